@@ -1,0 +1,47 @@
+# Velmora: make run | make test | make fuzz | make bench
+JOBS ?= $(shell nproc)
+BUILD_DIR := build
+TEST_DIR := build-test
+FUZZ_DIR := build-fuzz
+BENCH_DIR := build-bench
+
+.PHONY: run build test test-build fuzz bench deps clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: Velmora is a desktop program and needs one."; \
+	  echo "Without a desktop, run it under a virtual display:"; \
+	  echo "  xvfb-run -a -s '-screen 0 1600x1000x24' $(BUILD_DIR)/bin/Velmora"; \
+	  exit 1; \
+	fi
+	@$(BUILD_DIR)/bin/Velmora
+
+test-build: deps
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+	  -DVELMORA_TESTS=ON -DVELMORA_SANITIZE=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: test-build
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELMORA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@echo "Fuzz targets are in $(FUZZ_DIR)/bin (run one with a corpus folder, e.g. $(FUZZ_DIR)/bin/fuzz_imagekit fuzz/corpus/imagekit)"
+
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(BENCH_DIR)

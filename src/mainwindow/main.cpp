@@ -1,0 +1,6 @@
+#include "mainwindow/startup.h"
+
+int main(int argc, char** argv)
+{
+    return runVelmora(argc, argv);
+}

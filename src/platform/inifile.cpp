@@ -1,0 +1,319 @@
+#include "platform/inifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+constexpr qint64 kMaxIniBytes = 64 * 1024 * 1024;
+
+QString unquote(const QString& v)
+{
+    if (v.size() >= 2) {
+        const QChar f = v.front();
+        if ((f == u'"' || f == u'\'') && v.back() == f)
+            return v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+} // namespace
+
+IniFile::IniFile(const QString& path) : m_path(path)
+{
+    QFile f(path);
+    if (!f.exists()) {
+        m_status = Status::Missing;
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIniBytes) {
+        m_status = Status::ReadError;
+        return;
+    }
+    const QByteArray bytes = f.read(kMaxIniBytes);
+    if (f.error() != QFileDevice::NoError) {
+        m_status = Status::ReadError;
+        return;
+    }
+    parse(decodeText(bytes));
+    m_status = Status::Ok;
+}
+
+IniFile IniFile::fromText(const QString& text)
+{
+    IniFile ini;
+    ini.parse(text);
+    ini.m_status = Status::Ok;
+    return ini;
+}
+
+QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError()) {
+        if (wasUtf8) *wasUtf8 = true;
+        return text;
+    }
+    if (wasUtf8) *wasUtf8 = false;
+    QStringDecoder sjis("Shift_JIS");
+    if (sjis.isValid())
+        return sjis.decode(data);
+    return QString::fromLatin1(data);
+}
+
+void IniFile::parse(const QString& text)
+{
+    m_preamble.clear();
+    m_sections.clear();
+    Section* cur = nullptr;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos <= n) {
+        qsizetype end = pos;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QString rawLine = text.mid(pos, end - pos);
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
+            ++end;
+        pos = end + 1;
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty()) {
+            if (pos > n) break;
+            continue;
+        }
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            if (close > 0) {
+                m_sections.push_back(Section{line.mid(1, close - 1).trimmed(), {}});
+                cur = &m_sections.back();
+                continue;
+            }
+        }
+        Line l;
+        l.raw = rawLine;
+        const qsizetype eq = line.indexOf(u'=');
+        if (!line.startsWith(u';') && eq > 0) {
+            l.isPair = true;
+            l.key = line.left(eq).trimmed();
+            l.value = unquote(line.mid(eq + 1).trimmed());
+        }
+        if (cur)
+            cur->lines.push_back(std::move(l));
+        else
+            m_preamble.push_back(rawLine);
+    }
+}
+
+int IniFile::findSection(const QString& name) const
+{
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int IniFile::findKey(const Section& s, const QString& key)
+{
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        if (s.lines[i].isPair && s.lines[i].key.compare(key, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const IniFile::Line* IniFile::findLine(const QString& section, const QString& key) const
+{
+    const int si = findSection(section);
+    if (si < 0) return nullptr;
+    const int ki = findKey(m_sections[si], key);
+    return ki < 0 ? nullptr : &m_sections[si].lines[ki];
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const Line* l = findLine(section, key);
+    return l ? l->value : def;
+}
+
+bool IniFile::parseInteger(const QString& text, int* out)
+{
+    QString t = text.trimmed();
+    bool neg = false;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        neg = t.startsWith(u'-');
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(u'$')) { base = 16; t.remove(0, 1); }
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) { base = 16; t.remove(0, 2); }
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t) {
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool hex = base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
+        if (!digit && !hex) return false;
+    }
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok, base);
+    if (!ok) return false;
+    const qlonglong s = neg ? -v : v;
+    if (base == 10 && (s > INT_MAX || s < INT_MIN)) return false;
+    if (base == 16 && (v > 0xFFFFFFFFLL)) return false;
+    *out = static_cast<int>(static_cast<qint32>(static_cast<quint32>(s)));
+    return true;
+}
+
+bool IniFile::parseFloat(const QString& text, double* out)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);  // QString::toDouble always uses "."
+    if (!ok || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    const Line* l = findLine(section, key);
+    int v = 0;
+    return (l && parseInteger(l->value, &v)) ? v : def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::readFloat(const QString& section, const QString& key, double def) const
+{
+    const Line* l = findLine(section, key);
+    double v = 0;
+    return (l && parseFloat(l->value, &v)) ? v : def;
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(section) >= 0; }
+bool IniFile::valueExists(const QString& section, const QString& key) const { return findLine(section, key) != nullptr; }
+
+QStringList IniFile::readSections() const
+{
+    QStringList out;
+    for (const Section& s : m_sections)
+        out << s.name;
+    return out;
+}
+
+QStringList IniFile::readSection(const QString& section) const
+{
+    QStringList out;
+    const int si = findSection(section);
+    if (si >= 0)
+        for (const Line& l : m_sections[si].lines)
+            if (l.isPair) out << l.key;
+    return out;
+}
+
+QList<QPair<QString, QString>> IniFile::readSectionValues(const QString& section) const
+{
+    QList<QPair<QString, QString>> out;
+    const int si = findSection(section);
+    if (si >= 0)
+        for (const Line& l : m_sections[si].lines)
+            if (l.isPair) out.append({l.key, l.value});
+    return out;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    int si = findSection(section);
+    if (si < 0) {
+        m_sections.push_back(Section{section, {}});
+        si = static_cast<int>(m_sections.size()) - 1;
+    }
+    Section& s = m_sections[si];
+    // Values are stored on one line; line breaks would split the entry.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    const int ki = findKey(s, key);
+    if (ki >= 0) {
+        s.lines[ki].value = v;
+        s.lines[ki].raw.clear();
+        return;
+    }
+    Line l;
+    l.isPair = true;
+    l.key = key;
+    l.value = v;
+    s.lines.push_back(std::move(l));
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeFloat(const QString& section, const QString& key, double value)
+{
+    writeString(section, key, QString::number(value, 'g', 15));
+}
+
+void IniFile::eraseSection(const QString& section)
+{
+    for (int si = findSection(section); si >= 0; si = findSection(section))
+        m_sections.erase(m_sections.begin() + si);
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    const int si = findSection(section);
+    if (si < 0) return;
+    Section& s = m_sections[si];
+    const int ki = findKey(s, key);
+    if (ki >= 0)
+        s.lines.erase(s.lines.begin() + ki);
+}
+
+QString IniFile::toText() const
+{
+    QString out;
+    const QString crlf = QStringLiteral("\r\n");
+    for (const QString& p : m_preamble)
+        out += p + crlf;
+    for (const Section& s : m_sections) {
+        out += u'[' + s.name + u']' + crlf;
+        for (const Line& l : s.lines) {
+            if (!l.isPair)
+                out += l.raw + crlf;
+            else
+                out += l.key + u'=' + l.value + crlf;
+        }
+    }
+    return out;
+}
+
+bool IniFile::updateFile() const { return saveAs(m_path); }
+
+bool IniFile::saveAs(const QString& path) const
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = toText().toUtf8();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// INI text files read and written by the rules of the Windows profile functions:
+// sections and keys compare without case, the first match wins, values are trimmed and one pair of
+// enclosing quotes is stripped, there are no escapes, and lines starting with ';' are comments.
+// Files are read as UTF-8 and, when the bytes are not valid UTF-8, as CP932 (Shift_JIS).
+// Files are written as UTF-8 with CRLF line ends, atomically.
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class IniFile {
+public:
+    enum class Status { Ok, Missing, ReadError };
+
+    IniFile() = default;
+    // Reads the file when it exists; status() tells how that went.
+    explicit IniFile(const QString& path);
+
+    // Parses INI text held in memory (no file behind it; updateFile() then fails).
+    static IniFile fromText(const QString& text);
+    // Decodes file bytes: UTF-8 (a BOM is skipped) or, when not valid UTF-8, CP932.
+    static QString decodeText(const QByteArray& bytes, bool* wasUtf8 = nullptr);
+
+    const QString& path() const { return m_path; }
+    Status status() const { return m_status; }
+    bool ok() const { return m_status == Status::Ok; }
+
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+    // The value as a whole number (decimal, or hexadecimal with "$" or "0x"); def when missing or not a number.
+    int readInteger(const QString& section, const QString& key, int def) const;
+    // Flags are stored as numbers: non-zero is true.
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    // A real number written with "." as decimal point; def when missing or not a number.
+    double readFloat(const QString& section, const QString& key, double def) const;
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList readSections() const;
+    // Keys of the first section of that name, in file order (duplicates included).
+    QStringList readSection(const QString& section) const;
+    // key/value pairs of the first section of that name, in file order.
+    QList<QPair<QString, QString>> readSectionValues(const QString& section) const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void writeFloat(const QString& section, const QString& key, double value);
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+    // The whole text as it would be written (CRLF line ends).
+    QString toText() const;
+    // Writes the file atomically (temporary name in the same folder, then rename). False on failure.
+    bool updateFile() const;
+    bool saveAs(const QString& path) const;
+
+    // Parses a whole number the way the settings and INI readers accept it.
+    static bool parseInteger(const QString& text, int* out);
+    static bool parseFloat(const QString& text, double* out);
+
+private:
+    struct Line {
+        QString key;     // empty for comments and lines that are not key=value
+        QString value;
+        QString raw;     // the line as read, for comments and other lines
+        bool isPair = false;
+    };
+    struct Section {
+        QString name;
+        std::vector<Line> lines;
+    };
+
+    void parse(const QString& text);
+    int findSection(const QString& name) const;
+    static int findKey(const Section& s, const QString& key);
+    const Line* findLine(const QString& section, const QString& key) const;
+
+    QString m_path;
+    Status m_status = Status::Missing;
+    std::vector<QString> m_preamble;   // lines before the first section
+    std::vector<Section> m_sections;
+};

@@ -1,0 +1,101 @@
+#include "platform/inistore.h"
+
+#include "platform/inifile.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+QString IniStore::storeFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Zunaki");
+}
+
+IniStore::IniStore(const QString& keyPath)
+{
+    QString k = keyPath;
+    k.replace(u'\\', u'/');
+    const QStringList parts = k.split(u'/', Qt::SkipEmptyParts);
+    // The product is the component after "Zunaki"; fall back to the last component.
+    QString product;
+    for (int i = 0; i + 1 < parts.size(); ++i)
+        if (parts[i].compare(QLatin1String("Zunaki"), Qt::CaseInsensitive) == 0) {
+            product = parts[i + 1];
+            break;
+        }
+    if (product.isEmpty())
+        product = parts.isEmpty() ? QStringLiteral("Velmora") : parts.last();
+    // Only a plain file name may come out of a key path.
+    product.remove(u'.');
+    if (product.isEmpty())
+        product = QStringLiteral("Velmora");
+    m_file = storeFolder() + u'/' + product + QStringLiteral(".ini");
+}
+
+bool IniStore::read(const QString& section, const QString& name, QString* value) const
+{
+    IniFile ini(m_file);
+    if (!ini.ok() || !ini.valueExists(section, name))
+        return false;
+    *value = ini.readString(section, name);
+    return true;
+}
+
+bool IniStore::valueExists(const QString& section, const QString& name) const
+{
+    IniFile ini(m_file);
+    return ini.ok() && ini.valueExists(section, name);
+}
+
+QStringList IniStore::valueNames(const QString& section) const
+{
+    IniFile ini(m_file);
+    return ini.ok() ? ini.readSection(section) : QStringList();
+}
+
+static bool openForWrite(const QString& file, IniFile* ini)
+{
+    *ini = IniFile(file);
+    if (ini->status() == IniFile::Status::ReadError)
+        return false;  // never overwrite a store that could not be read
+    if (ini->status() == IniFile::Status::Missing) {
+        QDir().mkpath(IniStore::storeFolder());
+        *ini = IniFile::fromText(QString());
+    }
+    return true;
+}
+
+bool IniStore::write(const QString& section, const QString& name, const QString& value) const
+{
+    return writeMany(section, {{name, value}});
+}
+
+bool IniStore::writeMany(const QString& section, const QList<QPair<QString, QString>>& values) const
+{
+    IniFile ini;
+    if (!openForWrite(m_file, &ini))
+        return false;
+    for (const auto& [n, v] : values)
+        ini.writeString(section, n, v);
+    return ini.saveAs(m_file);
+}
+
+bool IniStore::deleteValue(const QString& section, const QString& name) const
+{
+    IniFile ini;
+    if (!openForWrite(m_file, &ini))
+        return false;
+    ini.deleteKey(section, name);
+    return ini.saveAs(m_file);
+}
+
+bool IniStore::eraseSection(const QString& section) const
+{
+    IniFile ini;
+    if (!openForWrite(m_file, &ini))
+        return false;
+    ini.eraseSection(section);
+    return ini.saveAs(m_file);
+}

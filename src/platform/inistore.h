@@ -1,0 +1,31 @@
+#pragma once
+// The per-user settings store. A registry-style key path "Software\Zunaki\<Product>\" maps to the
+// INI file $XDG_CONFIG_HOME/Zunaki/<Product>.ini; a sub-key below the product key is a section of that
+// file. Section and value names compare without case. Every access re-reads the file (no cache), and
+// every write replaces the file atomically.
+#include <QString>
+#include <QStringList>
+
+class IniStore {
+public:
+    // keyPath: "Software\Zunaki\Velmora\" or "Software/Zunaki/Orvane" etc.
+    explicit IniStore(const QString& keyPath);
+
+    // The folder that holds the store files ($XDG_CONFIG_HOME/Zunaki, or ~/.config/Zunaki).
+    static QString storeFolder();
+
+    const QString& filePath() const { return m_file; }
+
+    // False when the value is missing or the file cannot be read.
+    bool read(const QString& section, const QString& name, QString* value) const;
+    bool valueExists(const QString& section, const QString& name) const;
+    QStringList valueNames(const QString& section) const;
+    // False when the file could not be written (nothing is changed then).
+    bool write(const QString& section, const QString& name, const QString& value) const;
+    bool writeMany(const QString& section, const QList<QPair<QString, QString>>& values) const;
+    bool deleteValue(const QString& section, const QString& name) const;
+    bool eraseSection(const QString& section) const;
+
+private:
+    QString m_file;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Modal user-interface services behind one injectable interface: message boxes, beeps, the colour
+// and font dialogs, opening web pages, and the keyboard state. Tests install their own
+// implementation so that nothing modal ever blocks.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QUrl>
+#include <array>
+#include <optional>
+
+#include "platform/tcolor.h"
+
+class QWidget;
+
+enum class MsgKind { Error, Warning, Information, Confirmation };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // Shows a modal message box; caption empty = the application title.
+    virtual MsgResult messageBox(MsgKind kind, const QString& text, const QString& caption = QString(),
+                                 MsgButtons buttons = MsgButtons::Ok, QWidget* parent = nullptr) = 0;
+    virtual void beep() = 0;
+    // The colour dialog. customColors (16 entries) is shown and returned as the user left it.
+    virtual std::optional<TColor> chooseColor(TColor initial, std::array<TColor, 16>& customColors,
+                                              QWidget* parent = nullptr) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent = nullptr) = 0;
+    virtual bool openUrl(const QUrl& url) = 0;
+    // True when Shift and Ctrl are both held right now.
+    virtual bool shiftAndCtrlHeld() = 0;
+    virtual Qt::KeyboardModifiers keyboardModifiers() = 0;
+};
+
+// The services in use: the Qt implementation unless a test installed its own.
+UiServices& ui();
+// Installs services (not owned); nullptr restores the Qt implementation.
+void setUiServices(UiServices* services);
+
+// Convenience: a message box that shows an error with an OK button.
+inline void showError(const QString& text, const QString& caption = QString())
+{
+    ui().messageBox(MsgKind::Error, text, caption, MsgButtons::Ok);
+}

@@ -1,0 +1,92 @@
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+void RecordingUi::reset()
+{
+    boxes.clear();
+    beeps = 0;
+    answers.clear();
+    colorAnswer.reset();
+    fontAnswer.reset();
+    openedUrls.clear();
+    modifiers = Qt::NoModifier;
+}
+
+MsgResult RecordingUi::messageBox(MsgKind kind, const QString& text, const QString& caption, MsgButtons buttons,
+                                  QWidget*)
+{
+    boxes.append({kind, text, caption, buttons});
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    default: return MsgResult::Ok;
+    }
+}
+
+std::optional<TColor> RecordingUi::chooseColor(TColor, std::array<TColor, 16>&, QWidget*) { return colorAnswer; }
+std::optional<QFont> RecordingUi::chooseFont(const QFont&, QWidget*) { return fontAnswer; }
+
+namespace {
+QTemporaryDir* g_root = nullptr;
+RecordingUi* g_ui = nullptr;
+} // namespace
+
+namespace testenv {
+
+RecordingUi& ui() { return *g_ui; }
+QString root() { return g_root->path(); }
+
+void resetUserFolders()
+{
+    for (const char* sub : {"home", "config", "data"}) {
+        QDir d(root() + u'/' + QLatin1String(sub));
+        d.removeRecursively();
+        QDir().mkpath(d.path());
+    }
+    QDir().mkpath(root() + QStringLiteral("/home/Documents"));
+    if (g_ui)
+        g_ui->reset();
+}
+
+QString corpusDir()
+{
+    const QString d = QStringLiteral(VELMORA_CORPUS_DIR);
+    return QDir(d).exists() ? QDir(d).canonicalPath() : QString();
+}
+
+QString fixturesDir() { return QStringLiteral(VELMORA_FIXTURES_DIR); }
+
+} // namespace testenv
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"));
+    const QByteArray r = g_root->path().toUtf8();
+    qputenv("HOME", r + "/home");
+    qputenv("XDG_CONFIG_HOME", r + "/config");
+    qputenv("XDG_DATA_HOME", r + "/data");
+    qputenv("XDG_RUNTIME_DIR", r + "/runtime");
+    QDir().mkpath(g_root->path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(g_root->path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QApplication app(argc, argv);
+    g_ui = new RecordingUi;
+    setUiServices(g_ui);
+    testenv::resetUserFolders();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    setUiServices(nullptr);
+    delete g_ui;
+    delete g_root;
+    return rc;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Test environment: every test program runs offscreen, with a private HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME and documents folder, and with RecordingUi installed as the UI services.
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <functional>
+
+#include "platform/uiservices.h"
+
+// Records every message box and beep instead of showing anything; answers from a queue.
+class RecordingUi final : public UiServices {
+public:
+    struct Box {
+        MsgKind kind;
+        QString text;
+        QString caption;
+        MsgButtons buttons;
+    };
+    QList<Box> boxes;
+    int beeps = 0;
+    QList<MsgResult> answers;              // answers for the next boxes; default Ok / Yes
+    std::optional<TColor> colorAnswer;     // what the colour dialog returns
+    std::optional<QFont> fontAnswer;
+    QList<QUrl> openedUrls;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+
+    void reset();
+
+    MsgResult messageBox(MsgKind kind, const QString& text, const QString& caption, MsgButtons buttons,
+                         QWidget* parent) override;
+    void beep() override { ++beeps; }
+    std::optional<TColor> chooseColor(TColor initial, std::array<TColor, 16>& custom, QWidget* parent) override;
+    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override;
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls << url;
+        return true;
+    }
+    bool shiftAndCtrlHeld() override
+    {
+        return (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
+    }
+    Qt::KeyboardModifiers keyboardModifiers() override { return modifiers; }
+};
+
+namespace testenv {
+// The recording UI services installed for this test program.
+RecordingUi& ui();
+// The private root folder of this test program (holds home/, config/, data/).
+QString root();
+// Removes and recreates the private config, data and documents folders, resets the recording UI.
+void resetUserFolders();
+// The shared corpus folder, or an empty text when it is not present.
+QString corpusDir();
+QString fixturesDir();
+} // namespace testenv
