@@ -1,0 +1,64 @@
+#pragma once
+// The printers of the system behind one injectable interface: the CUPS queues Qt knows, plus a
+// "PDF file" printer that is always there. It answers what the program asks of a printer — the
+// current printer and its settings, its paper sizes, its resolution, the physical page size and the
+// printing offset in device pixels — and hands out the QPrinter to paint on.
+//
+// Sizes in device pixels follow the orientation (a landscape A4 page is wider than high).
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+class PrinterBackend {
+public:
+    virtual ~PrinterBackend() = default;
+
+    // Every installed printer, the "PDF file" printer included, in a stable order.
+    virtual QStringList printerNames() const = 0;
+    // The system's default printer; empty when there is no printer at all.
+    virtual QString defaultPrinterName() const = 0;
+    // The printer now selected; empty when none is.
+    virtual QString currentPrinterName() const = 0;
+    // Makes the named printer current with the settings it had when it was last selected (or its
+    // defaults). False, and nothing changes, when no printer of that name exists.
+    virtual bool selectPrinter(const QString& name) = 0;
+    // Drops the current printer's settings and takes the printer's defaults again.
+    virtual bool resetSettings() = 0;
+    // True when a printer is current and its settings can be read and written.
+    virtual bool hasSettings() const = 0;
+
+    // The paper sizes the current printer offers.
+    virtual QList<QPageSize> paperSizes() const = 0;
+    virtual QPageSize pageSize() const = 0;
+    // False when no printer is current or the size is not valid.
+    virtual bool setPageSize(const QPageSize& size) = 0;
+    virtual QPageLayout::Orientation orientation() const = 0;
+    virtual bool setOrientation(QPageLayout::Orientation orientation) = 0;
+
+    // Dots per inch of the current printer (vertical and horizontal are the same here); 0 without one.
+    virtual int resolution() const = 0;
+    // The whole sheet in device pixels.
+    virtual QSize physicalPageSize() const = 0;
+    // The distance of the printable area from the sheet's top-left corner, in device pixels.
+    virtual QPoint printingOffset() const = 0;
+    // The printable area's width and height in device pixels.
+    virtual QSize printableSize() const = 0;
+
+    // The paint device for a print job on the current printer, set up with the current settings;
+    // nullptr when no printer is current. Owned by the backend.
+    virtual QPrinter* qprinter() = 0;
+};
+
+// The name of the printer that writes PDF files.
+QString pdfPrinterName();
+
+// The backend in use: the system's printers unless another was installed.
+PrinterBackend& printerBackend();
+// Installs a backend (not owned); nullptr goes back to the system's printers.
+void setPrinterBackend(PrinterBackend* backend);

@@ -1,0 +1,178 @@
+#include "fakeprinterbackend.h"
+
+#include <QPrinter>
+
+namespace {
+QList<QPageSize> defaultSizes()
+{
+    return {QPageSize(QPageSize::A4), QPageSize(QPageSize::A3), QPageSize(QPageSize::A5),
+            QPageSize(QPageSize::Letter), QPageSize(QPageSize::Postcard)};
+}
+} // namespace
+
+FakePrinterBackend::FakePrinterBackend()
+{
+    Printer p;
+    p.name = QStringLiteral("Fake Printer");
+    setPrinters({p}, p.name);
+}
+
+FakePrinterBackend::~FakePrinterBackend() = default;
+
+void FakePrinterBackend::setPrinters(const QList<Printer>& printers, const QString& defaultName)
+{
+    m_printers.clear();
+    for (Printer p : printers) {
+        if (p.sizes.isEmpty())
+            p.sizes = defaultSizes();
+        m_printers.append(State{p, p.startSize, p.startOrientation});
+    }
+    m_default = defaultName;
+    m_current.clear();
+    m_qprinter.reset();
+}
+
+FakePrinterBackend::State* FakePrinterBackend::cur()
+{
+    for (State& s : m_printers)
+        if (s.printer.name == m_current)
+            return &s;
+    return nullptr;
+}
+
+const FakePrinterBackend::State* FakePrinterBackend::cur() const
+{
+    for (const State& s : m_printers)
+        if (s.printer.name == m_current)
+            return &s;
+    return nullptr;
+}
+
+QStringList FakePrinterBackend::printerNames() const
+{
+    QStringList out;
+    for (const State& s : m_printers)
+        out << s.printer.name;
+    return out;
+}
+
+bool FakePrinterBackend::selectPrinter(const QString& name)
+{
+    ++selectCalls;
+    if (name.isEmpty() || !printerNames().contains(name))
+        return false;
+    m_current = name;
+    return true;
+}
+
+bool FakePrinterBackend::resetSettings()
+{
+    ++resetCalls;
+    State* s = cur();
+    if (!s)
+        return false;
+    s->size = s->printer.startSize;
+    s->orientation = s->printer.startOrientation;
+    return true;
+}
+
+bool FakePrinterBackend::hasSettings() const
+{
+    const State* s = cur();
+    return s && s->printer.hasSettings;
+}
+
+QList<QPageSize> FakePrinterBackend::paperSizes() const
+{
+    const State* s = cur();
+    return s ? s->printer.sizes : QList<QPageSize>();
+}
+
+QPageSize FakePrinterBackend::pageSize() const
+{
+    const State* s = cur();
+    return s ? s->size : QPageSize();
+}
+
+bool FakePrinterBackend::setPageSize(const QPageSize& size)
+{
+    State* s = cur();
+    if (!s || !s->printer.hasSettings || !size.isValid())
+        return false;
+    s->size = size;
+    return true;
+}
+
+QPageLayout::Orientation FakePrinterBackend::orientation() const
+{
+    const State* s = cur();
+    return s ? s->orientation : QPageLayout::Portrait;
+}
+
+bool FakePrinterBackend::setOrientation(QPageLayout::Orientation orientation)
+{
+    State* s = cur();
+    if (!s || !s->printer.hasSettings)
+        return false;
+    s->orientation = orientation;
+    return true;
+}
+
+int FakePrinterBackend::resolution() const
+{
+    const State* s = cur();
+    return s ? s->printer.dpi : 0;
+}
+
+QSize FakePrinterBackend::physicalPageSize() const
+{
+    const State* s = cur();
+    if (!s)
+        return QSize();
+    return QPageLayout(s->size, s->orientation, QMarginsF()).fullRectPixels(s->printer.dpi).size();
+}
+
+QPoint FakePrinterBackend::printingOffset() const
+{
+    const State* s = cur();
+    return s ? QPoint(s->printer.marginsPx.left(), s->printer.marginsPx.top()) : QPoint();
+}
+
+QSize FakePrinterBackend::printableSize() const
+{
+    const State* s = cur();
+    if (!s)
+        return QSize();
+    const QMargins& m = s->printer.marginsPx;
+    const QSize full = physicalPageSize();
+    return QSize(full.width() - m.left() - m.right(), full.height() - m.top() - m.bottom());
+}
+
+QPrinter* FakePrinterBackend::qprinter()
+{
+    const State* s = cur();
+    if (!s)
+        return nullptr;
+    if (!m_qprinter) {
+        m_qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_qprinter->setOutputFormat(QPrinter::PdfFormat);
+    }
+    m_qprinter->setResolution(s->printer.dpi);
+    m_qprinter->setPageSize(s->size);
+    m_qprinter->setPageOrientation(s->orientation);
+    m_qprinter->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return m_qprinter.get();
+}
+
+ScopedPrinterBackend::ScopedPrinterBackend(PrinterBackend* backend) : m_previous(nullptr)
+{
+    // printerBackend() cannot tell an installed backend from the system one, so remember it by
+    // address: when it is the system's, nullptr restores it.
+    PrinterBackend* before = &printerBackend();
+    setPrinterBackend(nullptr);
+    PrinterBackend* system = &printerBackend();
+    m_previous = before == system ? nullptr : before;
+    setPrinterBackend(backend);
+}
+
+ScopedPrinterBackend::~ScopedPrinterBackend() { setPrinterBackend(m_previous); }
