@@ -1,0 +1,8 @@
+#include "exif/makernote.h"
+
+// Not decoded yet: the note is left alone and the photo keeps the standard items.
+bool ReadMakerNote_Sony(ExifReadContext& ctx)
+{
+    (void)ctx;
+    return false;
+}
