@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "common/globals.h"
 #include "exif/exiftypes.h"
 #include "platform/inifile.h"
 #include "platform/specialfolders.h"
@@ -195,8 +196,12 @@ QString kubunSectionName(Kubun section)
     return i >= 0 && i < kKubunSectionCount ? QString::fromLatin1(kKubunNames[i]) : QString();
 }
 
-QString exifTitleFilePath() { return SpecialFolders::dataFolder() + QStringLiteral("EXT01.tmp"); }
-QString exifKubunFilePath() { return SpecialFolders::dataFolder() + QStringLiteral("EXK01.tmp"); }
+QString exifDataFolder()
+{
+    return DataFolderPath.isEmpty() ? SpecialFolders::dataFolder() : SpecialFolders::withSlash(DataFolderPath);
+}
+QString exifTitleFilePath() { return exifDataFolder() + QStringLiteral("EXT01.tmp"); }
+QString exifKubunFilePath() { return exifDataFolder() + QStringLiteral("EXK01.tmp"); }
 
 QString ReadExifKubunText(const QString& section, const QString& valueText)
 {

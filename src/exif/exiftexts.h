@@ -43,6 +43,8 @@ QString ReadExifTitleText(const QString& section, const QString& key);
 // One pattern of section "DateTimeFormat" of the value-text file ("Date_00".."Time_05").
 QString ReadDateTimeFormat(const QString& key);
 
+// The data folder (DataFolderPath, or the default data folder before it is set); ends with '/'.
+QString exifDataFolder();
 // Full paths of the two working copies.
 QString exifTitleFilePath();
 QString exifKubunFilePath();

@@ -1,8 +1,8 @@
 #include "exif/makernote.h"
 
-// Not decoded yet: the note is left alone and the photo keeps the standard items.
+// A Casio "QVC" note counts as decoded while the photo keeps the standard titles; nothing is taken
+// from its entries.
 bool ReadMakerNote_Casio(ExifReadContext& ctx)
 {
-    (void)ctx;
-    return false;
+    return runMakerNoteScheme(ctx, {QStringLiteral("QVC")}, ExifGroup::Others, 6, nullptr);
 }

@@ -44,6 +44,25 @@ inline QString plusSigned(qint64 n)
     return n > 0 ? QStringLiteral("+") + QString::number(n) : QString::number(n);
 }
 
+// The first SHORT of the current entry as the decoders take it: from the value field (in file order,
+// byte-order corrected) when the data fit there, else the first word of the data at base + offset
+// (the value field then holds an offset, not a value).
+inline uint16_t firstWord(const ExifReadContext& ctx, qint64 base)
+{
+    if (ctx.entryByteSize() > 4)
+        return ctx.u16(ctx.entryValuesPos(base));
+    return ctx.entryWord(0);
+}
+
+// Byte k (0 to 3) of the current entry as the decoders take it: from the value field when the data
+// fit there, else from the data at base + offset.
+inline uint8_t leadByte(const ExifReadContext& ctx, qint64 base, int k)
+{
+    if (ctx.entryByteSize() > 4)
+        return ctx.u8(ctx.entryValuesPos(base) + k);
+    return ctx.entry.raw[size_t(k & 3)];
+}
+
 // A whole decimal integer text ("12", "-3"); throws ExifReadError for anything else.
 inline qint64 textToInt(const QString& text)
 {
