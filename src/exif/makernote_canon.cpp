@@ -270,8 +270,6 @@ std::vector<std::pair<Kubun, QStringList>> canonKubunKeys()
         {Kubun::C02, range(0, 62, 200)},
         {Kubun::C03, range(0, 5, 200)},
         {Kubun::C04, range(0, 6, 200) + QStringList{"216", "456", "712", "719"}},
-        {Kubun::C05, {"0", "1", "5", "7", "8", "9", "13", "15", "16", "20", "24", "25", "29", "31", "32", "48",
-                      "65", "69", "71", "73", "77", "79", "80", "88", "89", "93", "95"}},
         {Kubun::C06, {"64", "32"}},
         {Kubun::C07, {"128", "0"}},
         {Kubun::C08, {"1", "2", "3", "4", "5", "7", "130", "131", "65535"}},
@@ -285,6 +283,6 @@ std::vector<std::pair<Kubun, QStringList>> canonKubunKeys()
         {Kubun::C15, range(0, 2)},
         {Kubun::C16, range(0, 3)},
         {Kubun::C17, range(0, 3)},
-        {Kubun::C18, range(0, 14)},
+        {Kubun::C18, range(0, 2) + range(4, 14)},
     };
 }

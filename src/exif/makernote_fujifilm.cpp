@@ -132,7 +132,6 @@ bool ReadMakerNote_Fujifilm(ExifReadContext& ctx)
 std::vector<std::pair<Kubun, QStringList>> fujifilmKubunKeys()
 {
     return {
-        {Kubun::FUJ00, {"0", "1", "2", "3", "4", "5", "6", "255"}},
         {Kubun::FUJ01, {"0", "256", "272", "288", "304", "512", "768", "1024", "1280", "1281", "1536", "1792",
                         "2048", "2304", "2560", "2816", "M768", "M769", "M770", "M771", "M784", "M1280", "M1281",
                         "M1282", "M1283"}},

@@ -503,17 +503,13 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
     for (int i = 0; i <= 4; ++i)
         n26 << QStringLiteral("1%1").arg(i);
     return {
-        {Kubun::N01, range(0, 4) + range(9, 24) + QStringList{QStringLiteral("255")}},
         {Kubun::N02, {"AUTO", "AUTO0", "AUTO1", "AUTO2", "SUNNY", "DIRECT SUNLIGHT", "CLOUDY", "SHADE",
                       "INCANDESCENT", "FLUORESCENT", "FLASH", "PRESET", "PRESET0", "PRESET1", "PRESET2",
                       "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET"}},
-        {Kubun::N03, {"0", "1", "5", "7", "8", "9", "13", "15", "16", "20", "24", "25", "29", "31", "32",
-                      "48", "65", "69", "71", "73", "77", "79", "80", "88", "89", "93", "95"}},
         {Kubun::N04, {"NORMAL", "RED-EYE", "SLOW", "REAR", "REAR SLOW", "RED-EYE SLOW", "COMMANDER"}},
         {Kubun::N05, {"BUILT-IN", "OPTIONAL", "TTL", "RPT", "M", "A", "AA", "GN", "COMDR.", "NOFLASH"}},
         {Kubun::N06, range(0, 5)},
         {Kubun::N07, {"MANUAL"}},
-        {Kubun::N08, range(0, 9, 200)},
         {Kubun::N10, {"AUTO", "PORTRAIT", "LANDSCAPE", "CHILD", "SPORT", "CLOSE UP", "NIGHT PORTRAIT",
                       "NIGHT LANDSCAPE", "PARTY/INDOOR", "BEACH/SNOW", "SUNSET", "DUSK/DAWN", "PET PORTRAIT",
                       "CANDLELIGHT", "BLOSSOM", "AUTUMN COLORS", "FOOD", "SILHOUETTE", "HIGH KEY", "LOW KEY",
@@ -532,7 +528,6 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
         {Kubun::N20, {"OFF", "ON", "FPNR"}},
         {Kubun::N21, range(0, 2)},
         {Kubun::N22, {"TAI", "+", "-", "AUTO"}},
-        {Kubun::N23, range(0, 6, 200) + QStringList{QStringLiteral("455")}},
         {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO"}},
         {Kubun::N25, {"0"}},
         {Kubun::N26, n26},
