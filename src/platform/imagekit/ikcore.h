@@ -1,0 +1,76 @@
+#pragma once
+// Inside of the imaging kit: decoders, picture operations and the handle table. The exported
+// entry points (ikexports.cpp) are thin wrappers over these; tests, the fuzz target and the bench
+// link this core directly.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/imagekit/ikapi.h"
+
+namespace ik {
+
+// What the header of a picture says.
+struct Probe {
+    int kind = IK_KIND_NONE;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 24;
+    bool grey = false;       // decodes to one grey channel (a JPEG with one component)
+};
+
+// Reads a whole file (error 3 when it cannot be opened or read, 6 when it is over 1 GiB).
+int readFile(const QString& path, QByteArray* out);
+
+// Kind and size from the first bytes of a picture; 0 or an error code.
+int probe(const uint8_t* data, size_t size, Probe* out);
+// Decodes a picture. fitLongSide > 0 allows a JPEG to be decoded at the smallest DCT scale whose
+// long side is not below it. The result is Format_RGB32, or Format_ARGB32_Premultiplied for a TIFF
+// with an alpha channel. 0 or an error code; on error *out is left null.
+int decode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut = nullptr);
+
+// JPEG
+bool isJpeg(const uint8_t* data, size_t size);
+int jpegProbe(const uint8_t* data, size_t size, Probe* out);
+int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut);
+
+// TIFF
+bool isTiff(const uint8_t* data, size_t size);
+// Walks the header and every directory of the chain and refuses files whose structure is damaged
+// (directories or values outside the file, unsorted or doubled tags, overlapping data, loops, bad
+// text values, contradicting colour tags). 0 or an error code.
+int tiffCheckStructure(const uint8_t* data, size_t size);
+int tiffProbe(const uint8_t* data, size_t size, Probe* out);
+int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut);
+
+// Exif block of a JPEG: where it is and where its embedded JPEG thumbnail is.
+struct ExifBlock {
+    size_t tiffOffset = 0;
+    size_t tiffLength = 0;
+    size_t thumbOffset = 0;  // 0 when there is no thumbnail
+    size_t thumbLength = 0;
+};
+// 0, IK_ERR_NO_EXIF, or IK_ERR_DAMAGED when the Exif block's directories are damaged.
+int jpegExif(const uint8_t* data, size_t size, ExifBlock* out);
+
+// Picture operations. Each returns a null image when memory runs out.
+QImage resized(const QImage& src, int width, int height);
+// angle in 1/100 degree counter-clockwise; the mirrors are applied before the turn.
+QImage rotated(const QImage& src, int angle, bool mirrorLeftRight, bool mirrorTopBottom);
+QImage sharpened(const QImage& src, int amountPercent, int radiusTenths, int threshold);
+
+// The 8-bit RGB pixels of an image, row by row without padding (alpha dropped).
+QByteArray rgbBytes(const QImage& image);
+
+// Handle table: non-zero 32-bit ids.
+uint32_t storeImage(QImage image);
+bool lookupImage(uint32_t handle, QImage* out);
+bool releaseImage(uint32_t handle);
+int liveImageCount();
+
+void setError(int code);
+int lastError();
+
+} // namespace ik

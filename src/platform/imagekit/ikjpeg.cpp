@@ -1,0 +1,243 @@
+// JPEG decoding over libjpeg(-turbo). Errors leave through longjmp to the phase that set it up; a
+// libjpeg warning (truncated data, corrupt entropy data, ...) counts as an error, so a damaged file
+// never becomes a grey-filled picture. Nothing is printed.
+//
+// Each phase that calls libjpeg holds only plain data between setjmp and any longjmp; the QImage
+// the pixels go into is made by the caller between the phases.
+#include <QtGlobal>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "platform/imagekit/ikcore.h"
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the decoder writes QImage::Format_RGB32 as B,G,R,A bytes");
+
+namespace ik {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    int code;
+};
+
+int codeOf(int msgCode)
+{
+    switch (msgCode) {
+    case JERR_BAD_PRECISION:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_J_COLORSPACE:
+        return IK_ERR_JPEG_VARIANT;
+    case JERR_OUT_OF_MEMORY:
+    case JERR_VIRTUAL_BUG:
+        return IK_ERR_NO_MEMORY;
+    case JERR_NO_SOI:
+        return IK_ERR_UNKNOWN_FORMAT;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+        return IK_ERR_TOO_LARGE;
+    default:
+        return IK_ERR_DAMAGED;
+    }
+}
+
+void onErrorExit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    err->code = codeOf(cinfo->err->msg_code);
+    longjmp(err->jump, 1);
+}
+
+void onEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0) {  // a warning: the data is damaged
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        err->code = IK_ERR_DAMAGED;
+        longjmp(err->jump, 1);
+    }
+}
+
+void onOutputMessage(j_common_ptr) {}
+
+// Decompressor set up over a memory buffer, destroyed with the object.
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    bool created = false;
+    bool exifMarker = false;
+
+    Decoder()
+    {
+        std::memset(&cinfo, 0, sizeof cinfo);
+        std::memset(&err, 0, sizeof err);
+        cinfo.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = onErrorExit;
+        err.pub.emit_message = onEmitMessage;
+        err.pub.output_message = onOutputMessage;
+    }
+    ~Decoder()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+};
+
+bool hasExifMarker(j_decompress_ptr cinfo)
+{
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+            return true;
+    return false;
+}
+
+// The smallest number of bits that the entropy-coded data of this frame can take: every block of a
+// component carries at least one Huffman-coded DC difference of one bit or more. A file shorter
+// than that cannot hold the picture its header claims.
+bool sizeFitsData(j_decompress_ptr cinfo, size_t size)
+{
+    if (cinfo->arith_code)
+        return true;  // arithmetic coding has no such lower bound
+    uint64_t minBlocks = UINT64_MAX;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& c = cinfo->comp_info[i];
+        minBlocks = std::min<uint64_t>(minBlocks, uint64_t(c.width_in_blocks) * c.height_in_blocks);
+    }
+    return uint64_t(size) * 8 >= minBlocks;
+}
+
+// Phase 1: header, limits, scale. Returns 0 or an error code.
+int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Probe* p)
+{
+    if (setjmp(d.err.jump))
+        return d.err.code ? d.err.code : IK_ERR_DAMAGED;
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 16);
+    jpeg_read_header(&d.cinfo, TRUE);
+
+    const uint64_t pixels = uint64_t(d.cinfo.image_width) * d.cinfo.image_height;
+    if (pixels == 0)
+        return IK_ERR_DAMAGED;
+    if (pixels > uint64_t(IK_MAX_PIXELS))
+        return IK_ERR_TOO_LARGE;
+    if (!sizeFitsData(&d.cinfo, size))
+        return IK_ERR_TOO_LARGE;
+    if (d.cinfo.num_components != 1 && d.cinfo.num_components != 3 && d.cinfo.num_components != 4)
+        return IK_ERR_JPEG_VARIANT;
+
+    d.exifMarker = hasExifMarker(&d.cinfo);
+    p->kind = d.exifMarker ? IK_KIND_JPEG_EXIF
+              : d.cinfo.progressive_mode ? IK_KIND_JPEG_PROGRESSIVE
+                                         : IK_KIND_JPEG;
+    p->width = int(d.cinfo.image_width);
+    p->height = int(d.cinfo.image_height);
+    p->grey = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    p->bitsPerPixel = p->grey ? 8 : 24;
+
+    const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    d.cinfo.dct_method = JDCT_ISLOW;
+    d.cinfo.scale_num = 8;
+    d.cinfo.scale_denom = 8;
+    if (fitLongSide > 0) {
+        for (unsigned n = 1; n <= 8; ++n) {
+            d.cinfo.scale_num = n;
+            jpeg_calc_output_dimensions(&d.cinfo);
+            if (std::max(d.cinfo.output_width, d.cinfo.output_height) >= unsigned(fitLongSide))
+                break;
+        }
+        // The picture is resized afterwards anyway: the plain upsampler is enough.
+        if (d.cinfo.scale_num < 8)
+            d.cinfo.do_fancy_upsampling = FALSE;
+    }
+    jpeg_calc_output_dimensions(&d.cinfo);
+    return IK_OK;
+}
+
+// Phase 2: decode into the caller's rows (stride bytes apart, 4 bytes per pixel, B G R A).
+int readPixels(Decoder& d, uint8_t* bits, size_t stride)
+{
+    if (setjmp(d.err.jump))
+        return d.err.code ? d.err.code : IK_ERR_DAMAGED;
+    jpeg_start_decompress(&d.cinfo);
+    const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
+    const JDIMENSION width = d.cinfo.output_width;
+    JSAMPARRAY cmykRow = nullptr;
+    if (cmyk)
+        cmykRow = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE, width * 4, 1);
+
+    JSAMPROW rows[16];
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        const JDIMENSION y = d.cinfo.output_scanline;
+        if (cmyk) {
+            if (jpeg_read_scanlines(&d.cinfo, cmykRow, 1) != 1)
+                return IK_ERR_DAMAGED;
+            // Adobe writes inverted CMYK; with it R = C*K/255 (rounded), likewise G and B.
+            const uint8_t* s = cmykRow[0];
+            uint8_t* o = bits + size_t(y) * stride;
+            for (JDIMENSION x = 0; x < width; ++x, s += 4, o += 4) {
+                const unsigned k = s[3];
+                o[2] = uint8_t((2u * s[0] * k + 255u) / 510u);
+                o[1] = uint8_t((2u * s[1] * k + 255u) / 510u);
+                o[0] = uint8_t((2u * s[2] * k + 255u) / 510u);
+                o[3] = 0xFF;
+            }
+            continue;
+        }
+        const JDIMENSION n = std::min<JDIMENSION>(16, d.cinfo.output_height - y);
+        for (JDIMENSION i = 0; i < n; ++i)
+            rows[i] = bits + size_t(y + i) * stride;
+        if (jpeg_read_scanlines(&d.cinfo, rows, n) == 0)
+            return IK_ERR_DAMAGED;
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return IK_OK;
+}
+
+} // namespace
+
+bool isJpeg(const uint8_t* data, size_t size)
+{
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+int jpegProbe(const uint8_t* data, size_t size, Probe* out)
+{
+    Decoder d;
+    return readHeader(d, data, size, 0, out);
+}
+
+int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut)
+{
+    *out = QImage();
+    Decoder d;
+    if (int rc = readHeader(d, data, size, fitLongSide, probeOut))
+        return rc;
+    QImage image;
+    try {
+        image = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
+    } catch (const std::bad_alloc&) {
+        return IK_ERR_NO_MEMORY;
+    }
+    if (image.isNull())
+        return IK_ERR_NO_MEMORY;
+    if (int rc = readPixels(d, image.bits(), size_t(image.bytesPerLine())))
+        return rc;
+    *out = std::move(image);
+    return IK_OK;
+}
+
+} // namespace ik

@@ -1,0 +1,130 @@
+// The handle table and the error status of the imaging kit, and the file and format dispatch.
+#include <QFile>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/imagekit/ikcore.h"
+
+namespace ik {
+namespace {
+
+std::mutex g_mutex;
+std::unordered_map<uint32_t, QImage> g_images;
+uint32_t g_next = 1;
+std::atomic<int> g_error{0};
+
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+} // namespace
+
+uint32_t storeImage(QImage image)
+{
+    if (image.isNull())
+        return 0;
+    std::lock_guard lock(g_mutex);
+    // Ids are never reused while alive; skip 0 and any id still in the table after wrapping.
+    for (;;) {
+        uint32_t id = g_next++;
+        if (g_next == 0)
+            g_next = 1;
+        if (id != 0 && !g_images.count(id)) {
+            g_images.emplace(id, std::move(image));
+            return id;
+        }
+    }
+}
+
+bool lookupImage(uint32_t handle, QImage* out)
+{
+    std::lock_guard lock(g_mutex);
+    auto it = g_images.find(handle);
+    if (it == g_images.end())
+        return false;
+    *out = it->second;  // implicitly shared, cheap
+    return true;
+}
+
+bool releaseImage(uint32_t handle)
+{
+    std::lock_guard lock(g_mutex);
+    return g_images.erase(handle) > 0;
+}
+
+int liveImageCount()
+{
+    std::lock_guard lock(g_mutex);
+    return int(g_images.size());
+}
+
+void setError(int code) { g_error.store(code); }
+int lastError() { return g_error.load(); }
+
+int readFile(const QString& path, QByteArray* out)
+{
+    out->clear();
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return IK_ERR_FILE_READ;
+    const qint64 size = f.size();
+    if (size > kMaxFileBytes)
+        return IK_ERR_TOO_LARGE;
+    QByteArray bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return IK_ERR_NO_MEMORY;
+    }
+    if (f.read(bytes.data(), size) != size)
+        return IK_ERR_FILE_READ;
+    *out = std::move(bytes);
+    return IK_OK;
+}
+
+int probe(const uint8_t* data, size_t size, Probe* out)
+{
+    *out = Probe();
+    if (isJpeg(data, size))
+        return jpegProbe(data, size, out);
+    if (isTiff(data, size))
+        return tiffProbe(data, size, out);
+    return IK_ERR_UNKNOWN_FORMAT;
+}
+
+int decode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut)
+{
+    *out = QImage();
+    Probe local;
+    Probe* p = probeOut ? probeOut : &local;
+    *p = Probe();
+    if (isJpeg(data, size))
+        return jpegDecode(data, size, fitLongSide, out, p);
+    if (isTiff(data, size))
+        return tiffDecode(data, size, out, p);
+    return IK_ERR_UNKNOWN_FORMAT;
+}
+
+QByteArray rgbBytes(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage img = (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                        image.format() == QImage::Format_ARGB32_Premultiplied)
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    QByteArray out;
+    out.resize(qsizetype(img.width()) * img.height() * 3);
+    char* d = out.data();
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            *d++ = char(qRed(row[x]));
+            *d++ = char(qGreen(row[x]));
+            *d++ = char(qBlue(row[x]));
+        }
+    }
+    return out;
+}
+
+} // namespace ik
