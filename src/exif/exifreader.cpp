@@ -354,26 +354,24 @@ void Reader::readUserComment()
         c.clear();
         return;
     }
-    struct Code {
-        const char* name;
-        int skip;
-    };
-    for (const Code code : {Code{"ASCII", 5}, Code{"JIS", 3}, Code{"Unicode", 7}}) {
-        const qsizetype at = raw.indexOf(code.name);
+    // The 8-byte character-code field names the encoding; the text follows it.
+    for (const char* code : {"ASCII", "JIS"}) {
+        const qsizetype at = raw.indexOf(code);
         if (at < 0)
             continue;
-        const QByteArray body = raw.mid(at + code.skip, 256);
-        if (code.skip == 7) {
-            // UCS-2 in the byte order of the file.
-            QString s;
-            for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
-                const uint8_t a = uint8_t(body[i]), b = uint8_t(body[i + 1]);
-                s += QChar(ctx.bigEndian ? char16_t((a << 8) | b) : char16_t(a | (b << 8)));
-            }
-            c = trimToBlank(s);
-        } else {
-            c = trimToBlank(decodeBytes(body));
+        c = trimToBlank(decodeBytes(raw.mid(at + qsizetype(qstrlen(code)), 256)));
+        return;
+    }
+    const qsizetype at = raw.toUpper().indexOf("UNICODE");
+    if (at >= 0) {
+        // UCS-2 in the byte order of the file, after the code field and its NUL.
+        const QByteArray body = raw.mid(at + 8, 256);
+        QString s;
+        for (qsizetype i = 0; i + 1 < body.size(); i += 2) {
+            const uint8_t a = uint8_t(body[i]), b = uint8_t(body[i + 1]);
+            s += QChar(ctx.bigEndian ? char16_t((a << 8) | b) : char16_t(a | (b << 8)));
         }
+        c = trimToBlank(s);
         return;
     }
     c.clear();
