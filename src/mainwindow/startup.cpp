@@ -1,16 +1,60 @@
 #include "mainwindow/startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
+
+#include "browse/filegets2.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/frmvelmora.h"
+#include "mainwindow/mwsettings.h"
+#include "mainwindow/singleinstance.h"
+#include "mainwindow/splash.h"
+
+namespace {
+// The picking dialog made at start and kept for the whole run.
+std::unique_ptr<TFrmFileGets2> g_fileGets;
+} // namespace
+
+TFrmFileGets2* programFileDialog() { return g_fileGets.get(); }
 
 int runVelmora(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Velmora"));
-    w.resize(1024, 768);
-    w.show();
-    return app.exec();
+    QStringList params = QApplication::arguments();
+    params.removeFirst();
+
+    // One instance per user: a later start hands its parameters over and ends.
+    SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        instance.sendToPrimary(params);
+        return 0;
+    }
+
+    QApplication::setApplicationName(captions::kAppTitle);
+    QApplication::setApplicationDisplayName(captions::kAppTitle);
+    captions::AppTitleText() = captions::kAppTitle;
+
+    auto splash = std::make_unique<TFrmOpenning>();
+    const bool shiftCtrl = splash->shiftCtrlAtStart();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    g_fileGets = std::make_unique<TFrmFileGets2>();
+    g_fileGets->StartFolder = mwenv::ReadEnvImageReadPath(mwenv::kProductKey);
+    g_fileGets->FolderTreeInit();
+
+    splash.reset();
+
+    TFrmVelmora::Options opt;
+    opt.shiftCtrlAtStart = shiftCtrl;
+    opt.commandLine = params;
+    auto window = std::make_unique<TFrmVelmora>(std::move(opt));
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, window.get(),
+                     [w = window.get()](const QStringList& args) { w->handOver(args); });
+    window->show();
+    const int rc = app.exec();
+    window.reset();
+    g_fileGets.reset();
+    return rc;
 }

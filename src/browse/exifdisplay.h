@@ -1,0 +1,51 @@
+#pragma once
+// The Exif panel frame on the main window's right side: its components and the interface the main
+// window drives. Until the Exif items are shown it keeps an empty grid.
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTableWidget;
+class QToolButton;
+
+class TFrmExifDisplay : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrmExifDisplay(QWidget* parent = nullptr);
+
+    static constexpr int kRows = 46;
+
+    // Writes the default of an item-set file ("EXE01.txt" ...) to a path; none until the default
+    // item sets exist, and then the missing sets are left out of the cycle.
+    using ItemSetWriter = std::function<bool(const QString& fileName, const QString& txtPath)>;
+    static void setItemSetWriter(ItemSetWriter w);
+
+    QPointer<QObject> TargetControl;
+    QString MakerName;
+    int GroupNo = 0;
+    int EditRow = 0;
+    QList<QToolButton*> SelButtons;
+
+    QTableWidget* SGrdExif = nullptr;
+    QLineEdit* EdtExif = nullptr;
+    QFrame* PnlExif = nullptr;
+    QLabel* LblExif = nullptr;
+    QLabel* LblGroup = nullptr;
+    QToolButton* SBtnGroup1 = nullptr;
+    QToolButton* SBtnGroup2 = nullptr;
+    QToolButton* SBtnGroup3 = nullptr;
+    QToolButton* SBtnMoveUp = nullptr;
+    QToolButton* SBtnMoveDwn = nullptr;
+    QToolButton* PnlDispExifMainus = nullptr;
+    QScrollArea* SBoxExif = nullptr;
+
+    // Prepares the item-set working copies in the data folder and clears the grid.
+    void Init(const QString& dataFolder);
+    // Deletes the Exif working copies (titles, value texts, item sets) from the data folder.
+    void Close(const QString& dataFolder);
+    void GridClear(int mode);
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The lens list below the Exif panel: twenty lens names kept in the family key's section "Lens".
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTableWidget;
+class QPushButton;
+
+class TFram_LenDB : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFram_LenDB(QWidget* parent = nullptr);
+    static constexpr int kRows = 20;
+
+    QFrame* PnlLensDb = nullptr;
+    QLabel* LblLens = nullptr;
+    QTableWidget* SGridLensDB = nullptr;
+    QLineEdit* EdtLense = nullptr;
+    QScrollArea* SBoxLensDb = nullptr;
+    QPushButton* PnlLenseOk = nullptr;
+    QPushButton* PnlLenseCancel = nullptr;
+    int EditRow = 0;
+
+    // Row numbers, empty names, then the stored names. False when the store could not be read.
+    bool Init();
+    // Writes the twenty names back. False when the store could not be written.
+    bool WriteLensDB();
+    QString lensName(int row) const;
+    void setLensName(int row, const QString& name);
+
+signals:
+    void titleClicked();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};

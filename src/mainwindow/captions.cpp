@@ -1,0 +1,123 @@
+#include "mainwindow/captions.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+
+#include "platform/specialfolders.h"
+#include "platform/textvault.h"
+
+namespace captions {
+namespace {
+QString g_folderOverride;
+} // namespace
+
+QString& AppTitleText()
+{
+    static QString s;
+    return s;
+}
+
+QString& NoNameText()
+{
+    static QString s = QStringLiteral("NONAME");
+    return s;
+}
+
+QString dataFolder() { return g_folderOverride.isEmpty() ? SpecialFolders::dataFolder() : g_folderOverride; }
+void setDataFolderOverride(const QString& folder) { g_folderOverride = SpecialFolders::withSlash(folder); }
+
+QString captionFilePath() { return dataFolder() + QStringLiteral("CH.tmp"); }
+QString messageFilePath() { return dataFolder() + QStringLiteral("ER.tmp"); }
+
+CaptionFile::CaptionFile() : m_ini(captionFilePath()) {}
+CaptionFile::CaptionFile(const QString& path) : m_ini(path) {}
+
+QString CaptionFile::read(const QString& section, const QString& key, const QString& fallback) const
+{
+    captionKeysRead().insert({section, key});
+    return m_ini.readString(section, key, fallback);
+}
+
+int CaptionFile::readInt(const QString& section, const QString& key, int fallback) const
+{
+    captionKeysRead().insert({section, key});
+    return m_ini.readInteger(section, key, fallback);
+}
+
+QSet<QPair<QString, QString>>& captionKeysRead()
+{
+    static QSet<QPair<QString, QString>> s;
+    return s;
+}
+
+QSet<QPair<QString, QString>>& messageKeysRead()
+{
+    static QSet<QPair<QString, QString>> s;
+    return s;
+}
+
+QString shortHint(const QString& hint)
+{
+    const int bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString longHint(const QString& hint)
+{
+    const int bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+void applyHint(QObject* target, const QString& hint)
+{
+    if (!target)
+        return;
+    const QString s = shortHint(hint).trimmed().isEmpty() ? QString() : shortHint(hint);
+    const QString l = longHint(hint);
+    if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setToolTip(s);
+        a->setStatusTip(l);
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        w->setToolTip(s);
+        w->setStatusTip(l);
+    }
+}
+
+void applyCaption(QObject* target, const QString& caption)
+{
+    if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setText(caption);
+    } else if (auto* m = qobject_cast<QMenu*>(target)) {
+        m->setTitle(caption);
+    } else if (auto* l = qobject_cast<QLabel*>(target)) {
+        l->setText(caption);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->setText(caption);
+    } else if (auto* g = qobject_cast<QGroupBox*>(target)) {
+        g->setTitle(caption);
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        if (w->isWindow())
+            w->setWindowTitle(caption);
+    }
+}
+
+QString readMessage(const QString& section, const QString& code)
+{
+    messageKeysRead().insert({section, code});
+    return IniFile(messageFilePath()).readString(section, code);
+}
+
+QString messageE017E018()
+{
+    return readMessage(QStringLiteral("F_KAVIDESK"), QStringLiteral("E017")) + QStringLiteral("\n\n")
+        + readMessage(QStringLiteral("F_KAVIDESK"), QStringLiteral("E018"));
+}
+QString messageE019() { return readMessage(QStringLiteral("F_KAVIDESK"), QStringLiteral("E019")); }
+QString messageE050() { return readMessage(QStringLiteral("CONSTANT"), QStringLiteral("E050")); }
+QString messageE089() { return readMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E089")); }
+
+} // namespace captions

@@ -1,0 +1,770 @@
+#include "mainwindow/frmvelmora.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QDate>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "browse/exifdisplay.h"
+#include "browse/lensdb.h"
+#include "browse/sboximagelist.h"
+#include "layout/designstate.h"
+#include "layout/jyougi.h"
+#include "mainwindow/aboutbox.h"
+#include "mainwindow/captions.h"
+#include "mainwindow/mwsettings.h"
+#include "mainwindow/textfiles.h"
+#include "platform/tcolor.h"
+#include "platform/uiservices.h"
+
+namespace {
+constexpr int kCollapsed = 17;
+constexpr int kModeBarHeight = 40;
+constexpr int kLensOpenHeight = 434;
+constexpr int kLensClosedHeight = 20;
+const QColor kRed(0xFF, 0, 0);
+
+void setFontColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+} // namespace
+
+CommandLinePlan planCommandLine(const QStringList& params)
+{
+    CommandLinePlan plan;
+    for (int i = 0; i < params.size(); ++i) {
+        const QFileInfo fi(params[i]);
+        const QString ext = fi.suffix().toUpper();
+        if (ext == QLatin1String("CP2")) {
+            if (i == 0)
+                plan.layout = params[i];
+            continue;
+        }
+        if ((ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("TIF")) && fi.isFile())
+            plan.pictures << params[i];
+    }
+    std::sort(plan.pictures.begin(), plan.pictures.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return plan;
+}
+
+TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
+{
+    setObjectName(QStringLiteral("FrmVelmora"));
+    m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
+    setMinimumSize(1000, 600);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* top = new QWidget(central);
+    top->setObjectName(QStringLiteral("PnlTop"));
+    v->addWidget(top);
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(3);
+    v->addWidget(m_splitter, 1);
+    PnlSetControl = new QWidget;
+    reg(PnlSetControl, QStringLiteral("PnlSetControl"));
+    PnlCenter = new QWidget;
+    reg(PnlCenter, QStringLiteral("PnlCenter"));
+    PnlSetExif = new QWidget;
+    reg(PnlSetExif, QStringLiteral("PnlSetExif"));
+    m_splitter->addWidget(PnlSetControl);
+    m_splitter->addWidget(PnlCenter);
+    m_splitter->addWidget(PnlSetExif);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->handle(1)->setObjectName(QStringLiteral("SplitterL"));
+    m_splitter->handle(2)->setObjectName(QStringLiteral("SplitterR"));
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int index) {
+        if (index == 1 && m_controlExpanded)
+            ToolPanelWidth = PnlSetControl->width();  // SplitterLMoved
+        if (index == 2 && m_exifExpanded)
+            ExifPanelWidth = PnlSetExif->width();     // SplitterRMoved
+    });
+
+    buildMenus();
+    buildToolBars(top);
+    buildSettingsPanel();
+    buildCenter();
+    buildExifPanel();
+    buildStatusBar();
+    buildPopupMenus();
+    PnlSetControl->installEventFilter(this);
+    ScrollBox1->viewport()->installEventFilter(this);
+    connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
+        if (designState().ToolEventsEnabled)
+            CBoxZoomChange();
+    });
+    FormCreate();
+}
+
+TFrmVelmora::~TFrmVelmora() { FormDestroy(); }
+
+void TFrmVelmora::FormCreate()
+{
+    LibFormDesignInit();
+    DesignState& ds = designState();
+    // 1. The strip's spacer label takes the strip's colour.
+    setFontColor(FramSBoxImageList1->Label999, FramSBoxImageList1->palette().color(QPalette::Window));
+    // 2.
+    StartFailed = false;
+    // 4. The calendar page starts at this month.
+    if (auto* y = comp<QSpinBox>(QStringLiteral("EdtYear")))
+        y->setValue(QDate::currentDate().year());
+    if (auto* m = comp<QSpinBox>(QStringLiteral("EdtMonth")))
+        m->setValue(QDate::currentDate().month());
+    // 5. Zoom.
+    ds.DesignZoom = mwenv::ReadKavideskScale();
+    int idx = mwenv::zoomComboIndex(ds.DesignZoom);
+    if (idx < 0) {
+        ds.DesignZoom = 100;
+        idx = 1;
+    }
+    {
+        const QSignalBlocker b(CBoxZoom);
+        CBoxZoom->setCurrentIndex(idx);
+    }
+    // 6. Status bar.
+    StatusPanel1->clear();
+    // 7.-8.
+    mwenv::FirstTimeCheck(mwenv::kProductKey);
+    const QString data = captions::dataFolder();
+    // 9. Rebuild on Shift+Ctrl; otherwise clear what an abnormal end left behind.
+    if (m_opt.shiftCtrlAtStart)
+        textfiles::DeleteDatFiles(data);
+    else
+        textfiles::CaptionHintReSet(data);
+    // 10. Working copies, captions, Exif panel and lens list.
+    textfiles::MakeDatFiles(data);
+    Set_Caption_Hint();
+    FrmExifDisplay1->Init(data);
+    SetCaptionHintTo_ExifDisplay();
+    SetCaptionHintTo_LenzeDB();
+    if (!Fram_LenDB1->Init())
+        showError(captions::kReadError);
+    // 11. Rulers.
+    JyougiYoko->setVertical(false);
+    JyougiTate->setVertical(true);
+    for (TFramJyougi* r : {JyougiYoko, JyougiTate}) {
+        r->setMarksEnabled(false);
+        r->SetLinePos(0, 0);
+    }
+    // 12.-13.
+    ds.CurrentCtl = nullptr;
+    ds.PressedCtl = nullptr;
+    ds.SelectAnchor = nullptr;
+    ds.AnchorContainer = nullptr;
+    ds.DropTargetCtl = nullptr;
+    ds.PasteCount = 0;
+    QPalette pp = PnlPaper->palette();
+    pp.setColor(QPalette::Window, TColor(mwenv::ReadEnvPaperWakuColor()).toQColor());
+    PnlPaper->setPalette(pp);
+    ds.LayoutFilePath.clear();
+    ds.PrintProgressBar = nullptr;
+    ds.CtlNameCounter = 0;
+    // 14. Design base.
+    ds.DesignCtl = DesignCtl;
+    captions::applyHint(DesignCtl, captions::messageE089());
+    // 16.-17.
+    ds.PaperPanel = PnlPaper;
+    ds.PaperBase = PnlPaperDai;
+    PnlPaperDai->move(0, 0);
+    ds.ScreenPpi = 96;
+    for (TFramJyougi* r : {JyougiYoko, JyougiTate})
+        r->setScreenPpi(ds.ScreenPpi);
+    // 20.
+    PastDisable();
+    // Panels start at their stored widths until the first showing restores their states.
+    ToolPanelWidth = mwenv::ReadEnvToolPnlWidth();
+    ExifPanelWidth = mwenv::ReadEnvExifPnlWidth();
+    m_splitter->setSizes({ToolPanelWidth, 800, ExifPanelWidth});
+    PnlSetControl->setMinimumWidth(230);
+    PnlSetExif->setMinimumWidth(230);
+    PnlSetExif->setMaximumWidth(410);
+    PnlSetExifResize(0);
+    openSettingsPage(0);
+}
+
+void TFrmVelmora::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrmVelmora::FormShow()
+{
+    DesignState& ds = designState();
+    // 1. Printer check.
+    if (!m_paper->selectDefaultPrinter()) {
+        startFailure();
+        return;
+    }
+    // 3. Exif panel.
+    ExifPanelWidth = mwenv::ReadEnvExifPnlWidth();
+    if (mwenv::ReadEnvExifPanelSize())
+        PnlDispExifPulasClick();
+    else
+        FrmExifDisplay1PnlDispExifMainusClick();
+    // 4. Exif label tools.
+    auto setDown = [this](const char* n, bool on) {
+        if (auto* b = comp<QToolButton>(QLatin1String(n)))
+            b->setChecked(on);
+    };
+    setDown("SBtnExifTitle", mwenv::ReadExifTitleOn());
+    setDown("SBtnExifULine", mwenv::ReadExifULine());
+    setDown("SBtnExif1Gyou", mwenv::ReadExif1Gyou());
+    setDown("SBtnWidthAut", mwenv::ReadExifWidthAuto());
+    if (auto* t = comp<QSpinBox>(QStringLiteral("UpDwnTitle_W"))) {
+        t->setMinimum(10);
+        t->setValue(mwenv::ReadExifTitleWidth());
+        ds.ExifTitleWidthMm = t->value();
+    }
+    if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W"))) {
+        x->setMinimum(10);
+        x->setValue(mwenv::ReadExifKoumokuWidth());
+        ds.ExifValueWidthMm = x->value();
+    }
+    SetExif_Caption_Hint();
+    // 5. Settings panel.
+    ToolPanelWidth = mwenv::ReadEnvToolPnlWidth();
+    if (mwenv::ReadEnvToolPanelSize())
+        SBtnSetControlPlasClick();
+    else
+        SBtnSetControlMainusClick();
+    // 6. Thumbnail strip.
+    FramSBoxImageList1->setFixedHeight(120);
+    FramSBoxImageList1->StoredHeight = 120;
+    FramSBoxImageList1->FileRead_Set_SBoxImage(mwenv::ReadEnvImageReadPath(mwenv::kProductKey));
+    if (mwenv::ReadEnvPnlImageListSize())
+        FramSBoxImageList1SBtnImagePnlPuLasClick();
+    else
+        FramSBoxImageList1SBtnImagePnlMainusClick();
+    // 7. The multi-image page.
+    openSettingsPage(0);
+    // 9. Fonts of the text tool bar and the calendar page.
+    const QString defaultFont = captions::messageE050();
+    const QStringList families = QFontDatabase::families();
+    for (const char* n : {"CBoxFontName", "CBoxYFontName", "CBoxMFontName", "CBoxDFontName"}) {
+        if (auto* c = comp<QComboBox>(QLatin1String(n))) {
+            c->clear();
+            c->addItems(families);
+            const int at = c->findText(defaultFont);
+            c->setCurrentIndex(at >= 0 ? at : 0);
+        }
+    }
+    if (auto* s = comp<QComboBox>(QStringLiteral("CBoxFontSize")))
+        s->setCurrentText(QStringLiteral("11"));
+    // 13.-14.
+    ds.ToolEventsEnabled = true;
+    ds.ResizingFlag = false;
+    OpenSettingsPage = 0;
+    DesignInit();
+    // 15. Paper, command line and placement; a failure here does not stop the showing.
+    try {
+        setAcceptDrops(true);
+        m_paper->setLandscape(true);
+        if (m_paper->paper(&CurrentPaper))
+            applyPaperHints();
+        SetPaper(false);
+        runCommandLine(m_opt.commandLine);
+        mwenv::LoadWindowPlacement(this);
+    } catch (...) {
+    }
+    // 16.
+    SetCaptionHintTo_FrmVelmora();
+    MenuSet();
+    // 18.
+    SetSelectModeBtn(0);
+}
+
+void TFrmVelmora::applyPaperHints()
+{
+    const captions::CaptionFile ch;
+    const QString hint = GetPaperHint(ch, CurrentPaper);
+    captions::applyHint(PnlPaper, hint + GetPaperYohaku(ch));
+    captions::applyHint(DesignCtl, hint + GetPrintArea(ch));
+}
+
+void TFrmVelmora::startFailure()
+{
+    designState().DocModified = false;
+    Clear_Caption_Hint_Main();
+    Clear_Exif_Title_Caption_Hint();
+    mwenv::LoadWindowPlacement(this);
+    StartFailed = true;
+    for (const char* n : {"MMenu_File", "MMenu_Edit", "MMenu_Syoshiki", "MMenu_Help"})
+        if (auto* m = comp<QMenu>(QLatin1String(n)))
+            m->menuAction()->setVisible(false);
+    PnlPaperDai->hide();
+    JyougiYoko->hide();
+    JyougiTate->hide();
+    MenuSet();
+    ui().beep();
+    ui().messageBox(MsgKind::Error, captions::messageE017E018(), QString(), MsgButtons::Ok, this);
+}
+
+void TFrmVelmora::runCommandLine(const QStringList& params)
+{
+    const CommandLinePlan plan = planCommandLine(params);
+    if (!plan.layout.isEmpty() && openLayoutHandler)
+        openLayoutHandler(plan.layout);
+    if (!plan.pictures.isEmpty() && placePicturesHandler)
+        placePicturesHandler(plan.pictures, QPoint(310, 150));
+}
+
+void TFrmVelmora::handOver(const QStringList& params)
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    if (!StartFailed)
+        runCommandLine(params);
+}
+
+void TFrmVelmora::showAbout()
+{
+    TFrmKVVersion box(this);
+    box.exec();
+}
+
+void TFrmVelmora::closeEvent(QCloseEvent* e)
+{
+    if (FormClose())
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TFrmVelmora::FormClose()
+{
+    if (StartFailed)
+        return true;
+    DesignState& ds = designState();
+    if (ds.DocModified) {
+        const MsgResult r = ui().messageBox(MsgKind::Confirmation, captions::messageE019(), QString(),
+                                            MsgButtons::YesNoCancel, this);
+        if (r == MsgResult::Yes) {
+            // The page is only given up once it is safely saved; a failed or cancelled save keeps
+            // the window and the page as they are.
+            if (!saveHandler || !saveHandler()) {
+                if (!saveHandler)
+                    ui().beep();
+                return false;
+            }
+        } else if (r != MsgResult::No) {
+            return false;
+        }
+    }
+    // 3. Delete all design elements.
+    for (QObject* c : DesignCtl->children())
+        if (GetCtlNo(c) > 0)
+            delete c;
+    // 4. Panel states.
+    mwenv::WriteEnvExifPanelSize(m_exifExpanded && PnlSetExif->width() > 100);
+    mwenv::WriteEnvExifPnlWidth(ExifPanelWidth);
+    mwenv::WriteEnvToolPanelSize(m_controlExpanded && PnlSetControl->width() > 100);
+    mwenv::WriteEnvToolPnlWidth(ToolPanelWidth);
+    mwenv::WriteEnvPnlImageListSize(FramSBoxImageList1->expanded());
+    // 5.
+    ds.CurrentCtl = nullptr;
+    m_closing = true;
+    return true;
+}
+
+void TFrmVelmora::FormDestroy()
+{
+    const QString data = captions::dataFolder();
+    if (!StartFailed) {
+        mwenv::SaveWindowPlacement(this);
+        if (!Fram_LenDB1->WriteLensDB())
+            showError(captions::kWriteError);
+        if (auto* t = comp<QSpinBox>(QStringLiteral("UpDwnTitle_W")))
+            mwenv::WriteExifTitleWidth(t->value());
+        if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
+            mwenv::WriteExifKoumokuWidth(x->value());
+        mwenv::WrightKavideskScale(designState().DesignZoom);
+    }
+    textfiles::CaptionHintDelete(data);
+    FrmExifDisplay1->Close(data);
+    designState().DesignCtl = nullptr;
+    designState().PaperPanel = nullptr;
+    designState().PaperBase = nullptr;
+    LibFormDesignDone();
+}
+
+// ---------------------------------------------------------------- command state
+
+void TFrmVelmora::MenuSet()
+{
+    if (!DesignCtl)
+        return;
+    // Commands whose work is not part of this window yet stay disabled; without a printer
+    // everything is.
+    for (const QPointer<QObject>& o : m_disabledUntilLater) {
+        if (auto* a = qobject_cast<QAction*>(o.data()))
+            a->setEnabled(false);
+        else if (auto* w = qobject_cast<QWidget*>(o.data()))
+            w->setEnabled(false);
+    }
+    const bool on = !StartFailed;
+    for (const char* n : {"MMenu_File_End", "MMenu_Help_About"})
+        if (auto* a = comp<QAction>(QLatin1String(n)))
+            a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
+    CBoxZoom->setEnabled(on);
+}
+
+void TFrmVelmora::DesignInit()
+{
+    DesignStateReset();
+    MenuSet();
+}
+
+void TFrmVelmora::DesignChanged()
+{
+    designState().DocModified = true;
+    MenuSet();
+}
+
+void TFrmVelmora::PastDisable()
+{
+    for (const char* n : {"MMenu_Edit_Paste", "PopMenuSet_Past", "PopMenuMlImage_Past", "PopMenuContact_Past",
+                          "PopMenuImage_Past", "PopMenuPanel_Past", "PopMenuLabel_Past", "PopMenuLine_Past",
+                          "PopMenuCalendar_Past"})
+        if (auto* a = comp<QAction>(QLatin1String(n)))
+            a->setEnabled(false);
+}
+
+void TFrmVelmora::SetSelectModeBtn(int mode)
+{
+    designState().SelectMode = mode;
+    const char* names[] = {"SBtnMlImageSelect", "SBtnMlImage_Shift", "SBtnMlImage_Alt"};
+    if (mode >= 0 && mode < 3)
+        if (auto* b = comp<QToolButton>(QLatin1String(names[mode])))
+            b->setChecked(true);
+}
+
+// ---------------------------------------------------------------- paper view
+
+void TFrmVelmora::SetPaper(bool relayout)
+{
+    static bool busy = false;
+    if (busy || !m_paper->hasPrinter())
+        return;
+    busy = true;
+    const DesignState& ds = designState();
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    const QSize client = ScrollBox1->viewport()->size();
+    m_paperLayout = computePaperLayout(m_paper->page(), ds.ScreenPpi, ds.DesignZoom, client.width(), client.height());
+    PnlPaperDai->setGeometry(m_paperLayout.backdrop);
+    PnlPaper->setGeometry(m_paperLayout.paper);
+    DesignCtl->setGeometry(m_paperLayout.design);
+    OrientationChange();
+    Q_UNUSED(relayout);  // elements are laid out again from millimetres by the layout code
+    SetZeroPoint();
+    JyougiYoko->setDesignScale(ds.DesignZoom);
+    JyougiTate->setDesignScale(ds.DesignZoom);
+    busy = false;
+}
+
+void TFrmVelmora::SetZeroPoint()
+{
+    const QPoint p = JyougiTate->mapFromGlobal(PnlPaper->mapToGlobal(QPoint(0, 0)));
+    JyougiYoko->setZeroPoint(p.x());
+    JyougiTate->setZeroPoint(p.y());
+}
+
+void TFrmVelmora::FResize()
+{
+    SetZeroPoint();
+    JyougiYoko->setDesignScale(designState().DesignZoom);
+    JyougiTate->setDesignScale(designState().DesignZoom);
+    JyougiYoko->update();
+    JyougiTate->update();
+}
+
+void TFrmVelmora::OrientationChange()
+{
+    const bool landscape = m_paper->landscape();
+    for (QObject* c : DesignCtl->children()) {
+        auto* w = qobject_cast<QWidget*>(c);
+        if (!w || GetCtlNo(c) <= 0)
+            continue;
+        const QVariant v = c->property(landscape ? "YokoVisible" : "TateVisible");
+        if (v.isValid())
+            w->setVisible(v.toBool());
+    }
+}
+
+void TFrmVelmora::CBoxZoomChange()
+{
+    DesignState& ds = designState();
+    static const QHash<QString, int> zooms{{QStringLiteral("125%"), 125}, {QStringLiteral("100%"), 100},
+                                           {QStringLiteral("75%"), 75}, {QStringLiteral("50%"), 50}};
+    const int z = zooms.value(CBoxZoom->currentText(), ds.DesignZoom);
+    if (z != ds.DesignZoom)
+        ds.DocModified = true;
+    ds.DesignZoom = z;
+    SetPaper(false);
+    for (int i = 0; i < 3; ++i)
+        focusNextChild();
+    MenuSet();
+}
+
+void TFrmVelmora::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    layoutExifSide();
+}
+
+bool TFrmVelmora::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Resize) {
+        if (o == ScrollBox1->viewport())
+            SetPaper(false);
+        else if (o == PnlSetControl)
+            PnlSetControlResize();
+        else if (o == PnlSetExif)
+            layoutExifSide();
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 4; ++i)
+            if (o == m_pageTitles[i]) {
+                openSettingsPage(i);
+                return true;
+            }
+        if (o == LblSetControl) {
+            SBtnSetControlPlasClick();
+            return true;
+        }
+        if (o == LblExifGlip) {
+            PnlDispExifPulasClick();
+            return true;
+        }
+        if (o->property("Tag").isValid() && qobject_cast<QLabel*>(o)) {
+            selectSubTab(o);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- side panels
+
+void TFrmVelmora::SBtnSetControlPlasClick()
+{
+    m_controlExpanded = true;
+    LblSetControl->hide();
+    PnlSetControl->setMinimumWidth(230);
+    PnlSetControl->setMaximumWidth(QWIDGETSIZE_MAX);
+    QList<int> s = m_splitter->sizes();
+    const int total = s[0] + s[1] + s[2];
+    s[0] = ToolPanelWidth;
+    s[1] = std::max(100, total - s[0] - s[2]);
+    m_splitter->setSizes(s);
+    m_splitter->handle(1)->setEnabled(true);
+    PnlSelMode->show();
+    for (QWidget* p : m_pages)
+        p->show();
+    SBtnSetControlPulas->hide();
+    PnlSetControlResize();
+    SetPaper(false);
+}
+
+void TFrmVelmora::SBtnSetControlMainusClick()
+{
+    if (m_controlExpanded)
+        ToolPanelWidth = PnlSetControl->width() > kCollapsed ? PnlSetControl->width() : ToolPanelWidth;
+    m_controlExpanded = false;
+    LblSetControl->show();
+    PnlSetControl->setMinimumWidth(kCollapsed);
+    PnlSetControl->setMaximumWidth(kCollapsed);
+    m_splitter->handle(1)->setEnabled(false);
+    PnlSelMode->hide();
+    for (QWidget* p : m_pages)
+        p->hide();
+    SBtnSetControlPulas->show();
+    PnlSetControlResize();
+    SetPaper(false);
+}
+
+void TFrmVelmora::PnlDispExifPulasClick()
+{
+    m_exifExpanded = true;
+    LblExifGlip->hide();
+    PnlSetExif->setMinimumWidth(230);
+    PnlSetExif->setMaximumWidth(410);
+    QList<int> s = m_splitter->sizes();
+    const int total = s[0] + s[1] + s[2];
+    s[2] = std::clamp(ExifPanelWidth, 230, 410);
+    s[1] = std::max(100, total - s[0] - s[2]);
+    m_splitter->setSizes(s);
+    m_splitter->handle(2)->setEnabled(true);
+    FrmExifDisplay1->show();
+    Fram_LenDB1->show();
+    PnlDispExifPulas->hide();
+    PnlSetExifResize(0);
+    SetPaper(false);
+}
+
+void TFrmVelmora::FrmExifDisplay1PnlDispExifMainusClick()
+{
+    if (m_exifExpanded && PnlSetExif->width() > kCollapsed)
+        ExifPanelWidth = PnlSetExif->width();
+    m_exifExpanded = false;
+    LblExifGlip->show();
+    PnlSetExif->setMinimumWidth(kCollapsed);
+    PnlSetExif->setMaximumWidth(kCollapsed);
+    m_splitter->handle(2)->setEnabled(false);
+    FrmExifDisplay1->hide();
+    Fram_LenDB1->hide();
+    PnlDispExifPulas->show();
+    layoutExifSide();
+    SetPaper(false);
+}
+
+void TFrmVelmora::LensPanelClose()
+{
+    m_lensOpen = false;
+    setFontColor(Fram_LenDB1->LblLens, Qt::white);
+    Fram_LenDB1->LblLens->setFixedHeight(kLensClosedHeight - 2);
+    Fram_LenDB1->EdtLense->hide();
+    Fram_LenDB1->SBoxLensDb->hide();
+    Fram_LenDB1->PnlLenseOk->hide();
+    Fram_LenDB1->PnlLenseCancel->hide();
+    layoutExifSide();
+}
+
+void TFrmVelmora::PnlSetExifResize(int mode)
+{
+    if (mode == 0 || m_lensOpen) {
+        LensPanelClose();
+        return;
+    }
+    m_lensOpen = true;
+    setFontColor(Fram_LenDB1->LblLens, kRed);
+    Fram_LenDB1->LblLens->setFixedHeight(20);
+    Fram_LenDB1->EdtLense->show();
+    Fram_LenDB1->SBoxLensDb->show();
+    Fram_LenDB1->PnlLenseOk->show();
+    Fram_LenDB1->PnlLenseCancel->show();
+    Fram_LenDB1->EdtLense->setText(Fram_LenDB1->lensName(Fram_LenDB1->SGridLensDB->currentRow()));
+    layoutExifSide();
+}
+
+void TFrmVelmora::layoutExifSide()
+{
+    const int w = PnlSetExif->width();
+    const int h = PnlSetExif->height();
+    if (!m_exifExpanded) {
+        PnlDispExifPulas->move(0, 1);
+        LblExifGlip->setGeometry(0, kCollapsed + 2, w, std::max(0, h - kCollapsed - 2));
+        return;
+    }
+    const int lensH = m_lensOpen ? kLensOpenHeight : kLensClosedHeight;
+    Fram_LenDB1->setGeometry(0, h - lensH, w, lensH);
+    FrmExifDisplay1->setGeometry(0, 0, w, std::max(0, h - lensH - 2));
+}
+
+void TFrmVelmora::openSettingsPage(int page)
+{
+    OpenSettingsPage = std::clamp(page, 0, 3);
+    PnlSetControlResize();
+    if (OpenSettingsPage == 0)
+        selectSubTab(component(QStringLiteral("PnlMlImageKihon")));
+    else if (OpenSettingsPage == 3)
+        selectSubTab(component(QStringLiteral("PnlCarendarSelect")));
+}
+
+void TFrmVelmora::PnlSetControlResize()
+{
+    const int w = PnlSetControl->width();
+    const int h = PnlSetControl->height();
+    if (!m_controlExpanded) {
+        SBtnSetControlPulas->move(0, 1);
+        LblSetControl->setGeometry(0, kCollapsed + 2, w, std::max(0, h - kCollapsed - 2));
+        return;
+    }
+    PnlSelMode->setGeometry(0, 0, w, kModeBarHeight);
+    int top = kModeBarHeight + 1;
+    for (int i = 0; i < 4; ++i) {
+        const bool open = i == OpenSettingsPage;
+        const int ph = open ? std::max(20, h - kModeBarHeight - 61) : 20;
+        m_pages[i]->setGeometry(0, top, w, ph);
+        m_pageTitles[i]->setGeometry(0, 0, w, 20);
+        m_pageBoxes[i]->setGeometry(0, 20, w, std::max(0, ph - 20));
+        m_pageBoxes[i]->setVisible(open);
+        setFontColor(m_pageTitles[i], open ? kRed : QColor(Qt::white));
+        top += ph + 1;
+    }
+}
+
+void TFrmVelmora::selectSubTab(QObject* header)
+{
+    if (!header)
+        return;
+    const QString name = header->objectName();
+    const bool ml = name.startsWith(QLatin1String("PnlMlImage"));
+    const QString h0 = ml ? QStringLiteral("PnlMlImageKihon") : QStringLiteral("PnlCarendarSelect");
+    const QString h1 = ml ? QStringLiteral("PnlMlImageText") : QStringLiteral("PnlCarendarKinenbi");
+    const QString p0 = ml ? QStringLiteral("PnlMlImage_Kihon") : QStringLiteral("PnlCalendar1");
+    const QString p1 = ml ? QStringLiteral("PnlMlImage_Text") : QStringLiteral("PnlCalendar2");
+    const bool second = header->property("Tag").toInt() == 1;
+    if (auto* a = comp<QWidget>(p0))
+        a->setVisible(!second);
+    if (auto* b = comp<QWidget>(p1))
+        b->setVisible(second);
+    for (const QString& hn : {h0, h1}) {
+        auto* l = comp<QLabel>(hn);
+        if (!l)
+            continue;
+        const bool active = (hn == h1) == second;
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, active ? QColor(128, 128, 128) : QColor(32, 32, 32));
+        p.setColor(QPalette::WindowText, active ? kRed : QColor(Qt::white));
+        l->setPalette(p);
+    }
+}
+
+void TFrmVelmora::FramSBoxImageList1SBtnImagePnlMainusClick()
+{
+    FramSBoxImageList1->SBtnImagePnlMainusClick();
+    FramSBoxImageList1->setFixedHeight(TFramSBoxImageList::ImagePnlMainusHeight);
+    SetPaper(false);
+    JyougiTate->update();
+}
+
+void TFrmVelmora::FramSBoxImageList1SBtnImagePnlPuLasClick()
+{
+    FramSBoxImageList1->SBtnImagePnlPuLasClick();
+    FramSBoxImageList1->setFixedHeight(FramSBoxImageList1->StoredHeight);
+    SetPaper(false);
+    SetZeroPoint();
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The main window: menus, tool bars, settings pages, the paper view with its rulers, the Exif side
+// panel and the thumbnail strip, and its lifecycle from creation to destruction.
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "mainwindow/paperview.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+class TFramJyougi;
+class TFram_LenDB;
+class TFramSBoxImageList;
+class TFrmExifDisplay;
+class TScrollBoxWJyougi;
+class CaptionFileView;
+
+namespace captions { class CaptionFile; }
+
+// What the command line asks for: a layout (first parameter only) and pictures, sorted by name.
+struct CommandLinePlan {
+    QString layout;
+    QStringList pictures;
+};
+CommandLinePlan planCommandLine(const QStringList& params);
+
+// The short part of the paper hint and the two long parts (texts of section "PaperHint").
+QString GetPaperHint(const captions::CaptionFile& ch, const PaperRecord& paper);
+QString GetPaperYohaku(const captions::CaptionFile& ch);
+QString GetPrintArea(const captions::CaptionFile& ch);
+
+class TFrmVelmora : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        std::unique_ptr<PaperSource> paper;  // the system's printers when empty
+        bool shiftCtrlAtStart = false;
+        QStringList commandLine;             // parameters after the program name
+    };
+    explicit TFrmVelmora(Options options, QWidget* parent = nullptr);
+    ~TFrmVelmora() override;
+
+    // Hooks for the commands whose code lives in the layout and placement code.
+    // Saves the page (File > Save); true when it was saved.
+    std::function<bool()> saveHandler;
+    // Opens a layout document given on the command line or handed over by a later start.
+    std::function<void(const QString&)> openLayoutHandler;
+    // Places pictures as new photo frames from a point of the design base.
+    std::function<void(const QStringList&, QPoint)> placePicturesHandler;
+
+    bool StartFailed = false;
+    PaperRecord CurrentPaper;
+    int ExifPanelWidth = 230;
+    int ToolPanelWidth = 236;
+    int OpenSettingsPage = 0;
+
+    // A named component of the window (menu item, tool button, settings control ...), or nullptr.
+    QObject* component(const QString& name) const;
+    template <class T> T* comp(const QString& name) const { return qobject_cast<T*>(component(name)); }
+
+    // Lifecycle (FormShow runs at the first showing; FormClose from closeEvent).
+    void FormShow();
+    // Closing: false when the window stays open.
+    bool FormClose();
+
+    // Loaders of the caption file.
+    void Set_Caption_Hint();
+    void SetCaptionHintTo_FrmVelmora();
+    void SetCaptionHintTo_ExifDisplay();
+    void SetCaptionHintTo_LenzeDB();
+    void SetExif_Caption_Hint();
+    void SetSBtnTateYokoHint();
+    void SetSBtnKomaLockHint();
+    void SetContactKomakankakuHint();
+    void SetSBtnNoTrimHint();
+    void Clear_Caption_Hint_Main();
+    void Clear_Exif_Title_Caption_Hint();
+
+    // Paper view.
+    void SetPaper(bool relayout);
+    void SetZeroPoint();
+    void FResize();
+    void OrientationChange();
+    void CBoxZoomChange();
+    void MenuSet();
+    void DesignInit();
+    void DesignChanged();
+    void PastDisable();
+    void SetSelectModeBtn(int mode);
+
+    // Side panels and pages.
+    void SBtnSetControlPlasClick();
+    void SBtnSetControlMainusClick();
+    void PnlDispExifPulasClick();
+    void FrmExifDisplay1PnlDispExifMainusClick();
+    void PnlSetExifResize(int mode);
+    void LensPanelClose();
+    void PnlSetControlResize();
+    void openSettingsPage(int page);
+    void selectSubTab(QObject* header);
+    void FramSBoxImageList1SBtnImagePnlMainusClick();
+    void FramSBoxImageList1SBtnImagePnlPuLasClick();
+    bool lensListOpen() const { return m_lensOpen; }
+
+    // A later start handed over its parameters: restore and raise, then open what they name.
+    void handOver(const QStringList& params);
+    void runCommandLine(const QStringList& params);
+    void showAbout();
+
+    // Components the tests and the layout code reach directly.
+    TScrollBoxWJyougi* ScrollBox1 = nullptr;
+    QWidget* PnlPaperDai = nullptr;
+    QWidget* PnlPaper = nullptr;
+    QWidget* DesignCtl = nullptr;
+    TFramJyougi* JyougiYoko = nullptr;
+    TFramJyougi* JyougiTate = nullptr;
+    QWidget* PnlCenter = nullptr;
+    QWidget* PnlSetControl = nullptr;
+    QWidget* PnlSetExif = nullptr;
+    TFrmExifDisplay* FrmExifDisplay1 = nullptr;
+    TFram_LenDB* Fram_LenDB1 = nullptr;
+    TFramSBoxImageList* FramSBoxImageList1 = nullptr;
+    QComboBox* CBoxZoom = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    PaperSource* paperSource() const { return m_paper.get(); }
+    PaperLayout lastPaperLayout() const { return m_paperLayout; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void buildMenus();
+    void buildPopupMenus();
+    void buildToolBars(QWidget* host);
+    void buildSettingsPanel();
+    void buildCenter();
+    void buildExifPanel();
+    void buildStatusBar();
+    void layoutExifSide();
+    void startFailure();
+    void applyPaperHints();
+
+    QAction* act(QMenu* menu, const QString& name, bool enabled = false);
+    QMenu* sub(QMenu* menu, const QString& name);
+    void reg(QObject* o, const QString& name);
+    void alias(const QString& name, QObject* o) { m_named.insert(name, o); }
+
+    Options m_opt;
+    std::unique_ptr<PaperSource> m_paper;
+    QHash<QString, QObject*> m_named;
+    QList<QPointer<QObject>> m_disabledUntilLater;
+    QList<QMenu*> m_popups;
+    QHash<QString, QStringList> m_caseAliases;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_pages[4] = {};
+    QLabel* m_pageTitles[4] = {};
+    QWidget* m_pageBoxes[4] = {};
+    QWidget* PnlSelMode = nullptr;
+    QLabel* LblSetControl = nullptr;
+    QToolButton* SBtnSetControlPulas = nullptr;
+    QToolButton* SBtnSetControlMainus = nullptr;
+    QLabel* LblExifGlip = nullptr;
+    QToolButton* PnlDispExifPulas = nullptr;
+    PaperLayout m_paperLayout;
+    bool m_shown = false;
+    bool m_controlExpanded = true;
+    bool m_exifExpanded = true;
+    bool m_lensOpen = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// One running instance per user: a lock file marks the running instance and a local socket beside
+// it receives the arguments of later starts.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // folder: the per-user place of the lock and the socket (default: XDG_RUNTIME_DIR, or the data
+    // folder when that is not set).
+    explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static QString defaultFolder();
+
+    // True when this process is now the running instance (a lock left by a dead process is taken
+    // over). False when another instance runs.
+    bool tryBecomePrimary();
+    // Hands the arguments to the running instance; true when it confirmed them.
+    bool sendToPrimary(const QStringList& args, int timeoutMs = 5000);
+
+    QString lockPath() const { return m_folder + QStringLiteral("velmora.lock"); }
+    QString socketPath() const { return m_folder + QStringLiteral("velmora.sock"); }
+
+signals:
+    // A later start handed over its arguments (file paths made absolute).
+    void argumentsReceived(const QStringList& args);
+
+private:
+    void onNewConnection();
+
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
