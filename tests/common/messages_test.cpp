@@ -459,11 +459,22 @@ TEST_F(Messages, DefaultCatalogHoldsEveryCodeOnce)
 
     // The default file is what Write_ErrorMsg writes; read it through the working copy.
     ASSERT_TRUE(writeDefaultCatalog());
+    QStringList expected;
     for (const auto& s : expectedCodes())
-        for (int n : s.codes)
+        for (int n : s.codes) {
+            expected << QLatin1String(s.section) + u'/' + code(n);
             EXPECT_FALSE(ReadErrorMessage(QLatin1String(s.section), code(n)).trimmed().isEmpty())
                 << s.section << " " << code(n).toStdString();
+        }
     EXPECT_TRUE(ui().boxes.isEmpty());
+
+    // The program reads exactly these codes from these sections.
+    QStringList known;
+    for (const auto& c : messages::catalogCodes())
+        known << c.section + u'/' + c.code;
+    expected.sort();
+    known.sort();
+    EXPECT_EQ(known, expected);
 
     // No key appears twice within one section (sections differing in case count as one): the second
     // one would never be read.
