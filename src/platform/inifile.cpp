@@ -33,8 +33,10 @@ IniFile::IniFile(const QString& path) : m_path(path)
         m_status = Status::ReadError;
         return;
     }
-    const QByteArray bytes = f.read(kMaxIniBytes);
-    if (f.error() != QFileDevice::NoError) {
+    // readAll() takes what the file holds; read(kMaxIniBytes) would set aside the whole limit for
+    // every small file.
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.size() > kMaxIniBytes) {
         m_status = Status::ReadError;
         return;
     }
