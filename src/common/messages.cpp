@@ -68,9 +68,9 @@ public:
 // The catalogue is a few kilobytes; anything beyond this is not a catalogue.
 constexpr qint64 kMaxCatalogBytes = 4 * 1024 * 1024;
 
-// Reads the working copy with the INI rules of IniFile (UTF-8, or CP932 when the bytes are not UTF-8).
-// False when it is missing, cannot be opened or read, or is far too large.
-bool loadCatalog(IniFile* ini)
+// Reads the text of the working copy (UTF-8, or CP932 when the bytes are not UTF-8). False when it is
+// missing, cannot be opened or read, or is far too large to be a catalogue.
+bool loadCatalogText(QString* text)
 {
     QFile f(messages::catalogPath());
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCatalogBytes)
@@ -78,7 +78,7 @@ bool loadCatalog(IniFile* ini)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    *ini = IniFile::fromText(IniFile::decodeText(bytes));
+    *text = IniFile::decodeText(bytes);
     return true;
 }
 
@@ -95,7 +95,8 @@ bool isSectionHeader(const QString& trimmedLine, QString* name)
 
 // The value of a key that is not in the first section of the name but in a later one whose name
 // differs only in case ("COMMON" and "Common"): the bodies of all such sections are read as one.
-QString readFromRepeatedSections(const IniFile& ini, const QString& section, const QString& key)
+QString readFromRepeatedSections(const IniFile& ini, const QString& text, const QString& section,
+                                 const QString& key)
 {
     int matches = 0;
     for (const QString& s : ini.readSections())
@@ -106,15 +107,18 @@ QString readFromRepeatedSections(const IniFile& ini, const QString& section, con
 
     QString merged = QStringLiteral("[") + section + QStringLiteral("]\n");
     bool inSection = false;
-    const QStringList lines = ini.toText().split(QStringLiteral("\r\n"));
-    for (const QString& line : lines) {
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         QString name;
-        if (isSectionHeader(line.trimmed(), &name)) {
+        if (isSectionHeader(line.trimmed().toString(), &name)) {
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (inSection)
-            merged += line + u'\n';
+        if (inSection) {
+            merged += line;
+            merged += u'\n';
+        }
     }
     return IniFile::fromText(merged).readString(section, key);
 }
@@ -173,14 +177,15 @@ QString text(int number)
 QString ReadErrorMessage(const QString& section, const QString& code)
 {
     ReadScope scope;
-    IniFile ini;
-    if (!loadCatalog(&ini)) {
+    QString text;
+    if (!loadCatalogText(&text)) {
         g_readFailed = true;
         return QString();
     }
+    const IniFile ini = IniFile::fromText(text);
     if (ini.valueExists(section, code))
         return ini.readString(section, code);
-    return readFromRepeatedSections(ini, section, code);
+    return readFromRepeatedSections(ini, text, section, code);
 }
 
 QString BuildErrMsg_E003_E004_E005(const QString& fileName)
@@ -271,7 +276,7 @@ QString BuildErrMsg_E084_E085()
 void MsgTestAll()
 {
     // An unreadable catalogue is reported once; walking the steps would only repeat it.
-    if (IniFile ini; !loadCatalog(&ini)) {
+    if (QString text; !loadCatalogText(&text)) {
         showError(QStringLiteral("ReadError"));
         return;
     }

@@ -403,6 +403,7 @@ TEST_F(Messages, SectionsDifferingOnlyInCaseAreOneSection)
         {"mixed first", "[Common]\nE110=b\n[COMMON]\nE001=a\nE110=ignored\n"},
         {"one section", "[common]\r\nE001 = a\r\ne110=\"b\"\r\n"},
         {"three spellings", "[COMMON]\nE009=x\n[common]\nE001=a\n[Common]\nE110=b\n"},
+        {"crlf and comments", "[COMMON]\r\nE001=a\r\n[Common]\r\n;E110=comment\r\n  E110 = \"b\"  \r\n"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(writeCatalog(QString::fromLatin1(c.text)));
