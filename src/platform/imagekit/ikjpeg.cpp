@@ -223,8 +223,9 @@ int jpegProbe(const uint8_t* data, size_t size, Probe* out)
 int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut)
 {
     *out = QImage();
+    Probe local;
     Decoder d;
-    if (int rc = readHeader(d, data, size, fitLongSide, probeOut))
+    if (int rc = readHeader(d, data, size, fitLongSide, probeOut ? probeOut : &local))
         return rc;
     QImage image;
     try {

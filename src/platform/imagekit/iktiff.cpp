@@ -210,6 +210,30 @@ int checkImageDirectory(const Reader& r, const std::vector<Entry>& dir)
         }
         if (overlapping(std::move(data)))
             return IK_ERR_DAMAGED;
+        // Uncompressed strips must hold the whole picture the size fields describe (libtiff would
+        // otherwise make up the counts and read whatever follows the strips).
+        const Entry* compression = find(dir, 259);
+        const Entry* bps = find(dir, 258);
+        if (stripOffsets && (!compression || valueAt(r, *compression, 0) == 1)) {
+            const Entry* planar = find(dir, 284);
+            const bool separate = planar && valueAt(r, *planar, 0) == 2;
+            const uint64_t w = valueAt(r, *width, 0), h = valueAt(r, *height, 0);
+            uint64_t need = 0, bitsPerPixel = 0;
+            const uint32_t samples = bps ? bps->count : 1;
+            for (uint32_t i = 0; i < samples; ++i) {
+                const uint64_t b = bps ? (bps->type == 3 ? valueAt(r, *bps, i) : 0) : 1;
+                bitsPerPixel += b;
+                if (separate)
+                    need += (w * b + 7) / 8 * h;
+            }
+            if (!separate)
+                need = (w * bitsPerPixel + 7) / 8 * h;
+            uint64_t have = 0;
+            for (uint32_t i = 0; i < counts->count; ++i)
+                have += valueAt(r, *counts, i);
+            if (have < need)
+                return IK_ERR_TOO_LARGE;
+        }
     }
     return IK_OK;
 }
@@ -330,15 +354,8 @@ int kindOf(uint16_t compression)
     }
 }
 
-bool isPlanar(TIFF* tif)
-{
-    uint16_t planar = PLANARCONFIG_CONTIG;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    return planar == PLANARCONFIG_SEPARATE;
-}
-
 // Header fields of the first directory, limits and codec. 0 or an error code.
-int describe(TIFF* tif, size_t size, Probe* p)
+int describe(TIFF* tif, Probe* p)
 {
     uint32_t w = 0, h = 0;
     uint16_t compression = COMPRESSION_NONE, spp = 1, bps = 1, photometric = 0;
@@ -357,17 +374,6 @@ int describe(TIFF* tif, size_t size, Probe* p)
     p->height = int(h);
     p->grey = false;
     p->bitsPerPixel = 24;
-    // Uncompressed data must be all there before the picture is made.
-    if (compression == COMPRESSION_NONE && !TIFFIsTiled(tif)) {
-        const uint64_t rowBytes = (uint64_t(w) * bps * (isPlanar(tif) ? 1 : spp) + 7) / 8;
-        const uint64_t need = rowBytes * h * (isPlanar(tif) ? spp : 1);
-        uint64_t have = 0;
-        const uint32_t strips = TIFFNumberOfStrips(tif);
-        for (uint32_t s = 0; s < strips; ++s)
-            have += TIFFGetStrileByteCount(tif, s);
-        if (have < need || have > size)
-            return IK_ERR_TOO_LARGE;
-    }
     return IK_OK;
 }
 
@@ -414,7 +420,7 @@ int tiffProbe(const uint8_t* data, size_t size, Probe* out)
     OpenTiff tif(data, size);
     if (!tif.get())
         return IK_ERR_DAMAGED;
-    return describe(tif.get(), size, out);
+    return describe(tif.get(), out);
 }
 
 int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut)

@@ -158,6 +158,14 @@ QByteArray tiff(const TiffOptions& o)
     return b;
 }
 
+QByteArray tiff(int width, int height)
+{
+    TiffOptions o;
+    o.width = width;
+    o.height = height;
+    return tiff(o);
+}
+
 QString writeTemp(const QString& name, const QByteArray& bytes)
 {
     static QTemporaryDir dir;

@@ -31,6 +31,7 @@ struct TiffOptions {
 };
 // An uncompressed 8-bit RGB TIFF (little-endian) of pattern(width, height).
 QByteArray tiff(const TiffOptions& options = {});
+QByteArray tiff(int width, int height);
 
 // Writes bytes to a new file in the test's temporary folder and returns its path.
 QString writeTemp(const QString& name, const QByteArray& bytes);

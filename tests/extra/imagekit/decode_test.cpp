@@ -1,0 +1,274 @@
+// Decoding of pictures made by the tests: kinds, scaled loads, limits, damaged and cut files, Exif
+// blocks and their thumbnails, the TIFF structure check.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/imagekit6.h"
+#include "ikfixtures.h"
+#include "platform/imagekit/ikcore.h"
+#include "testenv.h"
+
+namespace {
+
+int decodeBytes(const QByteArray& b, QImage* img, int fit = 0, ik::Probe* probe = nullptr)
+{
+    return ik::decode(reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size()), fit, img, probe);
+}
+
+// Sets the frame size of the first SOF marker of a JPEG.
+QByteArray withFrameSize(QByteArray jpeg, int w, int h)
+{
+    for (int i = 2; i + 9 < jpeg.size(); ++i) {
+        const uint8_t m = uint8_t(jpeg[i + 1]);
+        if (uint8_t(jpeg[i]) == 0xFF && (m == 0xC0 || m == 0xC1 || m == 0xC2)) {
+            jpeg[i + 5] = char(h >> 8);
+            jpeg[i + 6] = char(h & 0xFF);
+            jpeg[i + 7] = char(w >> 8);
+            jpeg[i + 8] = char(w & 0xFF);
+            return jpeg;
+        }
+    }
+    return {};
+}
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        ASSERT_TRUE(LoadImageKitLibraries()) << ImageKitModulePath().toStdString();
+    }
+};
+
+TEST(Decode, KindsAndSizesOfGoodPictures)
+{
+    const QImage src = fixtures::pattern(37, 21);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int kind;
+    };
+    const Case cases[] = {
+        {"baseline", fixtures::jpeg(src), IK_KIND_JPEG},
+        {"progressive", fixtures::jpeg(src, 90, true), IK_KIND_JPEG_PROGRESSIVE},
+        {"exif", fixtures::withExif(fixtures::jpeg(src)), IK_KIND_JPEG_EXIF},
+        {"grey", fixtures::jpeg(src.convertToFormat(QImage::Format_Grayscale8)), IK_KIND_JPEG},
+        {"tiff", fixtures::tiff(37, 21), IK_KIND_TIFF_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ik::Probe probe;
+        ASSERT_EQ(ik::probe(reinterpret_cast<const uint8_t*>(c.bytes.constData()), size_t(c.bytes.size()), &probe), 0);
+        EXPECT_EQ(probe.kind, c.kind);
+        EXPECT_EQ(probe.width, 37);
+        EXPECT_EQ(probe.height, 21);
+        QImage img;
+        ASSERT_EQ(decodeBytes(c.bytes, &img), 0);
+        EXPECT_EQ(img.size(), QSize(37, 21));
+    }
+}
+
+TEST(Decode, UncompressedTiffKeepsEveryPixel)
+{
+    QImage img;
+    ASSERT_EQ(decodeBytes(fixtures::tiff(5, 4), &img), 0);
+    const QImage want = fixtures::pattern(5, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(img.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+}
+
+TEST(Decode, ScaledJpegLoadStopsAtTheSmallestScaleNotBelowTheTarget)
+{
+    const QByteArray bytes = fixtures::jpeg(fixtures::pattern(800, 600));
+    struct Case {
+        int fit;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {0, {800, 600}},     // full size
+        {4096, {800, 600}},  // larger target: never decoded above full size
+        {800, {800, 600}},
+        {700, {700, 525}},   // 7/8
+        {401, {500, 375}},   // 5/8: 4/8 would give 400
+        {400, {400, 300}},   // 4/8
+        {100, {100, 75}},    // 1/8
+        {50, {100, 75}},     // 1/8 is the smallest scale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit);
+        QImage img;
+        ASSERT_EQ(decodeBytes(bytes, &img, c.fit), 0);
+        EXPECT_EQ(img.size(), c.expected);
+    }
+}
+
+TEST(Decode, DamagedJpegsAreErrorsNotGreyPictures)
+{
+    const QByteArray good = fixtures::jpeg(fixtures::pattern(64, 48));
+    QByteArray corrupt = good;
+    for (int i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i)
+        corrupt[i] = char(0xFF);
+    QByteArray noEoi = good.left(good.size() - 2);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {"cut in the middle", good.left(good.size() / 2), IK_ERR_DAMAGED},
+        {"cut in the header", good.left(40), IK_ERR_DAMAGED},
+        {"cut progressive", fixtures::jpeg(fixtures::pattern(64, 48), 90, true).left(good.size() / 2), IK_ERR_DAMAGED},
+        {"entropy data overwritten", corrupt, IK_ERR_DAMAGED},
+        {"only SOI", good.left(3), IK_ERR_DAMAGED},
+        {"not a picture", QByteArray("hello, this is text"), IK_ERR_UNKNOWN_FORMAT},
+        {"empty", QByteArray(), IK_ERR_UNKNOWN_FORMAT},
+        {"over 200 megapixels", withFrameSize(good, 20000, 10001), IK_ERR_TOO_LARGE},
+        {"size the data cannot hold", withFrameSize(good, 14000, 14000), IK_ERR_TOO_LARGE},
+        {"zero width", withFrameSize(good, 0, 48), IK_ERR_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img;
+        EXPECT_EQ(decodeBytes(c.bytes, &img), c.code);
+        EXPECT_TRUE(img.isNull());
+    }
+    QImage img;
+    EXPECT_NE(decodeBytes(noEoi, &img), 0) << "a missing end marker is cut data";
+}
+
+TEST(Decode, DamagedTiffsAreRefusedBeforeDecoding)
+{
+    struct Case {
+        const char* name;
+        fixtures::TiffOptions options;
+        int code;
+    };
+    auto opts = [](auto f) {
+        fixtures::TiffOptions o;
+        f(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"strip runs past the end", opts([](auto& o) { o.stripByteCountDelta = 1000; }), IK_ERR_TOO_LARGE},
+        {"strip shorter than the picture", opts([](auto& o) { o.stripByteCountDelta = -6; }), IK_ERR_TOO_LARGE},
+        {"size fields larger than the data", opts([](auto& o) { o.declaredHeight = 3000; }), IK_ERR_TOO_LARGE},
+        {"over 200 megapixels", opts([](auto& o) { o.declaredWidth = 20000; o.declaredHeight = 20000; }), IK_ERR_TOO_LARGE},
+        {"directory chain loops", opts([](auto& o) { o.loopToSelf = true; }), IK_ERR_DAMAGED},
+        {"tag written twice", opts([](auto& o) { o.duplicateTag = true; }), IK_ERR_DAMAGED},
+        {"date in another format", opts([](auto& o) { o.dateTime = QByteArray("04.03.2010 09:59:17", 20); }), IK_ERR_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray b = fixtures::tiff(c.options);
+        QImage img;
+        EXPECT_EQ(decodeBytes(b, &img), c.code);
+        EXPECT_TRUE(img.isNull());
+    }
+    // Every shorter prefix of a good file fails cleanly.
+    const QByteArray good = fixtures::tiff(opts([](auto& o) { o.dateTime = QByteArray("2010:03:04 09:59:17", 20); }));
+    QImage img;
+    ASSERT_EQ(decodeBytes(good, &img), 0);
+    for (int n = 0; n < good.size(); n += 7) {
+        SCOPED_TRACE(n);
+        EXPECT_NE(decodeBytes(good.left(n), &img), 0);
+    }
+}
+
+TEST_F(KitTest, ExifBlocksAndThumbnails)
+{
+    const QByteArray base = fixtures::jpeg(fixtures::pattern(64, 48));
+    const QByteArray thumb = fixtures::jpeg(fixtures::pattern(16, 12));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int32_t result;
+        int code;
+        QSize thumbSize;  // empty: no thumbnail handle
+    };
+    auto exif = [&](auto f) {
+        fixtures::ExifOptions o;
+        o.thumbnail = thumb;
+        f(o);
+        return fixtures::withExif(base, o);
+    };
+    const Case cases[] = {
+        {"with thumbnail", exif([](auto&) {}), 1, 0, {16, 12}},
+        {"without thumbnail", fixtures::withExif(base), 1, 0, {}},
+        {"thumbnail past the block", exif([](auto& o) { o.thumbLengthOverride = 100000; }), 1, 0, {}},
+        {"value count past the block", exif([](auto& o) { o.ifd0CountOverride = 0xFFFFFFF0u; }), 0, IK_ERR_DAMAGED, {}},
+        {"second directory inside the first", exif([](auto& o) { o.ifd1InsideIfd0 = true; }), 0, IK_ERR_DAMAGED, {}},
+        {"no Exif", base, 0, IK_ERR_NO_EXIF, {}},
+        {"not a JPEG", fixtures::tiff(), 0, IK_ERR_NO_EXIF, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = fixtures::writeTemp(QStringLiteral("exif.jpg"), c.bytes);
+        const QByteArray p = QFile::encodeName(path);
+        IKEXIFINFO info;
+        std::memset(&info, 0xAB, sizeof info);
+        EXPECT_EQ(ImageKitProcs.IKJpegExifInfo(p.constData(), &info), c.result);
+        EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), c.code);
+        if (c.thumbSize.isEmpty()) {
+            EXPECT_EQ(info.thumbnail, 0u);
+            continue;
+        }
+        ASSERT_NE(info.thumbnail, 0u);
+        IKIMAGEINFO ii{};
+        ASSERT_EQ(ImageKitProcs.IKGetImageType(info.thumbnail, &ii), 1);
+        EXPECT_EQ(QSize(ii.width, ii.height), c.thumbSize);
+        EXPECT_EQ(ImageKitProcs.IKFreeMemory(info.thumbnail), 1);
+    }
+}
+
+TEST_F(KitTest, FileTypeRecordAndErrors)
+{
+    const QString jpg = fixtures::writeTemp("t.jpg", fixtures::withExif(fixtures::jpeg(fixtures::pattern(30, 20))));
+    const QString tif = fixtures::writeTemp("t.tif", fixtures::tiff(7, 9));
+    const QString txt = fixtures::writeTemp("t.txt", "plain text");
+    const QString cut = fixtures::writeTemp("cut.jpg", fixtures::jpeg(fixtures::pattern(30, 20)).left(30));
+    struct Case {
+        QString path;
+        int32_t result;
+        int status;
+        int kind, width, height;
+    };
+    const Case cases[] = {
+        {jpg, 1, 0, IK_KIND_JPEG_EXIF, 30, 20},
+        {tif, 1, 0, IK_KIND_TIFF_NONE, 7, 9},
+        {txt, 0, IK_ERR_UNKNOWN_FORMAT, 0, 0, 0},
+        {cut, 0, IK_ERR_DAMAGED, 0, 0, 0},
+        {fixtures::writeTemp("x", "") + "-missing", 0, IK_ERR_FILE_READ, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray p = QFile::encodeName(c.path);
+        IKFILEINFO info;
+        std::memset(&info, 0xCD, sizeof info);
+        EXPECT_EQ(ImageKitProcs.IKFileType(p.constData(), 0, &info), c.result);
+        EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), c.status);
+        EXPECT_EQ(info.status, c.status);
+        EXPECT_EQ(info.fileKind, c.kind);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        if (c.result) {
+            EXPECT_EQ(qint64(info.fileSize), QFileInfo(c.path).size());
+        }
+        // The fields the program reads by offset.
+        const auto* raw = reinterpret_cast<const uint8_t*>(&info);
+        int32_t w;
+        int16_t k;
+        std::memcpy(&w, raw + 12, 4);
+        std::memcpy(&k, raw + 28, 2);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(k, c.kind);
+        const uint32_t h = ImageKitProcs.IKFileLoad(p.constData(), 0, 0, 0, 0, nullptr, nullptr, nullptr);
+        EXPECT_EQ(h != 0, c.result != 0);
+        if (h)
+            ImageKitProcs.IKFreeMemory(h);
+    }
+}
+
+} // namespace
