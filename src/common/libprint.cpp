@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <QSizeF>
 
 #include <cmath>
 

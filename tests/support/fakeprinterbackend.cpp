@@ -1,6 +1,9 @@
 #include "fakeprinterbackend.h"
 
 #include <QPrinter>
+#include <QSizeF>
+
+#include <cmath>
 
 namespace {
 QList<QPageSize> defaultSizes()
@@ -129,7 +132,11 @@ QSize FakePrinterBackend::physicalPageSize() const
     const State* s = cur();
     if (!s)
         return QSize();
-    return QPageLayout(s->size, s->orientation, QMarginsF()).fullRectPixels(s->printer.dpi).size();
+    // Exact to the pixel, the way a printer driver reports its sheet: dpi * mm / 25.4, rounded.
+    const QSizeF mm = s->size.size(QPageSize::Millimeter);
+    const auto px = [&](double v) { return static_cast<int>(std::nearbyint(s->printer.dpi * v / 25.4)); };
+    const QSize portrait(px(mm.width()), px(mm.height()));
+    return s->orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
 }
 
 QPoint FakePrinterBackend::printingOffset() const
