@@ -12,10 +12,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "exif/exifitemsets.h"
 #include "platform/textvault.h"
 
 namespace {
-TFrmExifDisplay::ItemSetWriter g_itemSetWriter;
+// Writes the built-in default of an item-set file ("EXE01.txt" ...) to txtPath.
+bool writeDefaultItemSet(const QString& fileName, const QString& txtPath)
+{
+    for (const ExifItemSet& set : exifDefaultItemSets())
+        if (set.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+            return textvault::writeFileAtomic(txtPath, exifItemSetText(set));
+    return false;
+}
 
 QStringList itemSetNames()
 {
@@ -33,8 +41,6 @@ QToolButton* toolButton(QWidget* parent, const QString& name)
     return b;
 }
 } // namespace
-
-void TFrmExifDisplay::setItemSetWriter(ItemSetWriter w) { g_itemSetWriter = std::move(w); }
 
 TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
 {
@@ -146,9 +152,7 @@ void TFrmExifDisplay::Init(const QString& dataFolder)
         const QString txt = dataFolder + name;
         const QString dat = textvault::withExtension(txt, QStringLiteral(".dat"));
         auto rebuild = [&] {
-            if (!g_itemSetWriter)
-                return false;
-            const bool ok = g_itemSetWriter(name, txt) && textvault::ParamFileSec(txt);
+            const bool ok = writeDefaultItemSet(name, txt) && textvault::ParamFileSec(txt);
             QFile::remove(txt);
             return ok;
         };

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -18,11 +17,6 @@ public:
     explicit TFrmExifDisplay(QWidget* parent = nullptr);
 
     static constexpr int kRows = 46;
-
-    // Writes the default of an item-set file ("EXE01.txt" ...) to a path; none until the default
-    // item sets exist, and then the missing sets are left out of the cycle.
-    using ItemSetWriter = std::function<bool(const QString& fileName, const QString& txtPath)>;
-    static void setItemSetWriter(ItemSetWriter w);
 
     QPointer<QObject> TargetControl;
     QString MakerName;

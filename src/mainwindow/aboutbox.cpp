@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/globals.h"
 #include "mainwindow/captions.h"
 #include "platform/uiservices.h"
 
@@ -64,7 +65,7 @@ TFrmKVVersion::TFrmKVVersion(QWidget* parent) : QDialog(parent)
     v->addLayout(okRow);
 
     const captions::CaptionFile ch;
-    setWindowTitle(captions::kAppTitle + ch.read(QStringLiteral("FrmKVVejion"), QStringLiteral("Caption")));
+    setWindowTitle(AppTitleText + ch.read(QStringLiteral("FrmKVVejion"), QStringLiteral("Caption")));
     PnlClose->setText(ch.read(QStringLiteral("ALL"), QStringLiteral("BBtnOK_Caption")));
     if (!ch.ok())
         showError(captions::kReadError);

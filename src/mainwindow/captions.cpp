@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "common/globals.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
 
@@ -15,23 +16,15 @@ namespace {
 QString g_folderOverride;
 } // namespace
 
-QString& AppTitleText()
+QString dataFolder()
 {
-    static QString s;
-    return s;
+    if (!g_folderOverride.isEmpty())
+        return g_folderOverride;
+    return DataFolderPath.isEmpty() ? SpecialFolders::dataFolder() : SpecialFolders::withSlash(DataFolderPath);
 }
-
-QString& NoNameText()
-{
-    static QString s = QStringLiteral("NONAME");
-    return s;
-}
-
-QString dataFolder() { return g_folderOverride.isEmpty() ? SpecialFolders::dataFolder() : g_folderOverride; }
 void setDataFolderOverride(const QString& folder) { g_folderOverride = SpecialFolders::withSlash(folder); }
 
 QString captionFilePath() { return dataFolder() + QStringLiteral("CH.tmp"); }
-QString messageFilePath() { return dataFolder() + QStringLiteral("ER.tmp"); }
 
 CaptionFile::CaptionFile() : m_ini(captionFilePath()) {}
 CaptionFile::CaptionFile(const QString& path) : m_ini(path) {}
@@ -49,12 +42,6 @@ int CaptionFile::readInt(const QString& section, const QString& key, int fallbac
 }
 
 QSet<QPair<QString, QString>>& captionKeysRead()
-{
-    static QSet<QPair<QString, QString>> s;
-    return s;
-}
-
-QSet<QPair<QString, QString>>& messageKeysRead()
 {
     static QSet<QPair<QString, QString>> s;
     return s;
@@ -104,20 +91,5 @@ void applyCaption(QObject* target, const QString& caption)
             w->setWindowTitle(caption);
     }
 }
-
-QString readMessage(const QString& section, const QString& code)
-{
-    messageKeysRead().insert({section, code});
-    return IniFile(messageFilePath()).readString(section, code);
-}
-
-QString messageE017E018()
-{
-    return readMessage(QStringLiteral("F_KAVIDESK"), QStringLiteral("E017")) + QStringLiteral("\n\n")
-        + readMessage(QStringLiteral("F_KAVIDESK"), QStringLiteral("E018"));
-}
-QString messageE019() { return readMessage(QStringLiteral("F_KAVIDESK"), QStringLiteral("E019")); }
-QString messageE050() { return readMessage(QStringLiteral("CONSTANT"), QStringLiteral("E050")); }
-QString messageE089() { return readMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E089")); }
 
 } // namespace captions

@@ -1,6 +1,6 @@
 #pragma once
 // Captions and hints of the windows, read from the working copy of the caption file (CH.tmp in the
-// data folder), and the few message-catalogue texts the main window reads (ER.tmp).
+// data folder).
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -19,17 +19,11 @@ inline const QString kVersion = QStringLiteral("7.02");
 inline const QString kReadError = QStringLiteral("ReadError");
 inline const QString kWriteError = QStringLiteral("WriteError");
 
-// Program-wide texts set when the captions are loaded: the application title and the name of an
-// unsaved layout.
-QString& AppTitleText();
-QString& NoNameText();
-
 // The folder the working copies live in (the data folder unless a test set another).
 QString dataFolder();
 void setDataFolderOverride(const QString& folder);  // empty = SpecialFolders::dataFolder()
 
 QString captionFilePath();
-QString messageFilePath();
 
 // One open caption file; nothing is cached between loaders.
 class CaptionFile {
@@ -45,10 +39,9 @@ private:
     IniFile m_ini;
 };
 
-// Every (section, key) read from the caption file and the message catalogue in this run, so that
-// the default files can be checked to hold them all.
+// Every (section, key) read from the caption file in this run, so that the default file can be
+// checked to hold them all.
 QSet<QPair<QString, QString>>& captionKeysRead();
-QSet<QPair<QString, QString>>& messageKeysRead();
 
 // Short and long part of a hint: the short part is the pop-up hint, the long part the status text.
 // A hint without "|" is both.
@@ -56,12 +49,5 @@ QString shortHint(const QString& hint);
 QString longHint(const QString& hint);
 void applyHint(QObject* target, const QString& hint);
 void applyCaption(QObject* target, const QString& caption);
-
-// Message catalogue texts.
-QString readMessage(const QString& section, const QString& code);
-QString messageE017E018();
-QString messageE019();
-QString messageE050();
-QString messageE089();
 
 } // namespace captions

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -23,6 +24,10 @@
 #include <QVBoxLayout>
 
 #include "browse/exifdisplay.h"
+#include "common/files.h"
+#include "common/globals.h"
+#include "common/messages.h"
+#include "common/settings.h"
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
 #include "layout/designstate.h"
@@ -151,6 +156,7 @@ void TFrmVelmora::FormCreate()
     StatusPanel1->clear();
     // 7.-8.
     mwenv::FirstTimeCheck(mwenv::kProductKey);
+    DataFolderPath = GetCommonDataFolder();
     const QString data = captions::dataFolder();
     // 9. Rebuild on Shift+Ctrl; otherwise clear what an abnormal end left behind.
     if (m_opt.shiftCtrlAtStart)
@@ -180,14 +186,14 @@ void TFrmVelmora::FormCreate()
     ds.DropTargetCtl = nullptr;
     ds.PasteCount = 0;
     QPalette pp = PnlPaper->palette();
-    pp.setColor(QPalette::Window, TColor(mwenv::ReadEnvPaperWakuColor()).toQColor());
+    pp.setColor(QPalette::Window, ::ReadEnvPaperWakuColor().toQColor());
     PnlPaper->setPalette(pp);
     ds.LayoutFilePath.clear();
     ds.PrintProgressBar = nullptr;
     ds.CtlNameCounter = 0;
     // 14. Design base.
     ds.DesignCtl = DesignCtl;
-    captions::applyHint(DesignCtl, captions::messageE089());
+    captions::applyHint(DesignCtl, GetErrMsg_E089());
     // 16.-17.
     ds.PaperPanel = PnlPaper;
     ds.PaperBase = PnlPaperDai;
@@ -198,8 +204,8 @@ void TFrmVelmora::FormCreate()
     // 20.
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
-    ToolPanelWidth = mwenv::ReadEnvToolPnlWidth();
-    ExifPanelWidth = mwenv::ReadEnvExifPnlWidth();
+    ToolPanelWidth = ::ReadEnvToolPnlWidth();
+    ExifPanelWidth = ::ReadEnvExifPnlWidth();
     m_splitter->setSizes({ToolPanelWidth, 800, ExifPanelWidth});
     PnlSetControl->setMinimumWidth(230);
     PnlSetExif->setMinimumWidth(230);
@@ -226,8 +232,8 @@ void TFrmVelmora::FormShow()
         return;
     }
     // 3. Exif panel.
-    ExifPanelWidth = mwenv::ReadEnvExifPnlWidth();
-    if (mwenv::ReadEnvExifPanelSize())
+    ExifPanelWidth = ::ReadEnvExifPnlWidth();
+    if (::ReadEnvExifPanelSize())
         PnlDispExifPulasClick();
     else
         FrmExifDisplay1PnlDispExifMainusClick();
@@ -236,39 +242,40 @@ void TFrmVelmora::FormShow()
         if (auto* b = comp<QToolButton>(QLatin1String(n)))
             b->setChecked(on);
     };
-    setDown("SBtnExifTitle", mwenv::ReadExifTitleOn());
-    setDown("SBtnExifULine", mwenv::ReadExifULine());
-    setDown("SBtnExif1Gyou", mwenv::ReadExif1Gyou());
-    setDown("SBtnWidthAut", mwenv::ReadExifWidthAuto());
+    setDown("SBtnExifTitle", ::ReadExifTitleOn());
+    setDown("SBtnExifULine", ::ReadExifULine());
+    setDown("SBtnExif1Gyou", ::ReadExif1Gyou());
+    setDown("SBtnWidthAut", ::ReadExifWidthAuto());
     if (auto* t = comp<QSpinBox>(QStringLiteral("UpDwnTitle_W"))) {
         t->setMinimum(10);
-        t->setValue(mwenv::ReadExifTitleWidth());
+        t->setValue(::ReadExifTitleWidth());
         ds.ExifTitleWidthMm = t->value();
     }
     if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W"))) {
         x->setMinimum(10);
-        x->setValue(mwenv::ReadExifKoumokuWidth());
+        x->setValue(::ReadExifKoumokuWidth());
         ds.ExifValueWidthMm = x->value();
     }
     SetExif_Caption_Hint();
     // 5. Settings panel.
-    ToolPanelWidth = mwenv::ReadEnvToolPnlWidth();
-    if (mwenv::ReadEnvToolPanelSize())
+    ToolPanelWidth = ::ReadEnvToolPnlWidth();
+    if (::ReadEnvToolPanelSize())
         SBtnSetControlPlasClick();
     else
         SBtnSetControlMainusClick();
     // 6. Thumbnail strip.
     FramSBoxImageList1->setFixedHeight(120);
     FramSBoxImageList1->StoredHeight = 120;
-    FramSBoxImageList1->FileRead_Set_SBoxImage(mwenv::ReadEnvImageReadPath(mwenv::kProductKey));
-    if (mwenv::ReadEnvPnlImageListSize())
+    FramSBoxImageList1->FileRead_Set_SBoxImage(::ReadEnvImageReadPath(mwenv::kProductKey));
+    if (::ReadEnvPnlImageListSize())
         FramSBoxImageList1SBtnImagePnlPuLasClick();
     else
         FramSBoxImageList1SBtnImagePnlMainusClick();
     // 7. The multi-image page.
     openSettingsPage(0);
     // 9. Fonts of the text tool bar and the calendar page.
-    const QString defaultFont = captions::messageE050();
+    DefaultFontName = BuildErrMsg_E050();
+    const QString defaultFont = DefaultFontName;
     const QStringList families = QFontDatabase::families();
     for (const char* n : {"CBoxFontName", "CBoxYFontName", "CBoxMFontName", "CBoxDFontName"}) {
         if (auto* c = comp<QComboBox>(QLatin1String(n))) {
@@ -293,7 +300,8 @@ void TFrmVelmora::FormShow()
             applyPaperHints();
         SetPaper(false);
         runCommandLine(m_opt.commandLine);
-        mwenv::LoadWindowPlacement(this);
+        ::LoadWindowPlacement(this, PlacementKind::MainWindow);
+        fitIntoScreen();
     } catch (...) {
     }
     // 16.
@@ -301,6 +309,30 @@ void TFrmVelmora::FormShow()
     MenuSet();
     // 18.
     SetSelectModeBtn(0);
+}
+
+void TFrmVelmora::fitIntoScreen()
+{
+    // A stored size from a larger desktop is brought down to this screen's working area.
+    QScreen* sc = screen();
+    if (!sc || isMaximized())
+        return;
+    const QRect avail = sc->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const int w = std::min(width(), avail.width() - frameExtra.width());
+    const int h = std::min(height(), avail.height() - frameExtra.height());
+    if (w != width() || h != height())
+        resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    QRect f = frameGeometry();
+    if (f.right() > avail.right())
+        f.moveRight(avail.right());
+    if (f.bottom() > avail.bottom())
+        f.moveBottom(avail.bottom());
+    if (f.left() < avail.left())
+        f.moveLeft(avail.left());
+    if (f.top() < avail.top())
+        f.moveTop(avail.top());
+    move(f.topLeft());
 }
 
 void TFrmVelmora::applyPaperHints()
@@ -316,7 +348,7 @@ void TFrmVelmora::startFailure()
     designState().DocModified = false;
     Clear_Caption_Hint_Main();
     Clear_Exif_Title_Caption_Hint();
-    mwenv::LoadWindowPlacement(this);
+    ::LoadWindowPlacement(this, PlacementKind::MainWindow);
     StartFailed = true;
     for (const char* n : {"MMenu_File", "MMenu_Edit", "MMenu_Syoshiki", "MMenu_Help"})
         if (auto* m = comp<QMenu>(QLatin1String(n)))
@@ -326,7 +358,7 @@ void TFrmVelmora::startFailure()
     JyougiTate->hide();
     MenuSet();
     ui().beep();
-    ui().messageBox(MsgKind::Error, captions::messageE017E018(), QString(), MsgButtons::Ok, this);
+    ui().messageBox(MsgKind::Error, BuildErrMsg_E017_E018(), QString(), MsgButtons::Ok, this);
 }
 
 void TFrmVelmora::runCommandLine(const QStringList& params)
@@ -369,7 +401,7 @@ bool TFrmVelmora::FormClose()
         return true;
     DesignState& ds = designState();
     if (ds.DocModified) {
-        const MsgResult r = ui().messageBox(MsgKind::Confirmation, captions::messageE019(), QString(),
+        const MsgResult r = ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E019(), QString(),
                                             MsgButtons::YesNoCancel, this);
         if (r == MsgResult::Yes) {
             // The page is only given up once it is safely saved; a failed or cancelled save keeps
@@ -388,11 +420,11 @@ bool TFrmVelmora::FormClose()
         if (GetCtlNo(c) > 0)
             delete c;
     // 4. Panel states.
-    mwenv::WriteEnvExifPanelSize(m_exifExpanded && PnlSetExif->width() > 100);
-    mwenv::WriteEnvExifPnlWidth(ExifPanelWidth);
-    mwenv::WriteEnvToolPanelSize(m_controlExpanded && PnlSetControl->width() > 100);
-    mwenv::WriteEnvToolPnlWidth(ToolPanelWidth);
-    mwenv::WriteEnvPnlImageListSize(FramSBoxImageList1->expanded());
+    ::WriteEnvExifPanelSize(m_exifExpanded && PnlSetExif->width() > 100);
+    ::WriteEnvExifPnlWidth(ExifPanelWidth);
+    ::WriteEnvToolPanelSize(m_controlExpanded && PnlSetControl->width() > 100);
+    ::WriteEnvToolPnlWidth(ToolPanelWidth);
+    ::WriteEnvPnlImageListSize(FramSBoxImageList1->expanded());
     // 5.
     ds.CurrentCtl = nullptr;
     m_closing = true;
@@ -403,13 +435,13 @@ void TFrmVelmora::FormDestroy()
 {
     const QString data = captions::dataFolder();
     if (!StartFailed) {
-        mwenv::SaveWindowPlacement(this);
+        ::SaveWindowPlacement(this, PlacementKind::MainWindow);
         if (!Fram_LenDB1->WriteLensDB())
             showError(captions::kWriteError);
         if (auto* t = comp<QSpinBox>(QStringLiteral("UpDwnTitle_W")))
-            mwenv::WriteExifTitleWidth(t->value());
+            ::WriteExifTitleWidth(t->value());
         if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
-            mwenv::WriteExifKoumokuWidth(x->value());
+            ::WriteExifKoumokuWidth(x->value());
         mwenv::WrightKavideskScale(designState().DesignZoom);
     }
     textfiles::CaptionHintDelete(data);

@@ -154,6 +154,7 @@ private:
     void layoutExifSide();
     void startFailure();
     void applyPaperHints();
+    void fitIntoScreen();
 
     QAction* act(QMenu* menu, const QString& name, bool enabled = false);
     QMenu* sub(QMenu* menu, const QString& name);

@@ -16,6 +16,7 @@
 #include "browse/exifdisplay.h"
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
+#include "common/globals.h"
 #include "layout/designstate.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frmvelmora.h"
@@ -243,8 +244,8 @@ QString GetPaperHint(const CaptionFile& ch, const PaperRecord& paper)
     QString s = t("PaperPaperNm") + paper.paperName + nl;
     s += t("PaperPrintMuki") + (paper.orientation == 1 ? t("Vert") : t("Holizont"));
     if (paper.paperSize == 256) {
-        const int w = paper.widthTenthMm / 10;
-        const int l = paper.lengthTenthMm / 10;
+        const int w = paper.paperWidth / 10;
+        const int l = paper.paperLength / 10;
         if (paper.orientation == 1)
             s += nl + t("PaperWidth") + QString::number(w) + QStringLiteral("mm") + nl + t("PaperHeight") + QString::number(l)
                 + QStringLiteral("mm");
@@ -268,8 +269,8 @@ void TFrmVelmora::Set_Caption_Hint()
         return;
     }
     const QString main = QStringLiteral("Main");
-    captions::AppTitleText() = captions::kAppTitle;
-    captions::NoNameText() = ch.read(main, QStringLiteral("NONAME"), QStringLiteral("NONAME"));
+    AppTitleText = captions::kAppTitle;
+    NoNameText = ch.read(main, QStringLiteral("NONAME"), QStringLiteral("NONAME"));
     setWindowTitle(captions::kAppTitle);
     QFont f(ch.read(main, QStringLiteral("FONTNAME"), QStringLiteral("ＭＳ Ｐゴシック")));
     f.setPointSize(std::clamp(ch.readInt(main, QStringLiteral("FONTSIZE"), 9), 6, 72));

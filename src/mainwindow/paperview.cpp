@@ -1,9 +1,6 @@
 #include "mainwindow/paperview.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include "platform/printerbackend.h"
 
 #include "platform/vclmath.h"
 
@@ -37,8 +34,6 @@ PaperRecord a4Record()
     r.paperName = QStringLiteral("A4");
     r.orientation = 1;
     r.paperSize = 9;
-    r.widthTenthMm = 2100;
-    r.lengthTenthMm = 2970;
     return r;
 }
 
@@ -61,70 +56,38 @@ PaperLayout computePaperLayout(const PrinterPage& page, int screenPpi, int zoom,
 }
 
 namespace {
-// The system printer through Qt: the default CUPS queue, or a PDF printer when there is none.
-class SystemPaperSource : public PaperSource {
+// The current printer of the printer backend.
+class BackendPaperSource : public PaperSource {
 public:
     bool selectDefaultPrinter() override
     {
-        QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
-            info = QPrinterInfo::availablePrinters().first();
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!info.isNull()) {
-            m_printer->setPrinterName(info.printerName());
-        } else {
-            m_printer->setOutputFormat(QPrinter::PdfFormat);
-            m_printer->setResolution(600);
-            m_printer->setPageSize(QPageSize(QPageSize::A4));
-            m_printer->setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
-        }
-        return m_printer->isValid();
+        PrinterBackend& b = printerBackend();
+        const QString name = b.defaultPrinterName();
+        return !name.isEmpty() && b.selectPrinter(name) && b.hasSettings();
     }
-    bool hasPrinter() const override { return m_printer && m_printer->isValid(); }
+    bool hasPrinter() const override { return printerBackend().hasSettings(); }
     PrinterPage page() const override
     {
+        const PrinterBackend& b = printerBackend();
         PrinterPage p;
-        if (!hasPrinter())
+        if (!b.hasSettings())
             return p;
-        const QRectF paper = m_printer->paperRect(QPrinter::DevicePixel);
-        const QRectF pg = m_printer->pageRect(QPrinter::DevicePixel);
-        p.physWidth = vcl::roundInt(paper.width());
-        p.physHeight = vcl::roundInt(paper.height());
-        p.offsetX = vcl::roundInt(pg.left());
-        p.offsetY = vcl::roundInt(pg.top());
-        p.pageWidth = vcl::roundInt(pg.width());
-        p.pageHeight = vcl::roundInt(pg.height());
-        p.dpiY = m_printer->resolution();
+        p.physWidth = b.physicalPageSize().width();
+        p.physHeight = b.physicalPageSize().height();
+        p.offsetX = b.printingOffset().x();
+        p.offsetY = b.printingOffset().y();
+        p.pageWidth = b.printableSize().width();
+        p.pageHeight = b.printableSize().height();
+        p.dpiY = b.resolution();
         return p;
     }
-    bool paper(PaperRecord* out) const override
-    {
-        if (!hasPrinter())
-            return false;
-        const QPageLayout pl = m_printer->pageLayout();
-        const QPageSize ps = pl.pageSize();
-        const QSizeF mm = ps.size(QPageSize::Millimeter);
-        out->paperName = ps.name();
-        out->orientation = pl.orientation() == QPageLayout::Landscape ? 2 : 1;
-        out->borderless = pl.margins().isNull();
-        out->paperSize = ps.windowsId() > 0 ? ps.windowsId() : 256;
-        out->widthTenthMm = vcl::roundInt(mm.width() * 10);
-        out->lengthTenthMm = vcl::roundInt(mm.height() * 10);
-        return true;
-    }
-    bool landscape() const override
-    {
-        return hasPrinter() && m_printer->pageLayout().orientation() == QPageLayout::Landscape;
-    }
+    bool paper(PaperRecord* out) const override { return GetPrinterPaper(*out); }
+    bool landscape() const override { return printerBackend().orientation() == QPageLayout::Landscape; }
     void setLandscape(bool on) override
     {
-        if (hasPrinter())
-            m_printer->setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printerBackend().setOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
-
-private:
-    std::unique_ptr<QPrinter> m_printer;
 };
 } // namespace
 
-std::unique_ptr<PaperSource> makeSystemPaperSource() { return std::make_unique<SystemPaperSource>(); }
+std::unique_ptr<PaperSource> makeSystemPaperSource() { return std::make_unique<BackendPaperSource>(); }

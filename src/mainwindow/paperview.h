@@ -16,15 +16,9 @@ struct PrinterPage {
     int dpiY = 0;         // vertical resolution
 };
 
-// The paper description of the current printer.
-struct PaperRecord {
-    QString paperName;
-    int orientation = 1;  // 1 portrait, 2 landscape
-    bool borderless = false;
-    int paperSize = 0;    // 256 = user-defined size
-    int lengthTenthMm = 0;
-    int widthTenthMm = 0;
-};
+#include "common/libprint.h"
+
+using PaperRecord = TPrinterRec;
 
 struct PaperLayout {
     QRect backdrop;  // in the scroll box's content
@@ -45,7 +39,7 @@ public:
     virtual void setLandscape(bool on) = 0;
 };
 
-// The system's printers (the "PDF file" printer when no print queue exists).
+// The printers of the printer backend (the "PDF file" printer when no print queue exists).
 std::unique_ptr<PaperSource> makeSystemPaperSource();
 
 // A printer given by numbers, for tests and for running without any printer.

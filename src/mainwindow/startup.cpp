@@ -6,6 +6,8 @@
 #include "browse/filegets2.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frmvelmora.h"
+#include "common/globals.h"
+#include "common/settings.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/splash.h"
@@ -32,7 +34,7 @@ int runVelmora(int argc, char** argv)
 
     QApplication::setApplicationName(captions::kAppTitle);
     QApplication::setApplicationDisplayName(captions::kAppTitle);
-    captions::AppTitleText() = captions::kAppTitle;
+    AppTitleText = captions::kAppTitle;
 
     auto splash = std::make_unique<TFrmOpenning>();
     const bool shiftCtrl = splash->shiftCtrlAtStart();
@@ -41,7 +43,7 @@ int runVelmora(int argc, char** argv)
     QApplication::processEvents();
 
     g_fileGets = std::make_unique<TFrmFileGets2>();
-    g_fileGets->StartFolder = mwenv::ReadEnvImageReadPath(mwenv::kProductKey);
+    g_fileGets->StartFolder = ::ReadEnvImageReadPath(mwenv::kProductKey);
     g_fileGets->FolderTreeInit();
 
     splash.reset();
@@ -56,5 +58,6 @@ int runVelmora(int argc, char** argv)
     const int rc = app.exec();
     window.reset();
     g_fileGets.reset();
+    clearGlobalTexts();
     return rc;
 }
