@@ -1,0 +1,137 @@
+// The standard items of real camera files against the raw values of a reference reader.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "exif/exifreader.h"
+#include "exif/exiftexts.h"
+#include "exif/exiftypes.h"
+#include "exiftestutil.h"
+
+namespace {
+
+struct Ref {
+    QJsonObject tags;
+    bool has(const char* key) const { return tags.contains(QLatin1String(key)); }
+    QString text(const char* key) const { return tags.value(QLatin1String(key)).toObject().value("val").toVariant().toString(); }
+    // The raw number: "num" when the reference gives one, else its display value ("1/125", 5.6).
+    double number(const char* key) const
+    {
+        const QJsonObject o = tags.value(QLatin1String(key)).toObject();
+        const QJsonValue v = o.contains("num") ? o.value("num") : o.value("val");
+        if (v.isDouble())
+            return v.toDouble();
+        return fraction(v.toVariant().toString());
+    }
+    static double fraction(QString s)
+    {
+        s = s.trimmed();
+        const qsizetype slash = s.indexOf(u'/');
+        if (slash > 0)
+            return s.left(slash).toDouble() / s.mid(slash + 1).toDouble();
+        return s.toDouble();
+    }
+};
+
+// The leading number of a text such as "F5.6", "50mm(75mm)", "117.5m".
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("[-+]?[0-9]+(\\.[0-9]+)?"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(0).toDouble() : qQNaN();
+}
+
+// Degrees and minutes of "<ref> 35°41.375' (...)".
+double coordinate(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("([0-9.]+)\u00B0([0-9.]+)'"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() + m.captured(2).toDouble() / 60.0 : qQNaN();
+}
+
+void expectNear(double ours, double ref, double relTolerance, const QString& what)
+{
+    EXPECT_NEAR(ours, ref, std::max(1e-9, std::abs(ref) * relTolerance)) << what.toStdString();
+}
+
+TEST(ExifCorpus, StandardItemsAgreeWithTheReference)
+{
+    const QString corpus = testenv::corpusDir();
+    if (corpus.isEmpty() || !QDir(corpus + "/exif").exists())
+        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    exiftest::freshDefaults();
+    const QString unit = GetKubun(Kubun::X07, QStringLiteral("SEC"));
+
+    const QStringList files = QDir(corpus + "/exif").entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    int compared = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = corpus + "/exif/" + name;
+        QFile jf(corpus + "/exif-ref/" + name + ".exiftool.json");
+        ASSERT_TRUE(jf.open(QIODevice::ReadOnly));
+        const Ref ref{QJsonDocument::fromJson(jf.readAll()).array().at(0).toObject()};
+
+        const ExifFileClass cls = exifFileClass(path);
+        const int result = ReadExifFile(path);
+        if (cls == ExifFileClass::Other) {
+            // Neither a JPEG nor a TIFF-type file (RAF, RW2): no Exif read.
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(ExifData.M_MAKE, QStringLiteral("---"));
+            continue;
+        }
+        if (!ref.has("IFD0:Make")) {
+            EXPECT_EQ(ExifData.M_MAKE, QStringLiteral("---"));
+            continue;
+        }
+        ++compared;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ExifData.M_MAKE, ref.text("IFD0:Make").trimmed());
+        EXPECT_EQ(ExifData.M_MODEL, ref.text("IFD0:Model").trimmed());
+        if (ref.has("ExifIFD:DateTimeOriginal")) {
+            EXPECT_EQ(ExifData.DATETIME, ref.text("ExifIFD:DateTimeOriginal"));
+        }
+        if (ref.has("ExifIFD:ExposureTime")) {
+            ASSERT_TRUE(ExifData.SYTR.endsWith(unit));
+            expectNear(Ref::fraction(ExifData.SYTR.chopped(unit.size())), ref.number("ExifIFD:ExposureTime"), 0.01,
+                       "exposure time " + ExifData.SYTR);
+        }
+        if (ref.has("ExifIFD:FNumber"))
+            expectNear(leadingNumber(ExifData.SBR), ref.number("ExifIFD:FNumber"), 0.01, "f-number " + ExifData.SBR);
+        if (ref.has("ExifIFD:FocalLength")) {
+            EXPECT_NEAR(leadingNumber(ExifData.LZ_STN), ref.number("ExifIFD:FocalLength"), 0.051)
+                << ExifData.LZ_STN.toStdString();
+        }
+        // ISO: the last of ISOSpeedRatings and StandardOutputSensitivity that is set (65535 is none).
+        QString iso;
+        for (const char* key : {"ExifIFD:ISO", "ExifIFD:StandardOutputSensitivity"})
+            if (ref.has(key) && ref.text(key) != QLatin1String("65535"))
+                iso = QString::number(qint64(ref.number(key)));
+        const bool sonyCanon = ExifData.MakerKey == QLatin1String("SONY") || ExifData.MakerKey == QLatin1String("CANON");
+        if (sonyCanon && ref.has("ExifIFD:RecommendedExposureIndex"))
+            iso = QString::number(qint64(ref.number("ExifIFD:RecommendedExposureIndex")));
+        if (!iso.isEmpty()) {
+            EXPECT_EQ(ExifData.ISO, iso);
+        }
+        if (ref.has("GPS:GPSLatitude") && ref.has("GPS:GPSLatitudeRef")) {
+            // Minutes are shown with three decimals: a thousandth of a minute is about 2e-5 degrees.
+            EXPECT_NEAR(coordinate(ExifData.GPS_NS), ref.number("GPS:GPSLatitude"), 2e-5) << ExifData.GPS_NS.toStdString();
+            EXPECT_TRUE(ExifData.GPS_NS.startsWith(
+                GetKubun(Kubun::X05, ref.tags.value("GPS:GPSLatitudeRef").toObject().value("num").toString())));
+        }
+        if (ref.has("GPS:GPSLongitude") && ref.has("GPS:GPSLongitudeRef")) {
+            EXPECT_NEAR(coordinate(ExifData.GPS_EW), ref.number("GPS:GPSLongitude"), 2e-5) << ExifData.GPS_EW.toStdString();
+        }
+        if (ref.has("GPS:GPSAltitude") && ExifData.GpsAltitudeRef == 0) {
+            EXPECT_NEAR(leadingNumber(ExifData.GPS_ALT), ref.number("GPS:GPSAltitude"), 0.01);
+        }
+    }
+    EXPECT_GT(compared, 20);
+}
+
+} // namespace
