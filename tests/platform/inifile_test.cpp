@@ -1,0 +1,254 @@
+#include "platform/inifile.h"
+#include "platform/inistore.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray sjis(const QString& s)
+{
+    QStringEncoder enc("Shift_JIS");
+    return enc.encode(s);
+}
+
+} // namespace
+
+TEST(IniFile, ProfileRulesForReading)
+{
+    const IniFile ini = IniFile::fromText(
+        "stray=before any section\n"
+        "[Main]\n"
+        "  Key  =  spaced value  \n"
+        "dup=first\n"
+        "DUP=second\n"
+        "quoted=\"in quotes\"\n"
+        "single='in single'\n"
+        "twice=\"\"inner\"\"\n"
+        "mixed=\"open'\n"
+        "empty=\n"
+        "onequote=\"\n"
+        "eq=a=b=c\n"
+        "esc=a\\nb\\\\\n"
+        "; comment=not a value\n"
+        "noequals\n"
+        "=novalue\n"
+        "[main]\n"
+        "dup=from the second section\n"
+        "only=in second\n"
+        "[Other]\r\n"
+        "crlf=yes\r\n"
+        "cr=also\r"
+        "last=no newline");
+    struct Case { const char* section; const char* key; QString value; bool exists; } cases[] = {
+        {"Main", "Key", "spaced value", true},
+        {"MAIN", "key", "spaced value", true},           // names without case
+        {"main", "dup", "first", true},                  // the first match wins
+        {"Main", "only", "", false},                     // keys of a repeated section are not seen
+        {"Main", "quoted", "in quotes", true},
+        {"Main", "single", "in single", true},
+        {"Main", "twice", "\"inner\"", true},            // one pair only
+        {"Main", "mixed", "\"open'", true},
+        {"Main", "empty", "", true},
+        {"Main", "onequote", "\"", true},
+        {"Main", "eq", "a=b=c", true},
+        {"Main", "esc", "a\\nb\\\\", true},              // no escapes
+        {"Main", "; comment", "", false},
+        {"Main", "noequals", "", false},
+        {"Main", "stray", "", false},
+        {"Other", "crlf", "yes", true},
+        {"Other", "cr", "also", true},
+        {"Other", "last", "no newline", true},
+        {"Missing", "x", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.valueExists(c.section, c.key), c.exists);
+        EXPECT_EQ(ini.readString(c.section, c.key, "<def>"), c.exists ? c.value : QString("<def>"));
+    }
+    EXPECT_EQ(ini.readSection("main"),
+              (QStringList{"Key", "dup", "DUP", "quoted", "single", "twice", "mixed", "empty", "onequote", "eq", "esc"}));
+    EXPECT_EQ(ini.readSections(), (QStringList{"Main", "main", "Other"}));
+}
+
+TEST(IniFile, NumbersFlagsAndReals)
+{
+    const IniFile ini = IniFile::fromText(
+        "[N]\na=12\nb= -7 \nc=$1F\nd=0x1f\ne=12abc\nf=\ng=99999999999\nh=0xFFFFFFFF\ni=+3\nj=1.5\nk=1,5\nl=-\nm=$\n");
+    struct Int { const char* key; int value; } ints[] = {
+        {"a", 12}, {"b", -7}, {"c", 31}, {"d", 31}, {"e", 42}, {"f", 42}, {"g", 42}, {"h", -1}, {"i", 3},
+        {"j", 42}, {"l", 42}, {"m", 42}, {"missing", 42},
+    };
+    for (const Int& c : ints)
+        EXPECT_EQ(ini.readInteger("N", c.key, 42), c.value) << c.key;
+    EXPECT_TRUE(ini.readBool("N", "a", false));
+    EXPECT_FALSE(ini.readBool("N", "f", false)) << "not a number: the default";
+    EXPECT_TRUE(ini.readBool("N", "f", true));
+    EXPECT_DOUBLE_EQ(ini.readFloat("N", "j", 0), 1.5);
+    EXPECT_DOUBLE_EQ(ini.readFloat("N", "k", 9), 9) << "only '.' is a decimal point";
+}
+
+TEST(IniFile, DecodesUtf8AndFallsBackToCp932)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = QString::fromUtf8("[写真]\r\n題名=夏の海\r\nソ=表示\r\n");
+    struct Case { const char* what; QByteArray bytes; bool utf8; } cases[] = {
+        {"utf-8", text.toUtf8(), true},
+        {"utf-8 with bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), true},
+        {"cp932", sjis(text), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("t.ini");
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        const IniFile ini(path);
+        ASSERT_EQ(ini.status(), IniFile::Status::Ok);
+        EXPECT_EQ(ini.readString(QString::fromUtf8("写真"), QString::fromUtf8("題名")), QString::fromUtf8("夏の海"));
+        // "ソ" ends in the byte 0x5C in CP932; it must not be taken for a backslash.
+        EXPECT_EQ(ini.readString(QString::fromUtf8("写真"), QString::fromUtf8("ソ")), QString::fromUtf8("表示"));
+        bool wasUtf8 = !c.utf8;
+        IniFile::decodeText(c.bytes, &wasUtf8);
+        EXPECT_EQ(wasUtf8, c.utf8);
+    }
+}
+
+TEST(IniFile, WritesUtf8WithCrlfAndKeepsTheRest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("w.ini");
+    ASSERT_TRUE(writeBytes(path, "; heading comment\n[A]\nx=1\n; inner\ny=2\n[B]\nz=3\n"));
+    IniFile ini(path);
+    ASSERT_TRUE(ini.ok());
+    ini.writeString("a", "X", "10");                       // an existing key, other letters
+    ini.writeString("A", "new", QString::fromUtf8("日本語"));
+    ini.writeString("C", "multi", "line1\nline2\r\nline3"); // one value stays one line
+    ini.writeInteger("C", "n", -5);
+    ini.writeBool("C", "b", true);
+    ini.writeFloat("C", "f", 2.5);
+    ini.deleteKey("B", "z");
+    ASSERT_TRUE(ini.updateFile());
+
+    const QByteArray bytes = readBytes(path);
+    EXPECT_EQ(bytes,
+              QByteArray("; heading comment\r\n[A]\r\nx=10\r\n; inner\r\ny=2\r\nnew=") + QString::fromUtf8("日本語").toUtf8() +
+                  "\r\n[B]\r\n[C]\r\nmulti=line1 line2  line3\r\nn=-5\r\nb=1\r\nf=2.5\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"w.ini"})
+        << "no temporary file is left behind";
+
+    ini.eraseSection("b");
+    EXPECT_FALSE(ini.sectionExists("B"));
+}
+
+TEST(IniFile, MissingUnreadableAndUnwritableFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(IniFile(dir.filePath("none.ini")).status(), IniFile::Status::Missing);
+    EXPECT_EQ(IniFile(dir.path()).status(), IniFile::Status::ReadError) << "a folder cannot be read as a file";
+
+    IniFile mem = IniFile::fromText("[a]\nb=c\n");
+    EXPECT_TRUE(mem.ok());
+    EXPECT_FALSE(mem.updateFile()) << "no file behind it";
+    EXPECT_FALSE(mem.saveAs(dir.filePath("no/such/folder/x.ini")));
+
+    // A failed write leaves the old file as it was.
+    const QString path = dir.filePath("keep.ini");
+    ASSERT_TRUE(writeBytes(path, "[k]\nv=old\n"));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    IniFile ini(path);
+    ini.writeString("k", "v", "new");
+    const bool saved = ini.updateFile();
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!saved) {   // (the super-user may write anyway)
+        EXPECT_EQ(readBytes(path), QByteArray("[k]\nv=old\n"));
+    }
+}
+
+class IniStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::resetUserFolders(); }
+};
+
+TEST_F(IniStoreTest, KeyPathsNameTheStoreFiles)
+{
+    const QString folder = IniStore::storeFolder();
+    EXPECT_EQ(folder, testenv::root() + "/config/Zunaki");
+    struct Case { QString key; QString file; } cases[] = {
+        {"Software\\Zunaki\\Velmora\\", "Velmora.ini"},
+        {"Software\\Zunaki\\Orvane\\", "Orvane.ini"},
+        {"Software/Zunaki/Orvane", "Orvane.ini"},
+        {"software\\zunaki\\Velmora\\Env", "Velmora.ini"},
+        {"Software\\Zunaki\\..\\", "Velmora.ini"},        // never a path out of the folder
+        {"Software\\Zunaki\\a.b\\", "ab.ini"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IniStore(c.key).filePath(), folder + "/" + c.file) << c.key.toStdString();
+}
+
+TEST_F(IniStoreTest, ValuesWithoutCaseAndAtomicWrites)
+{
+    const IniStore store("Software\\Zunaki\\Velmora\\");
+    QString v;
+    EXPECT_FALSE(store.read("Env", "x", &v)) << "no file yet";
+    ASSERT_TRUE(store.write("Env", "Scale", "100"));           // the folder is made as needed
+    ASSERT_TRUE(store.read("ENV", "scale", &v));
+    EXPECT_EQ(v, "100");
+    ASSERT_TRUE(store.write("env", "SCALE", "75"));
+    EXPECT_EQ(store.valueNames("Env"), QStringList{"Scale"}) << "one value, its first spelling kept";
+    ASSERT_TRUE(store.writeMany("Color", {{"ColorA", "123456"}, {"ColorB", "00FF00"}}));
+    EXPECT_EQ(store.valueNames("color"), (QStringList{"ColorA", "ColorB"}));
+    ASSERT_TRUE(store.deleteValue("Color", "colora"));
+    EXPECT_FALSE(store.valueExists("Color", "ColorA"));
+    ASSERT_TRUE(store.eraseSection("COLOR"));
+    EXPECT_TRUE(store.valueNames("Color").isEmpty());
+    EXPECT_TRUE(readBytes(store.filePath()).contains("\r\n"));
+    EXPECT_EQ(QDir(IniStore::storeFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Velmora.ini"});
+}
+
+TEST_F(IniStoreTest, StoreWrittenOnWindowsIsReadAndKeptWhole)
+{
+    const IniStore store("Software\\Zunaki\\Velmora\\");
+    QDir().mkpath(IniStore::storeFolder());
+    ASSERT_TRUE(writeBytes(store.filePath(), sjis(QString::fromUtf8("[Contact]\r\nFilmName=フィルム\r\n[Env]\r\nA=1\r\n"))));
+    QString v;
+    ASSERT_TRUE(store.read("Contact", "FilmName", &v));
+    EXPECT_EQ(v, QString::fromUtf8("フィルム"));
+    ASSERT_TRUE(store.write("Env", "B", "2"));
+    // Rewritten as UTF-8 without losing the old value.
+    EXPECT_TRUE(readBytes(store.filePath()).contains(QString::fromUtf8("FilmName=フィルム").toUtf8()));
+    ASSERT_TRUE(store.read("Contact", "FilmName", &v));
+    EXPECT_EQ(v, QString::fromUtf8("フィルム"));
+}
+
+TEST_F(IniStoreTest, AStoreThatCannotBeReadIsNeverOverwritten)
+{
+    const IniStore store("Software\\Zunaki\\Velmora\\");
+    ASSERT_TRUE(QDir().mkpath(store.filePath()));   // something that is not a readable file
+    QString v = "untouched";
+    EXPECT_FALSE(store.read("Env", "A", &v));
+    EXPECT_EQ(v, "untouched");
+    EXPECT_FALSE(store.write("Env", "A", "1"));
+    EXPECT_FALSE(store.writeMany("Env", {{"A", "1"}}));
+    EXPECT_FALSE(store.deleteValue("Env", "A"));
+    EXPECT_FALSE(store.eraseSection("Env"));
+    EXPECT_TRUE(QFileInfo(store.filePath()).isDir()) << "left as it was";
+}
