@@ -65,6 +65,11 @@ void decodePanasonicEntry(ExifReadContext& ctx, PanasonicScratch& s)
     const qint64 base = ctx.tiffBase;
     const auto text = [&] { return ctx.valueToText(base); };
     const auto word = [&] { return int16_t(mnwalk::firstWord(ctx, base)); };
+    // The cameras store these adjustments as signed shorts, whose general value text is empty;
+    // their number is then the signed word itself.
+    const auto adjustmentText = [&] {
+        return ctx.entry.type == kTypeSShort ? QString::number(word()) : text();
+    };
     switch (ctx.entry.tag) {
     case 0x0001:
         s.qualityText = text();
@@ -183,11 +188,11 @@ void decodePanasonicEntry(ExifReadContext& ctx, PanasonicScratch& s)
     }
     case 0x00D2: putIfText(x.ETC_1, ctx.kubun(Kubun::PAN35, text())); break;
     case 0x00D6:
-        s.text2D = signedNumberText(text());
+        s.text2D = signedNumberText(adjustmentText());
         x.PICTSTYLE_7 = pairText(s.text41, s.text2D);
         break;
     case 0x00D9:
-        s.text41 = signedNumberText(text());
+        s.text41 = signedNumberText(adjustmentText());
         x.PICTSTYLE_7 = pairText(s.text41, s.text2D);
         break;
     default: break;
