@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------- conversions
@@ -166,4 +167,118 @@ bool SetPrinterPaper(const TPrinterRec& rec, QString* error)
     if (!size.isValid())
         return false;
     return b->setPageSize(size) && oriented;
+}
+
+// ---------------------------------------------------------------- printer settings block
+
+namespace {
+
+constexpr int kNameBytes = 32;
+constexpr quint16 kDevModeVersion = 0x0401;
+constexpr quint32 kFieldOrientation = 0x1;
+constexpr quint32 kFieldPaperSize = 0x2;
+constexpr quint32 kFieldPaperLength = 0x4;
+constexpr quint32 kFieldPaperWidth = 0x8;
+constexpr quint32 kFieldPrintQuality = 0x400;
+
+void put16(QByteArray& b, int at, int v)
+{
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(QByteArray& b, int at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+int get16s(const QByteArray& b, int at)
+{
+    const quint16 u = static_cast<quint8>(b[at]) | (static_cast<quint8>(b[at + 1]) << 8);
+    return static_cast<qint16>(u);
+}
+
+quint32 get32(const QByteArray& b, int at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<quint32>(static_cast<quint8>(b[at + i])) << (8 * i);
+    return v;
+}
+
+int clamp16(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+
+} // namespace
+
+QByteArray GetPrinterDevMode()
+{
+    PrinterBackend& b = printerBackend();
+    TPrinterRec rec;
+    if (!b.hasSettings() || !GetPrinterPaper(rec))
+        return QByteArray();
+    QByteArray block(DevModeBlockSize, '\0');
+    // The name is cut at a character boundary so that it always decodes whole.
+    QString name = b.currentPrinterName();
+    while (name.toUtf8().size() > kNameBytes - 1)
+        name.chop(1);
+    const QByteArray n = name.toUtf8();
+    std::copy(n.begin(), n.end(), block.begin());
+    put16(block, 32, kDevModeVersion);
+    put16(block, 34, 0);
+    put16(block, 36, DevModeBlockSize);
+    put16(block, 38, 0);
+    quint32 fields = kFieldOrientation | kFieldPaperSize | kFieldPrintQuality;
+    if (rec.paperSize == PaperSizeUser)
+        fields |= kFieldPaperLength | kFieldPaperWidth;
+    put32(block, 40, fields);
+    put16(block, 44, rec.orientation);
+    put16(block, 46, clamp16(rec.paperSize));
+    put16(block, 48, clamp16(rec.paperLength));
+    put16(block, 50, clamp16(rec.paperWidth));
+    put16(block, 52, 100);  // scale
+    put16(block, 54, 1);    // copies
+    put16(block, 56, 0);    // paper source: the printer's own choice
+    put16(block, 58, clamp16(b.resolution()));
+    return block;
+}
+
+QString DevModeDeviceName(const QByteArray& block)
+{
+    if (block.size() < kNameBytes)
+        return QString();
+    const QByteArray raw = block.left(kNameBytes);
+    const qsizetype end = raw.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? raw : raw.left(end));
+}
+
+bool SetPrinterDevMode(const QByteArray& block)
+{
+    if (block.size() < 52)
+        return false;
+    const int size = static_cast<quint16>(get16s(block, 36));
+    if (size < 52 || size > block.size())
+        return false;
+    const QString name = DevModeDeviceName(block);
+    if (!PrinterExists(name))
+        return false;
+    const quint32 fields = get32(block, 40);
+    QPageSize page;
+    if (fields & kFieldPaperSize) {
+        const int code = get16s(block, 46);
+        page = code == PaperSizeUser ? PageSizeFromPaperCode(code, get16s(block, 48), get16s(block, 50))
+                                     : PageSizeFromPaperCode(code);
+        if (!page.isValid())
+            return false;
+    }
+    PrinterBackend& b = printerBackend();
+    if (!b.selectPrinter(name) || !b.hasSettings())
+        return false;
+    bool ok = true;
+    if (fields & kFieldOrientation)
+        ok = b.setOrientation(get16s(block, 44) == OrientationLandscape ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait);
+    if (page.isValid())
+        ok = b.setPageSize(page) && ok;
+    return ok;
 }

@@ -67,3 +67,17 @@ bool GetPrinterPaper(TPrinterRec& rec, QString* error = nullptr);
 // printer. False when there is no printer (*error holds the message to show) or the printer refused
 // the paper (*error stays empty).
 bool SetPrinterPaper(const TPrinterRec& rec, QString* error = nullptr);
+
+// ---- The printer settings block stored in layout documents ----
+// Little-endian, DevModeBlockSize bytes: the printer's name (UTF-8, at most 31 bytes, zero-padded to
+// 32), then version, driver version, the block's size, extra bytes (0), the field mask, and the
+// orientation, paper size code, paper length and width (0.1 mm), scale, copies, paper source and
+// resolution as 16-bit numbers.
+inline constexpr int DevModeBlockSize = 68;
+// The current printer's block; empty when there is no printer with settings.
+QByteArray GetPrinterDevMode();
+// The printer name a block holds; empty when the block is too short.
+QString DevModeDeviceName(const QByteArray& block);
+// Makes the block's printer current (when it is installed) and applies its orientation and paper.
+// False, with nothing changed, when the block is damaged or its printer is not installed.
+bool SetPrinterDevMode(const QByteArray& block);

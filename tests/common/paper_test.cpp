@@ -281,3 +281,58 @@ TEST(PrinterBackendSystem, PdfPrinterIsAlwaysThere)
     EXPECT_TRUE(b.resetSettings());
     EXPECT_EQ(b.orientation(), QPageLayout::Portrait);
 }
+
+TEST_F(Paper, SettingsBlockCarriesPrinterAndPaper)
+{
+    fake.setPrinters({printer("Office"), printer("Photo Printer")}, "Office");
+    ASSERT_TRUE(fake.selectPrinter("Photo Printer"));
+    TPrinterRec rec;
+    rec.orientation = OrientationPortrait;
+    rec.paperSize = PaperSizeUser;
+    rec.paperLength = 1270;
+    rec.paperWidth = 890;
+    ASSERT_TRUE(SetPrinterPaper(rec));
+    const QByteArray block = GetPrinterDevMode();
+    ASSERT_EQ(block.size(), DevModeBlockSize);
+    EXPECT_EQ(DevModeDeviceName(block), "Photo Printer");
+
+    // Somewhere else, with another printer current: the block brings its printer and paper back.
+    ASSERT_TRUE(fake.selectPrinter("Office"));
+    ASSERT_TRUE(fake.setOrientation(QPageLayout::Landscape));
+    ASSERT_TRUE(fake.selectPrinter("Photo Printer"));
+    ASSERT_TRUE(fake.setPageSize(QPageSize(QPageSize::A4)));
+    ASSERT_TRUE(fake.selectPrinter("Office"));
+    ASSERT_TRUE(SetPrinterDevMode(block));
+    EXPECT_EQ(fake.currentPrinterName(), "Photo Printer");
+    TPrinterRec back;
+    ASSERT_TRUE(GetPrinterPaper(back));
+    EXPECT_EQ(back.paperSize, 256);
+    EXPECT_EQ(back.paperLength, 1270);
+    EXPECT_EQ(back.paperWidth, 890);
+    EXPECT_EQ(back.orientation, OrientationPortrait);
+
+    // Damaged blocks or an absent printer change nothing.
+    ASSERT_TRUE(fake.selectPrinter("Office"));
+    QByteArray otherPrinter = block;
+    otherPrinter.replace(0, 5, "Gone!");
+    QByteArray badSize = block;
+    badSize[36] = char(200);
+    QByteArray badPaper = block;
+    badPaper[46] = char(0x0F);
+    badPaper[47] = char(0x27);   // 9999
+    for (const QByteArray& bad : {QByteArray(), block.left(40), otherPrinter, badSize, badPaper}) {
+        EXPECT_FALSE(SetPrinterDevMode(bad));
+        EXPECT_EQ(fake.currentPrinterName(), "Office");
+    }
+
+    // A long name is cut whole, never inside a character.
+    fake.setPrinters({printer(QString::fromUtf8("写真用プリンター・とても長い名前"))}, QString());
+    ASSERT_TRUE(fake.selectPrinter(fake.printerNames().front()));
+    const QByteArray longName = GetPrinterDevMode();
+    ASSERT_EQ(longName.size(), DevModeBlockSize);
+    EXPECT_TRUE(fake.printerNames().front().startsWith(DevModeDeviceName(longName)));
+    EXPECT_LE(DevModeDeviceName(longName).toUtf8().size(), 31);
+
+    fake.setNoPrinters();
+    EXPECT_TRUE(GetPrinterDevMode().isEmpty());
+}
