@@ -34,9 +34,9 @@ WordBlock readBlock(const ExifReadContext& ctx, int maxWords)
 }
 
 // The custom-function record of tag 0x0099: 32-bit numbers in the file's byte order; the record's
-// length, the number of groups, then per group its number, its length in bytes and the number of
-// its functions, each function being an id, a value count and the values. Returns the first value
-// of every function.
+// length, the number of groups, then per group its number, its length in bytes (counted from the
+// length itself) and the number of its functions, each function being an id, a value count and the
+// values. Returns the first value of every function.
 QHash<uint32_t, uint32_t> readCustomFunctions(const ExifReadContext& ctx)
 {
     QHash<uint32_t, uint32_t> out;
@@ -49,7 +49,7 @@ QHash<uint32_t, uint32_t> readCustomFunctions(const ExifReadContext& ctx)
     for (uint32_t g = 0; g < groups && p + 12 <= end; ++g) {
         const uint32_t groupBytes = ctx.u32(p + 4);
         const uint32_t functions = ctx.u32(p + 8);
-        const qint64 groupEnd = std::min<qint64>(end, p + 12 + qint64(groupBytes));
+        const qint64 groupEnd = std::min<qint64>(end, p + 4 + qint64(groupBytes));
         qint64 f = p + 12;
         for (uint32_t k = 0; k < functions && f + 8 <= groupEnd; ++k) {
             const uint32_t id = ctx.u32(f);
@@ -60,7 +60,7 @@ QHash<uint32_t, uint32_t> readCustomFunctions(const ExifReadContext& ctx)
                 out.insert(id, ctx.u32(f + 8));
             f += 8 + 4 * qint64(n);
         }
-        if (groupEnd <= p + 12)
+        if (groupEnd <= p)
             break;
         p = groupEnd;
     }

@@ -29,7 +29,7 @@ std::vector<uint32_t> customFunctions(std::initializer_list<std::pair<uint32_t, 
     std::vector<uint32_t> group;
     for (auto [id, v] : fns)
         group.insert(group.end(), {id, 1, v});
-    std::vector<uint32_t> rec = {0, 1, 2, uint32_t(4 * group.size()), uint32_t(fns.size())};
+    std::vector<uint32_t> rec = {0, 1, 2, uint32_t(8 + 4 * group.size()), uint32_t(fns.size())};
     rec.insert(rec.end(), group.begin(), group.end());
     rec[0] = uint32_t(4 * rec.size());
     return rec;
