@@ -4,6 +4,7 @@
 // link this core directly.
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +27,22 @@ int readFile(const QString& path, QByteArray* out);
 
 // Kind and size from the first bytes of a picture; 0 or an error code.
 int probe(const uint8_t* data, size_t size, Probe* out);
-// Decodes a picture. fitLongSide > 0 allows a JPEG to be decoded at the smallest DCT scale whose
-// long side is not below it. The result is Format_RGB32, or Format_ARGB32_Premultiplied for a TIFF
-// with an alpha channel. 0 or an error code; on error *out is left null.
+// Decodes a picture. With fitLongSide > 0 a JPEG larger than that is decoded at the smallest DCT
+// scale not below the fitted size and resampled, row by row as it is decoded, to fitSize(). The
+// result is Format_RGB32, or Format_ARGB32_Premultiplied for a TIFF with an alpha channel. 0 or an
+// error code; on error *out is left null.
 int decode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut = nullptr);
+
+// The size of a width x height picture brought to longSide pixels on its long side, aspect kept,
+// each computed side truncated (and at least 1).
+QSize fitSize(int width, int height, int longSide);
 
 // JPEG
 bool isJpeg(const uint8_t* data, size_t size);
 int jpegProbe(const uint8_t* data, size_t size, Probe* out);
-int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut);
+// exactFit false: stop at the DCT-scaled size (no resampling).
+int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut,
+               bool exactFit = true);
 
 // TIFF
 bool isTiff(const uint8_t* data, size_t size);
@@ -55,6 +63,22 @@ struct ExifBlock {
 // 0, IK_ERR_NO_EXIF, or IK_ERR_DAMAGED when the Exif block's directories are damaged.
 int jpegExif(const uint8_t* data, size_t size, ExifBlock* out);
 
+// Resampling of 32-bit rows from sw x sh to the dw x dh rows of dst, fed one source row at a time
+// in order: area-averaging along an axis that shrinks, linear interpolation along one that grows.
+class RowResampler {
+public:
+    RowResampler(int sw, int sh, QImage* dst);
+    ~RowResampler();
+    RowResampler(const RowResampler&) = delete;
+    RowResampler& operator=(const RowResampler&) = delete;
+    // Source row sy (in order, 4 bytes per pixel); writes every output row that it completes.
+    void push(const uint8_t* row);
+
+private:
+    struct State;
+    State* d;
+};
+
 // Picture operations. Each returns a null image when memory runs out.
 QImage resized(const QImage& src, int width, int height);
 // angle in 1/100 degree counter-clockwise; the mirrors are applied before the turn.
@@ -63,6 +87,10 @@ QImage sharpened(const QImage& src, int amountPercent, int radiusTenths, int thr
 
 // The 8-bit RGB pixels of an image, row by row without padding (alpha dropped).
 QByteArray rgbBytes(const QImage& image);
+
+// A new uninitialised image. Large ones sit on memory that the kernel may back with huge pages,
+// so that filling a picture of many megabytes costs few page faults. Null when memory runs out.
+QImage newImage(int width, int height, QImage::Format format);
 
 // Handle table: non-zero 32-bit ids.
 uint32_t storeImage(QImage image);

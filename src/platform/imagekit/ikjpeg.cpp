@@ -75,6 +75,7 @@ struct Decoder {
     ErrorManager err;
     bool created = false;
     bool exifMarker = false;
+    QSize target;  // the size the caller wants (the full size unless fitted)
 
     Decoder()
     {
@@ -152,14 +153,16 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
     d.cinfo.dct_method = JDCT_ISLOW;
     d.cinfo.scale_num = 8;
     d.cinfo.scale_denom = 8;
-    if (fitLongSide > 0) {
+    d.target = QSize(p->width, p->height);
+    if (fitLongSide > 0 && std::max(p->width, p->height) > fitLongSide) {
+        d.target = fitSize(p->width, p->height, fitLongSide);
         for (unsigned n = 1; n <= 8; ++n) {
             d.cinfo.scale_num = n;
             jpeg_calc_output_dimensions(&d.cinfo);
-            if (std::max(d.cinfo.output_width, d.cinfo.output_height) >= unsigned(fitLongSide))
+            if (d.cinfo.output_width >= unsigned(d.target.width()) && d.cinfo.output_height >= unsigned(d.target.height()))
                 break;
         }
-        // The picture is resized afterwards anyway: the plain upsampler is enough.
+        // The rows are resampled anyway: the plain upsampler is enough.
         if (d.cinfo.scale_num < 8)
             d.cinfo.do_fancy_upsampling = FALSE;
     }
@@ -167,27 +170,36 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
     return IK_OK;
 }
 
-// Phase 2: decode into the caller's rows (stride bytes apart, 4 bytes per pixel, B G R A).
-int readPixels(Decoder& d, uint8_t* bits, size_t stride)
+// Phase 2: decode. Without a resampler the rows go straight into bits (stride bytes apart, 4 bytes
+// per pixel, B G R A); with one, they are decoded into a small buffer and fed to it.
+int readPixels(Decoder& d, uint8_t* bits, size_t stride, RowResampler* resampler)
 {
     if (setjmp(d.err.jump))
         return d.err.code ? d.err.code : IK_ERR_DAMAGED;
     jpeg_start_decompress(&d.cinfo);
     const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
     const JDIMENSION width = d.cinfo.output_width;
+    constexpr JDIMENSION kChunk = 16;
     JSAMPARRAY cmykRow = nullptr;
+    JSAMPARRAY chunk = nullptr;
+    auto* common = reinterpret_cast<j_common_ptr>(&d.cinfo);
     if (cmyk)
-        cmykRow = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE, width * 4, 1);
+        cmykRow = (*d.cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, 1);
+    if (resampler)
+        chunk = (*d.cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, width * 4, kChunk);
 
-    JSAMPROW rows[16];
+    JSAMPROW rows[kChunk];
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         const JDIMENSION y = d.cinfo.output_scanline;
+        const JDIMENSION n = cmyk ? 1 : std::min<JDIMENSION>(kChunk, d.cinfo.output_height - y);
+        for (JDIMENSION i = 0; i < n; ++i)
+            rows[i] = resampler ? chunk[i] : bits + size_t(y + i) * stride;
         if (cmyk) {
             if (jpeg_read_scanlines(&d.cinfo, cmykRow, 1) != 1)
                 return IK_ERR_DAMAGED;
             // Adobe writes inverted CMYK; with it R = C*K/255 (rounded), likewise G and B.
             const uint8_t* s = cmykRow[0];
-            uint8_t* o = bits + size_t(y) * stride;
+            uint8_t* o = rows[0];
             for (JDIMENSION x = 0; x < width; ++x, s += 4, o += 4) {
                 const unsigned k = s[3];
                 o[2] = uint8_t((2u * s[0] * k + 255u) / 510u);
@@ -195,13 +207,18 @@ int readPixels(Decoder& d, uint8_t* bits, size_t stride)
                 o[0] = uint8_t((2u * s[2] * k + 255u) / 510u);
                 o[3] = 0xFF;
             }
-            continue;
+        } else {
+            JDIMENSION got = 0;
+            while (got < n) {
+                const JDIMENSION r = jpeg_read_scanlines(&d.cinfo, rows + got, n - got);
+                if (r == 0)
+                    return IK_ERR_DAMAGED;
+                got += r;
+            }
         }
-        const JDIMENSION n = std::min<JDIMENSION>(16, d.cinfo.output_height - y);
-        for (JDIMENSION i = 0; i < n; ++i)
-            rows[i] = bits + size_t(y + i) * stride;
-        if (jpeg_read_scanlines(&d.cinfo, rows, n) == 0)
-            return IK_ERR_DAMAGED;
+        if (resampler)
+            for (JDIMENSION i = 0; i < n; ++i)
+                resampler->push(rows[i]);
     }
     jpeg_finish_decompress(&d.cinfo);
     return IK_OK;
@@ -220,23 +237,31 @@ int jpegProbe(const uint8_t* data, size_t size, Probe* out)
     return readHeader(d, data, size, 0, out);
 }
 
-int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut)
+int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut, bool exactFit)
 {
     *out = QImage();
     Probe local;
     Decoder d;
     if (int rc = readHeader(d, data, size, fitLongSide, probeOut ? probeOut : &local))
         return rc;
+    const QSize decoded(int(d.cinfo.output_width), int(d.cinfo.output_height));
+    const bool resample = exactFit && decoded != d.target;
     QImage image;
     try {
-        image = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
+        const QSize size = resample ? d.target : decoded;
+        image = newImage(size.width(), size.height(), QImage::Format_RGB32);
+        if (image.isNull())
+            return IK_ERR_NO_MEMORY;
+        if (resample) {
+            RowResampler resampler(decoded.width(), decoded.height(), &image);
+            if (int rc = readPixels(d, nullptr, 0, &resampler))
+                return rc;
+        } else if (int rc = readPixels(d, image.bits(), size_t(image.bytesPerLine()), nullptr)) {
+            return rc;
+        }
     } catch (const std::bad_alloc&) {
         return IK_ERR_NO_MEMORY;
     }
-    if (image.isNull())
-        return IK_ERR_NO_MEMORY;
-    if (int rc = readPixels(d, image.bits(), size_t(image.bytesPerLine())))
-        return rc;
     *out = std::move(image);
     return IK_OK;
 }

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/imagekit/ikcore.h"
 
@@ -20,6 +25,7 @@ struct Taps {
     std::vector<int> count;    // number of source pixels
     std::vector<int> offset;   // index into weights
     std::vector<int> weights;  // sum to kWeightOne per output index
+    int taps = 1;              // after padding: the count of every output index
 };
 
 // Shrinking: each output pixel is the area average of the source pixels it covers. Enlarging:
@@ -63,64 +69,195 @@ Taps makeTaps(int src, int dst)
             given += q;
         }
     }
+    // Every output index gets the same number of taps (zero weights fill in), so that the inner
+    // loops have a fixed length.
+    int most = 1;
+    for (int c : t.count)
+        most = std::max(most, c);
+    most = std::min(most, src);
+    std::vector<int> weights(size_t(dst) * most, 0);
+    for (int i = 0; i < dst; ++i) {
+        const int first = std::min(t.first[i], src - most);
+        for (int k = 0; k < t.count[i]; ++k)
+            weights[size_t(i) * most + (t.first[i] - first) + k] = t.weights[t.offset[i] + k];
+        t.first[i] = first;
+        t.count[i] = most;
+        t.offset[i] = i * most;
+    }
+    t.weights = std::move(weights);
+    t.taps = most;
     return t;
+}
+
+// One row across: out[x] = sum over T taps of weights * in[first[x] + k], 4 channels.
+template <int T>
+void acrossFixed(const Taps& tx, int taps, const uint8_t* s, uint8_t* m, int dw)
+{
+    const int n = T > 0 ? T : taps;
+    const int* w = tx.weights.data();
+    const int* first = tx.first.data();
+    constexpr uint32_t half = kWeightOne / 2;
+    for (int x = 0; x < dw; ++x, w += n) {
+        const uint8_t* p = s + size_t(first[x]) * 4;
+        uint32_t b = half, g = half, r = half, a = half;
+        for (int k = 0; k < n; ++k, p += 4) {
+            const uint32_t wk = uint32_t(w[k]);
+            b += p[0] * wk;
+            g += p[1] * wk;
+            r += p[2] * wk;
+            a += p[3] * wk;
+        }
+        m[4 * x + 0] = uint8_t(b >> kWeightBits);
+        m[4 * x + 1] = uint8_t(g >> kWeightBits);
+        m[4 * x + 2] = uint8_t(r >> kWeightBits);
+        m[4 * x + 3] = uint8_t(a >> kWeightBits);
+    }
+}
+
+#if defined(__SSE2__)
+// Two neighbouring source pixels per output pixel (a shrink below 2x or any enlargement), with
+// SSE2: the pair's 16-bit channels are interleaved so that one multiply-add gives all four sums.
+void acrossPairs(const Taps& tx, const uint8_t* s, uint8_t* m, int dw)
+{
+    const int* w = tx.weights.data();
+    const int* first = tx.first.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    for (int x = 0; x < dw; ++x, w += 2) {
+        const __m128i px = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + size_t(first[x]) * 4)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));  // b0 b1 g0 g1 r0 r1 a0 a1
+        const __m128i wv = _mm_set1_epi32(int((uint32_t(w[1]) << 16) | uint32_t(w[0])));
+        const __m128i sum = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, wv), half), kWeightBits);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(sum, zero), zero);
+        const int v = _mm_cvtsi128_si32(packed);
+        std::memcpy(m + 4 * size_t(x), &v, 4);
+    }
+}
+#endif
+
+void across(const Taps& tx, const uint8_t* s, uint8_t* m, int dw)
+{
+    switch (tx.taps) {
+    case 1: acrossFixed<1>(tx, 1, s, m, dw); break;
+#if defined(__SSE2__)
+    case 2: acrossPairs(tx, s, m, dw); break;
+#else
+    case 2: acrossFixed<2>(tx, 2, s, m, dw); break;
+#endif
+    case 3: acrossFixed<3>(tx, 3, s, m, dw); break;
+    case 4: acrossFixed<4>(tx, 4, s, m, dw); break;
+    default: acrossFixed<0>(tx, tx.taps, s, m, dw); break;
+    }
 }
 
 inline uint8_t clamp8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 } // namespace
 
+struct RowResampler::State {
+    int sw = 0, sh = 0, dw = 0, dh = 0;
+    QImage* dst = nullptr;
+    Taps tx, ty;
+    size_t rowBytes = 0;
+    int ringRows = 1;
+    std::vector<uint8_t> ring;
+    std::vector<uint32_t> acc;
+    int nextSource = 0;  // the source row push() takes next
+    int nextOut = 0;     // the output row made next
+};
+
+RowResampler::RowResampler(int sw, int sh, QImage* dst) : d(new State)
+{
+    d->sw = sw;
+    d->sh = sh;
+    d->dw = dst->width();
+    d->dh = dst->height();
+    d->dst = dst;
+    d->tx = makeTaps(sw, d->dw);
+    d->ty = makeTaps(sh, d->dh);
+    d->rowBytes = size_t(d->dw) * 4;
+    for (int y = 0; y < d->dh; ++y)
+        d->ringRows = std::max(d->ringRows, d->ty.count[y]);
+    ++d->ringRows;
+    d->ring.resize(d->rowBytes * d->ringRows);
+    d->acc.resize(d->rowBytes);
+}
+
+RowResampler::~RowResampler() { delete d; }
+
+void RowResampler::push(const uint8_t* s)
+{
+    State& st = *d;
+    if (st.nextSource >= st.sh)
+        return;
+    const int sy = st.nextSource++;
+    // Across first, into the ring.
+    uint8_t* m = st.ring.data() + size_t(sy % st.ringRows) * st.rowBytes;
+    across(st.tx, s, m, st.dw);
+    // Then down, for every output row whose last source row this was.
+    const Taps& ty = st.ty;
+    while (st.nextOut < st.dh && ty.first[st.nextOut] + ty.count[st.nextOut] - 1 <= sy) {
+        const int y = st.nextOut++;
+        const int* w = ty.weights.data() + ty.offset[y];
+        const int n = ty.count[y];
+        uint8_t* out = st.dst->scanLine(y);
+        auto rowOf = [&](int k) { return st.ring.data() + size_t((ty.first[y] + k) % st.ringRows) * st.rowBytes; };
+        if (n == 1) {
+            std::memcpy(out, rowOf(0), st.rowBytes);
+            continue;
+        }
+        if (n == 2) {
+            const uint8_t* r0 = rowOf(0);
+            const uint8_t* r1 = rowOf(1);
+            const uint32_t w0 = uint32_t(w[0]), w1 = uint32_t(w[1]);
+            for (size_t i = 0; i < st.rowBytes; ++i)
+                out[i] = uint8_t((kWeightOne / 2 + r0[i] * w0 + r1[i] * w1) >> kWeightBits);
+            continue;
+        }
+        uint32_t* acc = st.acc.data();
+        const uint8_t* r0 = rowOf(0);
+        const uint32_t w0 = uint32_t(w[0]);
+        for (size_t i = 0; i < st.rowBytes; ++i)
+            acc[i] = kWeightOne / 2 + r0[i] * w0;
+        for (int k = 1; k < n; ++k) {
+            const uint8_t* rk = rowOf(k);
+            const uint32_t wk = uint32_t(w[k]);
+            for (size_t i = 0; i < st.rowBytes; ++i)
+                acc[i] += rk[i] * wk;
+        }
+        for (size_t i = 0; i < st.rowBytes; ++i)
+            out[i] = uint8_t(acc[i] >> kWeightBits);
+    }
+}
+
+QSize fitSize(int width, int height, int longSide)
+{
+    const double ratio = double(height) / double(width);
+    int w, h;
+    if (ratio >= 1) {
+        w = int(longSide / ratio);
+        h = longSide;
+    } else {
+        w = longSide;
+        h = int(longSide * ratio);
+    }
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
 QImage resized(const QImage& srcIn, int width, int height)
 {
     if (srcIn.isNull() || width <= 0 || height <= 0)
         return {};
     const QImage src = srcIn;
-    const int sw = src.width(), sh = src.height();
-    if (sw == width && sh == height)
-        return src.copy();
+    if (src.width() == width && src.height() == height)
+        return src;  // images are never changed in place: sharing is a copy
     try {
-        const Taps tx = makeTaps(sw, width);
-        const Taps ty = makeTaps(sh, height);
-        QImage dst(width, height, src.format());
+        QImage dst = newImage(width, height, src.format());
         if (dst.isNull())
             return {};
-        // Horizontal pass of every source row that an output row needs, then the vertical pass.
-        std::vector<uint8_t> mid(size_t(width) * 4 * sh);
-        for (int y = 0; y < sh; ++y) {
-            const uint8_t* s = src.constScanLine(y);
-            uint8_t* m = mid.data() + size_t(y) * width * 4;
-            for (int x = 0; x < width; ++x) {
-                const int* w = tx.weights.data() + tx.offset[x];
-                const uint8_t* p = s + size_t(tx.first[x]) * 4;
-                uint32_t b = 0, g = 0, r = 0, a = 0;
-                for (int k = 0; k < tx.count[x]; ++k, p += 4) {
-                    b += uint32_t(p[0]) * w[k];
-                    g += uint32_t(p[1]) * w[k];
-                    r += uint32_t(p[2]) * w[k];
-                    a += uint32_t(p[3]) * w[k];
-                }
-                constexpr uint32_t half = kWeightOne / 2;
-                m[4 * x + 0] = uint8_t((b + half) >> kWeightBits);
-                m[4 * x + 1] = uint8_t((g + half) >> kWeightBits);
-                m[4 * x + 2] = uint8_t((r + half) >> kWeightBits);
-                m[4 * x + 3] = uint8_t((a + half) >> kWeightBits);
-            }
-        }
-        const size_t rowBytes = size_t(width) * 4;
-        std::vector<uint32_t> acc(rowBytes);
-        for (int y = 0; y < height; ++y) {
-            std::fill(acc.begin(), acc.end(), kWeightOne / 2);
-            const int* w = ty.weights.data() + ty.offset[y];
-            for (int k = 0; k < ty.count[y]; ++k) {
-                const uint8_t* m = mid.data() + size_t(ty.first[y] + k) * rowBytes;
-                const uint32_t wk = uint32_t(w[k]);
-                for (size_t i = 0; i < rowBytes; ++i)
-                    acc[i] += m[i] * wk;
-            }
-            uint8_t* d = dst.scanLine(y);
-            for (size_t i = 0; i < rowBytes; ++i)
-                d[i] = uint8_t(acc[i] >> kWeightBits);
-        }
+        RowResampler resampler(src.width(), src.height(), &dst);
+        for (int y = 0; y < src.height(); ++y)
+            resampler.push(src.constScanLine(y));
         return dst;
     } catch (const std::bad_alloc&) {
         return {};

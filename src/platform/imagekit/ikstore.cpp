@@ -1,6 +1,10 @@
 // The handle table and the error status of the imaging kit, and the file and format dispatch.
 #include <QFile>
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -18,6 +22,26 @@ std::atomic<int> g_error{0};
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
 } // namespace
+
+QImage newImage(int width, int height, QImage::Format format)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (width <= 0 || height <= 0)
+        return {};
+    const int depthBytes = QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    const size_t stride = (size_t(width) * depthBytes + 3) & ~size_t(3);
+    const size_t bytes = stride * size_t(height);
+    if (depthBytes != 4 || bytes < 2 * kHuge || stride > size_t(INT32_MAX))
+        return QImage(width, height, format);
+    void* mem = nullptr;
+    if (posix_memalign(&mem, kHuge, (bytes + kHuge - 1) / kHuge * kHuge) != 0)
+        return {};
+    madvise(mem, bytes, MADV_HUGEPAGE);  // a hint; without it the memory is just slower to fill
+    QImage img(static_cast<uchar*>(mem), width, height, qsizetype(stride), format, [](void* p) { std::free(p); }, mem);
+    if (img.isNull())
+        std::free(mem);
+    return img;
+}
 
 uint32_t storeImage(QImage image)
 {

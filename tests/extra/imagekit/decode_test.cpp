@@ -80,29 +80,40 @@ TEST(Decode, UncompressedTiffKeepsEveryPixel)
             EXPECT_EQ(img.pixel(x, y), want.pixel(x, y)) << x << "," << y;
 }
 
-TEST(Decode, ScaledJpegLoadStopsAtTheSmallestScaleNotBelowTheTarget)
+TEST(Decode, FittedJpegLoadGivesTheFittedSize)
 {
     const QByteArray bytes = fixtures::jpeg(fixtures::pattern(800, 600));
     struct Case {
         int fit;
         QSize expected;
+        QSize dctScaled;  // the reduced decode the fitted picture is resampled from
     };
     const Case cases[] = {
-        {0, {800, 600}},     // full size
-        {4096, {800, 600}},  // larger target: never decoded above full size
-        {800, {800, 600}},
-        {700, {700, 525}},   // 7/8
-        {401, {500, 375}},   // 5/8: 4/8 would give 400
-        {400, {400, 300}},   // 4/8
-        {100, {100, 75}},    // 1/8
-        {50, {100, 75}},     // 1/8 is the smallest scale
+        {0, {800, 600}, {800, 600}},     // full size
+        {4096, {800, 600}, {800, 600}},  // a larger target is never decoded above full size
+        {800, {800, 600}, {800, 600}},
+        {700, {700, 525}, {700, 525}},   // 7/8, nothing left to resample
+        {401, {401, 300}, {500, 375}},   // 5/8: 4/8 would give 400
+        {400, {400, 300}, {400, 300}},   // 4/8
+        {150, {150, 112}, {200, 150}},   // 2/8
+        {50, {50, 37}, {100, 75}},       // 1/8 is the smallest scale
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fit);
-        QImage img;
-        ASSERT_EQ(decodeBytes(bytes, &img, c.fit), 0);
-        EXPECT_EQ(img.size(), c.expected);
+        QImage fitted, scaled;
+        ASSERT_EQ(decodeBytes(bytes, &fitted, c.fit), 0);
+        EXPECT_EQ(fitted.size(), c.expected);
+        ASSERT_EQ(ik::jpegDecode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), c.fit,
+                                 &scaled, nullptr, false),
+                  0);
+        EXPECT_EQ(scaled.size(), c.dctScaled);
+        // Resampling while decoding gives the same pixels as resizing the reduced decode.
+        EXPECT_EQ(fitted, ik::resized(scaled, c.expected.width(), c.expected.height()));
     }
+    // Tall pictures fit on their height.
+    QImage tall;
+    ASSERT_EQ(decodeBytes(fixtures::jpeg(fixtures::pattern(300, 1000)), &tall, 200), 0);
+    EXPECT_EQ(tall.size(), QSize(60, 200));
 }
 
 TEST(Decode, DamagedJpegsAreErrorsNotGreyPictures)
