@@ -1,6 +1,12 @@
 #pragma once
 // Pentax notes, also written by Ricoh-made Pentax cameras.
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
 #include "exif/exifcontext.h"
+#include "exif/exiftexts.h"
 
 // Decodes the current entry of a Pentax note IFD; base is where its value offsets count from.
 void DecodePentaxTag(ExifReadContext& ctx, qint64 base);
@@ -19,3 +25,6 @@ PentaxNoteLayout pentaxNoteLayout(const ExifReadContext& ctx, qint64 note, qint6
 
 // Accepts the note as a Pentax one (group PENTAX) and walks it with the layout above.
 bool walkPentaxNote(ExifReadContext& ctx, qint64 note, qint64 defaultDistance);
+
+// The value-text keys this decoder forms for the codes its makers document, by section.
+std::vector<std::pair<Kubun, QStringList>> pentaxKubunKeys();

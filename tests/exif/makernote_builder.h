@@ -16,6 +16,10 @@
 #include "exif/exifcontext.h"
 #include "exif/exiftypes.h"
 #include "exif/makernote.h"
+#include "platform/inifile.h"
+#include "platform/textvault.h"
+
+#include <gtest/gtest.h>
 
 namespace mkb {
 
@@ -179,6 +183,26 @@ inline QByteArray note(const QByteArray& prefix, const Order& o, const std::vect
                        bool withLink = true)
 {
     return prefix + o.ifd(entries, kNotePos + prefix.size(), offsetBase, withLink);
+}
+
+// Every key of a decoder's key table has a text in the default value-text file, and the table
+// names every section the decoder looks codes up in.
+inline void expectEveryKeyHasText(const std::vector<std::pair<Kubun, QStringList>>& table,
+                                  const std::vector<Kubun>& sectionsUsed)
+{
+    const IniFile ini = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("EXK01.txt"))));
+    for (Kubun used : sectionsUsed) {
+        bool listed = false;
+        for (const auto& entry : table)
+            listed = listed || entry.first == used;
+        EXPECT_TRUE(listed) << kubunSectionName(used).toStdString() << " has no keys in the table";
+    }
+    for (const auto& [section, keys] : table) {
+        EXPECT_FALSE(keys.isEmpty()) << kubunSectionName(section).toStdString();
+        for (const QString& key : keys)
+            EXPECT_FALSE(ini.readString(kubunSectionName(section), key).isEmpty())
+                << kubunSectionName(section).toStdString() << "[" << key.toStdString() << "]";
+    }
 }
 
 } // namespace mkb

@@ -382,4 +382,13 @@ TEST_F(OlympusNote, GroupOfTheWholeRead)
     }
 }
 
+TEST(OlympusTexts, EveryKeyHasAText)
+{
+    mkb::expectEveryKeyHasText(
+        olympusKubunKeys(),
+        {Kubun::OLY01, Kubun::OLY02, Kubun::OLY03, Kubun::OLY05, Kubun::OLY06, Kubun::OLY07, Kubun::OLY08,
+         Kubun::OLY09, Kubun::OLY10, Kubun::OLY11, Kubun::OLY12, Kubun::OLY13, Kubun::OLY14, Kubun::OLY15,
+         Kubun::OLY16, Kubun::OLY17, Kubun::OLY18, Kubun::OLY19, Kubun::OLY20});
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "exif/exiftexts.h"
+#include "exif/makernote_pentax.h"
 #include "exiftestutil.h"
 #include "makernote_builder.h"
 
@@ -231,6 +232,14 @@ TEST_F(PentaxNote, CasioNotesCountAsDecodedWithoutAGroupOfTheirOwn)
     r = mkb::run("CASIO", o.ifd(entries, mkb::kNotePos, 0), true);
     EXPECT_FALSE(r.result);
     EXPECT_TRUE(r.undecoded);
+}
+
+TEST(PentaxTexts, EveryKeyHasAText)
+{
+    mkb::expectEveryKeyHasText(pentaxKubunKeys(),
+                               {Kubun::P01, Kubun::P02, Kubun::P03, Kubun::P04, Kubun::P05, Kubun::P06, Kubun::P07,
+                                Kubun::P08, Kubun::P09, Kubun::P10, Kubun::P11, Kubun::P12, Kubun::P13, Kubun::P14,
+                                Kubun::P15, Kubun::P16, Kubun::P17, Kubun::P18, Kubun::P19, Kubun::P20});
 }
 
 } // namespace

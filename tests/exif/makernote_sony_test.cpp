@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "exif/exiftexts.h"
+#include "exif/makernote_panasonic.h"
 #include "exif/makernote_sony.h"
 #include "exiftestutil.h"
 #include "makernote_builder.h"
@@ -320,6 +321,19 @@ TEST_F(SonyPanasonicNote, PanasonicRotationSwapsThePixelSize)
         EXPECT_EQ(ExifData.MakerGroup, ExifGroup::Panasonic);
         EXPECT_EQ(ExifData.IMG_SZ, rotation == 6 ? "12M 4:3(W: 3000 * H: 4000)" : "12M 4:3(W: 4000 * H: 3000)");
     }
+}
+
+TEST(SonyPanasonicTexts, EveryKeyHasAText)
+{
+    mkb::expectEveryKeyHasText(sonyKubunKeys(),
+                               {Kubun::S01, Kubun::S02, Kubun::S05, Kubun::S06, Kubun::S07, Kubun::S09, Kubun::S10,
+                                Kubun::S11, Kubun::S12, Kubun::S13, Kubun::S15, Kubun::S16});
+    mkb::expectEveryKeyHasText(
+        panasonicKubunKeys(),
+        {Kubun::PAN01, Kubun::PAN02, Kubun::PAN05, Kubun::PAN06, Kubun::PAN07, Kubun::PAN08, Kubun::PAN09,
+         Kubun::PAN10, Kubun::PAN11, Kubun::PAN12, Kubun::PAN13, Kubun::PAN18, Kubun::PAN19, Kubun::PAN21,
+         Kubun::PAN22, Kubun::PAN23, Kubun::PAN24, Kubun::PAN25, Kubun::PAN27, Kubun::PAN28, Kubun::PAN29,
+         Kubun::PAN30, Kubun::PAN31, Kubun::PAN32, Kubun::PAN33, Kubun::PAN34, Kubun::PAN35});
 }
 
 } // namespace
