@@ -7,16 +7,29 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/imagekit6.h"
 #include "exif/exifcontext.h"
 #include "exif/exiftexts.h"
 #include "exif/makernote.h"
 
 namespace {
 
-ExifKitFileKindFn& kitFileKind()
+ExifKitFileKindFn& kitOverride()
 {
     static ExifKitFileKindFn fn;
     return fn;
+}
+
+// The file kind of the bound imaging kit; -1 while the kit is not bound.
+int kitFileKindOf(const QString& path)
+{
+    if (kitOverride())
+        return kitOverride()(path);
+    if (!ImageKitLoaded())
+        return -1;
+    IKFILEINFO info{};
+    ImageKitProcs.IKFileType(QFile::encodeName(path).constData(), 0, &info);
+    return info.fileKind;
 }
 
 QString formatC(const char* fmt, double v)
@@ -568,15 +581,13 @@ ExifFileClass exifClassOfBytes(const QByteArray& head)
     return ExifFileClass::Other;
 }
 
-void setExifKitFileKind(ExifKitFileKindFn fn) { kitFileKind() = std::move(fn); }
+void setExifKitFileKind(ExifKitFileKindFn fn) { kitOverride() = std::move(fn); }
 
 ExifFileClass exifFileClass(const QString& path)
 {
-    if (kitFileKind()) {
-        const int kind = kitFileKind()(path);
-        if (kind >= 0)
-            return exifClassOfKitKind(kind);
-    }
+    const int kind = kitFileKindOf(path);
+    if (kind >= 0)
+        return exifClassOfKitKind(kind);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return ExifFileClass::Other;
@@ -596,9 +607,8 @@ int ReadExifFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return noExifData();
-    ExifFileClass cls = ExifFileClass::Other;
-    const int kitKind = kitFileKind() ? kitFileKind()(path) : -1;
-    cls = kitKind >= 0 ? exifClassOfKitKind(kitKind) : exifClassOfBytes(f.peek(4));
+    const int kitKind = kitFileKindOf(path);
+    const ExifFileClass cls = kitKind >= 0 ? exifClassOfKitKind(kitKind) : exifClassOfBytes(f.peek(4));
     if (cls == ExifFileClass::Other)
         return noExifData();
     const qint64 fileSize = f.size();
@@ -609,7 +619,9 @@ int ReadExifFile(const QString& path)
             return noExifData();
         return readTiffData(app1, 6, path, fileSize);
     }
-    const QByteArray all = f.readAll();
+    // A TIFF-type file is read whole, up to a size no photo reaches; offsets beyond it read as damage.
+    constexpr qint64 kMaxTiffBytes = qint64(1) << 30;
+    const QByteArray all = f.read(std::min(fileSize, kMaxTiffBytes));
     return readTiffData(all, 0, path, fileSize);
 }
 

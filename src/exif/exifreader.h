@@ -13,8 +13,8 @@ enum class ExifFileClass { Other, Jpeg, Tiff };
 ExifFileClass exifClassOfKitKind(int kitFileKind);
 // Recognises FF D8 FF (JPEG), "II*\0" and "MM\0*" (TIFF) at the start of the bytes.
 ExifFileClass exifClassOfBytes(const QByteArray& head);
-// The file kind as the bound imaging kit reports it; -1 when the kit is not bound. The kit binding
-// installs its file-type call here when it has been loaded.
+// The file kind comes from IKFileType of the bound imaging kit. A function set here answers in its
+// place (-1: as if the kit were not bound); nullptr goes back to the kit.
 using ExifKitFileKindFn = std::function<int(const QString& path)>;
 void setExifKitFileKind(ExifKitFileKindFn fn);
 // The class of a file: the kit's file kind when the kit is bound, else its first bytes.
