@@ -148,7 +148,13 @@ int Reader::run()
 void Reader::walkIfd0()
 {
     const qint64 pos = ctx.tiffBase + qint64(ctx.u32(ctx.tiffBase + 4));
-    ctx.walkIfd(pos, [this] { onIfd0Entry(); });
+    ctx.walkIfd(pos, [this] {
+        // A damaged value of one entry is passed over; the next entry is read.
+        try {
+            onIfd0Entry();
+        } catch (const ExifReadError&) {
+        }
+    });
 }
 
 void Reader::onIfd0Entry()

@@ -382,6 +382,16 @@ TEST_F(ExifReader, DamagedStructuresGiveWhatCouldBeRead)
     }
 }
 
+TEST_F(ExifReader, ADamagedMakeDoesNotHideTheModel)
+{
+    Ifd ifd0;
+    ifd0.add(raw(0x010F, 2, 0xFFFFFFFFu, 8)).add(ascii(0x0110, "Model X"));
+    EXPECT_EQ(readJpeg(tiff(ifd0)), 1);
+    EXPECT_EQ(ExifData.M_MAKE, QStringLiteral("---"));
+    EXPECT_EQ(ExifData.M_MODEL, QStringLiteral("Model X"));
+    EXPECT_EQ(ExifData.MakerGroup, ExifGroup::Others);
+}
+
 TEST_F(ExifReader, EntryCountsBeyondTheDataStopTheWalk)
 {
     QByteArray t = tiff(camera("Maker", Ifd().add(shortv(0x8827, 100))));
