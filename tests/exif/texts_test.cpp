@@ -124,6 +124,36 @@ TEST_F(ExifTexts, EveryTitleKeyAndReplacementKeyHasADefaultText)
         EXPECT_FALSE(ini.readString("TITLE_NIC", QStringLiteral("PICTSTYLE_%1").arg(k + 1)).isEmpty());
 }
 
+TEST_F(ExifTexts, TheDefaultValueTextsCoverWhatTheReaderLooksUp)
+{
+    const IniFile ini = IniFile::fromText(QString::fromUtf8(textvault::defaultText(QStringLiteral("EXK01.txt"))));
+    for (int d = 0; d < 8; ++d)
+        EXPECT_FALSE(ini.readString("DateTimeFormat", QStringLiteral("Date_0%1").arg(d)).isEmpty()) << d;
+    for (int t = 0; t < 6; ++t)
+        EXPECT_FALSE(ini.readString("DateTimeFormat", QStringLiteral("Time_0%1").arg(t)).isEmpty()) << t;
+    struct Codes {
+        QStringList sections;
+        QList<int> keys;
+    };
+    const QList<Codes> codes = {
+        {{"X01", "N01"}, {0, 1, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 17, 20, 21, 22, 23, 24, 255}},
+        {{"X02", "N08", "S03"}, {200, 201, 202, 203, 204, 205, 206, 207, 208}},
+        {{"PAN03", "OLY04"}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {{"X03", "N23", "S04"}, {200, 201, 202, 203, 204, 205, 206, 455}},
+        {{"PAN04", "FUJ00"}, {0, 1, 2, 3, 4, 5, 6, 255}},
+        {{"X04", "N03", "C05", "S08", "PAN20"}, {0, 1, 5, 7, 9, 13, 15, 16, 24, 25, 29, 31, 32, 65, 71, 73, 79, 89, 95}},
+    };
+    for (const Codes& c : codes)
+        for (const QString& sec : c.sections)
+            for (int k : c.keys)
+                EXPECT_FALSE(ini.readString(sec, QString::number(k)).isEmpty()) << sec.toStdString() << " " << k;
+    for (const char* k : {"N", "S"})
+        EXPECT_FALSE(ini.readString("X05", k).isEmpty());
+    for (const char* k : {"E", "W"})
+        EXPECT_FALSE(ini.readString("X06", k).isEmpty());
+    EXPECT_FALSE(ini.readString("X07", "SEC").isEmpty());
+}
+
 TEST_F(ExifTexts, LookupsMatchKeysWithoutCaseAndMissOnUnknownCodes)
 {
     writeText(exifKubunFilePath(), "[X05]\r\nn=north\r\n[x06]\r\nE=east\r\n");
