@@ -132,16 +132,15 @@ void TFrmVelmora::FormCreate()
 {
     LibFormDesignInit();
     DesignState& ds = designState();
-    // 1. The strip's spacer label takes the strip's colour.
+    // The strip's spacer label takes the strip's colour.
     setFontColor(FramSBoxImageList1->Label999, FramSBoxImageList1->palette().color(QPalette::Window));
-    // 2.
     StartFailed = false;
-    // 4. The calendar page starts at this month.
+    // The calendar page starts at this month.
     if (auto* y = comp<QSpinBox>(QStringLiteral("EdtYear")))
         y->setValue(QDate::currentDate().year());
     if (auto* m = comp<QSpinBox>(QStringLiteral("EdtMonth")))
         m->setValue(QDate::currentDate().month());
-    // 5. Zoom.
+    // Zoom.
     ds.DesignZoom = mwenv::ReadKavideskScale();
     int idx = mwenv::zoomComboIndex(ds.DesignZoom);
     if (idx < 0) {
@@ -152,18 +151,17 @@ void TFrmVelmora::FormCreate()
         const QSignalBlocker b(CBoxZoom);
         CBoxZoom->setCurrentIndex(idx);
     }
-    // 6. Status bar.
+    // Status bar.
     StatusPanel1->clear();
-    // 7.-8.
     mwenv::FirstTimeCheck(mwenv::kProductKey);
     DataFolderPath = GetCommonDataFolder();
     const QString data = captions::dataFolder();
-    // 9. Rebuild on Shift+Ctrl; otherwise clear what an abnormal end left behind.
+    // Rebuild on Shift+Ctrl; otherwise clear what an abnormal end left behind.
     if (m_opt.shiftCtrlAtStart)
         textfiles::DeleteDatFiles(data);
     else
         textfiles::CaptionHintReSet(data);
-    // 10. Working copies, captions, Exif panel and lens list.
+    // Working copies, captions, Exif panel and lens list.
     textfiles::MakeDatFiles(data);
     Set_Caption_Hint();
     FrmExifDisplay1->Init(data);
@@ -171,14 +169,13 @@ void TFrmVelmora::FormCreate()
     SetCaptionHintTo_LenzeDB();
     if (!Fram_LenDB1->Init())
         showError(captions::kReadError);
-    // 11. Rulers.
+    // Rulers.
     JyougiYoko->setVertical(false);
     JyougiTate->setVertical(true);
     for (TFramJyougi* r : {JyougiYoko, JyougiTate}) {
         r->setMarksEnabled(false);
         r->SetLinePos(0, 0);
     }
-    // 12.-13.
     ds.CurrentCtl = nullptr;
     ds.PressedCtl = nullptr;
     ds.SelectAnchor = nullptr;
@@ -191,17 +188,15 @@ void TFrmVelmora::FormCreate()
     ds.LayoutFilePath.clear();
     ds.PrintProgressBar = nullptr;
     ds.CtlNameCounter = 0;
-    // 14. Design base.
+    // Design base.
     ds.DesignCtl = DesignCtl;
     captions::applyHint(DesignCtl, GetErrMsg_E089());
-    // 16.-17.
     ds.PaperPanel = PnlPaper;
     ds.PaperBase = PnlPaperDai;
     PnlPaperDai->move(0, 0);
     ds.ScreenPpi = 96;
     for (TFramJyougi* r : {JyougiYoko, JyougiTate})
         r->setScreenPpi(ds.ScreenPpi);
-    // 20.
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
@@ -226,18 +221,18 @@ void TFrmVelmora::showEvent(QShowEvent* e)
 void TFrmVelmora::FormShow()
 {
     DesignState& ds = designState();
-    // 1. Printer check.
+    // Printer check.
     if (!m_paper->selectDefaultPrinter()) {
         startFailure();
         return;
     }
-    // 3. Exif panel.
+    // Exif panel.
     ExifPanelWidth = ::ReadEnvExifPnlWidth();
     if (::ReadEnvExifPanelSize())
         PnlDispExifPulasClick();
     else
         FrmExifDisplay1PnlDispExifMainusClick();
-    // 4. Exif label tools.
+    // Exif label tools.
     auto setDown = [this](const char* n, bool on) {
         if (auto* b = comp<QToolButton>(QLatin1String(n)))
             b->setChecked(on);
@@ -257,13 +252,13 @@ void TFrmVelmora::FormShow()
         ds.ExifValueWidthMm = x->value();
     }
     SetExif_Caption_Hint();
-    // 5. Settings panel.
+    // Settings panel.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
     if (::ReadEnvToolPanelSize())
         SBtnSetControlPlasClick();
     else
         SBtnSetControlMainusClick();
-    // 6. Thumbnail strip.
+    // Thumbnail strip.
     FramSBoxImageList1->setFixedHeight(120);
     FramSBoxImageList1->StoredHeight = 120;
     FramSBoxImageList1->FileRead_Set_SBoxImage(::ReadEnvImageReadPath(mwenv::kProductKey));
@@ -271,9 +266,9 @@ void TFrmVelmora::FormShow()
         FramSBoxImageList1SBtnImagePnlPuLasClick();
     else
         FramSBoxImageList1SBtnImagePnlMainusClick();
-    // 7. The multi-image page.
+    // The multi-image page.
     openSettingsPage(0);
-    // 9. Fonts of the text tool bar and the calendar page.
+    // Fonts of the text tool bar and the calendar page.
     DefaultFontName = BuildErrMsg_E050();
     const QString defaultFont = DefaultFontName;
     const QStringList families = QFontDatabase::families();
@@ -287,12 +282,11 @@ void TFrmVelmora::FormShow()
     }
     if (auto* s = comp<QComboBox>(QStringLiteral("CBoxFontSize")))
         s->setCurrentText(QStringLiteral("11"));
-    // 13.-14.
     ds.ToolEventsEnabled = true;
     ds.ResizingFlag = false;
     OpenSettingsPage = 0;
     DesignInit();
-    // 15. Paper, command line and placement; a failure here does not stop the showing.
+    // Paper, command line and placement; a failure here does not stop the showing.
     try {
         setAcceptDrops(true);
         m_paper->setLandscape(true);
@@ -304,10 +298,11 @@ void TFrmVelmora::FormShow()
         fitIntoScreen();
     } catch (...) {
     }
-    // 16.
     SetCaptionHintTo_FrmVelmora();
     MenuSet();
-    // 18.
+    // The easy-design wizard, unless the user turned it off or files were named.
+    if (!::ReadEnvKantanDesign() && m_opt.commandLine.isEmpty() && kantanDesignHandler)
+        kantanDesignHandler();
     SetSelectModeBtn(0);
 }
 
@@ -415,17 +410,17 @@ bool TFrmVelmora::FormClose()
             return false;
         }
     }
-    // 3. Delete all design elements.
-    for (QObject* c : DesignCtl->children())
+    // Delete all design elements.
+    const QObjectList kids = DesignCtl->children();
+    for (QObject* c : kids)
         if (GetCtlNo(c) > 0)
             delete c;
-    // 4. Panel states.
+    // Panel states.
     ::WriteEnvExifPanelSize(m_exifExpanded && PnlSetExif->width() > 100);
     ::WriteEnvExifPnlWidth(ExifPanelWidth);
     ::WriteEnvToolPanelSize(m_controlExpanded && PnlSetControl->width() > 100);
     ::WriteEnvToolPnlWidth(ToolPanelWidth);
     ::WriteEnvPnlImageListSize(FramSBoxImageList1->expanded());
-    // 5.
     ds.CurrentCtl = nullptr;
     m_closing = true;
     return true;
@@ -520,7 +515,8 @@ void TFrmVelmora::SetPaper(bool relayout)
     PnlPaper->setGeometry(m_paperLayout.paper);
     DesignCtl->setGeometry(m_paperLayout.design);
     OrientationChange();
-    Q_UNUSED(relayout);  // elements are laid out again from millimetres by the layout code
+    if (relayout && controlsReplaceByMiri)
+        controlsReplaceByMiri();
     SetZeroPoint();
     JyougiYoko->setDesignScale(ds.DesignZoom);
     JyougiTate->setDesignScale(ds.DesignZoom);
@@ -566,6 +562,8 @@ void TFrmVelmora::CBoxZoomChange()
         ds.DocModified = true;
     ds.DesignZoom = z;
     SetPaper(false);
+    if (controlsZoomRelayout)
+        controlsZoomRelayout();
     for (int i = 0; i < 3; ++i)
         focusNextChild();
     MenuSet();

@@ -56,6 +56,11 @@ public:
     std::function<void(const QString&)> openLayoutHandler;
     // Places pictures as new photo frames from a point of the design base.
     std::function<void(const QStringList&, QPoint)> placePicturesHandler;
+    // Opens the easy-design wizard (File > Easy design).
+    std::function<void()> kantanDesignHandler;
+    // Lays every element out again from its millimetres (after a printer change) or for the zoom.
+    std::function<void()> controlsReplaceByMiri;
+    std::function<void()> controlsZoomRelayout;
 
     bool StartFailed = false;
     PaperRecord CurrentPaper;

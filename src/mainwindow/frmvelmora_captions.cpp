@@ -107,10 +107,10 @@ PnlFontColorYear_Hint LblCalHoliday_Caption LblCalKinenbi_Caption LblCalSunDay_C
 LblCalWeekDay_Caption TSheetCalendar2_Caption BtnAdd+ BtnEdit+ BtnDell+
 )";
 
-QStringList expandKeys(const char* spec)
+QStringList expandKeys(const char* keyList)
 {
     QStringList out;
-    for (const QString& t : QString::fromLatin1(spec).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString& t : QString::fromLatin1(keyList).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (t.endsWith(u'+')) {
             const QString base = t.chopped(1);
             out << base + QStringLiteral("_Caption") << base + QStringLiteral("_Hint");
@@ -282,9 +282,9 @@ void TFrmVelmora::Set_Caption_Hint()
         {"Main_Contact", kContactKeys}, {"Main_Photot", kPhototKeys}, {"Main_Photo", kPhotoKeys},
         {"Main_Calendar", kCalendarKeys},
     };
-    for (const auto& [sec, spec] : sections) {
+    for (const auto& [sec, keyList] : sections) {
         const QString section = QLatin1String(sec);
-        for (const QString& key : expandKeys(spec)) {
+        for (const QString& key : expandKeys(keyList)) {
             QString fallback;
             if (key == QLatin1String("MMenu_File_CAPTION"))
                 fallback = QStringLiteral("File(&F)");

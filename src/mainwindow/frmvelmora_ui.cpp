@@ -249,12 +249,12 @@ void TFrmVelmora::buildPopupMenus()
                              QStringLiteral("Haimen"), QStringLiteral("-"), QStringLiteral("RL"),
                              QStringLiteral("JG"), QStringLiteral("Size")};
     const QStringList imageCmds{QStringLiteral("ImageClear"), QStringLiteral("ImageSwap"), QStringLiteral("Rotate")};
-    struct Spec {
+    struct PopupDef {
         const char* menu;
         QStringList extra;
         const char* deleteName;
     };
-    const Spec specs[] = {
+    const PopupDef popups[] = {
         {"PopMenuSet", QStringList{QStringLiteral("Caption"), QStringLiteral("Label_TY")} + imageCmds
              + QStringList{QStringLiteral("PanelColor"), QStringLiteral("LineColor"), QStringLiteral("ExifLblSeiretu"),
                            QStringLiteral("BackColorSet")},
@@ -273,7 +273,7 @@ void TFrmVelmora::buildPopupMenus()
          "PopMenuLabel_Delete"},
         {"PopMenuLine", QStringList{QStringLiteral("Color")}, "PopMenuLine_Delete"},
     };
-    for (const Spec& s : specs) {
+    for (const PopupDef& s : popups) {
         auto* m = new QMenu(this);
         const QString prefix = QLatin1String(s.menu);
         reg(m, prefix);
