@@ -76,11 +76,16 @@ QString ExtractFileExt(const QString& path)
 
 QString MakeTempFileName(const QString& name)
 {
+    // Only the private folder will do: a fixed name in the shared temporary folder could be taken
+    // over by another user before this process writes it.
+    const QString folder = SpecialFolders::tempFolder();
+    if (folder.isEmpty() || QDir(folder) == QDir(QDir::tempPath()))
+        return QString();
     QString file = name.mid(name.lastIndexOf(u'/') + 1);
     const qsizetype dot = file.lastIndexOf(u'.');
     if (dot >= 0)
         file.truncate(dot);
-    return SpecialFolders::tempFolder() + file + QStringLiteral(".tmp");
+    return folder + file + QStringLiteral(".tmp");
 }
 
 bool IsTmpFileExt(const QString& name)

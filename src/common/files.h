@@ -32,7 +32,8 @@ QString GetSampleImageFolder();
 QString GetPaperFolder();
 
 // The program's private temporary folder + the file name of name without its extension + ".tmp".
-// The folder belongs to this process alone, so the name cannot be taken over by anyone else.
+// The folder belongs to this process alone, so the name cannot be taken over by anyone else; when
+// no such folder could be made the result is empty (and any write to it fails).
 QString MakeTempFileName(const QString& name);
 // True when the extension of name is ".tmp" in any letter case.
 bool IsTmpFileExt(const QString& name);

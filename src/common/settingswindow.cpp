@@ -121,14 +121,16 @@ bool LoadWindowPlacement(QWidget* window, PlacementKind kind)
     for (QScreen* s : QGuiApplication::screens())
         if (s != QGuiApplication::primaryScreen())
             screens << s->availableGeometry();
+    // The normal rectangle is set while the window is normal, so that it is the one kept.
+    const Qt::WindowStates normal =
+        window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    window->setWindowState(normal);
     window->setGeometry(BringRectOnScreen(stored, screens));
     // A window put away minimised comes back the way it was before it was minimised.
     const bool maximised = p.showCmd == kShowMaximized ||
                            (p.showCmd == kShowMinimized && (p.flags & kRestoreToMaximized));
-    Qt::WindowStates st = window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     if (maximised)
-        st |= Qt::WindowMaximized;
-    window->setWindowState(st);
+        window->setWindowState(normal | Qt::WindowMaximized);
     return true;
 }
 

@@ -443,6 +443,15 @@ TEST_F(Settings, WindowPlacementIsStoredAndRestoredOnScreen)
     QWidget m;
     ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));
     EXPECT_TRUE(m.windowState() & Qt::WindowMaximized);
+    // ... and a normal placement brings a maximised window back to its stored rectangle.
+    store("Windows", "Velmora", "0,1,-1,-1,-1,-1,40,50,240,150");
+    ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));
+    EXPECT_FALSE(m.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(m.geometry(), QRect(40, 50, 200, 100));
+    // Put away minimised from a maximised state: comes back maximised.
+    store("Windows", "Velmora", "2,2,-1,-1,-1,-1,40,50,240,150");
+    ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));
+    EXPECT_EQ(m.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowMaximized);
 
     // A broken text leaves the window where it is.
     for (const char* bad : {"0,1,-1,-1,-1,-1,10,10,200", "0,1,-1,-1,-1,-1,10,x,200,200", "0,1,0,0,0,0,50,50,50,50"}) {
