@@ -52,7 +52,8 @@ QString tempFolder()
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [d] { d->remove(); });
         return d;
     }();
-    return dir->isValid() ? withSlash(dir->path()) : withSlash(QDir::tempPath());
+    // Never fall back to the shared temporary folder: files there could be read or planted by others.
+    return dir->isValid() ? withSlash(dir->path()) : QString();
 }
 
 } // namespace SpecialFolders

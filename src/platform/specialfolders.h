@@ -12,7 +12,7 @@ QString dataFolder();
 // The folder of the program's own files (samples, paper list): <prefix>/share/velmora/ beside the
 // installed program, or the source tree's resources/ when running from the build tree.
 QString programFolder();
-// A private temporary folder of this process (mode 0700), removed at exit.
+// A private temporary folder of this process (mode 0700), removed at exit; empty when it cannot be made.
 QString tempFolder();
 
 // Appends '/' unless the path already ends with it; an empty path stays empty.
