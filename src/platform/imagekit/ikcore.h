@@ -22,8 +22,9 @@ struct Probe {
     bool grey = false;       // decodes to one grey channel (a JPEG with one component)
 };
 
-// Reads a whole file (error 3 when it cannot be opened or read, 6 when it is over 1 GiB).
-int readFile(const QString& path, QByteArray* out);
+// Reads a whole file (error 3 when it cannot be opened or read, 6 when it is over 1 GiB). With
+// limit > 0 only the first limit bytes are read and *fileSize (when given) receives the full size.
+int readFile(const QString& path, QByteArray* out, qint64 limit = 0, qint64* fileSize = nullptr);
 
 // Kind and size from the first bytes of a picture; 0 or an error code.
 int probe(const uint8_t* data, size_t size, Probe* out);
@@ -39,7 +40,8 @@ QSize fitSize(int width, int height, int longSide);
 
 // JPEG
 bool isJpeg(const uint8_t* data, size_t size);
-int jpegProbe(const uint8_t* data, size_t size, Probe* out);
+// fileSize: the size of the whole file when data is only its beginning (the headers).
+int jpegProbe(const uint8_t* data, size_t size, Probe* out, size_t fileSize = 0);
 // exactFit false: stop at the DCT-scaled size (no resampling).
 int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut,
                bool exactFit = true);

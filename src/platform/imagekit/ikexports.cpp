@@ -33,6 +33,9 @@ R guarded(R failure, F&& body)
     return failure;
 }
 
+// How much of a file is read first when only its headers are wanted.
+constexpr qint64 kHeadBytes = 512 * 1024;
+
 uint32_t fail(int code)
 {
     ik::setError(code);
@@ -74,12 +77,25 @@ IK_EXPORT int32_t IKFileType(const char* path, int32_t, IKFILEINFO* info)
         if (!path || !info)
             return int32_t(fail(IK_ERR_BAD_ARGUMENT));
         std::memset(info, 0, sizeof *info);
+        // A JPEG's headers are at its start: read that much first, the whole file only if needed.
+        const QString file = pathOf(path);
         QByteArray bytes;
-        int rc = ik::readFile(pathOf(path), &bytes);
+        qint64 fileSize = 0;
+        int rc = ik::readFile(file, &bytes, kHeadBytes, &fileSize);
         ik::Probe p;
-        if (!rc)
-            rc = ik::probe(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &p);
-        info->fileSize = uint32_t(bytes.size());
+        const auto* head = reinterpret_cast<const uint8_t*>(bytes.constData());
+        if (!rc && fileSize <= bytes.size())
+            rc = ik::probe(head, size_t(bytes.size()), &p);
+        else if (!rc && ik::isJpeg(head, size_t(bytes.size())))
+            rc = ik::jpegProbe(head, size_t(bytes.size()), &p, size_t(fileSize)) == 0 ? 0 : -1;
+        else if (!rc)
+            rc = -1;
+        if (rc == -1) {
+            rc = ik::readFile(file, &bytes);
+            if (!rc)
+                rc = ik::probe(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &p);
+        }
+        info->fileSize = uint32_t(fileSize);
         if (rc) {
             info->status = int16_t(rc);
             return int32_t(fail(rc));
@@ -118,13 +134,22 @@ IK_EXPORT int32_t IKJpegExifInfo(const char* path, IKEXIFINFO* info)
         if (!path || !info)
             return int32_t(fail(IK_ERR_BAD_ARGUMENT));
         std::memset(info, 0, sizeof *info);
+        // The Exif block sits among the first markers: read the start first, the rest if needed.
+        const QString file = pathOf(path);
         QByteArray bytes;
-        if (int rc = ik::readFile(pathOf(path), &bytes))
+        qint64 fileSize = 0;
+        if (int rc = ik::readFile(file, &bytes, kHeadBytes, &fileSize))
+            return int32_t(fail(rc));
+        ik::ExifBlock exif;
+        int rc = ik::jpegExif(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &exif);
+        if (rc && fileSize > bytes.size()) {
+            if (int readRc = ik::readFile(file, &bytes))
+                return int32_t(fail(readRc));
+            rc = ik::jpegExif(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &exif);
+        }
+        if (rc)
             return int32_t(fail(rc));
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-        ik::ExifBlock exif;
-        if (int rc = ik::jpegExif(data, size_t(bytes.size()), &exif))
-            return int32_t(fail(rc));
         info->hasExif = 1;
         info->tiffOffset = int32_t(exif.tiffOffset);
         info->tiffLength = int32_t(exif.tiffLength);

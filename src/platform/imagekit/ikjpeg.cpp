@@ -119,7 +119,7 @@ bool sizeFitsData(j_decompress_ptr cinfo, size_t size)
 }
 
 // Phase 1: header, limits, scale. Returns 0 or an error code.
-int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Probe* p)
+int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Probe* p, size_t fileSize = 0)
 {
     if (setjmp(d.err.jump))
         return d.err.code ? d.err.code : IK_ERR_DAMAGED;
@@ -134,7 +134,7 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
         return IK_ERR_DAMAGED;
     if (pixels > uint64_t(IK_MAX_PIXELS))
         return IK_ERR_TOO_LARGE;
-    if (!sizeFitsData(&d.cinfo, size))
+    if (!sizeFitsData(&d.cinfo, std::max(size, fileSize)))
         return IK_ERR_TOO_LARGE;
     if (d.cinfo.num_components != 1 && d.cinfo.num_components != 3 && d.cinfo.num_components != 4)
         return IK_ERR_JPEG_VARIANT;
@@ -231,10 +231,10 @@ bool isJpeg(const uint8_t* data, size_t size)
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-int jpegProbe(const uint8_t* data, size_t size, Probe* out)
+int jpegProbe(const uint8_t* data, size_t size, Probe* out, size_t fileSize)
 {
     Decoder d;
-    return readHeader(d, data, size, 0, out);
+    return readHeader(d, data, size, 0, out, fileSize);
 }
 
 int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut, bool exactFit)

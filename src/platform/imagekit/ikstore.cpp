@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -85,15 +86,19 @@ int liveImageCount()
 void setError(int code) { g_error.store(code); }
 int lastError() { return g_error.load(); }
 
-int readFile(const QString& path, QByteArray* out)
+int readFile(const QString& path, QByteArray* out, qint64 limit, qint64* fileSize)
 {
     out->clear();
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return IK_ERR_FILE_READ;
-    const qint64 size = f.size();
+    qint64 size = f.size();
+    if (fileSize)
+        *fileSize = size;
     if (size > kMaxFileBytes)
         return IK_ERR_TOO_LARGE;
+    if (limit > 0)
+        size = std::min(size, limit);
     QByteArray bytes;
     try {
         bytes.resize(size);

@@ -282,4 +282,43 @@ TEST_F(KitTest, FileTypeRecordAndErrors)
     }
 }
 
+TEST_F(KitTest, HeadersFarIntoLargeFilesAreFound)
+{
+    // Nine 64 KB application segments push the Exif block and the frame header past the first
+    // half megabyte that the header readers look at first.
+    const QByteArray plain = fixtures::jpeg(fixtures::pattern(40, 30));
+    fixtures::ExifOptions o;
+    o.thumbnail = fixtures::jpeg(fixtures::pattern(8, 6));
+    const QByteArray exif = fixtures::withExif(plain, o);
+    QByteArray padding;
+    for (int i = 0; i < 9; ++i) {
+        padding += QByteArray::fromHex("FFE2FFFF");
+        padding += QByteArray(0xFFFF - 2, 'x');
+    }
+    const int afterApp1 = 4 + (uint8_t(exif[4]) << 8 | uint8_t(exif[5]));  // SOI, marker, segment
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"padding before Exif", plain.left(2) + padding + exif.mid(2)},
+        {"padding after Exif", exif.left(afterApp1) + padding + exif.mid(afterApp1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 512 * 1024);
+        const QByteArray p = QFile::encodeName(fixtures::writeTemp("big.jpg", c.bytes));
+        IKFILEINFO info{};
+        ASSERT_EQ(ImageKitProcs.IKFileType(p.constData(), 0, &info), 1);
+        EXPECT_EQ(info.fileKind, IK_KIND_JPEG_EXIF);
+        EXPECT_EQ(info.width, 40);
+        EXPECT_EQ(qsizetype(info.fileSize), c.bytes.size());
+        IKEXIFINFO ex{};
+        ASSERT_EQ(ImageKitProcs.IKJpegExifInfo(p.constData(), &ex), 1);
+        ASSERT_NE(ex.thumbnail, 0u);
+        EXPECT_EQ(ex.thumbWidth, 8);
+        ImageKitProcs.IKFreeMemory(ex.thumbnail);
+    }
+}
+
 } // namespace
