@@ -12,17 +12,10 @@
 #include "platform/textvault.h"
 
 namespace captions {
-namespace {
-QString g_folderOverride;
-} // namespace
-
 QString dataFolder()
 {
-    if (!g_folderOverride.isEmpty())
-        return g_folderOverride;
     return DataFolderPath.isEmpty() ? SpecialFolders::dataFolder() : SpecialFolders::withSlash(DataFolderPath);
 }
-void setDataFolderOverride(const QString& folder) { g_folderOverride = SpecialFolders::withSlash(folder); }
 
 QString captionFilePath() { return dataFolder() + QStringLiteral("CH.tmp"); }
 

@@ -19,9 +19,8 @@ inline const QString kVersion = QStringLiteral("7.02");
 inline const QString kReadError = QStringLiteral("ReadError");
 inline const QString kWriteError = QStringLiteral("WriteError");
 
-// The folder the working copies live in (the data folder unless a test set another).
+// The folder the working copies live in (DataFolderPath once it is set).
 QString dataFolder();
-void setDataFolderOverride(const QString& folder);  // empty = SpecialFolders::dataFolder()
 
 QString captionFilePath();
 
