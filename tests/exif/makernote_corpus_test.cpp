@@ -80,9 +80,11 @@ std::optional<double> number(const QString& s)
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
+// The first of several numbers separated by blanks or commas.
 std::optional<double> firstNumber(const QString& s)
 {
-    const QStringList parts = s.simplified().split(u' ', Qt::SkipEmptyParts);
+    static const QRegularExpression sep(QStringLiteral("[ ,]+"));
+    const QStringList parts = s.simplified().split(sep, Qt::SkipEmptyParts);
     return parts.isEmpty() ? std::nullopt : number(parts.first());
 }
 
@@ -119,7 +121,7 @@ bool keyMatches(Key how, const QString& key, const QString& ref)
         return ok && r && double(k) == *r;
     }
     case Key::FirstNumber: {
-        const auto k = number(key), r = firstNumber(ref);
+        const auto k = firstNumber(key), r = firstNumber(ref);
         return k && r && *k == *r;
     }
     case Key::CommaPart: {
