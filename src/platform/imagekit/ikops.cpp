@@ -275,7 +275,7 @@ QImage rotated(const QImage& src, int angle, bool mirrorLeftRight, bool mirrorTo
     if (a < 0)
         a += 36000;
     if (a == 0)
-        return mirrorLeftRight || mirrorTopBottom ? img : img.copy();
+        return img;  // images are never changed in place: sharing is a copy
     // Counter-clockwise on screen is a negative angle in QTransform's y-down coordinates.
     QTransform t;
     t.rotate(-a / 100.0);
@@ -306,35 +306,47 @@ QImage sharpened(const QImage& src, int amountPercent, int radiusTenths, int thr
                 given += kernel[i];
             }
         }
-        // Gaussian blur, separable, edges repeated.
-        std::vector<uint8_t> tmp(size_t(w) * h * 4), blur(size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = src.constScanLine(y);
-            uint8_t* o = tmp.data() + size_t(y) * w * 4;
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    uint32_t acc = kWeightOne / 2;
-                    for (int k = -reach; k <= reach; ++k)
-                        acc += s[std::clamp(x + k, 0, w - 1) * 4 + c] * uint32_t(kernel[k + reach]);
-                    o[x * 4 + c] = uint8_t(acc >> kWeightBits);
-                }
-        }
-        for (int y = 0; y < h; ++y) {
-            uint8_t* o = blur.data() + size_t(y) * w * 4;
-            for (int x = 0; x < w * 4; ++x) {
-                uint32_t acc = kWeightOne / 2;
-                for (int k = -reach; k <= reach; ++k)
-                    acc += tmp[size_t(std::clamp(y + k, 0, h - 1)) * w * 4 + x] * uint32_t(kernel[k + reach]);
-                o[x] = uint8_t(acc >> kWeightBits);
+        // Gaussian blur, separable, edges repeated: each source row is blurred across once, into a
+        // ring of the rows the window down needs; each output row is made as soon as its window is
+        // complete.
+        const int taps = 2 * reach + 1;
+        const size_t rowBytes = size_t(w) * 4;
+        std::vector<uint8_t> ring(rowBytes * taps), padded((size_t(w) + 2 * reach) * 4), blurRow(rowBytes);
+        std::vector<int> ringSource(taps, -1);
+        std::vector<uint32_t> acc(rowBytes);
+        auto across = [&](int sy) -> const uint8_t* {
+            uint8_t* o = ring.data() + size_t(sy % taps) * rowBytes;
+            if (ringSource[sy % taps] == sy)
+                return o;
+            ringSource[sy % taps] = sy;
+            const uint8_t* s = src.constScanLine(sy);
+            for (int x = -reach; x < w + reach; ++x)
+                std::memcpy(padded.data() + size_t(x + reach) * 4, s + size_t(std::clamp(x, 0, w - 1)) * 4, 4);
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const uint8_t* p = padded.data() + i;
+                uint32_t a = kWeightOne / 2;
+                for (int k = 0; k < taps; ++k)
+                    a += p[4 * k] * uint32_t(kernel[k]);
+                o[i] = uint8_t(a >> kWeightBits);
             }
-        }
-        QImage dst(w, h, src.format());
+            return o;
+        };
+        QImage dst = newImage(w, h, src.format());
         if (dst.isNull())
             return {};
         const bool premultiplied = src.format() == QImage::Format_ARGB32_Premultiplied;
         for (int y = 0; y < h; ++y) {
+            std::fill(acc.begin(), acc.end(), kWeightOne / 2);
+            for (int k = 0; k < taps; ++k) {
+                const uint8_t* r = across(std::clamp(y + k - reach, 0, h - 1));
+                const uint32_t wk = uint32_t(kernel[k]);
+                for (size_t i = 0; i < rowBytes; ++i)
+                    acc[i] += r[i] * wk;
+            }
+            for (size_t i = 0; i < rowBytes; ++i)
+                blurRow[i] = uint8_t(acc[i] >> kWeightBits);
             const uint8_t* s = src.constScanLine(y);
-            const uint8_t* b = blur.data() + size_t(y) * w * 4;
+            const uint8_t* b = blurRow.data();
             uint8_t* d = dst.scanLine(y);
             for (int x = 0; x < w; ++x) {
                 const int alpha = s[4 * x + 3];
