@@ -379,7 +379,7 @@ void decode2040(ExifReadContext& ctx, OlympusNoteState& st)
     walkSubIfd(ctx, st, [&] {
         TExif& x = ctx.exif;
         if (ctx.entry.tag == 0x1112) {
-            x.IMG_SZ = lookup(ctx, Kubun::OLY17, ctx.entry.raw[0]);
+            x.IMG_SZ = lookup(ctx, Kubun::OLY17, mnwalk::leadByte(ctx, st.note, 0));
         } else if (ctx.entry.tag == 0x1306 && !st.artOrScene) {
             const QString t = ctx.kubun(Kubun::OLY20, ctx.valueToText(st.note));
             if (!t.isEmpty()) {

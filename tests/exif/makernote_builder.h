@@ -15,11 +15,14 @@
 
 #include "exif/exifcontext.h"
 #include "exif/exiftypes.h"
+#include "exif/exifreader.h"
 #include "exif/makernote.h"
 #include "platform/inifile.h"
 #include "platform/textvault.h"
 
 #include <gtest/gtest.h>
+
+#include "testenv.h"
 
 namespace mkb {
 
@@ -203,6 +206,31 @@ inline void expectEveryKeyHasText(const std::vector<std::pair<Kubun, QStringList
             EXPECT_FALSE(ini.readString(kubunSectionName(section), key).isEmpty())
                 << kubunSectionName(section).toStdString() << "[" << key.toStdString() << "]";
     }
+}
+
+// One expected field of a corpus camera file read with code texts ("SECTION[key]").
+struct CorpusField {
+    const char* file;
+    QString TExif::*field;  // nullptr: the maker group
+    QString expected;
+};
+
+// Reads each named corpus file through the whole reader with code texts on and checks the fields.
+// Returns false when the corpus is not present.
+inline bool checkCorpusFields(const std::vector<CorpusField>& cases)
+{
+    if (testenv::corpusDir().isEmpty())
+        return false;
+    const bool codes = exifKubunCodeMode();
+    setExifKubunCodeMode(true);
+    for (const CorpusField& c : cases) {
+        const QString path = testenv::corpusDir() + QStringLiteral("/exif/") + QLatin1String(c.file);
+        EXPECT_EQ(ReadExifFile(path), 1) << c.file;
+        const QString got = c.field ? ExifData.*c.field : ExifData.MakerGroup;
+        EXPECT_EQ(got, c.expected) << c.file << " expected " << c.expected.toStdString();
+    }
+    setExifKubunCodeMode(codes);
+    return true;
 }
 
 } // namespace mkb

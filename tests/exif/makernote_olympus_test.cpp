@@ -391,4 +391,30 @@ TEST(OlympusTexts, EveryKeyHasAText)
          Kubun::OLY16, Kubun::OLY17, Kubun::OLY18, Kubun::OLY19, Kubun::OLY20});
 }
 
+// Camera files. Olympus2.jpg stores its gradation as three values: the key is the first alone
+// (a fourth word would lie past the entry's data). The C2000Z and E-1
+// files carry old-form notes, from which nothing is taken.
+TEST_F(OlympusNote, CorpusFiles)
+{
+    const std::vector<mkb::CorpusField> cases = {
+        {"Olympus2.jpg", nullptr, ExifGroup::Olympus},
+        {"Olympus2.jpg", &TExif::SK_MD, "OLY11[5]"},
+        {"Olympus2.jpg", &TExif::AF_MD, "OLY05[0]"},
+        {"Olympus2.jpg", &TExif::FLASH_1, "OLY07[0]"},
+        {"Olympus2.jpg", &TExif::WHITE_BLC, "OLY12[0]"},
+        {"Olympus2.jpg", &TExif::PICTSTYLE_5, "0"},
+        {"Olympus2.jpg", &TExif::PICTSTYLE_6, "0"},
+        {"Olympus2.jpg", &TExif::PICTSTYLE_1, "OLY02[0]"},
+        {"Olympus2.jpg", &TExif::PICTSTYLE_3, "OFF"},
+        {"Olympus2.jpg", &TExif::FPNR, "OLY14[0]"},
+        {"Olympus2.jpg", &TExif::PICTSTYLE_7, "OLY10[0]"},
+        {"Olympus.jpg", nullptr, ExifGroup::Olympus},
+        {"Olympus.jpg", &TExif::SK_MD, "X03[205]"},
+        {"OlympusE1.jpg", nullptr, ExifGroup::Olympus},
+        {"OlympusE1.jpg", &TExif::WHITE_BLC, "X01[0]"},
+    };
+    if (!mkb::checkCorpusFields(cases))
+        GTEST_SKIP() << "the shared corpus (../shared/corpus) is not present";
+}
+
 } // namespace

@@ -242,4 +242,32 @@ TEST(PentaxTexts, EveryKeyHasAText)
                                 Kubun::P15, Kubun::P16, Kubun::P17, Kubun::P18, Kubun::P19, Kubun::P20});
 }
 
+// Camera files: what the decoders take from them (the reference reading holds the same codes; the
+// AF point of the Pentax file, 6, reads as the "chosen point" key 1).
+TEST_F(PentaxNote, CorpusFiles)
+{
+    const std::vector<mkb::CorpusField> cases = {
+        {"Pentax.jpg", nullptr, ExifGroup::Pentax},
+        {"Pentax.jpg", &TExif::QUALITY, "P15[1]"},
+        {"Pentax.jpg", &TExif::FLASH_1, "P13[1]"},
+        {"Pentax.jpg", &TExif::AF_MD, "P08[16]"},
+        {"Pentax.jpg", &TExif::AF_AREA_MD, "P09[1]"},
+        {"Pentax.jpg", &TExif::ETC_1, "P07[0]"},
+        {"Pentax.jpg", &TExif::WHITE_BLC, "P01[0]"},
+        {"Pentax.jpg", &TExif::PICTSTYLE_5, "P17[1]"},
+        {"Pentax.jpg", &TExif::RT_MD, "P10[5]"},
+        {"Pentax.jpg", &TExif::DRIVE_MD, "P02[0]"},
+        {"Pentax.jpg", &TExif::FPNR, "P06[0]"},
+        {"Pentax.jpg", &TExif::FLASH_3, "P14[0]"},
+        {"Pentax.jpg", &TExif::PICTSTYLE_1, "P16[0]"},
+        {"Pentax.jpg", &TExif::VR, "P20[1]"},
+        {"Ricoh.jpg", nullptr, ExifGroup::Others},
+        {"Ricoh2.jpg", nullptr, ExifGroup::Others},
+        {"Casio.jpg", nullptr, ExifGroup::Others},
+        {"Casio2.jpg", nullptr, ExifGroup::Others},
+    };
+    if (!mkb::checkCorpusFields(cases))
+        GTEST_SKIP() << "the shared corpus (../shared/corpus) is not present";
+}
+
 } // namespace

@@ -336,4 +336,23 @@ TEST(SonyPanasonicTexts, EveryKeyHasAText)
          Kubun::PAN30, Kubun::PAN31, Kubun::PAN32, Kubun::PAN33, Kubun::PAN34, Kubun::PAN35});
 }
 
+// Camera files: what the decoders take from them (the reference reading holds the same codes; the
+// AF area of the Panasonic file, "0 1", is looked up by its first number).
+TEST_F(SonyPanasonicNote, CorpusFiles)
+{
+    const std::vector<mkb::CorpusField> cases = {
+        {"Sony.jpg", nullptr, ExifGroup::Sony},
+        {"Sony.jpg", &TExif::PICTSTYLE_1, "---"},
+        {"Panasonic.jpg", nullptr, ExifGroup::Panasonic},
+        {"Panasonic.jpg", &TExif::QUALITY, "PAN19[2]"},
+        {"Panasonic.jpg", &TExif::WHITE_BLC, "PAN01[1]"},
+        {"Panasonic.jpg", &TExif::AF_MD, "PAN05[1]"},
+        {"Panasonic.jpg", &TExif::AF_AREA_MD, "PAN06[0]"},
+        {"Panasonic.jpg", &TExif::VR, "PAN18[4]"},
+        {"Panasonic.jpg", &TExif::FLASH_3, "---"},
+    };
+    if (!mkb::checkCorpusFields(cases))
+        GTEST_SKIP() << "the shared corpus (../shared/corpus) is not present";
+}
+
 } // namespace
