@@ -344,6 +344,26 @@ const QHash<QString, QString>& expectedGroups()
     return g;
 }
 
+// Fields of single photos where a plain reading of the notes went wrong, in the code mode.
+struct FileCase {
+    const char* file;
+    QString TExif::*field;
+    const char* expected;
+    const char* why;
+};
+
+const FileCase kFileCases[] = {
+    {"Canon1DmkIII.jpg", &TExif::WHITE_BLC, "C09[0]",
+     "no white-balance shift: the reference reads 0 for both axes from the processing record"},
+    {"CanonRaw.cr2", &TExif::WHITE_BLC, "C09[0]", "no white-balance shift read from the camera-info record"},
+    {"Canon1DmkIII.jpg", &TExif::FPNR, "C15[0]", "long-exposure NR is custom function 0x0201, not a fixed slot"},
+    {"Canon1DmkIII.jpg", &TExif::HEIGH_NR, "C16[0]", "high-ISO NR is custom function 0x0202, not a fixed slot"},
+    {"Canon1DmkIII.jpg", &TExif::ACTIV_D, "---", "the camera has no auto lighting optimizer function"},
+    {"Canon.jpg", &TExif::PICTSTYLE_1, "---", "the note has no processing record"},
+    {"Canon.jpg", &TExif::AF_AREA_MD, "---", "the note has no AF record"},
+    {"FujiFilm.jpg", &TExif::WHITE_BLC, "FUJ11[0]", "the note is read little-endian"},
+};
+
 struct Comparison {
     int compared = 0;
     QStringList mismatches;
@@ -437,6 +457,11 @@ TEST(MakerNoteCorpus, DecodedCodesMatchTheReferenceReading)
         }
         if (expectedGroups().contains(name)) {
             EXPECT_EQ(ExifData.MakerGroup, expectedGroups().value(name));
+        }
+        for (const FileCase& fc : kFileCases) {
+            if (name == QLatin1String(fc.file)) {
+                EXPECT_EQ(ExifData.*(fc.field), QLatin1String(fc.expected)) << fc.why;
+            }
         }
         if (ref.isEmpty())
             continue;
