@@ -156,6 +156,9 @@ QMenu* TFrmVelmora::sub(QMenu* menu, const QString& name)
 {
     QMenu* m = menu->addMenu(QString());
     reg(m, name);
+    // Every sub-menu holds commands whose work comes later.
+    m->menuAction()->setEnabled(false);
+    m_disabledUntilLater << m->menuAction();
     return m;
 }
 
