@@ -1,5 +1,6 @@
 // The handle table and the error status of the imaging kit, and the file and format dispatch.
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/mman.h>
 
@@ -89,8 +90,11 @@ int lastError() { return g_error.load(); }
 int readFile(const QString& path, QByteArray* out, qint64 limit, qint64* fileSize)
 {
     out->clear();
+    // Only regular files: a folder cannot be read and a pipe or device could block for ever.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return IK_ERR_FILE_READ;
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly))
         return IK_ERR_FILE_READ;
     qint64 size = f.size();
     if (fileSize)

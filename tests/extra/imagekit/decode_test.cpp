@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "common/imagekit6.h"
 #include "ikfixtures.h"
 #include "platform/imagekit/ikcore.h"
@@ -240,6 +245,9 @@ TEST_F(KitTest, FileTypeRecordAndErrors)
     const QString tif = fixtures::writeTemp("t.tif", fixtures::tiff(7, 9));
     const QString txt = fixtures::writeTemp("t.txt", "plain text");
     const QString cut = fixtures::writeTemp("cut.jpg", fixtures::jpeg(fixtures::pattern(30, 20)).left(30));
+    const QString fifo = QFileInfo(jpg).absolutePath() + "/pipe.jpg";
+    QFile::remove(fifo);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     struct Case {
         QString path;
         int32_t result;
@@ -252,6 +260,8 @@ TEST_F(KitTest, FileTypeRecordAndErrors)
         {txt, 0, IK_ERR_UNKNOWN_FORMAT, 0, 0, 0},
         {cut, 0, IK_ERR_DAMAGED, 0, 0, 0},
         {fixtures::writeTemp("x", "") + "-missing", 0, IK_ERR_FILE_READ, 0, 0, 0},
+        {QFileInfo(jpg).absolutePath(), 0, IK_ERR_FILE_READ, 0, 0, 0},  // a folder
+        {fifo, 0, IK_ERR_FILE_READ, 0, 0, 0},                             // never blocks on a pipe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -280,6 +290,37 @@ TEST_F(KitTest, FileTypeRecordAndErrors)
         if (h)
             ImageKitProcs.IKFreeMemory(h);
     }
+}
+
+TEST_F(KitTest, DecodersNeverWriteToStandardError)
+{
+    // Everything the libraries could say about damaged files would arrive on descriptor 2.
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), 2);
+    const QByteArray jpg = fixtures::jpeg(fixtures::pattern(64, 48));
+    fixtures::TiffOptions loop;
+    loop.loopToSelf = true;
+    const QByteArray inputs[] = {jpg.left(jpg.size() / 2), jpg.left(jpg.size() - 2), fixtures::tiff(loop),
+                                 fixtures::tiff(6, 5).left(150), QByteArray("II*\0\x08\0\0\0\0\0", 10)};
+    for (const QByteArray& b : inputs) {
+        QImage img;
+        decodeBytes(b, &img);
+        decodeBytes(b, &img, 16);
+        const QByteArray p = QFile::encodeName(fixtures::writeTemp("quiet.bin", b));
+        IKFILEINFO info{};
+        ImageKitProcs.IKFileType(p.constData(), 0, &info);
+        if (uint32_t h = ImageKitProcs.IKFileLoad(p.constData(), 0, 0, 0, 0, nullptr, nullptr, nullptr))
+            ImageKitProcs.IKFreeMemory(h);
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fseek(sink, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(sink), 0L);
+    std::fclose(sink);
 }
 
 TEST_F(KitTest, HeadersFarIntoLargeFilesAreFound)
