@@ -69,10 +69,24 @@ void onEmitMessage(j_common_ptr cinfo, int level)
 
 void onOutputMessage(j_common_ptr) {}
 
+// A progressive file may hold any number of scans; real ones have about ten. A file with very many
+// is refused before its decoding takes minutes.
+constexpr int kMaxScans = 1000;
+
+void onProgress(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        err->code = IK_ERR_DAMAGED;
+        longjmp(err->jump, 1);
+    }
+}
+
 // Decompressor set up over a memory buffer, destroyed with the object.
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr progress;
     bool created = false;
     bool exifMarker = false;
     QSize target;  // the size the caller wants (the full size unless fitted)
@@ -81,6 +95,8 @@ struct Decoder {
     {
         std::memset(&cinfo, 0, sizeof cinfo);
         std::memset(&err, 0, sizeof err);
+        std::memset(&progress, 0, sizeof progress);
+        progress.progress_monitor = onProgress;
         cinfo.err = jpeg_std_error(&err.pub);
         err.pub.error_exit = onErrorExit;
         err.pub.emit_message = onEmitMessage;
@@ -125,6 +141,7 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
         return d.err.code ? d.err.code : IK_ERR_DAMAGED;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    d.cinfo.progress = &d.progress;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 16);
     jpeg_read_header(&d.cinfo, TRUE);

@@ -39,7 +39,8 @@ QImage newImage(int width, int height, QImage::Format format)
     if (posix_memalign(&mem, kHuge, (bytes + kHuge - 1) / kHuge * kHuge) != 0)
         return {};
     madvise(mem, bytes, MADV_HUGEPAGE);  // a hint; without it the memory is just slower to fill
-    QImage img(static_cast<uchar*>(mem), width, height, qsizetype(stride), format, [](void* p) { std::free(p); }, mem);
+    // libc's free releases it: the image may outlive this module (a recorded drawing keeps a copy).
+    QImage img(static_cast<uchar*>(mem), width, height, qsizetype(stride), format, &::free, mem);
     if (img.isNull())
         std::free(mem);
     return img;
