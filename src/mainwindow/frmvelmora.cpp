@@ -26,6 +26,7 @@
 #include "browse/exifdisplay.h"
 #include "common/files.h"
 #include "common/globals.h"
+#include "common/imagekit6.h"
 #include "common/messages.h"
 #include "common/settings.h"
 #include "browse/lensdb.h"
@@ -191,6 +192,7 @@ void TFrmVelmora::FormCreate()
     // Design base.
     ds.DesignCtl = DesignCtl;
     captions::applyHint(DesignCtl, GetErrMsg_E089());
+    LoadImageKitLibraries();
     ds.PaperPanel = PnlPaper;
     ds.PaperBase = PnlPaperDai;
     PnlPaperDai->move(0, 0);
@@ -441,6 +443,7 @@ void TFrmVelmora::FormDestroy()
     }
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
+    FreeImageKitLibraries();
     designState().DesignCtl = nullptr;
     designState().PaperPanel = nullptr;
     designState().PaperBase = nullptr;
