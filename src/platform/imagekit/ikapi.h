@@ -119,7 +119,8 @@ uint32_t IKSharp(IKIMAGEREC* src, const IKSHARPOPTIONS* options, const char* p1,
 // Draws the image scaled into (left, top, right, bottom) of the painter (right/bottom exclusive).
 int32_t IKImageOut(void* dc, uint32_t image, int32_t left, int32_t top, int32_t right, int32_t bottom,
                    int32_t mode, int32_t r1, int32_t r2);
-// A 24-bit image of the top-left width x height pixels of what the painter's device holds.
+// A 24-bit image of the top-left width x height pixels of what the painter's device holds: a
+// QImage, a QPixmap or a QWidget (a widget is rendered anew, so not from its own paint event).
 uint32_t IKGetImageFromHdc(void* dc, int32_t width, int32_t height, int32_t bits);
 int32_t IKFreeMemory(uint32_t image);
 int32_t IKGetErrorStatus(void);

@@ -208,6 +208,9 @@ TEST_F(Helpers, ImageToJpeg)
     QImageReader reader(&buf, "jpeg");
     const QImage back = reader.read();
     EXPECT_EQ(back.size(), QSize(33, 17));
+    // The same bytes as the picture itself compressed at quality 80.
+    EXPECT_EQ(jpeg, fixtures::jpeg(fixtures::pattern(33, 17), 80));
+    EXPECT_NE(jpeg, fixtures::jpeg(fixtures::pattern(33, 17), 90));
 }
 
 TEST(Binding, MissingModuleGivesOneMessageAndStandIns)
