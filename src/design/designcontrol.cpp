@@ -1,0 +1,724 @@
+#include "design/designcontrol.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "common/imagekit6.h"
+#include "exif/exifreader.h"
+#include "exif/exiftexts.h"
+#include "platform/vclmath.h"
+
+// ---------------------------------------------------------------- small helpers
+
+int shiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
+{
+    int s = 0;
+    if (mods & Qt::ShiftModifier) s |= ss::Shift;
+    if (mods & (Qt::AltModifier | Qt::MetaModifier)) s |= ss::Alt;
+    if (mods & Qt::ControlModifier) s |= ss::Ctrl;
+    if (buttons & Qt::LeftButton) s |= ss::Left;
+    if (buttons & Qt::RightButton) s |= ss::Right;
+    if (buttons & Qt::MiddleButton) s |= ss::Middle;
+    return s;
+}
+
+int mouseButtonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::RightButton: return 1;
+    case Qt::MiddleButton: return 2;
+    default: return 0;
+    }
+}
+
+DesignEnv& designEnv()
+{
+    static DesignEnv env;
+    return env;
+}
+
+int designEnvDpi()
+{
+    const DesignEnv& e = designEnv();
+    const int d = e.dpi ? e.dpi() : 0;
+    return d > 0 ? d : 96;
+}
+
+void designEnvDocModified()
+{
+    if (designEnv().docModified)
+        designEnv().docModified();
+}
+
+bool isHorizontalLineKind(int k) { return k == 4 || k == 154 || k == 254 || k == 354; }
+bool isVerticalLineKind(int k) { return k == 5 || k == 155 || k == 255 || k == 355; }
+bool isLineKind(int k) { return isHorizontalLineKind(k) || isVerticalLineKind(k); }
+bool isLabelKind(int k) { return k == 2 || k == 111 || k == 121 || k == 152 || k == 252 || k == 321 || k == 352; }
+bool isContainerKind(int k) { return k == 100 || k == 200 || k == 300; }
+
+int linePenPixels(int dpi, int lineWidth) { return std::max(1, vcl::mulDiv(dpi, lineWidth, 144)); }
+
+int lineControlThickness(int dpi, int lineWidth)
+{
+    int t = linePenPixels(dpi, lineWidth);
+    if (t % 2 == 0)
+        ++t;
+    return t + 2;
+}
+
+// ---------------------------------------------------------------- property set
+
+DesignProps::~DesignProps() = default;
+
+void DesignProps::createOyaHandle(QObject* owner)
+{
+    auto* h = new THandleWOya(nullptr);
+    h->resize(8, 8);
+    h->setBrushColor(tc::Lime);
+    h->setCursor(Qt::PointingHandCursor);
+    h->MoveHandle = true;
+    h->Oya = owner;
+    h->hide();
+    OyaHandle = h;
+}
+
+DesignProps* designProps(QObject* o) { return dynamic_cast<DesignProps*>(o); }
+const DesignProps* designProps(const QObject* o) { return dynamic_cast<const DesignProps*>(o); }
+
+int ctlNoOf(const QObject* o)
+{
+    const DesignProps* d = designProps(o);
+    return d ? d->CtlNo : 0;
+}
+
+// ---------------------------------------------------------------- shapes and handles
+
+void paintShape(GdiCanvas& c, const ShapeStyle& s, int width, int height)
+{
+    c.setPen(s.penColor, s.penWidth, s.penStyle);
+    if (s.brushClear)
+        c.setBrushClear();
+    else
+        c.setBrush(s.brushColor);
+    const int p = s.penStyle == GdiPenStyle::Clear ? 0 : s.penWidth;
+    int x = p / 2, y = p / 2;
+    int w = p == 0 ? width : width - p + 1;
+    int h = p == 0 ? height : height - p + 1;
+    const int S = std::min(w, h);
+    if (s.shape == 1 || s.shape == 3 || s.shape == 5) {
+        x += (w - S) / 2;
+        y += (h - S) / 2;
+        w = h = S;
+    }
+    switch (s.shape) {
+    case 2:
+    case 3: c.roundRect(x, y, x + w, y + h, S / 4, S / 4); break;
+    case 4:
+    case 5: c.ellipse(x, y, x + w, y + h); break;
+    default: c.rectangle(x, y, x + w, y + h); break;
+    }
+}
+
+TShapeWW::TShapeWW(QWidget* parent) : QWidget(parent)
+{
+    resize(65, 65);
+}
+
+THandleWOya::THandleWOya(QWidget* parent) : TShapeWW(parent) {}
+
+void THandleWOya::setVisible(bool visible)
+{
+    if (!visible && m_ghost && !isHidden())
+        return;
+    TShapeWW::setVisible(visible);
+}
+
+void THandleWOya::paintEvent(QPaintEvent*)
+{
+    if (m_ghost)
+        return;
+    QPainter p(this);
+    GdiCanvas c(&p);
+    paintShape(c, m_style, width(), height());
+}
+
+void THandleWOya::mousePressEvent(QMouseEvent* e)
+{
+    if (Mouse.down)
+        Mouse.down(this, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()),
+                   e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void THandleWOya::mouseMoveEvent(QMouseEvent* e)
+{
+    if (Mouse.move)
+        Mouse.move(this, shiftStateOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
+                   e->position().toPoint().y());
+}
+
+void THandleWOya::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (Mouse.up)
+        Mouse.up(this, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()),
+                 e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+// ---------------------------------------------------------------- windowless hosting
+
+QObjectList designChildren(const QObject* control)
+{
+    QObjectList out;
+    if (!control)
+        return out;
+    const QObjectList& kids = control->children();
+    for (QObject* c : kids)
+        if (!c->isWidgetType() && designProps(c))
+            out << c;
+    // children() of a widget lists its child widgets in stacking order, bottom first.
+    for (QObject* c : kids)
+        if (c->isWidgetType())
+            out << c;
+    return out;
+}
+
+TControlNW* windowlessAt(const QWidget* host, const QPoint& p)
+{
+    if (!host)
+        return nullptr;
+    const QObjectList& kids = host->children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto* nw = qobject_cast<TControlNW*>(*it);
+        if (nw && nw->isVisible() && nw->geometry().contains(p))
+            return nw;
+    }
+    return nullptr;
+}
+
+void paintWindowlessChildren(QWidget* host, QPainter& p)
+{
+    for (QObject* c : host->children()) {
+        auto* nw = qobject_cast<TControlNW*>(c);
+        if (!nw || !nw->isVisible() || nw->geometry().isEmpty())
+            continue;
+        p.save();
+        p.translate(nw->left(), nw->top());
+        p.setClipRect(QRect(0, 0, nw->width(), nw->height()), Qt::IntersectClip);
+        nw->Paint(p);
+        p.restore();
+    }
+}
+
+namespace {
+
+// Passes mouse events of a host to the windowless element under the press, until the release.
+struct WindowlessMouse {
+    QPointer<TControlNW> captured;
+
+    bool press(QWidget* host, QMouseEvent* e)
+    {
+        TControlNW* nw = windowlessAt(host, e->position().toPoint());
+        if (!nw)
+            return false;
+        captured = nw;
+        const QPoint q = e->position().toPoint() - nw->geometry().topLeft();
+        if (nw->Mouse.down)
+            nw->Mouse.down(nw, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+        return true;
+    }
+    bool move(QMouseEvent* e)
+    {
+        if (!captured)
+            return false;
+        const QPoint q = e->position().toPoint() - captured->geometry().topLeft();
+        if (captured->Mouse.move)
+            captured->Mouse.move(captured, shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+        return true;
+    }
+    bool release(QMouseEvent* e)
+    {
+        if (!captured)
+            return false;
+        QPointer<TControlNW> nw = captured;
+        captured = nullptr;
+        const QPoint q = e->position().toPoint() - nw->geometry().topLeft();
+        if (nw->Mouse.up)
+            nw->Mouse.up(nw, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+        return true;
+    }
+};
+
+class WindowlessHostFilter : public QObject {
+public:
+    explicit WindowlessHostFilter(QWidget* host) : QObject(host) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* host = static_cast<QWidget*>(o);
+        switch (e->type()) {
+        case QEvent::Paint: {
+            // The background is already erased; the host's own painting (if any) follows.
+            QPainter p(host);
+            paintWindowlessChildren(host, p);
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return m_mouse.press(host, static_cast<QMouseEvent*>(e));
+        case QEvent::MouseMove: return m_mouse.move(static_cast<QMouseEvent*>(e));
+        case QEvent::MouseButtonRelease: return m_mouse.release(static_cast<QMouseEvent*>(e));
+        default: return false;
+        }
+    }
+
+private:
+    WindowlessMouse m_mouse;
+};
+
+} // namespace
+
+void ensureWindowlessHost(QWidget* host)
+{
+    if (!host || qobject_cast<TControlWW*>(host) || host->property("_vmWindowlessHost").toBool())
+        return;
+    host->setProperty("_vmWindowlessHost", true);
+    host->installEventFilter(new WindowlessHostFilter(host));
+}
+
+// ---------------------------------------------------------------- windowed base
+
+TControlWW::TControlWW(QWidget* parent) : TShapeWW(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAcceptDrops(true);
+    createOyaHandle(this);
+}
+
+TControlWW::~TControlWW()
+{
+    delete OyaHandle.data();
+}
+
+void TControlWW::setColor(TColor c)
+{
+    Color = c;
+    update();
+}
+
+void TControlWW::Paint(QPainter& p)
+{
+    GdiCanvas c(&p);
+    paintShape(c, m_style, width(), height());
+}
+
+void TControlWW::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Paint(p);
+    paintWindowlessChildren(this, p);
+}
+
+void TControlWW::mousePressEvent(QMouseEvent* e)
+{
+    if (TControlNW* nw = windowlessAt(this, e->position().toPoint())) {
+        m_captured = nw;
+        const QPoint q = e->position().toPoint() - nw->geometry().topLeft();
+        if (nw->Mouse.down)
+            nw->Mouse.down(nw, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+        return;
+    }
+    m_captured = nullptr;
+    if (Mouse.down)
+        Mouse.down(this, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()),
+                   e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TControlWW::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_captured) {
+        const QPoint q = e->position().toPoint() - m_captured->geometry().topLeft();
+        if (m_captured->Mouse.move)
+            m_captured->Mouse.move(m_captured, shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+        return;
+    }
+    if (Mouse.move)
+        Mouse.move(this, shiftStateOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
+                   e->position().toPoint().y());
+}
+
+void TControlWW::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_captured) {
+        QPointer<TControlNW> nw = m_captured;
+        m_captured = nullptr;
+        const QPoint q = e->position().toPoint() - nw->geometry().topLeft();
+        if (nw->Mouse.up)
+            nw->Mouse.up(nw, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+        return;
+    }
+    if (Mouse.up)
+        Mouse.up(this, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()),
+                 e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TControlWW::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (Drag.over && Drag.over(this, e))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TControlWW::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (Drag.over && Drag.over(this, e))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TControlWW::dropEvent(QDropEvent* e)
+{
+    if (Drag.drop)
+        Drag.drop(this, e);
+}
+
+// ---------------------------------------------------------------- windowless base
+
+TControlNW::TControlNW(QWidget* parent) : QObject(parent)
+{
+    createOyaHandle(this);
+    ensureWindowlessHost(parent);
+}
+
+TControlNW::~TControlNW()
+{
+    delete OyaHandle.data();
+    if (QWidget* w = parentWidget())
+        w->update(m_bounds);
+}
+
+void TControlNW::setParentWidget(QWidget* parent)
+{
+    if (QWidget* old = parentWidget())
+        old->update(m_bounds);
+    setParent(parent);
+    ensureWindowlessHost(parent);
+    update();
+}
+
+void TControlNW::setGeometry(const QRect& r)
+{
+    if (r == m_bounds)
+        return;
+    update();
+    m_bounds = r;
+    update();
+}
+
+void TControlNW::setVisible(bool on)
+{
+    if (on == m_visible)
+        return;
+    m_visible = on;
+    update();
+}
+
+void TControlNW::update()
+{
+    if (QWidget* w = parentWidget())
+        w->update(m_bounds);
+}
+
+void TControlNW::Paint(QPainter&) {}
+
+// ---------------------------------------------------------------- geometry of any element
+
+QRect ctlBounds(const QObject* o)
+{
+    if (auto* nw = qobject_cast<const TControlNW*>(o))
+        return nw->geometry();
+    if (o && o->isWidgetType())
+        return static_cast<const QWidget*>(o)->geometry();
+    return QRect();
+}
+
+void ctlSetBounds(QObject* o, const QRect& r)
+{
+    if (auto* nw = qobject_cast<TControlNW*>(o))
+        nw->setGeometry(r);
+    else if (o && o->isWidgetType())
+        static_cast<QWidget*>(o)->setGeometry(r);
+}
+
+QWidget* ctlParentWidget(const QObject* o)
+{
+    if (!o)
+        return nullptr;
+    if (o->isWidgetType())
+        return static_cast<const QWidget*>(o)->parentWidget();
+    return qobject_cast<QWidget*>(o->parent());
+}
+
+bool ctlVisible(const QObject* o)
+{
+    if (auto* nw = qobject_cast<const TControlNW*>(o))
+        return nw->isVisible();
+    if (o && o->isWidgetType())
+        return !static_cast<const QWidget*>(o)->isHidden();
+    return false;
+}
+
+void ctlSetVisible(QObject* o, bool on)
+{
+    if (auto* nw = qobject_cast<TControlNW*>(o))
+        nw->setVisible(on);
+    else if (o && o->isWidgetType())
+        static_cast<QWidget*>(o)->setVisible(on);
+}
+
+void ctlRepaint(QObject* o)
+{
+    if (auto* nw = qobject_cast<TControlNW*>(o))
+        nw->update();
+    else if (o && o->isWidgetType())
+        static_cast<QWidget*>(o)->update();
+}
+
+void ctlSetHint(QObject* o, const QString& hint)
+{
+    if (auto* nw = qobject_cast<TControlNW*>(o))
+        nw->setHint(hint);
+    else if (o && o->isWidgetType())
+        static_cast<QWidget*>(o)->setToolTip(hint.section(QLatin1Char('|'), 1).isEmpty() ? hint.section(QLatin1Char('|'), 0, 0) : hint.section(QLatin1Char('|'), 1));
+    if (DesignProps* d = designProps(o); d && d->OyaHandle)
+        d->OyaHandle->setToolTip(hint.section(QLatin1Char('|'), 1));
+}
+
+QPoint ctlMapTo(const QObject* o, const QWidget* target)
+{
+    const QWidget* parent = ctlParentWidget(o);
+    const QPoint tl = ctlBounds(o).topLeft();
+    if (!parent || !target)
+        return tl;
+    return parent->mapTo(target->window(), tl) - target->mapTo(target->window(), QPoint(0, 0));
+}
+
+// ---------------------------------------------------------------- panel and cell base
+
+TPaintBoxWW::TPaintBoxWW(QWidget* parent) : TControlWW(parent)
+{
+    resize(105, 105);
+}
+
+void TPaintBoxWW::Paint(QPainter& p)
+{
+    // The window is erased with Color; then the owner's painting.
+    p.fillRect(rect(), Color.toQColor());
+    if (OnPaint)
+        OnPaint(this, p);
+}
+
+TMlKomaBaseWW::TMlKomaBaseWW(QWidget* parent) : TPaintBoxWW(parent) {}
+
+void TMlKomaBaseWW::Paint(QPainter& p)
+{
+    TPaintBoxWW::Paint(p);
+    // Contact-sheet cells draw their frame here; the contact sheet brings its own painter with it.
+}
+
+// ---------------------------------------------------------------- picture
+
+TImageWW::TImageWW(QWidget* parent) : TControlWW(parent)
+{
+    LoadImageNoExif(this);
+    if (OyaHandle)
+        OyaHandle->setBrushColor(tc::Blue);
+}
+
+TImageWW::~TImageWW()
+{
+    Picture = QImage();
+    if (hImage) {
+        ImageKitProcs.IKFreeMemory(hImage);
+        hImage = 0;
+    }
+    // The cell that shows this picture forgets it. The picture lies in that cell (an inner multi-image
+    // cell inside its outer cell, or a contact cell); a cell that is itself being freed no longer
+    // counts as a cell here.
+    auto* cell = qobject_cast<TMlKomaBaseWW*>(parentWidget());
+    const int baseKind = CtlNo == 151 ? 131 : CtlNo == 251 ? 210 : 0;
+    if (baseKind && MlImageOya && cell && cell->CtlNo == baseKind && cell->KomaNo == KomaNo && cell->KomaImage == this) {
+        cell->KomaImage = nullptr;
+        if (baseKind == 131)
+            if (auto* outer = qobject_cast<TMlKomaBaseWW*>(cell->parentWidget()); outer && outer->KomaImage == this)
+                outer->KomaImage = nullptr;
+    }
+}
+
+QImage* TImageWW::GetCanvas()
+{
+    if (Picture.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        Picture = QImage(QSize(std::max(1, width()), std::max(1, height())) * dpr, QImage::Format_RGB32);
+        Picture.setDevicePixelRatio(dpr);
+        Picture.fill(Qt::white);
+    }
+    return &Picture;
+}
+
+QRect TImageWW::pictureDestRect() const
+{
+    const QSize ps = Picture.deviceIndependentSize().toSize();
+    if (Stretch)
+        return rect();
+    if (Center)
+        return QRect((width() - ps.width()) / 2, (height() - ps.height()) / 2, ps.width(), ps.height());
+    return QRect(QPoint(0, 0), ps);
+}
+
+void TImageWW::Paint(QPainter& p)
+{
+    if (!Picture.isNull())
+        p.drawImage(pictureDestRect(), Picture);
+    GdiCanvas c(&p);
+    c.frameRect(0, 0, width(), height(), tc::Black);
+}
+
+void LoadImageNoExif(TImageWW* img)
+{
+    if (!img)
+        return;
+    // The global record is left as it was; the titles of the no-Exif list stay in ExifTitles.
+    const TExif saved = ExifData;
+    LoadExifTitlesNoExif();
+    ClearExifRecord(ExifData);
+    img->ImageExifTitle = ExifTitles;
+    img->ImageExif = ExifData;
+    ExifData = saved;
+}
+
+void LoadImageExif(TImageWW* img)
+{
+    if (!img)
+        return;
+    ReadExifFile(img->FileName);
+    img->ImageExifTitle = ExifTitles;
+    img->ImageExif = ExifData;
+}
+
+void ResetImageExif(TImageWW* img)
+{
+    if (!img)
+        return;
+    const QString group = img->ImageExif.MakerGroup;
+    ClearExifRecord(img->ImageExif);
+    img->ImageExif.MakerGroup = group;
+}
+
+// ---------------------------------------------------------------- line
+
+TLineNW::TLineNW(QWidget* parent) : TControlNW(parent) {}
+
+void TLineNW::Paint(QPainter& p)
+{
+    GdiCanvas c(&p);
+    DrawLine(c, designEnvDpi());
+}
+
+void TLineNW::DrawLine(GdiCanvas& c, int dpi) const
+{
+    const int W = width(), H = height();
+    c.setPen(LineColor, linePenPixels(dpi, LineWidth), static_cast<GdiPenStyle>(std::clamp(PenStyle, 0, 6)));
+    if (Yoko) {
+        c.moveTo(0, H / 2);
+        c.lineTo(W, H / 2);
+    } else {
+        c.moveTo(W / 2, 0);
+        c.lineTo(W / 2, H);
+    }
+}
+
+// ---------------------------------------------------------------- handles and walkers
+
+std::array<QPointer<THandleWOya>, 8>& sharedResizeHandles()
+{
+    static std::array<QPointer<THandleWOya>, 8> handles;
+    return handles;
+}
+
+namespace {
+bool stateColor(int state, bool windowless, TColor* out)
+{
+    switch (state) {
+    case 0: *out = tc::Lime; return true;
+    case 1: *out = tc::Red; return true;
+    case 2: *out = tc::White; return true;
+    case 3: *out = windowless ? tc::Aqua : tc::Yellow; return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void SizeHandlesColorSet(int state)
+{
+    TColor c;
+    if (!stateColor(state, false, &c))
+        return;
+    for (auto& h : sharedResizeHandles())
+        if (h)
+            h->setBrushColor(c);
+}
+
+void OyaHandleColorSet(QObject* element, int state)
+{
+    DesignProps* d = designProps(element);
+    if (!d || !d->OyaHandle)
+        return;
+    TColor c;
+    if (!stateColor(state, !qobject_cast<TControlWW*>(element), &c))
+        return;
+    d->OyaHandle->setBrushColor(c);
+}
+
+void CollectLinkedCtlNames(QObject* root, const QStringList& names, QStringList* result, bool intoContainers)
+{
+    if (!root || !result)
+        return;
+    for (QObject* c : designChildren(root)) {
+        const int k = ctlNoOf(c);
+        if (c->isWidgetType()) {
+            if (k > 0 && (intoContainers || !isContainerKind(k)))
+                CollectLinkedCtlNames(c, names, result, intoContainers);
+            continue;
+        }
+        if (!isLabelKind(k) && !isLineKind(k))
+            continue;
+        const QString linked = c->property("ImageCtlName").toString();
+        if (!linked.isEmpty() && names.contains(linked))
+            result->append(c->objectName());
+    }
+}
+
+void FreeCtlsByName(QObject* root, const QStringList& names)
+{
+    if (!root || names.isEmpty())
+        return;
+    // A snapshot, so that freeing one element never skips its neighbour.
+    QList<QPointer<QObject>> kids;
+    for (QObject* c : designChildren(root))
+        kids << QPointer<QObject>(c);
+    QList<QPointer<QObject>> keep;
+    for (const QPointer<QObject>& c : kids) {
+        if (!c)
+            continue;
+        if (designProps(c) && names.contains(c->objectName()))
+            delete c.data();
+        else if (c->isWidgetType())
+            keep << c;
+    }
+    for (const QPointer<QObject>& c : keep)
+        if (c)
+            FreeCtlsByName(c.data(), names);
+}
