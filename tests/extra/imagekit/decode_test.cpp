@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
 
 #include "common/imagekit6.h"
 #include "ikfixtures.h"
@@ -72,6 +75,69 @@ TEST(Decode, KindsAndSizesOfGoodPictures)
         QImage img;
         ASSERT_EQ(decodeBytes(c.bytes, &img), 0);
         EXPECT_EQ(img.size(), QSize(37, 21));
+    }
+}
+
+// A flat 16 x 16 four-colour JPEG as Adobe writes it (inverted CMYK values), stored as CMYK or YCCK.
+QByteArray fourColourJpeg(J_COLOR_SPACE stored, const uint8_t cmyk[4])
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, stored);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    uint8_t row[16 * 4];
+    for (int x = 0; x < 16; ++x)
+        std::memcpy(row + 4 * x, cmyk, 4);
+    for (int y = 0; y < 16; ++y) {
+        JSAMPROW r = row;
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    free(out);
+    return bytes;
+}
+
+TEST(Decode, FourColourJpegsBecomeRgb)
+{
+    struct Case {
+        const char* name;
+        J_COLOR_SPACE stored;
+        uint8_t cmyk[4];  // inverted: 255 is no ink
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {"magenta as CMYK", JCS_CMYK, {255, 0, 255, 255}, qRgb(255, 0, 255)},
+        {"magenta as YCCK", JCS_YCCK, {255, 0, 255, 255}, qRgb(255, 0, 255)},
+        {"half black as CMYK", JCS_CMYK, {255, 255, 255, 128}, qRgb(128, 128, 128)},
+        {"cyan as YCCK", JCS_YCCK, {0, 255, 255, 255}, qRgb(0, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img;
+        ik::Probe probe;
+        ASSERT_EQ(decodeBytes(fourColourJpeg(c.stored, c.cmyk), &img, 0, &probe), 0);
+        EXPECT_EQ(probe.kind, IK_KIND_JPEG);
+        const QRgb got = img.pixel(8, 8);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), 3);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 3);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 3);
+        // Fitted loads take the same colour path.
+        ASSERT_EQ(decodeBytes(fourColourJpeg(c.stored, c.cmyk), &img, 5), 0);
+        EXPECT_EQ(img.size(), QSize(5, 5));
+        EXPECT_NEAR(qRed(img.pixel(2, 2)), qRed(c.expected), 3);
     }
 }
 
