@@ -55,6 +55,8 @@ void walkSubIfd(ExifReadContext& ctx, OlympusNoteState& st, const std::function<
                 return;
             continue;
         }
+        if (ctx.entry.count == 0)
+            continue;  // an entry without values carries nothing to show
         onEntry();
     }
 }

@@ -65,6 +65,8 @@ void decodePanasonicEntry(ExifReadContext& ctx, PanasonicScratch& s)
 {
     TExif& x = ctx.exif;
     const qint64 base = ctx.tiffBase;
+    if (ctx.entry.count == 0)
+        return;  // an entry without values carries nothing to show
     const auto text = [&] { return ctx.valueToText(base); };
     const auto word = [&] { return int16_t(mnwalk::firstWord(ctx, base)); };
     // The cameras store these adjustments as signed shorts, whose general value text is empty;

@@ -9,11 +9,19 @@ namespace {
 
 QString num(qint64 n) { return QString::number(n); }
 
+// Byte k of the entry's data; a byte the data do not hold counts as 0.
+int byteOr0(const ExifReadContext& ctx, qint64 base, int k)
+{
+    return mnwalk::dataByte(ctx, base, k).value_or(0);
+}
+
 } // namespace
 
 void DecodePentaxTag(ExifReadContext& ctx, qint64 base)
 {
     TExif& x = ctx.exif;
+    if (ctx.entry.count == 0)
+        return;  // an entry without values carries nothing to show
     switch (ctx.entry.tag) {
     case 0x0008: putIfText(x.QUALITY, ctx.kubun(Kubun::P15, ctx.valueToText(base))); break;
     case 0x000C: putIfText(x.FLASH_1, ctx.kubun(Kubun::P13, num(mnwalk::firstWord(ctx, base)))); break;
@@ -32,7 +40,7 @@ void DecodePentaxTag(ExifReadContext& ctx, qint64 base)
     case 0x0020: putIfText(x.PICTSTYLE_8, ctx.kubun(Kubun::P17, ctx.valueToText(base))); break;
     case 0x0021: putIfText(x.PICTSTYLE_6, ctx.kubun(Kubun::P17, ctx.valueToText(base))); break;
     case 0x0033: {
-        const int b0 = mnwalk::leadByte(ctx, base, 0), b1 = mnwalk::leadByte(ctx, base, 1);
+        const int b0 = byteOr0(ctx, base, 0), b1 = byteOr0(ctx, base, 1);
         QString t;
         if (b0 > 1)
             t = ctx.kubun(Kubun::P10, num(b0));
@@ -46,8 +54,7 @@ void DecodePentaxTag(ExifReadContext& ctx, qint64 base)
         break;
     }
     case 0x0034: {
-        const int b0 = mnwalk::leadByte(ctx, base, 0), b1 = mnwalk::leadByte(ctx, base, 1),
-                  b2 = mnwalk::leadByte(ctx, base, 2);
+        const int b0 = byteOr0(ctx, base, 0), b1 = byteOr0(ctx, base, 1), b2 = byteOr0(ctx, base, 2);
         QString t = ctx.kubun(Kubun::P02, num(b0));
         if (b0 == 0) {
             if (b1 != 0)
@@ -61,11 +68,14 @@ void DecodePentaxTag(ExifReadContext& ctx, qint64 base)
     case 0x0049: putIfText(x.FPNR, ctx.kubun(Kubun::P06, ctx.valueToText(base))); break;
     case 0x004D: putIfText(x.FLASH_3, ctx.kubun(Kubun::P14, ctx.valueToText(base))); break;
     case 0x004F: putIfText(x.PICTSTYLE_1, ctx.kubun(Kubun::P16, ctx.valueToText(base))); break;
-    case 0x005C: putIfText(x.VR, ctx.kubun(Kubun::P20, num(mnwalk::leadByte(ctx, base, 1)))); break;
+    case 0x005C:
+        if (const auto b1 = mnwalk::dataByte(ctx, base, 1))
+            putIfText(x.VR, ctx.kubun(Kubun::P20, num(*b1)));
+        break;
     case 0x0067: putIfText(x.PICTSTYLE_2, ctx.kubun(Kubun::P17, ctx.valueToText(base))); break;
-    case 0x0069: putIfText(x.ACTIV_D, ctx.kubun(Kubun::P06, num(mnwalk::leadByte(ctx, base, 0)))); break;
-    case 0x0070: putIfText(x.PICTSTYLE_7, ctx.kubun(Kubun::P06, num(mnwalk::leadByte(ctx, base, 0)))); break;
-    case 0x0071: putIfText(x.HEIGH_NR, ctx.kubun(Kubun::P05, num(mnwalk::leadByte(ctx, base, 0)))); break;
+    case 0x0069: putIfText(x.ACTIV_D, ctx.kubun(Kubun::P06, num(byteOr0(ctx, base, 0)))); break;
+    case 0x0070: putIfText(x.PICTSTYLE_7, ctx.kubun(Kubun::P06, num(byteOr0(ctx, base, 0)))); break;
+    case 0x0071: putIfText(x.HEIGH_NR, ctx.kubun(Kubun::P05, num(byteOr0(ctx, base, 0)))); break;
     case 0x0073: putIfText(x.PICTSTYLE_4, ctx.kubun(Kubun::P18, ctx.valueToText(base))); break;
     case 0x0074: putIfText(x.PICTSTYLE_3, ctx.kubun(Kubun::P19, ctx.valueToText(base))); break;
     default: break;

@@ -66,6 +66,8 @@ void decodeSonyEntry(ExifReadContext& ctx, SonyScratch& s)
 {
     TExif& x = ctx.exif;
     const qint64 base = ctx.tiffBase;
+    if (ctx.entry.count == 0)
+        return;  // an entry without values carries nothing to show
     switch (ctx.entry.tag) {
     case 0x0102: putIfText(x.QUALITY, ctx.kubun(Kubun::S09, ctx.valueToText(base))); break;
     case 0x0104: x.FLASH_3 = ctx.exposureBiasToText(base); break;

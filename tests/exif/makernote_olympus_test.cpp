@@ -417,4 +417,18 @@ TEST_F(OlympusNote, CorpusFiles)
         GTEST_SKIP() << "the shared corpus (../shared/corpus) is not present";
 }
 
+// Entries without values, and entries shorter than the words a row reads, give nothing.
+TEST_F(OlympusNote, ShortEntriesGiveNothingTheyDoNotHold)
+{
+    checkFields({
+        {"saturation without values", [](const Order& o) { return one(0x2020, {o.raw(0x0503, 8, 0, 3)}); }, &TExif::PICTSTYLE_5, "---"},
+        {"white balance without values", [](const Order& o) { return one(0x2020, {o.raw(0x0500, 3, 0, 18)}); }, &TExif::WHITE_BLC, "---"},
+        {"art effect of one word", [](const Order& o) { return one(0x2020, {o.shorts(0x052F, {23})}); }, &TExif::PICTSTYLE_1, "OLY01[23]"},
+        {"noise filter of one word", [](const Order& o) { return one(0x2031, {o.sshorts(0x0120, {1})}); }, &TExif::HEIGH_NR, "---"},
+        {"art effects past the end of the data", [](const Order& o) {
+             return one(0x2031, {o.raw(0x0124, 3, 8, 0x00FFFFF0u)});
+         }, &TExif::PICTSTYLE_1, "---"},
+    });
+}
+
 } // namespace

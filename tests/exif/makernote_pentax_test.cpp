@@ -270,4 +270,39 @@ TEST_F(PentaxNote, CorpusFiles)
         GTEST_SKIP() << "the shared corpus (../shared/corpus) is not present";
 }
 
+// Entries that hold fewer values than a rule reads: nothing is made up from the padding of the
+// value field.
+TEST_F(PentaxNote, ShortEntriesGiveNothingTheyDoNotHold)
+{
+    struct Case {
+        const char* name;
+        std::function<E(const Order&)> entry;
+        QString TExif::*field;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"white balance without values", [](const Order& o) { return o.raw(0x0019, 3, 0, 0x00050005u); }, &TExif::WHITE_BLC, "---"},
+        {"flash mode without values", [](const Order& o) { return o.raw(0x000C, 3, 0, 0x01020102u); }, &TExif::FLASH_1, "---"},
+        {"picture mode of one byte", [](const Order& o) {
+             E e = o.bytes(0x0033, {0});
+             e.forceField = true;
+             e.field = o.be ? 0x00050000u : 0x00000500u;  // a stray byte after the value
+             return e;
+         }, &TExif::RT_MD, "P10[0]"},
+        {"shake reduction of one byte", [](const Order& o) {
+             E e = o.bytes(0x005C, {0}, 7);
+             e.forceField = true;
+             e.field = o.be ? 0x00010000u : 0x00000100u;
+             return e;
+         }, &TExif::VR, "---"},
+    };
+    for (bool be : {false, true}) {
+        const Order o(be);
+        for (const Case& c : cases) {
+            const auto r = mkb::run("PENTAX", aoc(o, {c.entry(o)}), be);
+            EXPECT_EQ(r.exif.*c.field, c.expected) << c.name << (be ? " (MM)" : " (II)");
+        }
+    }
+}
+
 } // namespace

@@ -355,4 +355,16 @@ TEST_F(SonyPanasonicNote, CorpusFiles)
         GTEST_SKIP() << "the shared corpus (../shared/corpus) is not present";
 }
 
+// Entries without values: nothing is made up from their value fields.
+TEST_F(SonyPanasonicNote, EntriesWithoutValuesGiveNothing)
+{
+    const Order o(false);
+    auto r = mkb::run("SONY", sony(o, {o.raw(0x0115, 4, 0, 0x70), o.raw(0x0112, 9, 0, 3)}), false);
+    EXPECT_EQ(r.exif.WHITE_BLC, "---");
+    r = mkb::run("PANASONIC", panasonic(o, {o.shorts(0x0003, {2}), o.raw(0x0046, 8, 0, 5), o.raw(0x0047, 8, 0, 5),
+                                            o.raw(0x00AD, 8, 0, 0x00020002)}), false);
+    EXPECT_EQ(r.exif.WHITE_BLC, "PAN01[2]");
+    EXPECT_EQ(r.exif.PICTSTYLE_8, "---");
+}
+
 } // namespace
