@@ -1,0 +1,55 @@
+#pragma once
+// A design area as the main window builds it: the backdrop (parent of all handles), the sheet of
+// paper inside it and the design base inside the paper, offset so that paper and design-base
+// coordinates differ by (6, 5).
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "design/designcontrol.h"
+#include "layout/designstate.h"
+#include "layout/selection.h"
+
+class DesignAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LibFormDesignInit();
+        backdrop = std::make_unique<QWidget>();
+        backdrop->resize(900, 900);
+        paper = new QWidget(backdrop.get());
+        paper->setGeometry(30, 20, 800, 800);
+        base = new QWidget(paper);
+        base->setGeometry(6, 5, 780, 780);
+        DesignState& s = designState();
+        s.PaperBase = backdrop.get();
+        s.PaperPanel = paper;
+        s.DesignCtl = base;
+        s.ScreenPpi = 96;
+        s.DesignZoom = 100;
+        InstallDesignEnv();
+        std::array<std::function<void(QObject*, int, int, int)>, 8> moves;
+        HandlesCreate(moves, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        HandlesFree();
+        backdrop.reset();
+        LibFormDesignInit();
+    }
+
+    template <class T>
+    T* element(QWidget* parent, int kind, QRect bounds, const char* name = "")
+    {
+        auto* e = new T(parent);
+        e->CtlNo = kind;
+        e->CanMoveFlg = true;
+        e->setObjectName(QString::fromLatin1(name));
+        ctlSetBounds(e, bounds);
+        return e;
+    }
+
+    std::unique_ptr<QWidget> backdrop;
+    QWidget* paper = nullptr;
+    QWidget* base = nullptr;
+};
