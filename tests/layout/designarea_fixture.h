@@ -2,19 +2,31 @@
 // A design area as the main window builds it: the backdrop (parent of all handles), the sheet of
 // paper inside it and the design base inside the paper, offset so that paper and design-base
 // coordinates differ by (6, 5).
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "design/designcontrol.h"
 #include "layout/designstate.h"
+#include "common/messages.h"
 #include "layout/selection.h"
+#include "platform/textvault.h"
+
+// The message catalogue's working copy, so that messages read as the program's own texts.
+inline bool writeMessageCatalogue()
+{
+    QDir().mkpath(QFileInfo(messages::catalogPath()).absolutePath());
+    return textvault::Write_ErrorMsg(messages::catalogPath());
+}
 
 class DesignAreaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         LibFormDesignInit();
+        ASSERT_TRUE(writeMessageCatalogue());
         backdrop = std::make_unique<QWidget>();
         backdrop->resize(900, 900);
         paper = new QWidget(backdrop.get());
