@@ -6,6 +6,7 @@
 #include "browse/filegets2.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/frmvelmora.h"
+#include "common/files.h"
 #include "common/globals.h"
 #include "common/settings.h"
 #include "mainwindow/mwsettings.h"
@@ -35,6 +36,8 @@ int runVelmora(int argc, char** argv)
     QApplication::setApplicationName(captions::kAppTitle);
     QApplication::setApplicationDisplayName(captions::kAppTitle);
     AppTitleText = captions::kAppTitle;
+    // Face names stored in layouts and settings come from the Windows world: map them onto installed fonts.
+    InstallFontSubstitutions();
 
     auto splash = std::make_unique<TFrmOpenning>();
     const bool shiftCtrl = splash->shiftCtrlAtStart();
