@@ -503,7 +503,8 @@ void MoveHandleEventsSet(QObject* element, const MouseHandlers& handlers)
     THandleWOya* h = d->OyaHandle;
     h->Mouse.down = handlers.down;
     h->Mouse.up = handlers.up;
-    h->Mouse.move = nullptr;
+    // A drag that starts on a move handle moves the whole selection.
+    h->Mouse.move = handlers.move;
     if (ds().PaperBase)
         h->setParent(ds().PaperBase);
     h->Oya = element;

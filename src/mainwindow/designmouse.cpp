@@ -462,6 +462,9 @@ void DesignMouse::ControlMouseMove_Lib(QObject* sender, int shift, int x, int y)
 
 void DesignMouse::ControlMouseUp(QObject* sender, int button, int shift, int x, int y)
 {
+    // The pop-up menu of a right press takes its release; a middle press does nothing.
+    if (button != 0)
+        return;
     if (m_grabbed) {
         m_grabbed->setGhost(false);
         m_grabbed = nullptr;
