@@ -525,7 +525,20 @@ TMlKomaBaseWW::TMlKomaBaseWW(QWidget* parent) : TPaintBoxWW(parent) {}
 void TMlKomaBaseWW::Paint(QPainter& p)
 {
     TPaintBoxWW::Paint(p);
-    // Contact-sheet cells draw their frame here; the contact sheet brings its own painter with it.
+    // A cell of a contact sheet: the sheet's frame colour, and the cell's own background.
+    const QWidget* sheet = parentWidget();
+    if (ctlNoOf(sheet) != 200)
+        return;
+    const TColor waku(sheet->property("WakuColor").toUInt());
+    GdiCanvas c(&p);
+    if (sheet->property("KomaWakuPrint").toBool())
+        c.frameRect(0, 0, width(), height(), waku);
+    if (KomaBackColor != Color) {
+        Color = KomaBackColor;
+        c.setPen(waku, 1);
+        c.setBrush(Color);
+        c.rectangle(0, 0, width(), height());
+    }
 }
 
 // ---------------------------------------------------------------- picture

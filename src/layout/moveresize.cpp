@@ -580,3 +580,32 @@ void ControlsZoomRelayout(QObject* container, bool nested)
         CtlHintUpdate(c);
     }
 }
+
+// ---------------------------------------------------------------- line style
+
+void LineStyleToSelected(const TLineNW* source, QObject* root, int dpi)
+{
+    if (!source || !root)
+        return;
+    int t = vcl::mulDiv(dpi, source->LineWidth, 144);
+    if (t < 1)
+        t = 1;
+    if (t % 2 == 0)
+        ++t;
+    const int thick = t + 2;
+    forEachSelected<TLineNW>(root, [&](TLineNW* line) {
+        line->LineColor = source->LineColor;
+        line->LineWidth = source->LineWidth;
+        const QRect b = line->geometry();
+        if (isHorizontalLineKind(line->CtlNo) || (line->Yoko && !isVerticalLineKind(line->CtlNo)))
+            line->setGeometry(b.x(), b.y() + b.height() / 2 - thick / 2, b.width(), thick);
+        else
+            line->setGeometry(b.x() + b.width() / 2 - thick / 2, b.y(), thick, b.height());
+        line->update();
+        CtlMiriUpdate(line, dpi);
+        CtlSelect(line);
+        if (ds().CurrentCtl == line)
+            CtlStatusShow(line);
+    });
+    DocModifiedSet();
+}

@@ -58,5 +58,8 @@ void ResizeEnd(QObject* container);
 void PictureFitToCell(QObject* cell);
 // Pixel bounds of every element from its millimetres at the current zoom.
 void ControlsZoomRelayout(QObject* container, bool nested = false);
+// Gives every selected line below root the colour and width of source, its thickness fitted to the
+// new pen around its old middle.
+void LineStyleToSelected(const TLineNW* source, QObject* root, int dpi);
 // The cell offsets of a container's pictures (photo frames, contact sheets, multi-image frames).
 void PictureOffsetsSave(QObject* container);

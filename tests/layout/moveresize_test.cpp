@@ -282,3 +282,24 @@ TEST_F(DesignAreaTest, ZoomRelayoutRebuildsBoundsFromMillimetres)
     EXPECT_TRUE(near(vline->geometry(), v0));
     EXPECT_TRUE(near(inner->geometry(), i0));
 }
+
+TEST_F(DesignAreaTest, LineStyleGoesToEverySelectedLineCentredOnItsOldMiddle)
+{
+    auto* source = element<TLineNW>(base, 4, QRect(10, 10, 100, 3));
+    source->LineWidth = 9;
+    source->LineColor = tc::Red;
+    auto* h = element<TLineNW>(base, 4, QRect(10, 50, 100, 3));
+    auto* sheet = element<TPaintBoxWW>(base, 200, QRect(200, 200, 300, 200));
+    auto* v = element<TLineNW>(sheet, 255, QRect(40, 10, 5, 100));
+    v->Yoko = false;
+    auto* untouched = element<TLineNW>(base, 4, QRect(10, 90, 100, 3));
+    h->GetFocusFlg = v->GetFocusFlg = true;
+    LineStyleToSelected(source, base, 96);
+    EXPECT_EQ(h->geometry(), QRect(10, 51 - 4, 100, 9));  // t = 6 made 7, + 2; middle row 51 kept
+    EXPECT_EQ(v->geometry(), QRect(42 - 4, 10, 9, 100));  // inside a contact sheet too
+    EXPECT_EQ(h->LineWidth, 9);
+    EXPECT_EQ(v->LineColor, tc::Red);
+    EXPECT_EQ(untouched->LineWidth, 1);
+    EXPECT_EQ(untouched->geometry().height(), 3);
+    EXPECT_TRUE(designState().DocModified);
+}
