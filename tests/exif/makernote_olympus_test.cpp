@@ -382,7 +382,7 @@ TEST_F(OlympusNote, GroupOfTheWholeRead)
     }
 
     // A note whose offset lies outside the data: no decoder accepts it and the group is OTHERS.
-    for (const QByteArray make : {QByteArray("OLYMPUS CORPORATION"), QByteArray("OM Digital Solutions")}) {
+    for (const QByteArray& make : {QByteArray("OLYMPUS CORPORATION"), QByteArray("OM Digital Solutions")}) {
         Ifd exif;
         exif.add(raw(0x927C, 7, 64, 0x00FFFFF0u));
         ASSERT_EQ(exiftest::readJpeg(Writer(false).build(exiftest::camera(make, exif))), 1);
