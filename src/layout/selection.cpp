@@ -548,6 +548,71 @@ bool SelectionIsCopyable(QObject* container)
     });
 }
 
+namespace {
+bool cuttableKind(int k)
+{
+    return (k >= 1 && k <= 7) || isContainerKind(k) || k == 111 || k == 121 || (k >= 151 && k <= 199) ||
+           (k >= 251 && k <= 299) || k == 321 || (k >= 352 && k <= 399);
+}
+} // namespace
+
+void SelectionIsCuttable(QObject* container, int& result)
+{
+    for (QObject* c : designChildren(container)) {
+        DesignProps* d = designProps(c);
+        if (d && d->GetFocusFlg) {
+            bool refused = !cuttableKind(d->CtlNo);
+            if (!refused && d->CtlNo == 151 && c->isWidgetType()) {
+                // The picture of the lead cell of merged cells stays with its group.
+                for (QWidget* p = static_cast<QWidget*>(c)->parentWidget(); p; p = p->parentWidget()) {
+                    auto* cell = qobject_cast<TMlKomaBaseWW*>(p);
+                    if (cell && cell->CtlNo == 130 && cell->KomaImage == c && cell->LTControl) {
+                        refused = true;
+                        break;
+                    }
+                    if (!cell)
+                        break;
+                }
+            }
+            if (refused && c->isWidgetType()) {
+                result = 2;
+                return;
+            }
+            if (!refused)
+                result = 0;
+        }
+        if (c->isWidgetType()) {
+            SelectionIsCuttable(c, result);
+            if (result == 2)
+                return;
+        }
+    }
+}
+
+bool SelectedInMlImage(QObject* container, int kind)
+{
+    for (QObject* c : designChildren(container)) {
+        DesignProps* d = designProps(c);
+        if (d && d->GetFocusFlg && d->CtlNo == kind && ctlNoOf(d->MlImageOya) == 100)
+            return true;
+        if (c->isWidgetType() && SelectedInMlImage(c, kind))
+            return true;
+    }
+    return false;
+}
+
+bool ExifLabelSelected(QObject* container)
+{
+    for (QObject* c : designChildren(container)) {
+        DesignProps* d = designProps(c);
+        if (d && d->GetFocusFlg && isLabelKind(d->CtlNo) && !c->property("ExifCtlNm").toString().isEmpty())
+            return true;
+        if (c->isWidgetType() && ExifLabelSelected(c))
+            return true;
+    }
+    return false;
+}
+
 void SelectedMovableCount(int& counter, QObject* container)
 {
     for (QObject* c : designChildren(container)) {

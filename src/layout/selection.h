@@ -53,6 +53,10 @@ void MoveHandleEventsSet(QObject* element, const MouseHandlers& handlers);
 bool DesignCtlExists(QObject* container);
 bool SelectionIsEditable(QObject* container);
 bool SelectionIsCopyable(QObject* container);
+// result becomes 2 at the first selected windowed element that cannot be cut, 0 for each that can.
+void SelectionIsCuttable(QObject* container, int& result);
+bool SelectedInMlImage(QObject* container, int kind);
+bool ExifLabelSelected(QObject* container);
 void SelectedMovableCount(int& counter, QObject* container);
 bool CurrentLabelGet(QObject* container, QObject** out);
 

@@ -148,3 +148,41 @@ TEST_F(DesignAreaTest, HintsShowPositionAndForAPictureInACellItsContainer)
     pic->FileName = QStringLiteral("/photos/a.jpg");
     EXPECT_EQ(CtlHintUpdateOne(pic), QStringLiteral("/photos/a.jpg|    [ 16 ,  15 ]    左 = 4.23mm    上 = 3.97mm"));
 }
+
+TEST_F(DesignAreaTest, SelectionQueriesOfTheCommandState)
+{
+    auto* frame = element<TPaintBoxWW>(base, 100, QRect(10, 10, 300, 300));
+    auto* outer = element<TMlKomaBaseWW>(frame, 130, QRect(5, 5, 100, 100));
+    auto* inner = element<TMlKomaBaseWW>(outer, 131, QRect(2, 2, 96, 96));
+    auto* pic = element<TImageWW>(inner, 151, QRect(1, 1, 94, 94));
+    outer->MlImageOya = inner->MlImageOya = pic->MlImageOya = frame;
+    outer->KomaImage = inner->KomaImage = pic;
+    auto* panel = element<TPaintBoxWW>(base, 6, QRect(400, 10, 100, 100));
+
+    EXPECT_TRUE(DesignCtlExists(base));
+    EXPECT_FALSE(SelectionIsEditable(base));
+    outer->GetFocusFlg = true;  // a cell alone: not editable, not copyable
+    EXPECT_FALSE(SelectionIsEditable(base));
+    EXPECT_FALSE(SelectionIsCopyable(base));
+    int cut = -1;
+    SelectionIsCuttable(base, cut);
+    EXPECT_EQ(cut, 2);
+    outer->GetFocusFlg = false;
+
+    pic->GetFocusFlg = true;
+    EXPECT_TRUE(SelectionIsCopyable(base));
+    EXPECT_TRUE(SelectedInMlImage(base, 151));
+    cut = -1;
+    SelectionIsCuttable(base, cut);
+    EXPECT_EQ(cut, 0);
+    outer->LTControl = true;  // the lead cell of merged cells keeps its picture
+    cut = -1;
+    SelectionIsCuttable(base, cut);
+    EXPECT_EQ(cut, 2);
+
+    panel->GetFocusFlg = true;
+    int n = 0;
+    SelectedMovableCount(n, base);
+    EXPECT_EQ(n, 2);
+    EXPECT_FALSE(ExifLabelSelected(base));
+}
