@@ -375,8 +375,9 @@ void DesignMouse::ControlMouseDown_Lib(QObject* target, int button, int shift, i
             if (!ds().SelectAnchor) {
                 ds().SelectAnchor = ds().CurrentCtl;
             } else if (mode == 0 || (isLabelKind(d->CtlNo) && !target->property("ExifItem").toString().isEmpty())) {
-                const QRect a = ctlBounds(ds().SelectAnchor);
-                const QRect span = a.united(ctlBounds(ds().CurrentCtl));
+                // Both corners in design-base pixels, wherever the two elements lie.
+                auto onBase = [](QObject* o) { return QRect(ctlMapTo(o, ds().DesignCtl), ctlBounds(o).size()); };
+                const QRect span = onBase(ds().SelectAnchor).united(onBase(ds().CurrentCtl));
                 for (QObject* c : designChildren(ds().DesignCtl)) {
                     DesignProps* cd = designProps(c);
                     if (cd && cd->CanMoveFlg && span.contains(ctlBounds(c).topLeft()))

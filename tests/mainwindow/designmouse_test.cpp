@@ -257,3 +257,20 @@ TEST_F(DesignMouseTest, PressOnTheBackdropClearsTheSelectionAndReturnsToElementM
     // The paste point is the press taken to the design base and snapped to the paper grid.
     EXPECT_EQ(designState().PastePoint, QPoint(5 - 36, 5 - 25) - QPoint((5 - 30) % 4, (5 - 20) % 4));
 }
+
+TEST_F(DesignMouseTest, ShiftClickSelectsEverythingBetweenTheAnchorAndTheTarget)
+{
+    TPaintBoxWW* a = panel({10, 11});
+    TPaintBoxWW* between = panel({250, 251});
+    TPaintBoxWW* c = panel({500, 491});
+    TPaintBoxWW* outside = panel({720, 11});  // right of the span
+    SelectionClear();
+    click(centre(a));
+    click(centre(c), Qt::ShiftModifier);
+    EXPECT_TRUE(a->GetFocusFlg);
+    EXPECT_TRUE(between->GetFocusFlg);
+    EXPECT_TRUE(c->GetFocusFlg);
+    EXPECT_FALSE(outside->GetFocusFlg);
+    EXPECT_EQ(designState().CurrentCtl, c);
+    EXPECT_EQ(designState().SelectAnchor, a);
+}
