@@ -1,12 +1,19 @@
 #include "mainwindow/designmouse.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
+#include "layout/jyougi.h"
 #include "layout/selection.h"
+#include "mainwindow/frmvelmora.h"
 
 namespace {
 
@@ -687,4 +694,93 @@ void DesignMouse::SelectModeButtonUp(int tag, bool alreadyDown)
     ds().SelectAnchor = nullptr;
     if (hooks.menuSet)
         hooks.menuSet();
+}
+
+// ---------------------------------------------------------------- main window
+
+void AttachDesignMouse(TFrmVelmora& w)
+{
+    InstallDesignEnv();
+    DesignMouse& m = designMouse();
+    QPointer<TFrmVelmora> wp(&w);
+    m.hooks = DesignMouseHooks();
+    m.hooks.menuSet = [wp] {
+        if (wp)
+            wp->MenuSet();
+    };
+    m.hooks.popup = [wp](const QString& name, QPoint pos) {
+        if (!wp)
+            return;
+        // The window names its pop-up menus without the underscore.
+        QString n = name == QLatin1String("PopupMenuSet") ? QStringLiteral("PopMenuSet") : name;
+        n.replace(QLatin1String("PopMenu_MlImage"), QLatin1String("PopMenuMlImage"));
+        n.replace(QLatin1String("PopMenu_Contact"), QLatin1String("PopMenuContact"));
+        if (auto* menu = wp->comp<QMenu>(n))
+            menu->popup(pos);
+    };
+    m.hooks.setSelectModeButton = [wp](int mode) {
+        if (wp)
+            wp->SetSelectModeBtn(mode);
+    };
+    m.hooks.status = [wp](const QString& text) {
+        if (wp && wp->StatusPanel1)
+            wp->StatusPanel1->setText(text);
+    };
+    m.hooks.trimmingOff = [wp] {
+        if (!wp)
+            return;
+        if (auto* b = wp->comp<QToolButton>(QStringLiteral("SBtnPhotoTrimming")))
+            b->setChecked(false);
+        designState().PhotoTrimMode = false;
+    };
+    m.hooks.focusToolbox = [wp] {
+        if (!wp)
+            return;
+        if (auto* b = wp->comp<QWidget>(QStringLiteral("BBtnImage")))
+            b->setFocus();
+    };
+    m.hooks.rulers = [wp](bool on, const std::array<int, 4>& span) {
+        if (!wp)
+            return;
+        const std::pair<TFramJyougi*, std::pair<int, int>> rulers[] = {{wp->JyougiYoko, {span[0], span[1]}},
+                                                                       {wp->JyougiTate, {span[2], span[3]}}};
+        for (const auto& [r, pos] : rulers) {
+            if (!r)
+                continue;
+            r->setMarksEnabled(on);
+            if (on && pos.first < 800000) {
+                r->SetLinePos(r->ZeroPoint() + pos.first, r->ZeroPoint() + pos.second);
+            } else if (!on) {
+                r->DrawLine();
+                r->ImgJyougiReset();
+            }
+        }
+    };
+    m.bindDesignArea(w.PnlPaperDai, w.PnlPaper, w.DesignCtl);
+    m.createResizeHandles();
+    if (!w.controlsZoomRelayout)
+        w.controlsZoomRelayout = [wp] {
+            if (!wp)
+                return;
+            ControlsZoomRelayout(wp->DesignCtl);
+            SelectedCtlsRefresh(wp->DesignCtl);
+        };
+    if (!w.controlsReplaceByMiri)
+        w.controlsReplaceByMiri = w.controlsZoomRelayout;
+    // The three selection-mode buttons act on their release; a button already down changes nothing.
+    const char* modes[] = {"SBtnMlImageSelect", "SBtnMlImage_Shift", "SBtnMlImage_Alt"};
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* b = w.comp<QToolButton>(QLatin1String(modes[tag]));
+        if (!b)
+            continue;
+        auto wasDown = std::make_shared<bool>(false);
+        QObject::connect(b, &QToolButton::pressed, b, [b, wasDown] { *wasDown = b->isChecked(); });
+        QObject::connect(b, &QToolButton::released, b, [tag, wasDown] { designMouse().SelectModeButtonUp(tag, *wasDown); });
+    }
+    if (auto* b = w.comp<QToolButton>(QStringLiteral("SBtnSelect")))
+        QObject::connect(b, &QToolButton::clicked, b, [] { designMouse().AllSelectClick(); });
+    if (auto* b = w.comp<QToolButton>(QStringLiteral("SBtnUnSelect")))
+        QObject::connect(b, &QToolButton::clicked, b, [] { designMouse().NoSelectClick(); });
+    if (auto* a = w.comp<QAction>(QStringLiteral("MMenu_Edit_SelectAll")))
+        QObject::connect(a, &QAction::triggered, a, [] { designMouse().AllSelectClick(); });
 }

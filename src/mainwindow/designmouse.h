@@ -73,3 +73,8 @@ private:
 };
 
 DesignMouse& designMouse();
+
+class TFrmVelmora;
+// Wires the design-area mouse into the main window: its menus, status bar, rulers, selection-mode
+// and selection buttons, the eight resize handles on the backdrop, and the zoom relayout.
+void AttachDesignMouse(TFrmVelmora& window);

@@ -274,3 +274,58 @@ TEST_F(DesignMouseTest, ShiftClickSelectsEverythingBetweenTheAnchorAndTheTarget)
     EXPECT_EQ(designState().CurrentCtl, c);
     EXPECT_EQ(designState().SelectAnchor, a);
 }
+
+// ---------------------------------------------------------------- in the main window
+
+#include <QComboBox>
+#include <QMenu>
+
+#include "fakeprinterbackend.h"
+#include "mainwindow/frmvelmora.h"
+#include "testenv.h"
+
+namespace {
+class DesignMouseInWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::resetUserFolders(); }
+    FakePrinterBackend printer;
+    ScopedPrinterBackend scoped{&printer};
+};
+} // namespace
+
+TEST_F(DesignMouseInWindowTest, ElementsOnThePaperAnswerTheMouseAndFollowTheZoom)
+{
+    TFrmVelmora::Options o;
+    auto w = std::make_unique<TFrmVelmora>(std::move(o));
+    w->resize(1200, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_FALSE(w->StartFailed);
+    AttachDesignMouse(*w);
+    ElementHandlers h;
+    h.mouse = designMouse().elementHandlers();
+    TPaintBoxWW* p = PanelCtlNew(w->DesignCtl, 40, 40, h);
+    ASSERT_NE(p, nullptr);
+    SelectionClear();
+    QWindow* win = w->windowHandle();
+    const QPoint c = p->mapTo(w.get(), QPoint(50, 50));
+    QTest::mousePress(win, Qt::LeftButton, {}, c);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, c);
+    EXPECT_EQ(designState().CurrentCtl, p);
+    EXPECT_TRUE(sharedResizeHandles()[0]->isVisible());
+    EXPECT_EQ(sharedResizeHandles()[0]->parentWidget(), w->PnlPaperDai);
+
+    QTest::mousePress(win, Qt::RightButton, {}, c);
+    auto* menu = w->comp<QMenu>(QStringLiteral("PopMenuPanel"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    QTest::mouseRelease(win, Qt::RightButton, {}, c);
+
+    const int before = p->width();
+    w->CBoxZoom->setCurrentText(QStringLiteral("50%"));
+    w->CBoxZoomChange();
+    EXPECT_NEAR(p->width(), before / 2, 1);
+    testenv::ui().answers = {MsgResult::No};  // the changed page is not saved
+    EXPECT_TRUE(w->close());
+}
