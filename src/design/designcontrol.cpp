@@ -3,7 +3,9 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "common/imagekit6.h"
@@ -250,6 +252,22 @@ struct WindowlessMouse {
     }
 };
 
+// The hint of the windowless element under a tooltip request: its long part, as the status bar shows it.
+bool windowlessToolTip(QWidget* host, QEvent* e)
+{
+    auto* he = static_cast<QHelpEvent*>(e);
+    TControlNW* nw = windowlessAt(host, he->pos());
+    if (!nw)
+        return false;
+    const QString hint = nw->hint();
+    const QString shown = hint.section(QLatin1Char('|'), 0, 0).isEmpty() ? hint.section(QLatin1Char('|'), 1) : hint.section(QLatin1Char('|'), 0, 0);
+    if (shown.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(he->globalPos(), shown, host, nw->geometry());
+    return true;
+}
+
 class WindowlessHostFilter : public QObject {
 public:
     explicit WindowlessHostFilter(QWidget* host) : QObject(host) {}
@@ -267,6 +285,7 @@ public:
         case QEvent::MouseButtonDblClick:
             return m_mouse.press(host, static_cast<QMouseEvent*>(e));
         case QEvent::MouseMove: return m_mouse.move(static_cast<QMouseEvent*>(e));
+        case QEvent::ToolTip: return windowlessToolTip(host, e);
         case QEvent::MouseButtonRelease: return m_mouse.release(static_cast<QMouseEvent*>(e));
         default: return false;
         }
@@ -298,6 +317,13 @@ TControlWW::TControlWW(QWidget* parent) : TShapeWW(parent)
 TControlWW::~TControlWW()
 {
     delete OyaHandle.data();
+}
+
+bool TControlWW::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && windowlessToolTip(this, e))
+        return true;
+    return TShapeWW::event(e);
 }
 
 void TControlWW::setColor(TColor c)
