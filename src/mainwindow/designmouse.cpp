@@ -107,7 +107,8 @@ public:
             return false;
         m_mouse->DesignBaseMouseDown(o, mouseButtonCode(me->button()), shiftStateOf(me->modifiers(), me->buttons()),
                                      me->position().toPoint().x(), me->position().toPoint().y());
-        return false;
+        // Handled here: the press does not travel on to the paper and the backdrop as well.
+        return true;
     }
 
 private:

@@ -254,6 +254,9 @@ TEST_F(DesignMouseTest, PressOnTheBackdropClearsTheSelectionAndReturnsToElementM
     EXPECT_EQ(designState().CurrentCtl, nullptr);
     EXPECT_FALSE(a->GetFocusFlg);
     EXPECT_EQ(resets, 1);
+    click(centre(a) + QPoint(300, 300));  // the design base: handled once, not again by paper and backdrop
+    EXPECT_EQ(resets, 2);
+    click(QPoint(5, 5));
     // The paste point is the press taken to the design base and snapped to the paper grid.
     EXPECT_EQ(designState().PastePoint, QPoint(5 - 36, 5 - 25) - QPoint((5 - 30) % 4, (5 - 20) % 4));
 }
