@@ -278,6 +278,46 @@ TEST_F(DesignMouseTest, ShiftClickSelectsEverythingBetweenTheAnchorAndTheTarget)
     EXPECT_EQ(designState().SelectAnchor, a);
 }
 
+TEST_F(DesignMouseTest, RightPressOnAContactCellOpensTheContactMenuWhenNoContainerIsCurrent)
+{
+    auto* sheet = element<TPaintBoxWW>(base, 200, QRect(20, 20, 400, 150), "SHEET");
+    auto* cell = element<TMlKomaBaseWW>(sheet, 210, QRect(10, 10, 100, 100), "CELL");
+    cell->MlImageOya = sheet;
+    cell->CanMoveFlg = false;
+    cell->Mouse = sheet->Mouse = handlers.mouse;
+    sheet->show();
+    cell->show();
+    SelectionClear();
+    click(centre(cell), {}, Qt::RightButton);
+    EXPECT_EQ(popups, QStringList{"PopMenu_Contact"});
+    EXPECT_FALSE(cell->GetFocusFlg);
+    EXPECT_FALSE(sheet->GetFocusFlg);
+    // A left press in element mode takes the whole sheet.
+    click(centre(cell));
+    EXPECT_EQ(designState().CurrentCtl, sheet);
+    EXPECT_TRUE(sheet->GetFocusFlg);
+}
+
+TEST_F(DesignMouseTest, ModeButtonsClearTheSelectionUnlessAlreadyDown)
+{
+    TPaintBoxWW* a = panel({10, 11});
+    click(centre(a));
+    int buttons = 0;
+    designMouse().hooks.setSelectModeButton = [&](int) { ++buttons; };
+    designMouse().SelectModeButtonUp(1, true);  // already down: nothing
+    EXPECT_TRUE(a->GetFocusFlg);
+    EXPECT_EQ(designState().SelectMode, 0);
+    designMouse().SelectModeButtonUp(2, false);
+    EXPECT_FALSE(a->GetFocusFlg);
+    EXPECT_EQ(designState().SelectMode, 2);
+    EXPECT_EQ(designState().CurrentCtl, nullptr);
+    EXPECT_EQ(buttons, 1);
+    // In picture mode a free element is not taken by a press.
+    click(centre(a));
+    EXPECT_FALSE(a->GetFocusFlg);
+    designState().SelectMode = 0;
+}
+
 // ---------------------------------------------------------------- in the main window
 
 #include <QComboBox>
