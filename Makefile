@@ -36,7 +36,7 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVELMORA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@echo "Fuzz targets are in $(FUZZ_DIR)/bin (run one with a corpus folder, e.g. $(FUZZ_DIR)/bin/fuzz_imagekit fuzz/corpus/imagekit)"
+	@echo "Fuzz targets are in $(FUZZ_DIR)/bin, e.g. $(FUZZ_DIR)/bin/fuzz_imagekit <work folder> fuzz/imagekit/seeds; maker-note targets cut their seeds with -make_seeds=<folder>"
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON >/dev/null

@@ -1,4 +1,0 @@
-// libFuzzer target over the PANASONIC maker-note decoder (see makernote_harness.h for the input).
-#include "../makernote_pentax/makernote_harness.h"
-
-VELMORA_MAKERNOTE_FUZZ_TARGET("PANASONIC")
