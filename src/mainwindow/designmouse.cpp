@@ -701,6 +701,9 @@ void DesignMouse::SelectModeButtonUp(int tag, bool alreadyDown)
 
 void AttachDesignMouse(TFrmVelmora& w)
 {
+    if (w.property("_vmDesignMouse").toBool())
+        return;
+    w.setProperty("_vmDesignMouse", true);
     InstallDesignEnv();
     DesignMouse& m = designMouse();
     QPointer<TFrmVelmora> wp(&w);

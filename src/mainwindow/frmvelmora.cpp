@@ -37,6 +37,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/designmouse.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -199,6 +200,8 @@ void TFrmVelmora::FormCreate()
     ds.ScreenPpi = 96;
     for (TFramJyougi* r : {JyougiYoko, JyougiTate})
         r->setScreenPpi(ds.ScreenPpi);
+    // The design-area mouse and the eight shared resize handles.
+    AttachDesignMouse(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
