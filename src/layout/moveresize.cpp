@@ -495,6 +495,8 @@ void ResizeEnd(QObject* container)
             }
             if (auto* cell = qobject_cast<TMlKomaBaseWW*>(c))
                 PictureFitToCell(cell);
+            if (!c->isWidgetType())
+                ctlRepaint(c);
             CtlSelect(c);
             d->ResizeFlg = false;
         }
