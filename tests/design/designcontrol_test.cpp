@@ -374,3 +374,21 @@ TEST(WindowlessElements, HitTestFindsTheTopmostVisibleOne)
     b->hide();
     EXPECT_EQ(windowlessAt(&host, QPoint(15, 15)), a);
 }
+
+TEST(WindowlessElements, APlainHostWidgetPaintsThemToo)
+{
+    QWidget host;  // as the design base: a plain widget with a white background
+    host.resize(40, 40);
+    host.setAutoFillBackground(true);
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    host.setPalette(pal);
+    auto* line = new TLineNW(&host);
+    line->Yoko = false;
+    line->LineColor = tc::Red;
+    line->setGeometry(9, 0, 3, 40);
+    const QImage shot = host.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(9, 20), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(30, 20), QColor(Qt::white));
+}
