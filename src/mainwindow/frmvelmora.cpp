@@ -548,13 +548,13 @@ void TFrmVelmora::FResize()
 void TFrmVelmora::OrientationChange()
 {
     const bool landscape = m_paper->landscape();
-    for (QObject* c : DesignCtl->children()) {
-        auto* w = qobject_cast<QWidget*>(c);
-        if (!w || GetCtlNo(c) <= 0)
+    // Windowless elements (lines, labels) follow the paper's orientation as well as windowed ones.
+    for (QObject* c : designChildren(DesignCtl)) {
+        if (GetCtlNo(c) <= 0)
             continue;
         const QVariant v = c->property(landscape ? "YokoVisible" : "TateVisible");
         if (v.isValid())
-            w->setVisible(v.toBool());
+            ctlSetVisible(c, v.toBool());
     }
 }
 

@@ -372,3 +372,27 @@ TEST_F(DesignMouseInWindowTest, ElementsOnThePaperAnswerTheMouseAndFollowTheZoom
     testenv::ui().answers = {MsgResult::No};  // the changed page is not saved
     EXPECT_TRUE(w->close());
 }
+
+TEST_F(DesignMouseInWindowTest, ElementsOfBothBasesFollowThePaperOrientation)
+{
+    TFrmVelmora::Options o;
+    auto w = std::make_unique<TFrmVelmora>(std::move(o));
+    w->resize(1200, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_FALSE(w->StartFailed);
+    ElementHandlers h;
+    TPaintBoxWW* panel = PanelCtlNew(w->DesignCtl, 40, 40, h);
+    TLineNW* line = LineCtlNew(w->DesignCtl, 100, 300, h, 1, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(line, nullptr);
+    // Both elements are meant for portrait paper only; the window's paper is landscape.
+    for (DesignProps* e : {static_cast<DesignProps*>(panel), static_cast<DesignProps*>(line)}) {
+        e->TateVisible = true;
+        e->YokoVisible = false;
+    }
+    w->OrientationChange();
+    EXPECT_FALSE(ctlVisible(panel));
+    EXPECT_FALSE(ctlVisible(line)) << "a windowless element must follow the orientation too";
+    testenv::ui().answers = {MsgResult::No};
+}
