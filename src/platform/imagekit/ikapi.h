@@ -11,7 +11,8 @@
 
 extern "C" {
 
-// Error codes of IKGetErrorStatus (0 = the last call succeeded).
+// Error codes of IKGetErrorStatus (0 = the last call succeeded; IKFreeMemory changes the status only
+// when it fails).
 enum IkError : int32_t {
     IK_OK = 0,
     IK_ERR_CANCELLED = 1,        // cancelled, nothing to do

@@ -339,7 +339,8 @@ IK_EXPORT int32_t IKFreeMemory(uint32_t image)
         ik::setError(IK_ERR_BAD_HANDLE);
         return 0;
     }
-    ik::setError(IK_OK);
+    // A release that works leaves the status alone: callers free the source of a failed resize or
+    // turn before they ask why it failed.
     return 1;
 }
 

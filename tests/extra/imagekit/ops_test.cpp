@@ -79,7 +79,12 @@ TEST_F(Ops, HandlesAreCheckedIds)
     // Releasing: 0 is nothing to do and keeps the last status; a second release is refused.
     EXPECT_EQ(ImageKitProcs.IKFreeMemory(0), 0);
     EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), IK_ERR_BAD_HANDLE);
+    // A release that works keeps the status of the failure before it, so that a caller may free
+    // the source of a failed resize first and ask why afterwards.
+    IKIMAGEREC src{a, 0}, dst{0, 0};
+    EXPECT_EQ(ImageKitProcs.IKResizeEx(&src, &dst, 0, 10, -1, 0, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(ImageKitProcs.IKFreeMemory(b), 1);
+    EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), IK_ERR_BAD_ARGUMENT);
     EXPECT_EQ(ImageKitProcs.IKFreeMemory(b), 0);
     EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), IK_ERR_BAD_HANDLE);
     EXPECT_EQ(ImageKitProcs.IKGetImageType(b, &info), 0);
