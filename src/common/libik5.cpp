@@ -26,7 +26,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QByteArray kitPath(const QString& fileName) { return QFile::encodeName(fileName); }
 
-bool fileExists(const QString& fileName) { return !fileName.isEmpty() && QFileInfo::exists(fileName); }
+// A file, not a folder, of that name exists.
+bool fileExists(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo fi(fileName);
+    return fi.exists() && !fi.isDir();
+}
 
 void release(uint32_t image)
 {

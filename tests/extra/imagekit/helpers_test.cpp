@@ -99,19 +99,25 @@ TEST_F(Helpers, LoadTurnsAndMirrorsAfterFitting)
 
 TEST_F(Helpers, MissingFileIsSilentInOneLoaderAndReportedInTheOther)
 {
-    const QString missing = SpecialFolders::dataFolder() + "no-such-photo.jpg";
-    EXPECT_EQ(IkLoadImageFile(missing, nullptr, 100, 0, false, false, true), 0u);
-    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
-    EXPECT_EQ(testenv::ui().beeps, 0);
+    // A folder of that name is no picture file either.
+    const QString folder = SpecialFolders::dataFolder() + "folder.jpg";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& missing : {SpecialFolders::dataFolder() + "no-such-photo.jpg", folder}) {
+        SCOPED_TRACE(missing.toStdString());
+        testenv::ui().reset();
+        EXPECT_EQ(IkLoadImageFile(missing, nullptr, 100, 0, false, false, true), 0u);
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        EXPECT_EQ(testenv::ui().beeps, 0);
 
-    bool exif = true;
-    EXPECT_EQ(IkLoadImageExifCheck(missing, &exif), 0u);
-    EXPECT_FALSE(exif);
-    ASSERT_EQ(testenv::ui().boxes.size(), 1);
-    EXPECT_EQ(testenv::ui().beeps, 1);
-    const auto& box = testenv::ui().boxes.first();
-    EXPECT_EQ(box.kind, MsgKind::Error);
-    EXPECT_EQ(box.text, GetErrMsg_E059() + "\r\n\r\n" + GetErrMsg_E060() + "[" + missing + "]");
+        bool exif = true;
+        EXPECT_EQ(IkLoadImageExifCheck(missing, &exif), 0u);
+        EXPECT_FALSE(exif);
+        ASSERT_EQ(testenv::ui().boxes.size(), 1);
+        EXPECT_EQ(testenv::ui().beeps, 1);
+        const auto& box = testenv::ui().boxes.first();
+        EXPECT_EQ(box.kind, MsgKind::Error);
+        EXPECT_EQ(box.text, GetErrMsg_E059() + "\r\n\r\n" + GetErrMsg_E060() + "[" + missing + "]");
+    }
     EXPECT_FALSE(GetErrMsg_E059().isEmpty());
 }
 
