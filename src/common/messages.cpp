@@ -105,11 +105,14 @@ QString readFromRepeatedSections(const IniFile& ini, const QString& text, const 
     if (matches < 2)
         return QString();
 
+    // Lines end the way the INI reader ends them: CR LF, LF or CR alone.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+
     QString merged = QStringLiteral("[") + section + QStringLiteral("]\n");
     bool inSection = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    for (QStringView line : QStringView(lines).split(u'\n')) {
         QString name;
         if (isSectionHeader(line.trimmed().toString(), &name)) {
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;

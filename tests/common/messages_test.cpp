@@ -404,6 +404,9 @@ TEST_F(Messages, SectionsDifferingOnlyInCaseAreOneSection)
         {"one section", "[common]\r\nE001 = a\r\ne110=\"b\"\r\n"},
         {"three spellings", "[COMMON]\nE009=x\n[common]\nE001=a\n[Common]\nE110=b\n"},
         {"crlf and comments", "[COMMON]\r\nE001=a\r\n[Common]\r\n;E110=comment\r\n  E110 = \"b\"  \r\n"},
+        // Line ends as the INI reader takes them: CR alone ends a line as well.
+        {"cr only", "[COMMON]\rE001=a\r[Common]\rE110=b\r"},
+        {"mixed line ends", "[COMMON]\nE001=a\r[Common]\r\nE111x=c\rE110=b\n"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(writeCatalog(QString::fromLatin1(c.text)));
