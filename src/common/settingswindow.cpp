@@ -35,6 +35,9 @@ QString defaultPlacement(PlacementKind kind)
 // Visible enough to be taken hold of: a piece at least this large lies on a screen.
 constexpr int kMinVisible = 40;
 
+// The corner and the size of a stored placement are kept within this limit.
+constexpr qint64 kCoordinateLimit = 8000000;
+
 } // namespace
 
 bool ParseWindowPlacement(const QString& text, WindowPlacement* out)
@@ -112,9 +115,15 @@ bool LoadWindowPlacement(QWidget* window, PlacementKind kind)
     WindowPlacement p;
     if (!ParseWindowPlacement(ReadWindowPlacementText(kind), &p))
         return false;
-    const QRect stored(p.left, p.top, p.right - p.left, p.bottom - p.top);
-    if (stored.width() <= 0 || stored.height() <= 0)
+    // A hand-edited or damaged text may hold numbers far beyond any screen: measure in 64 bits and
+    // keep the corner and the size within a range where nothing overflows and the size stays below
+    // the largest widget size.
+    const qint64 width = static_cast<qint64>(p.right) - p.left;
+    const qint64 height = static_cast<qint64>(p.bottom) - p.top;
+    if (width <= 0 || height <= 0)
         return false;
+    const auto limit = [](qint64 v) { return static_cast<int>(qBound(-kCoordinateLimit, v, kCoordinateLimit)); };
+    const QRect stored(limit(p.left), limit(p.top), limit(width), limit(height));
     QList<QRect> screens;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         screens << primary->availableGeometry();

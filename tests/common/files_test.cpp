@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QTemporaryDir>
@@ -54,6 +55,11 @@ TEST(Files, NumberedAndUniqueFolderNames)
     QDir().mkpath(base + "(1)");
     EXPECT_EQ(MakeUniqueFolderName(base), base + "(2)/");
     EXPECT_EQ(MakeUniqueFolderName(base + "/"), base + "(2)/");
+    // A plain file holding the name takes it too: no folder could be made there.
+    QFile file(base + "(2)");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(MakeUniqueFolderName(base), base + "(3)/");
 }
 
 TEST(Files, TextHelpers)

@@ -462,6 +462,31 @@ TEST_F(Settings, WindowPlacementIsStoredAndRestoredOnScreen)
     }
 }
 
+TEST_F(Settings, PlacementNumbersAtTheEndsOfTheIntegerRangeAreHandledWithoutOverflow)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect avail = screen->availableGeometry();
+    struct Case { const char* text; bool applied; } cases[] = {
+        {"0,1,-1,-1,-1,-1,-2147483648,10,2147483647,300", true},
+        {"0,1,-1,-1,-1,-1,-2147483648,-2147483648,2147483647,2147483647", true},
+        {"0,1,-1,-1,-1,-1,2147483000,2147483000,2147483647,2147483647", true},   // far off: brought back
+        {"0,1,-1,-1,-1,-1,2147483647,2147483647,-2147483648,-2147483648", false}, // negative size
+        {"0,3,-1,-1,-1,-1,-2147483648,-2147483648,-2147483000,-2147483000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        store("Windows", "Velmora", c.text);
+        QWidget w;
+        w.setGeometry(10, 10, 100, 100);
+        EXPECT_EQ(LoadWindowPlacement(&w, PlacementKind::MainWindow), c.applied);
+        if (c.applied)
+            EXPECT_TRUE(w.normalGeometry().intersects(avail) || w.geometry().intersects(avail));
+        else
+            EXPECT_EQ(w.geometry(), QRect(10, 10, 100, 100));
+    }
+}
+
 TEST_F(Settings, CustomColoursKeepStoredSlotsThatTheDialogLeftWhite)
 {
     std::array<TColor, 16> colors = LoadCustomColors();
