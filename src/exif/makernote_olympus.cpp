@@ -320,7 +320,8 @@ void decode2031(ExifReadContext& ctx, OlympusNoteState& st)
         case 0x0111: putIfText(x.ETC_1, ctx.kubun(Kubun::OLY16, ctx.valuesToText(ns))); break;
         case 0x0112: firstGradation = ctx.valuesToText(ns); break;
         case 0x0119:
-            x.PICTSTYLE_7 = ctx.kubun(Kubun::OLY10, firstGradation) + ctx.valuesToText(ns);
+            // The two parts joined make the key, as the camera-settings gradation does.
+            x.PICTSTYLE_7 = ctx.kubun(Kubun::OLY10, firstGradation + ctx.valuesToText(ns));
             break;
         case 0x0120:
             if (const auto w = dataWord(ctx, ns, 1))

@@ -191,7 +191,10 @@ TEST_F(OlympusNote, RawDevelopmentSettings)
         {"tone", [](const Order& o) { return one(0x2031, {o.shorts(0x0111, {4})}); }, &TExif::ETC_1, "OLY16[4]"},
         {"gradation", [](const Order& o) {
              return one(0x2031, {o.sshorts(0x0112, {1}), o.shorts(0x0119, {0})});
-         }, &TExif::PICTSTYLE_7, "OLY10[1]0"},
+         }, &TExif::PICTSTYLE_7, "OLY10[10]"},
+        {"gradation, low key with auto", [](const Order& o) {
+             return one(0x2031, {o.sshorts(0x0112, {-1}), o.shorts(0x0119, {1})});
+         }, &TExif::PICTSTYLE_7, "OLY10[-11]"},
         {"noise filter, second word", [](const Order& o) { return one(0x2031, {o.sshorts(0x0120, {9, -2})}); }, &TExif::HEIGH_NR, "OLY13[-2]"},
         {"art filter", [](const Order& o) { return one(0x2031, {o.shorts(0x0121, {9, 0, 0, 0})}); }, &TExif::PICTSTYLE_1, "OLY01[9]"},
         {"art effects, two groups", [](const Order& o) {
