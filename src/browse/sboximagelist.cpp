@@ -1,5 +1,7 @@
 #include "browse/sboximagelist.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -127,6 +129,10 @@ QStringList TFramSBoxImageList::pictureFiles(const QString& folder)
             || ext == QLatin1String("TIFF"))
             out << fi.absoluteFilePath();
     }
+    // Folders list their files by name without regard to case.
+    std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
+    });
     return out;
 }
 

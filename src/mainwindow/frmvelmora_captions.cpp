@@ -477,6 +477,12 @@ void TFrmVelmora::SetCaptionHintTo_ExifDisplay()
     const QString selHint = ch.read(sec, QStringLiteral("SBTN_SEL_HINT"));
     for (QToolButton* b : x->SelButtons)
         captions::applyHint(b, selHint);
+    if (!fontName.isEmpty())
+        for (QWidget* w : std::initializer_list<QWidget*>{x->LblGroup, x->SBtnMoveUp, x->SBtnMoveDwn}) {
+            QFont wf = w->font();
+            wf.setFamily(fontName);
+            w->setFont(wf);
+        }
     QFont gf = x->SGrdExif->font();
     if (!fontName.isEmpty())
         gf.setFamily(fontName);

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -42,6 +44,45 @@ TEST(ThumbnailStrip, ListsThePictureFilesOfAFolderOnly)
     EXPECT_EQ(strip.SelectedCount, 0);
     strip.FileRead_Set_SBoxImage(d.filePath(QStringLiteral("missing")));
     EXPECT_EQ(strip.FileCount, 0);
+}
+
+TEST(ThumbnailStrip, ListsInTheOrderTheFolderListsIgnoringCase)
+{
+    QTemporaryDir d;
+    for (const char* n : {"b.JPG", "C.jpg", "a.jpg", "D.tif"})
+        textvault::writeFileAtomic(d.filePath(QLatin1String(n)), "x");
+    QStringList names;
+    for (const QString& f : TFramSBoxImageList::pictureFiles(d.path()))
+        names << QFileInfo(f).fileName();
+    EXPECT_EQ(names, (QStringList{"a.jpg", "b.JPG", "C.jpg", "D.tif"}));
+}
+
+TEST(ThumbnailStrip, AClickOnTheStripBackgroundUnselectsEveryPicture)
+{
+    QTemporaryDir d;
+    for (const char* n : {"a.jpg", "b.jpg"})
+        textvault::writeFileAtomic(d.filePath(QLatin1String(n)), "x");
+    TFramSBoxImageList strip;
+    strip.resize(700, 120);
+    strip.FileRead_Set_SBoxImage(d.path());
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    QWidget* vp = strip.SBoxImage->viewport();
+    const struct {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    } cases[] = {
+        {"panel", strip.PnlImageList, QPoint(3, strip.PnlImageList->height() - 3)},
+        {"scroll box", vp, QPoint(vp->width() - 5, vp->height() / 2)},
+    };
+    for (const auto& c : cases) {
+        strip.Image_select_All();
+        ASSERT_EQ(strip.SelectedCount, 2) << c.name;
+        QTest::mouseClick(strip.windowHandle(), Qt::LeftButton, {}, c.widget->mapTo(&strip, c.at));
+        EXPECT_EQ(strip.SelectedCount, 0) << c.name;
+        EXPECT_EQ(strip.LblFileCount->text(), QStringLiteral("0/2")) << c.name;
+    }
 }
 
 TEST(LensList, NamesAreKeptInTheFamilyKey)

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -382,6 +384,33 @@ TEST_F(MainWindowTest, AnEmptyCaptionFileFallsBackToTheBuiltInTexts)
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Velmora"));
     EXPECT_EQ(box.PnlClose->text(), QString());
     EXPECT_EQ(box.LblVersion->text(), QStringLiteral("7.02"));
+}
+
+TEST_F(MainWindowTest, ExifPanelTakesTheWindowFontExceptForTheGroupButtons)
+{
+    auto w = start();
+    ASSERT_TRUE(textvault::writeFileAtomic(dataFolder() + QStringLiteral("CH.tmp"),
+                                           QByteArray("[Main]\r\nFONTNAME=IPAGothic\r\n[Frame_Exif]\r\nLBLGROUP_CAPTION=G\r\n")));
+    w->SetCaptionHintTo_ExifDisplay();
+    TFrmExifDisplay* x = w->FrmExifDisplay1;
+    const struct {
+        const char* name;
+        QWidget* widget;
+        const char* family;
+    } cases[] = {
+        {"grid", x->SGrdExif, "IPAGothic"},
+        {"row toggle", x->SelButtons.value(45), "IPAGothic"},
+        {"group label", x->LblGroup, "IPAGothic"},
+        {"move up", x->SBtnMoveUp, "IPAGothic"},
+        {"move down", x->SBtnMoveDwn, "IPAGothic"},
+        {"group button", x->SBtnGroup2, "Tahoma"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.widget, nullptr) << c.name;
+        EXPECT_EQ(c.widget->font().family(), QLatin1String(c.family)) << c.name;
+    }
+    EXPECT_EQ(x->SGrdExif->font().pointSize(), 9);
+    EXPECT_EQ(x->LblGroup->text(), QStringLiteral("G"));
 }
 
 TEST_F(MainWindowTest, PopupItemsCopyTheirMainMenuTwins)
