@@ -620,7 +620,7 @@ int ReadExifFile(const QString& path)
     const qint64 fileSize = f.size();
     if (cls == ExifFileClass::Jpeg) {
         QByteArray app1;
-        if (!copyJpegSegmentsFrom(f, &app1, 0xE1) || app1.size() < 6 ||
+        if (!copyJpegSegmentsFrom(f, &app1, 0xE1) || app1.size() < 5 ||
             QByteArray(app1.constData(), 5).toLower() != QByteArray("exif\0", 5))
             return noExifData();
         return readTiffData(app1, 6, path, fileSize);
@@ -635,7 +635,7 @@ int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString&
 {
     if (cls == ExifFileClass::Jpeg) {
         QByteArray app1;
-        if (!CopyJpegSegments(fileBytes, &app1) || app1.size() < 6 ||
+        if (!CopyJpegSegments(fileBytes, &app1) || app1.size() < 5 ||
             QByteArray(app1.constData(), 5).toLower() != QByteArray("exif\0", 5))
             return noExifData();
         return readTiffData(app1, 6, path, fileBytes.size());

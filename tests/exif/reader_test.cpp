@@ -109,6 +109,8 @@ TEST_F(ExifReader, IsoRules)
         {"Maker", {longv(0x8832, 800)}, "---"},
         {"SONY", {longv(0x8832, 800)}, "800"},
         {"Canon", {shortv(0x8827, 100), longv(0x8832, 800)}, "800"},
+        // An index of a type without a text (SSHORT) does not wipe the ISO read before it.
+        {"Canon", {shortv(0x8827, 100), raw(0x8832, 8, 1, 800)}, "100"},
     };
     for (const Case& c : cases) {
         Ifd exif;
@@ -303,6 +305,8 @@ TEST_F(ExifReader, JpegSegments)
         {"split over three segments", jpeg(exifApp1(t, {10, 40})), 1, "OTHERS"},
         {"no start of scan", QByteArray("\xFF\xD8", 2) + exifApp1(t)[0], 0, ""},
         {"bad TIFF header", jpeg(exifApp1(QByteArray("XX*\0\x08\0\0\0", 8))), 0, "NON_EXIF"},
+        {"Exif name and nothing after it", jpeg({segment(0xE1, QByteArray("Exif\0", 5))}), 0, "NON_EXIF"},
+        {"Exif name in other letter case", jpeg({segment(0xE1, QByteArray("eXiF\0\0", 6) + t)}), 1, "OTHERS"},
         {"not a picture", QByteArray("hello world, not a photo"), 0, ""},
     };
     for (const Case& c : cases) {
