@@ -160,6 +160,15 @@ int ImageFileLoadToCtl(QObject* cell, TImageWW* img, const QString& fileName, bo
         ShowIkFileError2(fileName);
         return err == IK_ERR_UNKNOWN_FORMAT ? ImageNotReadable : ImageLoadFailed;
     }
+    // 6. Portrait photos in contact sheets lie on their side. The turned copy is made before the
+    // shown photo goes, so that a copy that cannot be made leaves the element as it was.
+    if (turn) {
+        const uint32_t t = turned(copy, 9000, false, false);
+        release(copy);
+        if (!t)
+            return ImageCopyFailed;
+        copy = t;
+    }
     // 2. The element's previous photo goes.
     if (img->hImage) {
         img->clearPicture();
@@ -173,17 +182,7 @@ int ImageFileLoadToCtl(QObject* cell, TImageWW* img, const QString& fileName, bo
     // 5. A contact cell that follows its picture takes the photo's ratio.
     if (auto* base = qobject_cast<TMlKomaBaseWW*>(cell); base && base->CtlNo == 210 && base->Aspect == 99)
         base->Aspect2 = static_cast<float>(q);
-    // 6. Portrait photos in contact sheets lie on their side.
-    if (turn) {
-        uint32_t t = turned(copy, 9000, false, false);
-        release(copy);
-        if (!t)
-            return ImageCopyFailed;
-        copy = t;
-        img->Rotate = 9000;
-    } else {
-        img->Rotate = 0;
-    }
+    img->Rotate = turn ? 9000 : 0;
     // 7.
     img->hImage = copy;
     img->FileName = fileName;

@@ -158,6 +158,21 @@ TEST_F(PictureLoadTest, AFileThatDoesNotLoadIsReportedAndTheShownPhotoStays)
         EXPECT_EQ(img->hImage, shown);
         EXPECT_EQ(img->FileName, good);
     }
+
+    // A portrait photo whose turned copy cannot be made: reported as such, silently, and the shown
+    // photo stays with its file and its ratio.
+    const QString portrait = photo("portrait.jpg", 300, 400);
+    const auto rotation = ImageKitProcs.IKRotationEx;
+    ImageKitProcs.IKRotationEx = [](IKIMAGEREC*, IKIMAGEREC*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                    int32_t, int32_t, int32_t, const char*, const char*, const char*) -> int32_t { return 0; };
+    testenv::ui().reset();
+    const int result = ImageFileLoadToCtl(img, img, portrait, true);
+    ImageKitProcs.IKRotationEx = rotation;
+    EXPECT_EQ(result, ImageCopyFailed);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(img->hImage, shown);
+    EXPECT_EQ(img->FileName, good);
+    EXPECT_EQ(img->Rotate, 0);
 }
 
 TEST(MediaCheck, DriveKindsOfPaths)
