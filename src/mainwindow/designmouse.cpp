@@ -88,6 +88,13 @@ QPoint globalPointOf(QObject* target, int x, int y)
     return QPoint(x, y);
 }
 
+// The status-bar text of an element: its size (format 5), a line reporting its width setting.
+QString statusSizeText(const QObject* el)
+{
+    const auto* line = qobject_cast<const TLineNW*>(el);
+    return CtlPosSizeText(5, ctlBounds(el), kindOf(el), line ? line->LineWidth : 0, DesignDpi());
+}
+
 bool isCalendarOrBox(const QObject* o)
 {
     const int k = kindOf(o) % 50;
@@ -538,7 +545,7 @@ void DesignMouse::ControlMouseUp_Lib(QObject* sender, int, int shift, int, int)
         }
         CtlFrameHide(cur);
         if (hooks.status)
-            hooks.status(CtlPosSizeText(5, ctlBounds(cur), kindOf(cur), 0, DesignDpi()));
+            hooks.status(statusSizeText(cur));
     }
     ds().DragBegun = false;
 }
@@ -631,7 +638,7 @@ void DesignMouse::ResizeMouseMove(int handle, QObject* sender, int shift, int x,
     }
     ResizeByHandle(handle, ds().DesignCtl, x, y);
     if (cur && hooks.status)
-        hooks.status(CtlPosSizeText(5, ctlBounds(cur), kindOf(cur), 0, DesignDpi()));
+        hooks.status(statusSizeText(cur));
     if (cur)
         ds().RulerSpan = GetCtlRect(cur);
     showRulers(true);

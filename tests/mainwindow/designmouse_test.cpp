@@ -208,6 +208,37 @@ TEST_F(DesignMouseTest, LinesAreHitThroughTheirParentAndShowTheirEndHandles)
     EXPECT_TRUE(visibleHandles().isEmpty());
 }
 
+TEST_F(DesignMouseTest, StatusBarShowsTheSizeWithALinesWidthSettingInPlaceOfItsThickness)
+{
+    QStringList status;
+    designMouse().hooks.status = [&](const QString& t) { status << t; };
+    TLineNW* across = LineCtlNew(base, 102, 203, handlers, 1, nullptr);
+    across->LineWidth = 5;
+    TLineNW* down = LineCtlNew(base, 502, 103, handlers, 0, nullptr);
+    down->LineWidth = 9;
+    TPaintBoxWW* p = panel({202, 403});
+    struct Case {
+        QObject* element;
+        const char* size;  // "[ W ,  H ]" of the text
+    };
+    const Case cases[] = {{across, "[ 200 ,  5 ]"}, {down, "[ 9 ,  200 ]"}, {p, "[ 200 ,  200 ]"}};
+    for (const Case& c : cases) {
+        status.clear();
+        click(centre(c.element));
+        ASSERT_FALSE(status.isEmpty()) << c.size;
+        EXPECT_TRUE(status.last().contains(QLatin1String(c.size))) << status.last().toStdString();
+    }
+    // While a resize handle is dragged the text follows the new length, still with the width setting.
+    click(centre(across));
+    const QPoint from = sharedResizeHandles()[1]->mapTo(backdrop.get(), QPoint(4, 4));
+    status.clear();
+    QTest::mousePress(win, Qt::LeftButton, {}, from);
+    moveTo(from + QPoint(40, 0));
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_TRUE(status.last().contains(QLatin1String("[ 240 ,  5 ]"))) << status.last().toStdString();
+    QTest::mouseRelease(win, Qt::LeftButton, {}, from + QPoint(40, 0));
+}
+
 TEST_F(DesignMouseTest, RightPressOpensTheMenuOfTheCurrentKindAndKeepsTheSelection)
 {
     TPaintBoxWW* a = panel({10, 11});
