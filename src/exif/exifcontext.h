@@ -113,6 +113,8 @@ public:
     // for it. An IFD already walked in this read is skipped; every entry counts against the read's
     // budget. Throws on a read outside the data or when the budget is spent.
     void walkIfd(qint64 pos, const std::function<void()>& onEntry);
+    // Whether the IFD at pos was walked already in this read.
+    bool ifdWalked(qint64 pos) const { return m_visitedIfds.contains(pos); }
     static constexpr int kEntryBudget = 200000;
 
     // ---- records and lookups

@@ -191,6 +191,10 @@ void Reader::onIfd0Entry()
         ++ctx.modelCount;
         break;
     case 0x8769: {  // Exif IFD
+        // A further pointer to the Exif IFD already walked changes nothing: the titles and the
+        // maker note's state stay as the first walk left them.
+        if (ctx.ifdWalked(ctx.tiffBase + qint64(ctx.entryValueField())))
+            break;
         const ExifEntry pointer = ctx.entry;
         LoadExifTitles();
         ctx.titlesLoaded = true;

@@ -386,6 +386,31 @@ TEST_F(ExifReader, DamagedStructuresGiveWhatCouldBeRead)
     }
 }
 
+TEST_F(ExifReader, ASecondPointerToTheExifIfdKeepsTheMakerTitles)
+{
+    Ifd exif;
+    exif.add(shortv(0x8827, 100));
+    exif.add(blob(0x927C, QByteArray("Nikon\0\2\0\0\0II*\0\x08\0\0\0\1\0\2\0\3\0\2\0\0\0\0\0d\0", 32)));
+    Ifd ifd0 = camera("NIKON", exif);
+    ifd0.add(raw(0x8769, 4, 1, 0));
+    QByteArray t = tiff(ifd0);
+    // Point the second Exif IFD pointer of IFD0 at the Exif IFD of the first.
+    const int count = uint8_t(t[8]) | (uint8_t(t[9]) << 8);
+    int first = -1, second = -1;
+    for (int i = 0; i < count; ++i) {
+        const int at = 10 + 12 * i;
+        if (uint8_t(t[at]) == 0x69 && uint8_t(t[at + 1]) == 0x87)
+            (first < 0 ? first : second) = at;
+    }
+    ASSERT_GE(second, 0);
+    t.replace(second + 8, 4, t.mid(first + 8, 4));
+    ASSERT_EQ(readJpeg(t), 1);
+    EXPECT_EQ(ExifData.MakerGroup, ExifGroup::Nikon);
+    EXPECT_EQ(ExifData.ISO, QStringLiteral("100"));
+    EXPECT_FALSE(ExifTitles.AF_MD.isEmpty());
+    EXPECT_EQ(ExifTitles.AF_MD, ReadExifTitleText(QStringLiteral("TITLE_NIC"), QStringLiteral("AF_MD")));
+}
+
 TEST_F(ExifReader, ADamagedMakeDoesNotHideTheModel)
 {
     Ifd ifd0;
