@@ -441,10 +441,13 @@ void resizeOne(int handle, QObject* c, int x, int y)
         nb = resizeEdgeRect(handle, d->OldRect, dx, dy, minimumSizeOf(c, zoom));
     }
     ctlSetBounds(c, nb);
-    if (img) {
+    // A picture in a cell is drawn again at each step; one without a photo is cleared; a photo on
+    // the paper keeps what it shows until the resize ends.
+    if (img && img->hImage && isCellPictureKind(d->CtlNo)) {
         img->clearPicture();
-        if (img->hImage && isCellPictureKind(d->CtlNo))
-            ImageCtlDraw(img);
+        ImageCtlDraw(img);
+    } else if (img && !img->hImage) {
+        img->clearPicture();
     }
     CtlMiriUpdate(c, DesignDpi());
 }

@@ -259,6 +259,28 @@ TEST_F(DesignAreaTest, ResizeStepsUseTheDragStartBoundsAndEachHandlesKinds)
     EXPECT_NEAR(panel->WidthMiri, 120 / 96.0 * 25.4, 1e-9);
 }
 
+TEST_F(DesignAreaTest, EdgeResizeOfAPictureOnThePaperClearsOnlyAnEmptyOne)
+{
+    struct Case {
+        uint32_t image;  // a stand-in handle: the step itself does not draw a photo on the paper
+        bool keepsBitmap;
+    };
+    const Case cases[] = {{0, false}, {77, true}};
+    for (const Case& c : cases) {
+        auto* img = element<TImageWW>(base, 1, QRect(100, 100, 120, 90));
+        img->GetCanvas();
+        img->hImage = c.image;
+        CtlSelect(img);
+        ResizeStart(base);
+        designState().DragStart = QPoint(4, 4);
+        ResizeByHandle(2, base, 34, 4);
+        EXPECT_EQ(img->geometry(), QRect(100, 100, 150, 90)) << c.image;
+        EXPECT_EQ(!img->Picture.isNull(), c.keepsBitmap) << c.image;
+        img->hImage = 0;
+        delete img;
+    }
+}
+
 TEST_F(DesignAreaTest, ZoomRelayoutRebuildsBoundsFromMillimetres)
 {
     auto* panel = element<TPaintBoxWW>(base, 6, QRect(37, 41, 101, 77));
