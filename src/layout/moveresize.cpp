@@ -316,6 +316,9 @@ void CtlsDragMove(QObject* container, int shift, int x, bool nested, int y)
                 }
                 ds().MoveStepFlag = true;
                 d->ChangeFlg = true;
+            } else {
+                // A part that follows its moved parent: its hint may show the container's place.
+                CtlHintUpdate(c);
             }
             hideMoveHandleWhileStarting(d);
             CtlsDragMove(c, shift, x, true, y);

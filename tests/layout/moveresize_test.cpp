@@ -213,6 +213,25 @@ TEST_F(DesignAreaTest, MoveCarriesEverySelectedElementAndLeavesOthers)
     EXPECT_TRUE(a->GetFocusFlg);
 }
 
+TEST_F(DesignAreaTest, PartsThatFollowAMovedContainerShowItsNewPlaceInTheirHints)
+{
+    auto* sheet = element<TPaintBoxWW>(base, 200, QRect(100, 100, 200, 150));
+    auto* cell = element<TMlKomaBaseWW>(sheet, 210, QRect(5, 5, 100, 100));
+    cell->MlImageOya = sheet;
+    auto* img = element<TImageWW>(cell, 251, QRect(1, 1, 98, 98));
+    img->MlImageOya = sheet;
+    CtlSelect(sheet);
+    img->MoveFlg = true;  // selected with its sheet
+    CtlHintUpdate(img);
+    CtlMouseDownPrepare(base);
+    designState().DragStart = QPoint(0, 0);
+    CtlsDragMove(base, ss::Alt, 40, false, 0);
+    ASSERT_EQ(sheet->geometry().topLeft(), QPoint(140, 100));
+    EXPECT_EQ(img->geometry().topLeft(), QPoint(1, 1));
+    // The sheet lies at paper (146, 105) now.
+    EXPECT_TRUE(img->toolTip().contains(QLatin1String("[ 146 ,  105 ]"))) << img->toolTip().toStdString();
+}
+
 TEST_F(DesignAreaTest, PictureInACellPansButNeverUncoversIt)
 {
     auto* cell = element<TMlKomaBaseWW>(base, 310, QRect(100, 100, 100, 100));
