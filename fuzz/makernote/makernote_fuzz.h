@@ -24,6 +24,7 @@
 #include "exif/exiftexts.h"
 #include "platform/textvault.h"
 #include "platform/uiservices.h"
+#include "../common/silentui.h"
 
 namespace mnfuzz {
 
@@ -69,17 +70,6 @@ inline QByteArray wrap(const QByteArray& make, bool be, const QByteArray& note)
     out.append(QByteArray(kNotePos - out.size(), '\0'));
     return out + note;
 }
-
-class SilentUi final : public UiServices {
-public:
-    MsgResult messageBox(MsgKind, const QString&, const QString&, MsgButtons, QWidget*) override { return MsgResult::Ok; }
-    void beep() override {}
-    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool shiftAndCtrlHeld() override { return false; }
-    Qt::KeyboardModifiers keyboardModifiers() override { return Qt::NoModifier; }
-};
 
 inline void setUp(const char* name)
 {
