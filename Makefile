@@ -1,5 +1,7 @@
 # Velmora: make run | make test | make fuzz | make bench
 JOBS ?= $(shell nproc)
+# ccache hits across checkouts of the tree in other folders
+export CCACHE_BASEDIR := $(CURDIR)
 BUILD_DIR := build
 TEST_DIR := build-test
 FUZZ_DIR := build-fuzz
