@@ -147,12 +147,18 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    friend class SettingsRows;
     void FormCreate();
     void FormDestroy();
     void buildMenus();
     void buildPopupMenus();
     void buildToolBars(QWidget* host);
     void buildSettingsPanel();
+    // One builder per settings page; each fills the scrolled contents of its page.
+    void buildMlImagePage(QWidget* contents);
+    void buildContactPage(QWidget* contents);
+    void buildImagePage(QWidget* contents);
+    void buildCalendarPage(QWidget* contents);
     void buildCenter();
     void buildExifPanel();
     void buildStatusBar();
