@@ -1,6 +1,7 @@
 // Building the main window's components: menus, pop-up menus, tool bars, settings pages, the design
 // area and the side panels. Every component carries the name the rest of the program knows it by.
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/frmvelmoraconfig.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -185,7 +186,7 @@ void TFrmVelmora::buildMenus()
     act(file, QStringLiteral("MMenu_File_Print"));
     act(file, QStringLiteral("MMenu_Fille_Exif_Print"));
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Config"));
+    connect(act(file, QStringLiteral("MMenu_File_Config"), true), &QAction::triggered, this, [this] { ConfigSet(this); });
     file->addSeparator();
     QAction* end = act(file, QStringLiteral("MMenu_File_End"), true);
     connect(end, &QAction::triggered, this, &QWidget::close);
