@@ -100,6 +100,8 @@ public:
     void OrientationChange();
     void CBoxZoomChange();
     void MenuSet();
+    // The paper hints of the paper panel and the design base from CurrentPaper.
+    void applyPaperHints();
     void DesignInit();
     void DesignChanged();
     void PastDisable();
@@ -167,7 +169,6 @@ private:
     void buildStatusBar();
     void layoutExifSide();
     void startFailure();
-    void applyPaperHints();
     void fitIntoScreen();
 
     QAction* act(QMenu* menu, const QString& name, bool enabled = false);
