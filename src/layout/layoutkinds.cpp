@@ -77,7 +77,7 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
     bool utf8Whole = true;
     if (!ours) {
         QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)probe.decode(bytes);
+        const QString whole = probe.decode(bytes);  // decoding happens on conversion
         utf8Whole = !probe.hasError();
     }
     auto decode = [&](const QByteArray& raw) -> QString {

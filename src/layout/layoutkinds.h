@@ -131,6 +131,11 @@ inline constexpr double kMaxMm = 2000.0;
 
 // ---- Writing ----
 
+// A picture read from a document keeps the JPEG it came with and the kit image made from it; while
+// it still shows that image, the writer stores the same bytes again.
+inline constexpr char kEmbeddedJpegProperty[] = "vmEmbeddedJpeg";
+inline constexpr char kEmbeddedHandleProperty[] = "vmEmbeddedHandle";
+
 struct EmbeddedPicture {
     QString name;     // the element's name (at most 11 characters)
     QByteArray jpeg;  // the display image as JPEG
