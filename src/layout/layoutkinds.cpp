@@ -149,6 +149,16 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
     return true;
 }
 
+QString IniText::decodeForDisplay(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    QStringDecoder sjis("Shift_JIS");
+    return sjis.isValid() ? QString(sjis.decode(bytes)) : QString::fromLatin1(bytes);
+}
+
 // ---------------------------------------------------------------- writer
 
 QByteArray SectionWriter::escape(const QString& value)

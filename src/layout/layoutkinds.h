@@ -71,6 +71,8 @@ public:
     // Parses text bytes. Lines are split and "=" found on the raw bytes; each value is decoded on its
     // own. False with *error set when the text cannot be a layout text (no section line first).
     static bool parse(const QByteArray& bytes, IniText* out, QString* error);
+    // The text as a person reads it: UTF-8, or CP932 when the bytes are not UTF-8.
+    static QString decodeForDisplay(const QByteArray& bytes);
 };
 
 // Writes sections of our own form: "[name]" and "key=value" lines ending in CR LF, UTF-8, values
