@@ -58,6 +58,13 @@ public:
     std::function<void(const QStringList&, QPoint)> placePicturesHandler;
     // Opens the easy-design wizard (File > Easy design).
     std::function<void()> kantanDesignHandler;
+    // Printer setup (true when confirmed) and reading a sample layout as the page, for the wizard.
+    std::function<bool()> printerSetupHandler;
+    std::function<bool(const QString&)> sampleLayoutReadHandler;
+    // Selects every frame container on the page (after the wizard built a page).
+    std::function<void()> containersSelectAllHandler;
+    // Opens the easy-design wizard with the hooks above.
+    void KantanDesign();
     // The Exif date or time format changed in the settings dialog: the Exif panel's rows and the
     // Exif labels on the page follow.
     std::function<void(bool dateChanged, bool timeChanged)> exifFormatsChangedHandler;

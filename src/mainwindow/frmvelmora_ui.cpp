@@ -173,7 +173,10 @@ void TFrmVelmora::buildMenus()
     reg(file, QStringLiteral("MMenu_File"));
     act(file, QStringLiteral("MMenu_File_ControlsAddNew"));
     act(file, QStringLiteral("MMenu_File_ControlsRead"));
-    act(file, QStringLiteral("MMenu_File_KantanDesign"));
+    connect(act(file, QStringLiteral("MMenu_File_KantanDesign"), true), &QAction::triggered, this, [this] {
+        if (kantanDesignHandler)
+            kantanDesignHandler();
+    });
     file->addSeparator();
     act(file, QStringLiteral("MMenu_File_ControlsUpdate"));
     act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"));
