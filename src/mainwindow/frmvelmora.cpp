@@ -472,6 +472,7 @@ void TFrmVelmora::MenuSet()
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
     CBoxZoom->setEnabled(on);
+    selectionCommandsSet();
 }
 
 void TFrmVelmora::DesignInit()
@@ -508,10 +509,10 @@ void TFrmVelmora::SetSelectModeBtn(int mode)
 
 void TFrmVelmora::SetPaper(bool relayout)
 {
-    static bool busy = false;
-    if (busy || !m_paper->hasPrinter())
+    // Laying the paper out resizes the view, which asks for the paper again: one layout at a time.
+    if (m_settingPaper || !m_paper->hasPrinter())
         return;
-    busy = true;
+    m_settingPaper = true;
     const DesignState& ds = designState();
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
@@ -526,7 +527,7 @@ void TFrmVelmora::SetPaper(bool relayout)
     SetZeroPoint();
     JyougiYoko->setDesignScale(ds.DesignZoom);
     JyougiTate->setDesignScale(ds.DesignZoom);
-    busy = false;
+    m_settingPaper = false;
 }
 
 void TFrmVelmora::SetZeroPoint()
