@@ -179,6 +179,8 @@ private:
     void applyPaperHints();
     void fitIntoScreen();
     void selectionCommandsSet();
+    // Sets the widths of the side panels (-1 keeps one) and gives the paper view the rest.
+    void splitterColumns(int left, int right);
 
     QAction* act(QMenu* menu, const QString& name, bool enabled = false);
     QMenu* sub(QMenu* menu, const QString& name);
