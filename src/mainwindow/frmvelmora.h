@@ -71,6 +71,9 @@ public:
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
+    // Fills settings page `page` (0 multi-image, 1 contact sheet, 2 photo frame, 3 calendar; -1 the
+    // panel, text and line tools) from an element, when the current element changes.
+    std::function<void(int page, QObject* element)> settingsPageFill;
 
     bool StartFailed = false;
     PaperRecord CurrentPaper;
@@ -111,6 +114,15 @@ public:
     void DesignChanged();
     void PastDisable();
     void SetSelectModeBtn(int mode);
+    // Commands whose work is built leave the list of commands of later work; MenuSet decides their state.
+    void commandsReady(const QStringList& names);
+
+    // After a selection change: the settings page of the current element is filled and opened; the
+    // Exif panel shows the picture that belongs to the element (none: it is cleared).
+    void CurrentCtlSetteiPanel();
+    void DisplayExif(QObject* element);
+    // A press on the backdrop: the cell lock is checked, the month shift and the paste count go to 0.
+    void backdropReset();
 
     // Side panels and pages.
     void SBtnSetControlPlasClick();
@@ -176,6 +188,9 @@ private:
     void startFailure();
     void applyPaperHints();
     void fitIntoScreen();
+    void selectionCommandsSet();
+    // Sets the widths of the side panels (-1 keeps one) and gives the paper view the rest.
+    void splitterColumns(int left, int right);
 
     QAction* act(QMenu* menu, const QString& name, bool enabled = false);
     QMenu* sub(QMenu* menu, const QString& name);
@@ -204,4 +219,5 @@ private:
     bool m_exifExpanded = true;
     bool m_lensOpen = false;
     bool m_closing = false;
+    bool m_settingPaper = false;
 };

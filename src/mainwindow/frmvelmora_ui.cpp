@@ -606,6 +606,7 @@ void TFrmVelmora::buildCenter()
     DesignCtl = new QWidget(PnlPaper);
     reg(DesignCtl, QStringLiteral("DesignCtl"));
     DesignCtl->setAutoFillBackground(true);
+    DesignCtl->setFocusPolicy(Qt::ClickFocus);
     QPalette dp = DesignCtl->palette();
     dp.setColor(QPalette::Window, Qt::white);
     DesignCtl->setPalette(dp);
