@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "exif/exiftexts.h"
+#include "platform/cnumber.h"
 
 int exifTypeSize(uint16_t type)
 {
@@ -30,9 +31,7 @@ QString exifGeneralDecimal(double v)
 {
     if (!std::isfinite(v))
         return QString();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return QString::fromLatin1(buf);
+    return cnum::general(v, 15);
 }
 
 ExifReadContext::ExifReadContext(const QByteArray& data, TExif& exifRec, TExifTitle& titleRec)
@@ -252,11 +251,9 @@ QString ExifReadContext::exposureBiasToText(qint64 base) const
     if (den == 0)
         return QString();
     const double x = double(num) / double(den);
-    char buf[64];
     if (x == 0)
         return QStringLiteral("0EV");
-    std::snprintf(buf, sizeof buf, x > 0 ? "+%1.1fEV" : "%1.1fEV", x);
-    return QString::fromLatin1(buf);
+    return cnum::fixed(x, 1, true) + QStringLiteral("EV");
 }
 
 QString ExifReadContext::shortValuesToText(qint64 base) const
