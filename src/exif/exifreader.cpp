@@ -537,11 +537,11 @@ bool copyJpegSegmentsFrom(QIODevice& in, QByteArray* out, uint8_t wanted)
     }
 }
 
-int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, qint64 fileSize)
+int readTiffSource(const ExifByteSource& source, qint64 base, const QString& path, qint64 fileSize)
 {
     ExifTextErrorScope errorScope;
     InitExifRecord(ExifData);
-    ExifReadContext ctx(tiffData, ExifData, ExifTitles);
+    ExifReadContext ctx(source, ExifData, ExifTitles);
     ctx.tiffBase = base;
     Reader reader(ctx, path, fileSize);
     const int result = reader.run();
@@ -557,6 +557,11 @@ int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, q
     NikonColorMode = ctx.nikonColorMode;
     ImageAspectText = ctx.imageAspectText;
     return result;
+}
+
+int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, qint64 fileSize)
+{
+    return readTiffSource(ExifMemorySource(tiffData), base, path, fileSize);
 }
 
 // The outcome of a file without Exif data: the empty record and the standard titles.
@@ -628,10 +633,8 @@ int ReadExifFile(const QString& path)
             return noExifData();
         return readTiffData(app1, 6, path, fileSize);
     }
-    // A TIFF-type file is read whole, up to a size no photo reaches; offsets beyond it read as damage.
-    constexpr qint64 kMaxTiffBytes = qint64(1) << 30;
-    const QByteArray all = f.read(std::min(fileSize, kMaxTiffBytes));
-    return readTiffData(all, 0, path, fileSize);
+    // A TIFF-type file is read by offset: only its directories and their values.
+    return readTiffSource(ExifFileSource(f), 0, path, fileSize);
 }
 
 int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString& path)
