@@ -37,6 +37,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/layoutcommands.h"
 #include "mainwindow/designmouse.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
@@ -202,6 +203,8 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
+    AttachLayoutCommands(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();

@@ -110,6 +110,8 @@ public:
     void OrientationChange();
     void CBoxZoomChange();
     void MenuSet();
+    // The paper hints of the paper panel and the design base from CurrentPaper.
+    void applyPaperHints();
     void DesignInit();
     void DesignChanged();
     void PastDisable();
@@ -186,7 +188,6 @@ private:
     void buildStatusBar();
     void layoutExifSide();
     void startFailure();
-    void applyPaperHints();
     void fitIntoScreen();
     void selectionCommandsSet();
     // Sets the widths of the side panels (-1 keeps one) and gives the paper view the rest.

@@ -171,15 +171,15 @@ void TFrmVelmora::buildMenus()
     mb->setObjectName(QStringLiteral("MMenu"));
     QMenu* file = mb->addMenu(QString());
     reg(file, QStringLiteral("MMenu_File"));
-    act(file, QStringLiteral("MMenu_File_ControlsAddNew"));
-    act(file, QStringLiteral("MMenu_File_ControlsRead"));
+    act(file, QStringLiteral("MMenu_File_ControlsAddNew"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsRead"), true);
     connect(act(file, QStringLiteral("MMenu_File_KantanDesign"), true), &QAction::triggered, this, [this] {
         if (kantanDesignHandler)
             kantanDesignHandler();
     });
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_ControlsUpdate"));
-    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"));
+    act(file, QStringLiteral("MMenu_File_ControlsUpdate"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"), true);
     file->addSeparator();
     act(file, QStringLiteral("MMenu_File_ReadPaper"));
     act(file, QStringLiteral("MMenu_File_Misinme_Clear"));
@@ -242,7 +242,7 @@ void TFrmVelmora::buildMenus()
 
     QMenu* help = mb->addMenu(QString());
     reg(help, QStringLiteral("MMenu_Help"));
-    act(help, QStringLiteral("MMenu_Help_HP"));
+    act(help, QStringLiteral("MMenu_Help_HP"), true);
     act(help, QStringLiteral("MMenu_Help_YouTube"));
     help->addSeparator();
     QAction* about = act(help, QStringLiteral("MMenu_Help_About"), true);
