@@ -32,6 +32,7 @@
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
 #include "layout/designstate.h"
+#include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/captions.h"
@@ -377,6 +378,11 @@ void TFrmVelmora::runCommandLine(const QStringList& params)
 
 void TFrmVelmora::handOver(const QStringList& params)
 {
+    // A print job lets messages run: what a later start hands over waits until the job is done.
+    if (renderFlags().PrintToPrinter) {
+        QTimer::singleShot(200, this, [this, params] { handOver(params); });
+        return;
+    }
     if (isMinimized())
         showNormal();
     show();
@@ -478,6 +484,10 @@ void TFrmVelmora::MenuSet()
             a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
     CBoxZoom->setEnabled(on);
     selectionCommandsSet();
+    // Printing needs a printer.
+    for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
+        if (auto* a = comp<QAction>(QLatin1String(n)))
+            a->setEnabled(on && m_paper->hasPrinter());
 }
 
 void TFrmVelmora::DesignInit()

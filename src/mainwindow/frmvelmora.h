@@ -21,6 +21,7 @@ class TFramJyougi;
 class TFram_LenDB;
 class TFramSBoxImageList;
 class TFrmExifDisplay;
+class TFrmPreview;
 class TScrollBoxWJyougi;
 class CaptionFileView;
 
@@ -144,6 +145,16 @@ public:
     void handOver(const QStringList& params);
     void runCommandLine(const QStringList& params);
     void showAbout();
+
+    // Printing, the printer setup, the print preview and the Exif table print (frmvelmora_print.cpp).
+    void SBtnPrintClick();
+    void SBtnPrintExifClick();
+    void SBtnPreView2Click();
+    void SBtnPrinterSetClick() { SBtnPrinterSet(); }
+    // The printer setup dialog; false when it was cancelled.
+    bool SBtnPrinterSet();
+    // Runs on each preview before it is shown (tests set its export target and close it).
+    std::function<void(TFrmPreview*)> previewHook;
 
     // Components the tests and the layout code reach directly.
     TScrollBoxWJyougi* ScrollBox1 = nullptr;

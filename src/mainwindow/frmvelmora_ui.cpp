@@ -184,10 +184,13 @@ void TFrmVelmora::buildMenus()
     act(file, QStringLiteral("MMenu_File_ReadPaper"));
     act(file, QStringLiteral("MMenu_File_Misinme_Clear"));
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Printer"));
-    act(file, QStringLiteral("MMenu_File_Preview"));
-    act(file, QStringLiteral("MMenu_File_Print"));
-    act(file, QStringLiteral("MMenu_Fille_Exif_Print"));
+    connect(act(file, QStringLiteral("MMenu_File_Printer"), true), &QAction::triggered, this,
+            [this] { SBtnPrinterSetClick(); });
+    connect(act(file, QStringLiteral("MMenu_File_Preview"), true), &QAction::triggered, this,
+            [this] { SBtnPreView2Click(); });
+    connect(act(file, QStringLiteral("MMenu_File_Print"), true), &QAction::triggered, this, [this] { SBtnPrintClick(); });
+    connect(act(file, QStringLiteral("MMenu_Fille_Exif_Print"), true), &QAction::triggered, this,
+            [this] { SBtnPrintExifClick(); });
     file->addSeparator();
     connect(act(file, QStringLiteral("MMenu_File_Config"), true), &QAction::triggered, this, [this] { ConfigSet(this); });
     file->addSeparator();
