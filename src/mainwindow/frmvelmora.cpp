@@ -37,7 +37,9 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/browsecommands.h"
 #include "mainwindow/designmouse.h"
+#include "mainwindow/drops.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -202,6 +204,8 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    AttachDrops(*this);
+    AttachBrowse(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
@@ -364,8 +368,8 @@ void TFrmVelmora::startFailure()
 void TFrmVelmora::runCommandLine(const QStringList& params)
 {
     const CommandLinePlan plan = planCommandLine(params);
-    if (!plan.layout.isEmpty() && openLayoutHandler)
-        openLayoutHandler(plan.layout);
+    if (!plan.layout.isEmpty())
+        OpenDroppedLayout(plan.layout);
     if (!plan.pictures.isEmpty() && placePicturesHandler)
         placePicturesHandler(plan.pictures, QPoint(310, 150));
 }
@@ -446,6 +450,7 @@ void TFrmVelmora::FormDestroy()
     }
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
+    FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;
     designState().PaperPanel = nullptr;
