@@ -43,8 +43,10 @@ ThumbStripView::ThumbStripView(TFramSBoxImageList* strip, QWidget* parent) : QAb
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Window);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, kStripBack);
+    pal.setColor(QPalette::Base, kStripBack);
     viewport()->setPalette(pal);
     viewport()->setMouseTracking(false);
 }

@@ -118,13 +118,24 @@ void ThumbLoader::cachePut(const QString& key, const ThumbResult& r)
     if (r.state != ThumbState::Shown)
         return;
     if (auto it = m_index.find(key); it != m_index.end()) {
-        m_cacheBytes -= it.value()->value.image.sizeInBytes();
-        m_lru.erase(it.value());
-        m_index.erase(it);
+        // Already kept (a result drawn from the cache): it only becomes the most recent.
+        m_lru.splice(m_lru.begin(), m_lru, it.value());
+        return;
     }
     m_lru.push_front({key, r});
     m_index.insert(key, m_lru.begin());
     m_cacheBytes += r.image.sizeInBytes();
+    trimCache();
+}
+
+void ThumbLoader::setCacheLimit(qsizetype bytes)
+{
+    m_cacheLimit = bytes;
+    trimCache();
+}
+
+void ThumbLoader::trimCache()
+{
     while (m_cacheBytes > m_cacheLimit && m_lru.size() > 1) {
         m_cacheBytes -= m_lru.back().value.image.sizeInBytes();
         m_index.remove(m_lru.back().key);
@@ -136,6 +147,7 @@ void ThumbLoader::start(const QStringList& files, int side, int first, int last)
 {
     const int gen = ++m_shared->generation;
     m_pool->clear();
+    m_heldWork.clear();
     m_files = files;
     m_side = side;
     m_keys.clear();
@@ -149,7 +161,8 @@ void ThumbLoader::start(const QStringList& files, int side, int first, int last)
         if (auto it = m_index.find(m_keys.back()); it != m_index.end()) {
             (*claimed)[size_t(i)] = 1;
             m_lru.splice(m_lru.begin(), m_lru, it.value());
-            deliver(gen, int(i), m_lru.front().value);
+            const ThumbResult copy = m_lru.front().value;
+            deliver(gen, int(i), copy);
         }
     }
     prioritize(first, last);
@@ -170,8 +183,23 @@ void ThumbLoader::prioritize(int first, int last)
             enqueue(i, 10);
 }
 
+void ThumbLoader::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        return;
+    const auto work = std::exchange(m_heldWork, {});
+    for (const auto& [index, priority] : work)
+        if (index < m_files.size())
+            enqueue(index, priority);
+}
+
 void ThumbLoader::enqueue(int index, int priority)
 {
+    if (m_held) {
+        m_heldWork.append({index, priority});
+        return;
+    }
     std::shared_ptr<Shared> shared = m_shared;
     const int gen = shared->generation.load();
     auto claimed = shared->claimed;

@@ -39,8 +39,10 @@ public:
     int generation() const;
     // Cached thumbnail of a file at a side, or nullptr.
     const ThumbResult* cached(const QString& path, int side);
-    void setCacheLimit(qsizetype bytes) { m_cacheLimit = bytes; }
+    void setCacheLimit(qsizetype bytes);
     qsizetype cacheBytes() const { return m_cacheBytes; }
+    // Holds new work back until released (tests change files between listing and loading).
+    void setHeld(bool held);
     // Number of threads making thumbnails at once.
     int threadCount() const;
 
@@ -53,6 +55,7 @@ private:
     struct Shared;
     void enqueue(int index, int priority);
     void deliver(int generation, int index, const ThumbResult& r);
+    void trimCache();
     void cachePut(const QString& key, const ThumbResult& r);
     QString cacheKey(const QString& path, int side) const;
 
@@ -63,6 +66,8 @@ private:
     int m_side = 0;
     int m_pending = 0;
     bool m_starting = false;
+    bool m_held = false;
+    QList<QPair<int, int>> m_heldWork;
     std::vector<char> m_have;
     // LRU cache: most recent at the front.
     struct Entry {
