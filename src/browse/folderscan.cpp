@@ -42,7 +42,7 @@ struct PoolState {
     int idle = 0;
     std::atomic<int> inFlight{0};
 };
-constexpr int kMaxScanThreads = 4;
+constexpr int kMaxScanThreads = 8;
 
 std::shared_ptr<PoolState> poolState()
 {
@@ -152,7 +152,8 @@ void runDetached(std::function<void()> job)
     std::lock_guard g(s->lock);
     ++s->inFlight;
     s->jobs.push_back(std::move(job));
-    if (s->idle > 0) {
+    // Idle threads take the waiting jobs; one more thread when there are more jobs than idle ones.
+    if (qsizetype(s->jobs.size()) <= s->idle) {
         s->wake.notify_one();
     } else if (s->threads < kMaxScanThreads) {
         ++s->threads;
