@@ -18,6 +18,7 @@
 #include "mainwindow/designmouse.h"
 #include "mainwindow/frmvelmora.h"
 #include "platform/uiservices.h"
+#include "platform/vclmath.h"
 
 namespace {
 
@@ -98,6 +99,9 @@ void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files
 {
     SelectionClear();
     const ElementHandlers h = designElementHandlers();
+    // The photos are decoded on worker threads first; the elements are made here, one by one.
+    const int side = vcl::roundInt(200 * (ds().DesignZoom > 0 ? ds().DesignZoom : 100) / 100.0);
+    PicturesPredecode(files, QSize(side, side), parent->devicePixelRatioF());
     QObject* last = nullptr;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QPoint at = start + QPoint(8 * int(i), 8 * int(i));
@@ -113,6 +117,7 @@ void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files
         }
         last = el;
     }
+    PicturesPredecodeClear();
     afterChange(last);
 }
 
