@@ -38,8 +38,10 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/browsecommands.h"
 #include "mainwindow/layoutcommands.h"
 #include "mainwindow/designmouse.h"
+#include "mainwindow/drops.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -206,6 +208,8 @@ void TFrmVelmora::FormCreate()
     AttachDesignMouse(*this);
     // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
     AttachLayoutCommands(*this);
+    AttachDrops(*this);
+    AttachBrowse(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
@@ -370,8 +374,8 @@ void TFrmVelmora::startFailure()
 void TFrmVelmora::runCommandLine(const QStringList& params)
 {
     const CommandLinePlan plan = planCommandLine(params);
-    if (!plan.layout.isEmpty() && openLayoutHandler)
-        openLayoutHandler(plan.layout);
+    if (!plan.layout.isEmpty())
+        OpenDroppedLayout(plan.layout);
     if (!plan.pictures.isEmpty() && placePicturesHandler)
         placePicturesHandler(plan.pictures, QPoint(310, 150));
 }
@@ -457,6 +461,7 @@ void TFrmVelmora::FormDestroy()
     }
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
+    FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;
     designState().PaperPanel = nullptr;
