@@ -7,6 +7,7 @@
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "common/messages.h"
+#include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
@@ -558,7 +559,9 @@ void ControlsZoomRelayout(QObject* container, bool nested)
             QPoint p(MmToPixels(dpi, lmm), MmToPixels(dpi, tmm));
             return topLevel ? paperToDesign(p) : p;
         };
-        if (c->isWidgetType()) {
+        if (isContainerKind(d->CtlNo) && ContainerLayout(c, dpi)) {
+            // A container lays itself and its parts out from its millimetres.
+        } else if (c->isWidgetType()) {
             const QPoint p = corner(d->LeftMiri, d->TopMiri);
             ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
             if (auto* img = qobject_cast<TImageWW*>(c); img && img->hImage) {
