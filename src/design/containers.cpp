@@ -234,3 +234,132 @@ void TPhoto::Paint(QPainter& p)
     c.setBrush(FuchiColor);
     c.rectangle(0, 0, width(), height());
 }
+
+// ---------------------------------------------------------------- drawing at any resolution
+
+namespace {
+
+QList<const TMlKomaBaseWW*> partsOf(const QWidget* container, int kind)
+{
+    QList<const TMlKomaBaseWW*> out;
+    for (const QObject* o : container->children())
+        if (auto* b = qobject_cast<const TMlKomaBaseWW*>(o); b && b->CtlNo == kind)
+            out << b;
+    return out;
+}
+
+const TMlKomaBaseWW* innerBaseOf(const TMlKomaBaseWW* outer)
+{
+    for (const QObject* o : outer->children())
+        if (auto* b = qobject_cast<const TMlKomaBaseWW*>(o); b && b->CtlNo == 131)
+            return b;
+    return nullptr;
+}
+
+bool shownIn(const QWidget* part, const QWidget* container) { return !part->isHidden() && part->isVisibleTo(const_cast<QWidget*>(container)); }
+
+} // namespace
+
+void DrawMlImageFrame(const TMlImageWW* f, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture)
+{
+    if (!f || dpi <= 0)
+        return;
+    const cgeo::MlImageParams prm = f->params();
+    GdiCanvas c(&p);
+    const QRect all(origin, cgeo::mlImageSize(prm, dpi));
+    c.fillRect(all.left(), all.top(), all.left() + all.width(), all.top() + all.height(), f->Color);
+    auto fill = [&](QRect r, TColor col) {
+        r.translate(origin);
+        c.fillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), col);
+        return r;
+    };
+    for (const TMlKomaBaseWW* t : partsOf(f, 110))
+        if (shownIn(t, f))
+            fill(cgeo::mlImageTitleRect(prm, dpi), t->Color);
+    for (const TMlKomaBaseWW* cap : partsOf(f, 120)) {
+        if (!shownIn(cap, f))
+            continue;
+        const bool merged = cap->LTControl && (cap->HCount > 0 || cap->VCount > 0);
+        fill(cgeo::mlImageCaptionRect(prm, dpi, cap->Gyou, cap->Retu, merged ? std::max(1, cap->HCount) : 1,
+                                      merged ? std::max(1, cap->VCount) : 1),
+             cap->Color);
+    }
+    for (const TMlKomaBaseWW* outer : partsOf(f, 130)) {
+        if (!shownIn(outer, f))
+            continue;
+        const bool merged = outer->LTControl && (outer->HCount > 0 || outer->VCount > 0);
+        const QRect o = cgeo::mlImageOuterRect(prm, dpi, outer->Gyou, outer->Retu,
+                                               merged ? std::max(1, outer->HCount) : 1,
+                                               merged ? std::max(1, outer->VCount) : 1);
+        const QRect od = fill(o, outer->Color);
+        if (const TMlKomaBaseWW* in = innerBaseOf(outer)) {
+            const QRect ir = cgeo::mlImageInnerRect(prm, dpi, o.size()).translated(od.topLeft() - origin);
+            const QRect id = fill(ir, in->Color);
+            if (picture && in->KomaImage && shownIn(in->KomaImage, f)) {
+                p.save();
+                p.setClipRect(id);
+                picture(p, in->KomaImage, id);
+                p.restore();
+            }
+        }
+    }
+    for (int kind : {141, 142}) {
+        for (const TMlKomaBaseWW* piece : partsOf(f, kind)) {
+            auto* lt = qobject_cast<const TMlKomaBaseWW*>(piece->LeftTopKoma.data());
+            if (!lt || !shownIn(piece, f))
+                continue;
+            fill(kind == 141 ? cgeo::mlImageLatticeV(prm, dpi, piece->Retu, lt->Gyou, std::max(1, lt->VCount))
+                             : cgeo::mlImageLatticeH(prm, dpi, piece->Gyou, lt->Retu, std::max(1, lt->HCount)),
+                 piece->Color);
+        }
+    }
+}
+
+void DrawPhotoFrame(const TPhoto* ph, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture)
+{
+    if (!ph || dpi <= 0)
+        return;
+    const cgeo::PhotoPx x = cgeo::photoPixels(ph->params(), dpi, QSize(1, 1));
+    const QRect all(origin, cgeo::photoSize(x, ph->CaptionIchi));
+    GdiCanvas c(&p);
+    c.setPen(TColor(0x000000), 1);
+    c.setBrush(ph->FuchiColor);
+    c.rectangle(all.left(), all.top(), all.left() + all.width(), all.top() + all.height());
+    for (const TMlKomaBaseWW* cell : partsOf(ph, 310)) {
+        const QRect r = cgeo::photoKomaRect(x, ph->CaptionIchi).translated(origin);
+        c.fillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), cell->KomaBackColor);
+        if (picture && cell->KomaImage) {
+            p.save();
+            p.setClipRect(r);
+            picture(p, cell->KomaImage, r);
+            p.restore();
+        }
+    }
+    if (ph->CaptionFlg)
+        for (const TMlKomaBaseWW* cap : partsOf(ph, 320)) {
+            const QRect r = cgeo::photoCaptionRect(x, ph->CaptionIchi, ph->CaptionFuchiFlg).translated(origin);
+            c.fillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), cap->Color);
+        }
+}
+
+void DrawContactCells(const TContactWW* s, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture)
+{
+    if (!s || dpi <= 0)
+        return;
+    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
+    GdiCanvas c(&p);
+    for (const TMlKomaBaseWW* cell : contactCellsOf(s)) {
+        if (!cell || !shownIn(cell, s))
+            continue;
+        const QRect r = cgeo::contactCellRect(g, cell->KomaNo).translated(origin);
+        c.fillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), cell->KomaBackColor);
+        if (picture && cell->KomaImage) {
+            p.save();
+            p.setClipRect(r);
+            picture(p, cell->KomaImage, r);
+            p.restore();
+        }
+        if (s->KomaWakuPrint)
+            c.frameRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), s->WakuColor);
+    }
+}

@@ -107,3 +107,12 @@ cgeo::PerforationNumbers contactNumbersAt(const TContactWW* sheet, int dpi);
 // resolution. With drawCells the cells' backgrounds and frames are drawn as well (for a canvas on
 // which the cells do not paint themselves). The face of the markings is the contact font setting.
 void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi, bool drawCells);
+
+// Draws a multi-image frame or a photo frame from its millimetres at dpi with its top-left corner at
+// origin: lattice, frame bands, cell backgrounds, title and caption bands (merged groups as laid
+// out). picture, when given, draws each visible cell's picture into its cell's rectangle.
+using CellPicturePainter = std::function<void(QPainter&, const TImageWW*, const QRect&)>;
+void DrawMlImageFrame(const TMlImageWW* frame, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture = {});
+void DrawPhotoFrame(const TPhoto* photo, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture = {});
+// The contact sheet's cells at dpi (the film itself is drawn by DrawContactFilm).
+void DrawContactCells(const TContactWW* sheet, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture = {});
