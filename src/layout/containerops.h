@@ -25,6 +25,13 @@ std::function<QObject*(QWidget* base, int kind, const QString& text)>& container
 double GetMinImageMiri();
 // Re-lays any container out from its millimetres at dpi (the zoom relayout calls it).
 bool ContainerLayout(QObject* element, int dpi);
+// The container rules of a resize by an edge handle (2, 4, 6, 8): the new bounds from the bounds at
+// the start and the travel; the container's millimetre fields follow.
+QRect ContainerResizeRect(QObject* element, int handle, TRectI old, int dx, int dy, int dpi);
+// The start and the end of a resize of a selected element: a container hides its parts while it is
+// dragged and lays them out again at the end.
+void ContainerResizeStart(QObject* element);
+void ContainerResizeEnd(QObject* element);
 // Rebuilds the hints of every part below root.
 void ContainerHintsSet(QObject* root);
 

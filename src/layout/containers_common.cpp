@@ -157,3 +157,90 @@ void ContainerHintsSet(QObject* root)
             ContainerHintsSet(c);
     }
 }
+
+// ---------------------------------------------------------------- resizing
+
+namespace {
+constexpr TColor kSkyBlue{0xF0CAA6};
+}
+
+void ContainerResizeStart(QObject* element)
+{
+    if (auto* f = qobject_cast<TMlImageWW*>(element)) {
+        f->setColor(kSkyBlue);
+        MlImagePartsShow(f, false);
+    } else if (auto* s = qobject_cast<TContactWW*>(element)) {
+        s->setColor(kSkyBlue);
+        ContactKomasShow(s, false);
+        if (ds().SelectMode == 2)
+            CtlDeselect(s);
+    } else if (auto* p = qobject_cast<TPhoto*>(element)) {
+        if (!(ds().PhotoTrimMode && GetPhotoImageHandle(p))) {
+            p->setColor(kSkyBlue);
+            PhotoKomasShow(p, false);
+        }
+    } else if (auto* img = qobject_cast<TImageWW*>(element); img && img->CtlNo == 251 && ds().SelectMode == 2) {
+        if (QObject* sheet = img->MlImageOya)
+            CtlDeselect(sheet);
+    }
+}
+
+QRect ContainerResizeRect(QObject* element, int handle, TRectI old, int dx, int dy, int dpi)
+{
+    const int W = old.right - old.left, H = old.bottom - old.top;
+    const bool horizontal = handle == 2 || handle == 6;
+    const bool leading = handle == 6 || handle == 8;
+    int s = horizontal ? (handle == 2 ? W + dx : W - dx) : (handle == 4 ? H + dy : H - dy);
+    QSize ns(W, H);
+    if (auto* p = qobject_cast<TPhoto*>(element)) {
+        if (leading) {
+            const QSize mn = CalcPhotoLimitSize(p, false, dpi), mx = CalcPhotoLimitSize(p, true, dpi);
+            s = horizontal ? std::clamp(s, mn.width(), std::max(mn.width(), mx.width()))
+                           : std::clamp(s, mn.height(), std::max(mn.height(), mx.height()));
+        }
+        ns = CalcPhotoResize(p, s, !horizontal, false, dpi);
+        PhotoKomaRatioUpdate(p);
+    } else if (auto* f = qobject_cast<TMlImageWW*>(element)) {
+        ns = CalcMlImageResize(f, s, !horizontal, dpi);
+        MlImageRatioUpdate(f);
+    } else if (auto* sheet = qobject_cast<TContactWW*>(element)) {
+        ns = CalcContactResizeBounds(sheet, s, !horizontal, dpi).size();
+    } else {
+        return old.toQRect();
+    }
+    if (horizontal)
+        return QRect(leading ? old.right - ns.width() : old.left, old.top + (H - ns.height()) / 2, ns.width(), ns.height());
+    return QRect(old.left + (W - ns.width()) / 2, leading ? old.bottom - ns.height() : old.top, ns.width(), ns.height());
+}
+
+void ContainerResizeEnd(QObject* element)
+{
+    const int dpi = designDpi();
+    if (auto* f = qobject_cast<TMlImageWW*>(element)) {
+        f->ResizeFlg = false;
+        CtlMiriUpdate(f, dpi);
+        MlImagePartsShow(f, true);
+        f->setColor(f->KousiColor);
+        LayoutMlImage(f, dpi, true);
+        ContainerHintsSet(f);
+    } else if (auto* s = qobject_cast<TContactWW*>(element)) {
+        s->ResizeFlg = false;
+        CtlMiriUpdate(s, dpi);
+        // The sheet's own base colour comes back (not the default of new sheets).
+        s->setColor(s->BaseColor);
+        ContactKomasShow(s, true);
+        ContactHeightApply(s, dpi);
+    } else if (auto* p = qobject_cast<TPhoto*>(element)) {
+        p->ResizeFlg = false;
+        CtlMiriUpdate(p, dpi);
+        if (ds().PhotoTrimMode && GetPhotoImageHandle(p))
+            PictureOffsetsSave(p);
+        p->setColor(p->FuchiColor);
+        PhotoKomasShow(p, true);
+        if (!p->CaptionFlg)
+            for (QObject* o : p->children())
+                if (auto* b = qobject_cast<TMlKomaBaseWW*>(o); b && b->CtlNo == 320)
+                    b->hide();
+        LayoutPhoto(p, dpi, true, false);
+    }
+}

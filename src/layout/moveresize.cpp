@@ -403,6 +403,7 @@ void ResizeStart(QObject* container)
         if (!d)
             continue;
         if (d->GetFocusFlg) {
+            ContainerResizeStart(c);
             d->ResizeFlg = true;
             d->OldRect = TRectI::of(ctlBounds(c));
         }
@@ -437,6 +438,8 @@ void resizeOne(int handle, QObject* c, int x, int y)
     auto* img = qobject_cast<TImageWW*>(c);
     if (handle % 2 == 1) {
         nb = resizeCornerRect(handle, d->OldRect, dx, dy, minimumSizeOf(c, zoom));
+    } else if (isContainerKind(d->CtlNo)) {
+        nb = ContainerResizeRect(c, handle, d->OldRect, dx, dy, DesignDpi());
     } else if (img && img->hImage && isCellPictureKind(d->CtlNo) && ctlParentWidget(c)) {
         const QWidget* parent = ctlParentWidget(c);
         nb = resizeCoveringPictureRect(handle, d->OldRect, dx, dy, PictureAspect(img), parent->width(), parent->height(),
@@ -502,6 +505,7 @@ void ResizeEnd(QObject* container)
             }
             if (auto* cell = qobject_cast<TMlKomaBaseWW*>(c))
                 PictureFitToCell(cell);
+            ContainerResizeEnd(c);
             if (!c->isWidgetType())
                 ctlRepaint(c);
             CtlSelect(c);

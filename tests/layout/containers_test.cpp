@@ -626,3 +626,52 @@ TEST_F(ContainerPhotosTest, MirroringATurnedPictureKeepsTheNormalForm)
     EXPECT_TRUE(img->TurnX);
     EXPECT_FALSE(img->TurnY);
 }
+
+// ---------------------------------------------------------------- resizing by the handles
+
+TEST_F(ContainersTest, EdgeHandlesResizeContainersByTheirOwnRules)
+{
+    TMlImageWW* f = frame(2, 2);
+    TContactWW* s = ContactCtlNew(base, 8, 400, handlers);
+    WritePhotoFuchi(false);
+    WritePhotoCaption(false);
+    TPhoto* p = PhotoCtlNew(base, 300, 400, handlers);
+    CtlsDeselectAll(base);
+    struct Case {
+        QWidget* element;
+        int handle, dx, dy;
+    } cases[] = {{f, 2, 100, 0}, {s, 2, -10, 0}, {p, 6, 40, 0}, {f, 4, 0, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ctlNoOf(c.element) * 10 + c.handle);
+        CtlsDeselectAll(base);
+        CtlSelect(c.element);
+        const QRect before = c.element->geometry();
+        const double beforeRatio = static_cast<double>(before.height()) / before.width();
+        ResizeStart(base);
+        designState().DragStart = QPoint(0, 0);
+        ResizeByHandle(c.handle, base, c.dx, c.dy);
+        ResizeEnd(base);
+        const QRect after = c.element->geometry();
+        if (c.element == f) {
+            EXPECT_EQ(after.size(), cgeo::mlImageSize(f->params(), 96));
+            EXPECT_EQ(f->Color.value, f->KousiColor.value);
+            for (TMlKomaBaseWW* b : cells(f, 130))
+                EXPECT_FALSE(b->isHidden());
+            if (c.handle == 2)
+                EXPECT_NEAR(after.width(), before.width() + c.dx, 2);
+            else
+                EXPECT_NEAR(after.height(), before.height() + c.dy, 2);
+        } else if (c.element == s) {
+            EXPECT_LT(after.width(), before.width());
+            EXPECT_NEAR(static_cast<double>(after.height()) / after.width(), beforeRatio, 0.02);
+            EXPECT_EQ(s->Color.value, s->BaseColor.value);
+            for (TMlKomaBaseWW* cell : contactCellsOf(s))
+                EXPECT_FALSE(cell->isHidden());
+        } else {
+            // The left edge moves, the right edge stays.
+            EXPECT_EQ(after.right(), before.right());
+            EXPECT_NEAR(after.width(), before.width() - c.dx, 1);
+            EXPECT_EQ(p->Color.value, p->FuchiColor.value);
+        }
+    }
+}
