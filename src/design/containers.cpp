@@ -114,6 +114,8 @@ void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
+    // Numbers run on beyond the film's edge; only the film is drawn.
+    p.setClipRect(rc, Qt::IntersectClip);
     GdiCanvas c(&p);
     // The base with its border.
     c.setPen(sheet->WakuColor, MmToPixels(res, 0.2));
@@ -346,12 +348,16 @@ void DrawContactCells(const TContactWW* s, QPainter& p, QPoint origin, int dpi, 
 {
     if (!s || dpi <= 0)
         return;
-    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
+    // The cells as they lie on the design base, scaled to the target like the film's rectangle.
+    const int designDpi = designEnvDpi() > 0 ? designEnvDpi() : 96;
+    const double k = static_cast<double>(dpi) / designDpi;
     GdiCanvas c(&p);
     for (const TMlKomaBaseWW* cell : contactCellsOf(s)) {
         if (!cell || !shownIn(cell, s))
             continue;
-        const QRect r = cgeo::contactCellRect(g, cell->KomaNo).translated(origin);
+        const QRect b = cell->geometry();
+        const QRect r(QPoint(origin.x() + rnd(b.x() * k), origin.y() + rnd(b.y() * k)),
+                      QPoint(origin.x() + rnd((b.x() + b.width()) * k) - 1, origin.y() + rnd((b.y() + b.height()) * k) - 1));
         c.fillRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), cell->KomaBackColor);
         if (picture && cell->KomaImage) {
             p.save();

@@ -114,5 +114,6 @@ void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi
 using CellPicturePainter = std::function<void(QPainter&, const TImageWW*, const QRect&)>;
 void DrawMlImageFrame(const TMlImageWW* frame, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture = {});
 void DrawPhotoFrame(const TPhoto* photo, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture = {});
-// The contact sheet's cells at dpi (the film itself is drawn by DrawContactFilm).
+// The contact sheet's cells at dpi (the film itself is drawn by DrawContactFilm): their rectangles on
+// the design base scaled to dpi, origin being the sheet's corner on the target.
 void DrawContactCells(const TContactWW* sheet, QPainter& p, QPoint origin, int dpi, const CellPicturePainter& picture = {});
