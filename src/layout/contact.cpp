@@ -176,8 +176,22 @@ void LayoutContact(TContactWW* s, int dpi, bool redisplay)
         ContainerLayoutError();
         return;
     }
+    s->move(containerCorner(s, dpi));
+    ContactPartsLayout(s, dpi, redisplay);
+    selectionRefreshBelow(s);
+    if (s->GetFocusFlg) {
+        CtlSelect(s);
+        if (ds().CurrentCtl == s)
+            CtlStatusShow(s);
+    }
+    CtlHintUpdate(s);
+    s->update();
+}
+
+void ContactPartsLayout(TContactWW* s, int dpi, bool redisplay)
+{
     const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
-    s->setGeometry(QRect(containerCorner(s, dpi), cgeo::contactSheetSize(g)));
+    s->resize(cgeo::contactSheetSize(g));
     const double heightMiri = s->HeightMiri;
     CtlMiriUpdate(s, dpi);
     // The film height stays as set: the pixel height is only its rounded image.
@@ -191,14 +205,6 @@ void LayoutContact(TContactWW* s, int dpi, bool redisplay)
         freeElementsRelayout(c);
     }
     ContactEndNumbersUpdate(s);
-    selectionRefreshBelow(s);
-    if (s->GetFocusFlg) {
-        CtlSelect(s);
-        if (ds().CurrentCtl == s)
-            CtlStatusShow(s);
-    }
-    CtlHintUpdate(s);
-    s->update();
 }
 
 void ContactHeightApply(TContactWW* s, int dpi)

@@ -39,6 +39,8 @@ void ContainerHintsSet(QObject* root);
 
 TMlImageWW* MlImageCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h);
 void LayoutMlImage(TMlImageWW* frame, int dpi, bool redisplay);
+// The frame's size and its parts from the millimetres, the frame's position left as it is.
+void MlImagePartsLayout(TMlImageWW* frame, int dpi, bool redisplay);
 TMlKomaBaseWW* AddMlImageKoma(TMlImageWW* frame, int a, int b, int dpi, int komaNo);
 TImageWW* AddMlImageImage(TMlImageWW* frame, TMlKomaBaseWW* outer, TMlKomaBaseWW* inner);
 TMlKomaBaseWW* AddMlImageCaption(TMlImageWW* frame, int a, int b, int dpi, int komaNo);
@@ -97,6 +99,7 @@ void MlImageImagesClear(QObject* root);
 
 TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h);
 void LayoutContact(TContactWW* sheet, int dpi, bool redisplay);
+void ContactPartsLayout(TContactWW* sheet, int dpi, bool redisplay);
 void ContactHeightApply(TContactWW* sheet, int dpi);
 TMlKomaBaseWW* AddContactKoma(TContactWW* sheet, TColor colour, int filmType, int komaNo, int dpi);
 TImageWW* AddContactImage(TContactWW* sheet, TMlKomaBaseWW* cell);
@@ -141,6 +144,7 @@ TMlKomaBaseWW* AddPhotoCaption(TPhoto* photo, int dpi);
 void PhotoCaptionFree(TPhoto* photo);
 QSize CalcPhotoSize(TPhoto* photo, int dpi);
 void LayoutPhoto(TPhoto* photo, int dpi, bool redisplay, bool zoomRelayout);
+void PhotoPartsLayout(TPhoto* photo, int dpi, bool redisplay, bool zoomRelayout);
 QSize CalcPhotoResize(TPhoto* photo, int s, bool height, bool keepRatio, int dpi);
 QSize CalcPhotoLimitSize(TPhoto* photo, bool max, int dpi);
 void FitPhotoToImage(TPhoto* photo, int dpi);

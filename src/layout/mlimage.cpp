@@ -280,9 +280,22 @@ void LayoutMlImage(TMlImageWW* f, int dpi, bool redisplay)
         ContainerLayoutError();
         return;
     }
-    const cgeo::MlImageParams p = f->params();
-    f->setGeometry(QRect(containerCorner(f, dpi), mlImageSize(p, dpi)));
+    f->setGeometry(QRect(containerCorner(f, dpi), mlImageSize(f->params(), dpi)));
     CtlMiriUpdate(f, dpi);
+    MlImagePartsLayout(f, dpi, redisplay);
+    selectionRefreshBelow(f);
+    if (f->GetFocusFlg) {
+        CtlSelect(f);
+        if (ds().CurrentCtl == f)
+            CtlStatusShow(f);
+    }
+    CtlHintUpdate(f);
+}
+
+void MlImagePartsLayout(TMlImageWW* f, int dpi, bool redisplay)
+{
+    const cgeo::MlImageParams p = f->params();
+    f->resize(mlImageSize(p, dpi));
     for (QObject* o : f->children()) {
         auto* b = qobject_cast<TMlKomaBaseWW*>(o);
         if (!b)
@@ -320,13 +333,6 @@ void LayoutMlImage(TMlImageWW* f, int dpi, bool redisplay)
             break;
         }
     }
-    selectionRefreshBelow(f);
-    if (f->GetFocusFlg) {
-        CtlSelect(f);
-        if (ds().CurrentCtl == f)
-            CtlStatusShow(f);
-    }
-    CtlHintUpdate(f);
 }
 
 void MlImageKomaRenumber(TMlImageWW* f)

@@ -243,8 +243,22 @@ void LayoutPhoto(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
         ContainerLayoutError();
         return;
     }
+    p->move(containerCorner(p, dpi));
+    PhotoPartsLayout(p, dpi, redisplay, zoomRelayout);
+    if (p->GetFocusFlg) {
+        CtlSelect(p);
+        if (ds().CurrentCtl == p)
+            CtlStatusShow(p);
+    }
+    selectionRefreshBelow(p);
+    CtlHintUpdate(p);
+    p->update();
+}
+
+void PhotoPartsLayout(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
+{
     const cgeo::PhotoPx x = pixelsOf(p, dpi);
-    p->setGeometry(QRect(containerCorner(p, dpi), cgeo::photoSize(x, p->CaptionIchi)));
+    p->resize(cgeo::photoSize(x, p->CaptionIchi));
     CtlMiriUpdate(p, dpi);
     if (TMlKomaBaseWW* cell = photoCell(p)) {
         placePart(cell, cgeo::photoKomaRect(x, p->CaptionIchi), dpi);
@@ -258,14 +272,6 @@ void LayoutPhoto(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
         if (zoomRelayout)
             freeElementsRelayout(cap);
     }
-    if (p->GetFocusFlg) {
-        CtlSelect(p);
-        if (ds().CurrentCtl == p)
-            CtlStatusShow(p);
-    }
-    selectionRefreshBelow(p);
-    CtlHintUpdate(p);
-    p->update();
 }
 
 QSize CalcPhotoLimitSize(TPhoto* p, bool max, int dpi)

@@ -185,6 +185,9 @@ QWidget* ShadowCreate(QWidget* element)
     s->Stretch = true;
     s->Transparent = true;
     s->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Printed as it is seen; the renderer knows it by this mark.
+    s->PrintFlg = s->TateVisible = s->YokoVisible = true;
+    s->setProperty("DropShadow", true);
     const QRect r = cgeo::shadowRect(element->geometry());
     s->setGeometry(r);
     s->Picture = ShadowImage(r.size());
