@@ -10,6 +10,7 @@
 #include "designarea_fixture.h"
 #include "layout/containerops.h"
 #include "layout/moveresize.h"
+#include "layout/pagerender.h"
 #include "layout/pictureload.h"
 #include "platform/vclmath.h"
 #include "testenv.h"
@@ -673,5 +674,55 @@ TEST_F(ContainersTest, EdgeHandlesResizeContainersByTheirOwnRules)
             EXPECT_NEAR(after.width(), before.width() - c.dx, 1);
             EXPECT_EQ(p->Color.value, p->FuchiColor.value);
         }
+    }
+}
+
+// ---------------------------------------------------------------- the page renderer
+
+TEST_F(ContainersTest, PageRendererDrawsTheContainersAtScreenAndPrintResolution)
+{
+    WriteContactBaseColor(TColor(0x000000));
+    WriteContactKomaColor(TColor(0x0000FF));
+    TContactWW* s = ContactCtlNew(base, 8, 8, handlers);
+    s->InjiMode = 0;
+    WriteMlImageKousiColor(TColor(0x000000));
+    WriteMlImageKomaWakuColor(TColor(0x00FF00));
+    TMlImageWW* f = frame(3, 1);
+    f->move(8, 200);
+    CtlMiriUpdate(f, 96);
+    selectCells(f, {0, 1});
+    ASSERT_TRUE(KomaRenketu(f, 1, 96));
+    CtlsDeselectAll(base);
+    WritePhotoFuchi(true);
+    WritePhotoFuchiWidth(5);
+    WritePhotoFuchiColor(TColor(0xFF0000));  // blue border
+    WritePhotoCaption(false);
+    TPhoto* p = PhotoCtlNew(base, 8, 400, handlers);
+    designState().CurrentCtl = nullptr;
+    for (int dpi : {96, 360}) {
+        SCOPED_TRACE(dpi);
+        const double k = dpi / 96.0;
+        QImage img(vcl::roundInt(base->width() * k), vcl::roundInt(base->height() * k), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        PageRender(base, painter, dpi);
+        painter.end();
+        auto at = [&](QWidget* w, QPoint local) {
+            const QPoint d = w->mapTo(base, local);
+            return img.pixelColor(vcl::roundInt(d.x() * k), vcl::roundInt(d.y() * k));
+        };
+        // Contact sheet: film at its corner, a red cell in the middle of the first frame.
+        EXPECT_EQ(at(s, QPoint(3, 3)), QColor(Qt::black));
+        TMlKomaBaseWW* cell = contactCellsOf(s)[0];
+        EXPECT_EQ(at(cell, cell->rect().center()), QColor(Qt::red));
+        // Multi-image frame: the merged cell spans the lattice between cells 0 and 1; the lattice
+        // shows between cells 1 and 2.
+        const auto outer = cells(f, 130);
+        EXPECT_EQ(at(outer[0], QPoint(outer[0]->width() / 2, 2)), QColor(Qt::green));
+        const QPoint between(outer[2]->x() - 2, outer[2]->y() + outer[2]->height() / 2);
+        EXPECT_EQ(at(f, between), QColor(Qt::black));
+        // Photo frame: blue border, white cell.
+        EXPECT_EQ(at(p, QPoint(8, 8)), QColor(Qt::blue));
+        EXPECT_EQ(at(p, QPoint(p->width() / 2, p->height() / 2)), QColor(Qt::white));
     }
 }
