@@ -58,6 +58,9 @@ public:
     std::function<void(const QStringList&, QPoint)> placePicturesHandler;
     // Opens the easy-design wizard (File > Easy design).
     std::function<void()> kantanDesignHandler;
+    // The Exif date or time format changed in the settings dialog: the Exif panel's rows and the
+    // Exif labels on the page follow.
+    std::function<void(bool dateChanged, bool timeChanged)> exifFormatsChangedHandler;
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
@@ -147,12 +150,18 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    friend class SettingsRows;
     void FormCreate();
     void FormDestroy();
     void buildMenus();
     void buildPopupMenus();
     void buildToolBars(QWidget* host);
     void buildSettingsPanel();
+    // One builder per settings page; each fills the scrolled contents of its page.
+    void buildMlImagePage(QWidget* contents);
+    void buildContactPage(QWidget* contents);
+    void buildImagePage(QWidget* contents);
+    void buildCalendarPage(QWidget* contents);
     void buildCenter();
     void buildExifPanel();
     void buildStatusBar();
