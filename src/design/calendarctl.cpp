@@ -1,7 +1,5 @@
 #include "design/calendarctl.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,29 +8,19 @@
 #include "common/globals.h"
 #include "common/libprint.h"
 #include "platform/gdicanvas.h"
+#include "platform/gditext.h"
 #include "platform/vclmath.h"
 
 namespace {
 
 int rnd(double x) { return vcl::roundInt(x); }
 
-// A font whose cell (ascent + descent) is h pixels on the target device, weight 400.
-QFont cellFont(const QString& face, int h, QPaintDevice* device)
-{
-    QFont f(face.isEmpty() ? DefaultFontName : face);
-    f.setWeight(QFont::Normal);
-    f.setPixelSize(100);
-    const QFontMetricsF fm(f, device);
-    const double cell = fm.ascent() + fm.descent();
-    f.setPixelSize(std::max(1, cell > 0 ? rnd(h * 100.0 / cell) : h));
-    return f;
-}
-
 enum class HAlign { Left, Centre };
 enum class VAlign { Top, Middle, Bottom };
 
-// Draws one text in its cell, clipped to the cell and the target rectangle. insetX/insetY move a
-// left- or top-aligned text into the cell; bottomGap lifts a bottom-aligned one.
+// Draws one text in its cell with a font of cell height h pixels (weight 400), clipped to the cell
+// and the target rectangle. insetX/insetY move a left- or top-aligned text into the cell; bottomGap
+// lifts a bottom-aligned one.
 void cellText(QPainter& p, const QRect& cell, const QRect& target, const QString& text, const QString& face, int h,
               TColor color, HAlign ha, VAlign va, int insetX = 0, int insetY = 0, int bottomGap = 0)
 {
@@ -41,22 +29,18 @@ void cellText(QPainter& p, const QRect& cell, const QRect& target, const QString
     const QRect clip = cell.intersected(target);
     if (clip.isEmpty())
         return;
-    const QFont f = cellFont(face, h, p.device());
-    const QFontMetrics fm(f, p.device());
-    const int tw = fm.horizontalAdvance(text);
-    const int th = fm.ascent() + fm.descent();
-    const int x = ha == HAlign::Centre ? cell.left() + rnd((cell.width() - tw) / 2.0) : cell.left() + insetX;
+    GdiFont f;
+    f.face = face.isEmpty() ? DefaultFontName : face;
+    f.height = h;
+    f.color = color;
+    const GdiText t(f);
+    const int x = ha == HAlign::Centre ? cell.left() + rnd((cell.width() - t.width(text)) / 2.0) : cell.left() + insetX;
     int y = cell.top() + insetY;
     if (va == VAlign::Bottom)
-        y = cell.top() + cell.height() - th - bottomGap;
+        y = cell.top() + cell.height() - t.height() - bottomGap;
     else if (va == VAlign::Middle)
-        y = cell.top() + rnd((cell.height() - th) / 2.0);
-    p.save();
-    p.setClipRect(clip, Qt::IntersectClip);
-    p.setFont(f);
-    p.setPen(color.toQColor());
-    p.drawText(QPoint(x, y + fm.ascent()), text);
-    p.restore();
+        y = cell.top() + rnd((cell.height() - t.height()) / 2.0);
+    t.draw(p, x, y, text, &clip);
 }
 
 // The running state of a painter: the month drawn, its holidays and the substitute carry.
