@@ -173,7 +173,10 @@ void TFrmVelmora::buildMenus()
     reg(file, QStringLiteral("MMenu_File"));
     act(file, QStringLiteral("MMenu_File_ControlsAddNew"), true);
     act(file, QStringLiteral("MMenu_File_ControlsRead"), true);
-    act(file, QStringLiteral("MMenu_File_KantanDesign"));
+    connect(act(file, QStringLiteral("MMenu_File_KantanDesign"), true), &QAction::triggered, this, [this] {
+        if (kantanDesignHandler)
+            kantanDesignHandler();
+    });
     file->addSeparator();
     act(file, QStringLiteral("MMenu_File_ControlsUpdate"), true);
     act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"), true);
@@ -181,10 +184,13 @@ void TFrmVelmora::buildMenus()
     act(file, QStringLiteral("MMenu_File_ReadPaper"));
     act(file, QStringLiteral("MMenu_File_Misinme_Clear"));
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Printer"));
-    act(file, QStringLiteral("MMenu_File_Preview"));
-    act(file, QStringLiteral("MMenu_File_Print"));
-    act(file, QStringLiteral("MMenu_Fille_Exif_Print"));
+    connect(act(file, QStringLiteral("MMenu_File_Printer"), true), &QAction::triggered, this,
+            [this] { SBtnPrinterSetClick(); });
+    connect(act(file, QStringLiteral("MMenu_File_Preview"), true), &QAction::triggered, this,
+            [this] { SBtnPreView2Click(); });
+    connect(act(file, QStringLiteral("MMenu_File_Print"), true), &QAction::triggered, this, [this] { SBtnPrintClick(); });
+    connect(act(file, QStringLiteral("MMenu_Fille_Exif_Print"), true), &QAction::triggered, this,
+            [this] { SBtnPrintExifClick(); });
     file->addSeparator();
     connect(act(file, QStringLiteral("MMenu_File_Config"), true), &QAction::triggered, this, [this] { ConfigSet(this); });
     file->addSeparator();
@@ -603,6 +609,7 @@ void TFrmVelmora::buildCenter()
     DesignCtl = new QWidget(PnlPaper);
     reg(DesignCtl, QStringLiteral("DesignCtl"));
     DesignCtl->setAutoFillBackground(true);
+    DesignCtl->setFocusPolicy(Qt::ClickFocus);
     QPalette dp = DesignCtl->palette();
     dp.setColor(QPalette::Window, Qt::white);
     DesignCtl->setPalette(dp);
