@@ -284,6 +284,6 @@ std::vector<std::pair<Kubun, QStringList>> canonKubunKeys()
         {Kubun::C15, range(0, 2)},
         {Kubun::C16, range(0, 3)},
         {Kubun::C17, range(0, 3)},
-        {Kubun::C18, range(0, 2) + range(4, 14)},
+        {Kubun::C18, range(0, 2) + range(4, 14) + range(16, 17) + range(19, 22)},
     };
 }

@@ -224,7 +224,10 @@ void decode2020(ExifReadContext& ctx, OlympusNoteState& st)
             break;
         }
         case 0x0600: {
-            const auto w1 = dataWord(ctx, ns, 1), w5 = dataWord(ctx, ns, 5);
+            // The shutter mode is word 5 of a six-word record; bodies that write five words (the
+            // current ones among them) keep it in their last word, word 4.
+            const auto w1 = dataWord(ctx, ns, 1);
+            const auto w5 = ctx.entryByteSize() == 10 ? dataWord(ctx, ns, 4) : dataWord(ctx, ns, 5);
             if (!w1 || !w5)
                 break;
             const QString t = lookup(ctx, Kubun::OLY03, *w5);
