@@ -514,8 +514,7 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
     return {
         {Kubun::N02, {"AUTO", "AUTO0", "AUTO1", "AUTO2", "SUNNY", "DIRECT SUNLIGHT", "CLOUDY", "SHADE",
                       "INCANDESCENT", "FLUORESCENT", "FLASH", "PRESET", "PRESET0", "PRESET1", "PRESET2",
-                      "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET", "KELVIN", "K",
-                      "UNDERWATER"}},
+                      "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET", "KELVIN"}},
         {Kubun::N04, {"NORMAL", "RED-EYE", "SLOW", "REAR", "REAR SLOW", "RED-EYE SLOW", "COMMANDER"}},
         {Kubun::N05, {"BUILT-IN", "OPTIONAL", "TTL", "RPT", "M", "A", "AA", "GN", "COMDR.", "NOFLASH"}},
         {Kubun::N06, range(0, 5)},
