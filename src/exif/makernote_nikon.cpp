@@ -537,7 +537,10 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
         {Kubun::N20, {"OFF", "ON", "FPNR"}},
         {Kubun::N21, range(0, 2)},
         {Kubun::N22, {"TAI", "+", "-", "AUTO"}},
-        {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO"}},
+        {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO", "DREAM",
+                      "MORNING", "POP", "SUNDAY", "SOMBER", "DRAMATIC", "SILENCE", "BLEACHED", "MELANCHOLIC", "PURE",
+                      "DENIM", "TOY", "SEPIA", "BLUE", "RED", "PINK", "CHARCOAL", "GRAPHITE", "BINARY", "CARBON",
+                      "RICH TONE PORTRAIT", "DEEP TONE MONOCHROME", "FLAT MONOCHROME"}},
         {Kubun::N25, {"0"}},
         {Kubun::N26, n26},
     };
