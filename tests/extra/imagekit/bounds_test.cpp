@@ -384,6 +384,8 @@ TEST(KitBounds, TiffStructuresThatWouldReadOutsideTheFileAreRefused)
              TiffBuilder t = plainPicture();
              return t.remove(273).longv(273, t.size() + 100).finish();
          }(), IK_ERR_TOO_LARGE},
+        {"height 0", plainPicture().remove(257).longv(257, 0).finish(), IK_ERR_DAMAGED},
+        {"height 0, Deflate", plainPicture().remove(257).longv(257, 0).remove(259).shortv(259, 8).finish(), IK_ERR_DAMAGED},
         {"Exif directory past the end", [] {
              TiffBuilder t = plainPicture();
              return t.entry(34665, 13, 1, 0x7FFFFFF0u).finish();
