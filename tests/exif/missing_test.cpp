@@ -39,6 +39,34 @@ TEST_F(MissingTexts, LookupsWithoutATextAreRecorded)
     }
 }
 
+// Codes of current bodies, with the texts that say what public maker-note tables say they mean.
+TEST_F(MissingTexts, CodesOfCurrentBodiesHaveTheirMeaning)
+{
+    struct Case {
+        Kubun section;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Kubun::N02, "KELVIN", "色温度設定"},                 // Nikon white balance set in Kelvin
+        {Kubun::N26, "2197", "オートエリアAF"},               // Nikon Z: hybrid AF, auto area
+        {Kubun::N26, "1208", "ワイドエリアAF（C1/C2）"},
+        {Kubun::N26, "0199", "オートエリアAF"},
+        {Kubun::OLY02, "8", "ポートレート"},                  // Olympus scene codes of tag 0x0509
+        {Kubun::OLY02, "24", "料理"},
+        {Kubun::OLY02, "197", "流し撮り"},
+        {Kubun::C18, "22", "全域AF"},                         // Canon R-series AF area
+        {Kubun::FUJ01, "288", "ASTIA／ソフト"},               // Fujifilm film simulations
+        {Kubun::FUJ01, "512", "Velvia／ビビッド"},
+        {Kubun::FUJ12, "43296", "先幕シンクロ"},              // Fujifilm flash with a shoe-mounted unit
+        {Kubun::S09, "9", "ライト"},                          // Sony JPEG quality
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kubunSectionName(c.section).toStdString() + "[" + c.key + "]");
+        EXPECT_EQ(GetKubun(c.section, QLatin1String(c.key)), QString::fromUtf8(c.text));
+    }
+}
+
 // Every coded value of the corpus camera files has its text: `exifdump --missing` prints nothing.
 TEST_F(MissingTexts, CorpusFilesHaveATextForEveryCode)
 {
