@@ -198,11 +198,13 @@ int dataCanHoldPicture(const Reader& r, const std::vector<Entry>& dir, bool stri
     const Entry* sppEntry = find(dir, 277);
     const Entry* planar = find(dir, 284);
     const uint64_t w = valueAt(r, *width, 0), h = valueAt(r, *height, 0);
+    if (w == 0 || h == 0)
+        return IK_OK;  // no picture: refused when its size is read
     const uint32_t compression = compressionEntry ? valueAt(r, *compressionEntry, 0) : 1;
     const bool separate = planar && valueAt(r, *planar, 0) == 2;
     const uint32_t spp = std::max<uint32_t>(1, sppEntry ? valueAt(r, *sppEntry, 0) : (bps ? bps->count : 1));
     auto bitsOf = [&](uint32_t sample) -> uint64_t {
-        if (!bps)
+        if (!bps || bps->count == 0)
             return 1;
         return bps->type == 3 ? valueAt(r, *bps, std::min(sample, bps->count - 1)) : 0;
     };
