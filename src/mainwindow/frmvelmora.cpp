@@ -334,7 +334,8 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    move(f.topLeft());
+    if (f.topLeft() != frameGeometry().topLeft())
+        ::MoveWindowFrame(this, f.topLeft());
 }
 
 void TFrmVelmora::applyPaperHints()
