@@ -37,6 +37,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
@@ -46,14 +47,10 @@ constexpr int kCollapsed = 17;
 constexpr int kModeBarHeight = 40;
 constexpr int kLensOpenHeight = 434;
 constexpr int kLensClosedHeight = 20;
-const QColor kRed(0xFF, 0, 0);
+// The red that marks what is open: light enough to stay readable on the grey of titles and sub-tabs.
+const QColor kRed(0xFF, 0x70, 0x70);
 
-void setFontColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
+void setFontColor(QWidget* w, const QColor& c) { mwui::setTextColor(w, c); }
 } // namespace
 
 CommandLinePlan planCommandLine(const QStringList& params)
@@ -78,6 +75,7 @@ CommandLinePlan planCommandLine(const QStringList& params)
 TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
 {
     setObjectName(QStringLiteral("FrmVelmora"));
+    setPalette(mwui::windowPalette());
     m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
     setMinimumSize(1000, 600);
 
@@ -795,9 +793,10 @@ void TFrmVelmora::selectSubTab(QObject* header)
             continue;
         const bool active = (hn == h1) == second;
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, active ? QColor(128, 128, 128) : QColor(32, 32, 32));
-        p.setColor(QPalette::WindowText, active ? kRed : QColor(Qt::white));
+        // The active header is lighter than the inactive one, yet dark enough for its red text.
+        p.setColor(QPalette::Window, active ? QColor(0x4A, 0x4A, 0x4A) : QColor(32, 32, 32));
         l->setPalette(p);
+        setFontColor(l, active ? kRed : QColor(Qt::white));
     }
 }
 
