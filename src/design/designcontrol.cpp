@@ -563,9 +563,8 @@ void TMlKomaBaseWW::Paint(QPainter& p)
     if (sheet->property("KomaWakuPrint").toBool())
         c.frameRect(0, 0, width(), height(), waku);
     if (KomaBackColor != Color) {
-        Color = KomaBackColor;
         c.setPen(waku, 1);
-        c.setBrush(Color);
+        c.setBrush(KomaBackColor);
         c.rectangle(0, 0, width(), height());
     }
 }

@@ -32,13 +32,17 @@
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
 #include "layout/designstate.h"
+#include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/browsecommands.h"
+#include "mainwindow/layoutcommands.h"
 #include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
+#include "mainwindow/drops.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -200,6 +204,10 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
+    AttachLayoutCommands(*this);
+    AttachDrops(*this);
+    AttachBrowse(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
@@ -365,14 +373,19 @@ void TFrmVelmora::startFailure()
 void TFrmVelmora::runCommandLine(const QStringList& params)
 {
     const CommandLinePlan plan = planCommandLine(params);
-    if (!plan.layout.isEmpty() && openLayoutHandler)
-        openLayoutHandler(plan.layout);
+    if (!plan.layout.isEmpty())
+        OpenDroppedLayout(plan.layout);
     if (!plan.pictures.isEmpty() && placePicturesHandler)
         placePicturesHandler(plan.pictures, QPoint(310, 150));
 }
 
 void TFrmVelmora::handOver(const QStringList& params)
 {
+    // A print job lets messages run: what a later start hands over waits until the job is done.
+    if (renderFlags().PrintToPrinter) {
+        QTimer::singleShot(200, this, [this, params] { handOver(params); });
+        return;
+    }
     if (isMinimized())
         showNormal();
     show();
@@ -447,6 +460,7 @@ void TFrmVelmora::FormDestroy()
     }
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
+    FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;
     designState().PaperPanel = nullptr;
@@ -474,6 +488,10 @@ void TFrmVelmora::MenuSet()
             a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
     CBoxZoom->setEnabled(on);
     selectionCommandsSet();
+    // Printing needs a printer.
+    for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
+        if (auto* a = comp<QAction>(QLatin1String(n)))
+            a->setEnabled(on && m_paper->hasPrinter());
 }
 
 void TFrmVelmora::DesignInit()

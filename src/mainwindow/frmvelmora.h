@@ -21,6 +21,7 @@ class TFramJyougi;
 class TFram_LenDB;
 class TFramSBoxImageList;
 class TFrmExifDisplay;
+class TFrmPreview;
 class TScrollBoxWJyougi;
 class CaptionFileView;
 
@@ -58,6 +59,16 @@ public:
     std::function<void(const QStringList&, QPoint)> placePicturesHandler;
     // Opens the easy-design wizard (File > Easy design).
     std::function<void()> kantanDesignHandler;
+    // Printer setup (true when confirmed) and reading a sample layout as the page, for the wizard.
+    std::function<bool()> printerSetupHandler;
+    std::function<bool(const QString&)> sampleLayoutReadHandler;
+    // Selects every frame container on the page (after the wizard built a page).
+    std::function<void()> containersSelectAllHandler;
+    // Opens the easy-design wizard with the hooks above.
+    void KantanDesign();
+    // The Exif date or time format changed in the settings dialog: the Exif panel's rows and the
+    // Exif labels on the page follow.
+    std::function<void(bool dateChanged, bool timeChanged)> exifFormatsChangedHandler;
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
@@ -100,6 +111,8 @@ public:
     void OrientationChange();
     void CBoxZoomChange();
     void MenuSet();
+    // The paper hints of the paper panel and the design base from CurrentPaper.
+    void applyPaperHints();
     void DesignInit();
     void DesignChanged();
     void PastDisable();
@@ -132,6 +145,16 @@ public:
     void handOver(const QStringList& params);
     void runCommandLine(const QStringList& params);
     void showAbout();
+
+    // Printing, the printer setup, the print preview and the Exif table print (frmvelmora_print.cpp).
+    void SBtnPrintClick();
+    void SBtnPrintExifClick();
+    void SBtnPreView2Click();
+    void SBtnPrinterSetClick() { SBtnPrinterSet(); }
+    // The printer setup dialog; false when it was cancelled.
+    bool SBtnPrinterSet();
+    // Runs on each preview before it is shown (tests set its export target and close it).
+    std::function<void(TFrmPreview*)> previewHook;
 
     // Components the tests and the layout code reach directly.
     TScrollBoxWJyougi* ScrollBox1 = nullptr;
@@ -176,7 +199,6 @@ private:
     void buildStatusBar();
     void layoutExifSide();
     void startFailure();
-    void applyPaperHints();
     void fitIntoScreen();
     void selectionCommandsSet();
     // Sets the widths of the side panels (-1 keeps one) and gives the paper view the rest.

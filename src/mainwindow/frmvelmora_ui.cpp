@@ -1,6 +1,7 @@
 // Building the main window's components: menus, pop-up menus, tool bars, settings pages, the design
 // area and the side panels. Every component carries the name the rest of the program knows it by.
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/frmvelmoraconfig.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -233,22 +234,28 @@ void TFrmVelmora::buildMenus()
     mb->setObjectName(QStringLiteral("MMenu"));
     QMenu* file = mb->addMenu(QString());
     reg(file, QStringLiteral("MMenu_File"));
-    act(file, QStringLiteral("MMenu_File_ControlsAddNew"));
-    act(file, QStringLiteral("MMenu_File_ControlsRead"));
-    act(file, QStringLiteral("MMenu_File_KantanDesign"));
+    act(file, QStringLiteral("MMenu_File_ControlsAddNew"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsRead"), true);
+    connect(act(file, QStringLiteral("MMenu_File_KantanDesign"), true), &QAction::triggered, this, [this] {
+        if (kantanDesignHandler)
+            kantanDesignHandler();
+    });
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_ControlsUpdate"));
-    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"));
+    act(file, QStringLiteral("MMenu_File_ControlsUpdate"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"), true);
     file->addSeparator();
     act(file, QStringLiteral("MMenu_File_ReadPaper"));
     act(file, QStringLiteral("MMenu_File_Misinme_Clear"));
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Printer"));
-    act(file, QStringLiteral("MMenu_File_Preview"));
-    act(file, QStringLiteral("MMenu_File_Print"));
-    act(file, QStringLiteral("MMenu_Fille_Exif_Print"));
+    connect(act(file, QStringLiteral("MMenu_File_Printer"), true), &QAction::triggered, this,
+            [this] { SBtnPrinterSetClick(); });
+    connect(act(file, QStringLiteral("MMenu_File_Preview"), true), &QAction::triggered, this,
+            [this] { SBtnPreView2Click(); });
+    connect(act(file, QStringLiteral("MMenu_File_Print"), true), &QAction::triggered, this, [this] { SBtnPrintClick(); });
+    connect(act(file, QStringLiteral("MMenu_Fille_Exif_Print"), true), &QAction::triggered, this,
+            [this] { SBtnPrintExifClick(); });
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Config"));
+    connect(act(file, QStringLiteral("MMenu_File_Config"), true), &QAction::triggered, this, [this] { ConfigSet(this); });
     file->addSeparator();
     QAction* end = act(file, QStringLiteral("MMenu_File_End"), true);
     connect(end, &QAction::triggered, this, &QWidget::close);
@@ -301,7 +308,7 @@ void TFrmVelmora::buildMenus()
 
     QMenu* help = mb->addMenu(QString());
     reg(help, QStringLiteral("MMenu_Help"));
-    act(help, QStringLiteral("MMenu_Help_HP"));
+    act(help, QStringLiteral("MMenu_Help_HP"), true);
     act(help, QStringLiteral("MMenu_Help_YouTube"));
     help->addSeparator();
     QAction* about = act(help, QStringLiteral("MMenu_Help_About"), true);

@@ -70,6 +70,7 @@ int runVelmora(int argc, char** argv)
     auto window = std::make_unique<TFrmVelmora>(std::move(opt));
     QObject::connect(&instance, &SingleInstance::argumentsReceived, window.get(),
                      [w = window.get()](const QStringList& args) { w->handOver(args); });
+    window->kantanDesignHandler = [w = window.get()] { w->KantanDesign(); };
     window->show();
     const int rc = app.exec();
     window.reset();
