@@ -40,6 +40,7 @@
 #include "mainwindow/textfiles.h"
 #include "mainwindow/browsecommands.h"
 #include "mainwindow/layoutcommands.h"
+#include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/drops.h"
 #include "platform/tcolor.h"
@@ -50,14 +51,10 @@ constexpr int kCollapsed = 17;
 constexpr int kModeBarHeight = 40;
 constexpr int kLensOpenHeight = 434;
 constexpr int kLensClosedHeight = 20;
-const QColor kRed(0xFF, 0, 0);
+// The red that marks what is open: light enough to stay readable on the grey of titles and sub-tabs.
+const QColor kRed(0xFF, 0x70, 0x70);
 
-void setFontColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
+void setFontColor(QWidget* w, const QColor& c) { mwui::setTextColor(w, c); }
 } // namespace
 
 CommandLinePlan planCommandLine(const QStringList& params)
@@ -82,6 +79,7 @@ CommandLinePlan planCommandLine(const QStringList& params)
 TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
 {
     setObjectName(QStringLiteral("FrmVelmora"));
+    setPalette(mwui::windowPalette());
     m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
     setMinimumSize(1000, 600);
 
@@ -342,7 +340,8 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    move(f.topLeft());
+    if (f.topLeft() != frameGeometry().topLeft())
+        ::MoveWindowFrame(this, f.topLeft());
 }
 
 void TFrmVelmora::applyPaperHints()
@@ -812,9 +811,10 @@ void TFrmVelmora::selectSubTab(QObject* header)
             continue;
         const bool active = (hn == h1) == second;
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, active ? QColor(128, 128, 128) : QColor(32, 32, 32));
-        p.setColor(QPalette::WindowText, active ? kRed : QColor(Qt::white));
+        // The active header is lighter than the inactive one, yet dark enough for its red text.
+        p.setColor(QPalette::Window, active ? QColor(0x4A, 0x4A, 0x4A) : QColor(32, 32, 32));
         l->setPalette(p);
+        setFontColor(l, active ? kRed : QColor(Qt::white));
     }
 }
 
