@@ -357,6 +357,12 @@ int main(int argc, char** argv)
     for (const QString& f : twenty)
         plainScaledDecode(readAll(f), need);
     const double seqMs = c.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("BENCH_BROWSE_SPLIT")) {
+        c.restart();
+        PicturesPredecode(twenty, QSize(200, 200), 1.0);
+        std::printf("   (decode on workers alone: %.0f ms)\n", c.nsecsElapsed() / 1e6);
+        PicturesPredecodeClear();
+    }
     c.restart();
     DragDropImageFiles(0, nullptr, 1, QPoint(40, 40), twenty);
     QApplication::processEvents();
