@@ -1,3 +1,4 @@
+#include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
 
 #include <QAction>
@@ -119,6 +120,7 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
     buildExifPanel();
     buildStatusBar();
     buildPopupMenus();
+    new TextTools(this);
     PnlSetControl->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
@@ -472,6 +474,8 @@ void TFrmVelmora::MenuSet()
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
     CBoxZoom->setEnabled(on);
+    for (const auto& hook : menuSetHooks)
+        hook();
 }
 
 void TFrmVelmora::DesignInit()

@@ -64,6 +64,8 @@ public:
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
+    // Further parts of the command state, run at the end of every MenuSet.
+    QList<std::function<void()>> menuSetHooks;
 
     bool StartFailed = false;
     PaperRecord CurrentPaper;

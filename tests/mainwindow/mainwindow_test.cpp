@@ -440,7 +440,7 @@ TEST_F(MainWindowTest, PopupItemsCopyTheirMainMenuTwins)
 TEST_F(MainWindowTest, CommandsOfLaterWorkAreShownDisabled)
 {
     auto w = start();
-    for (const char* n : {"MMenu_File_ControlsRead", "MMenu_File_Print", "MMenu_Edit_Cut", "BBtnMlImage", "SBtnFontBold"}) {
+    for (const char* n : {"MMenu_File_ControlsRead", "MMenu_File_Print", "MMenu_Edit_Cut", "BBtnMlImage"}) {
         QObject* o = w->component(QLatin1String(n));
         ASSERT_NE(o, nullptr) << n;
         const bool enabled = qobject_cast<QAction*>(o) ? qobject_cast<QAction*>(o)->isEnabled()
