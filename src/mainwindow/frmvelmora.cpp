@@ -1,3 +1,4 @@
+#include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
 
 #include <QAction>
@@ -121,6 +122,7 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
     buildExifPanel();
     buildStatusBar();
     buildPopupMenus();
+    new TextTools(this);
     PnlSetControl->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
@@ -492,6 +494,8 @@ void TFrmVelmora::MenuSet()
     for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on && m_paper->hasPrinter());
+    for (const auto& hook : menuSetHooks)
+        hook();
 }
 
 void TFrmVelmora::DesignInit()
