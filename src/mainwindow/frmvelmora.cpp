@@ -37,6 +37,7 @@
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/containerpages.h"
 #include "mainwindow/designmouse.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
@@ -202,6 +203,7 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    AttachContainerPages(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
@@ -454,6 +456,15 @@ void TFrmVelmora::FormDestroy()
 }
 
 // ---------------------------------------------------------------- command state
+
+void TFrmVelmora::enableComponent(QObject* o)
+{
+    m_disabledUntilLater.removeAll(QPointer<QObject>(o));
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(true);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(true);
+}
 
 void TFrmVelmora::MenuSet()
 {
