@@ -40,6 +40,7 @@
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
 #include "mainwindow/browsecommands.h"
+#include "mainwindow/containerpages.h"
 #include "mainwindow/layoutcommands.h"
 #include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
@@ -206,6 +207,7 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    AttachContainerPages(*this);
     // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
     AttachLayoutCommands(*this);
     AttachDrops(*this);
@@ -471,6 +473,15 @@ void TFrmVelmora::FormDestroy()
 }
 
 // ---------------------------------------------------------------- command state
+
+void TFrmVelmora::enableComponent(QObject* o)
+{
+    m_disabledUntilLater.removeAll(QPointer<QObject>(o));
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(true);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(true);
+}
 
 void TFrmVelmora::MenuSet()
 {
