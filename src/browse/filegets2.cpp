@@ -1,5 +1,722 @@
 #include "browse/filegets2.h"
 
-TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("FrmFileGets2")); }
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-void TFrmFileGets2::FolderTreeInit() { PickStartFolder = StartFolder; }
+#include "browse/browsetexts.h"
+#include "browse/folderview.h"
+#include "browse/layoutpreview.h"
+#include "browse/stripmodel.h"
+#include "common/files.h"
+#include "common/imagekit6.h"
+#include "common/messages.h"
+#include "common/settings.h"
+#include "platform/uiservices.h"
+
+namespace {
+const QString kSection = QStringLiteral("FrmFileGets2");
+constexpr int kPreviewSide = 170;
+
+void setDark(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A folder name the user typed may not leave its parent folder or be empty.
+bool validFolderName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+        && !name.contains(QChar(0));
+}
+} // namespace
+
+TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFileGets2"));
+    setDark(this);
+    auto* grid = new QGridLayout(this);
+    LblFolda = new QLabel(this);
+    LblFile = new QLabel(this);
+    LblDirectory = new QLabel(this);
+    LblDirectory->setObjectName(QStringLiteral("LblDirectory"));
+    FolderView_Frame1 = new TFolderView_Frame(this);
+    FolderView_Frame1->setMinimumSize(360, 493);
+    FileListView = new QListWidget(this);
+    FileListView->setObjectName(QStringLiteral("FileListView"));
+    FileListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileListView->setMinimumWidth(242);
+    LblFileName = new QLabel(this);
+    LblFileName2 = new QLabel(this);
+    EdtFileName = new QLineEdit(this);
+    EdtFileName->setObjectName(QStringLiteral("EdtFileName"));
+    CBoxPreview = new QCheckBox(this);
+    CBoxPreview->setObjectName(QStringLiteral("CBoxPreview"));
+    PnlPreview = new QLabel(QStringLiteral("No Image"), this);
+    PnlPreview->setObjectName(QStringLiteral("PnlPreview"));
+    PnlPreview->setFixedSize(kPreviewSide, kPreviewSide);
+    PnlPreview->setAlignment(Qt::AlignCenter);
+    PnlPreview->setAutoFillBackground(true);
+    QPalette pp = PnlPreview->palette();
+    pp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    pp.setColor(QPalette::WindowText, Qt::black);
+    PnlPreview->setPalette(pp);
+    LblFileType = new QLabel(this);
+    LblImageN = new QLabel(this);
+    BBtnMoveUp = new QToolButton(this);
+    BBtnMoveUp->setArrowType(Qt::UpArrow);
+    BBtnMoveDown = new QToolButton(this);
+    BBtnMoveDown->setArrowType(Qt::DownArrow);
+    PnlBtnOk = new QPushButton(this);
+    PnlBtnOk->setObjectName(QStringLiteral("PnlBtnOk"));
+    PnlCancel = new QPushButton(this);
+    PnlCancel->setObjectName(QStringLiteral("PnlCancel"));
+    PnlALL = new QPushButton(this);
+    PnlClear = new QPushButton(this);
+    EdtFolderName = new QLineEdit(FolderView_Frame1->FolderView->viewport());
+    EdtFolderName->hide();
+    EdtFolderName->installEventFilter(this);
+
+    grid->addWidget(LblDirectory, 0, 0, 1, 3);
+    grid->addWidget(LblFolda, 1, 0);
+    grid->addWidget(LblFile, 1, 1);
+    grid->addWidget(FolderView_Frame1, 2, 0, 6, 1);
+    grid->addWidget(FileListView, 2, 1, 6, 1);
+    auto* right = new QVBoxLayout;
+    auto* pv = new QHBoxLayout;
+    pv->addWidget(CBoxPreview);
+    pv->addStretch();
+    right->addLayout(pv);
+    right->addWidget(PnlPreview);
+    right->addWidget(LblFileType);
+    right->addWidget(LblFileName);
+    right->addWidget(LblImageN);
+    auto* moves = new QHBoxLayout;
+    moves->addWidget(BBtnMoveUp);
+    moves->addWidget(BBtnMoveDown);
+    moves->addStretch();
+    right->addLayout(moves);
+    right->addWidget(PnlALL);
+    right->addWidget(PnlClear);
+    right->addStretch();
+    right->addWidget(PnlBtnOk);
+    right->addWidget(PnlCancel);
+    grid->addLayout(right, 2, 2, 6, 1);
+    auto* save = new QHBoxLayout;
+    save->addWidget(LblFileName2);
+    save->addWidget(EdtFileName, 1);
+    grid->addLayout(save, 8, 0, 1, 3);
+
+    connect(PnlBtnOk, &QPushButton::clicked, this, &TFrmFileGets2::BitBtnOkClick);
+    connect(PnlCancel, &QPushButton::clicked, this, &TFrmFileGets2::BitBtnCancelClick);
+    connect(PnlALL, &QPushButton::clicked, this, &TFrmFileGets2::BitBtnALLClick);
+    connect(PnlClear, &QPushButton::clicked, this, &TFrmFileGets2::BitBtnClearClick);
+    connect(BBtnMoveUp, &QToolButton::clicked, this, &TFrmFileGets2::BBtnMoveUpClick);
+    connect(BBtnMoveDown, &QToolButton::clicked, this, &TFrmFileGets2::BBtnMoveDownClick);
+    connect(CBoxPreview, &QCheckBox::clicked, this, &TFrmFileGets2::CBoxPreviewClick);
+    connect(FileListView, &QListWidget::itemClicked, this, &TFrmFileGets2::FileListViewClick);
+    connect(FileListView, &QListWidget::itemSelectionChanged, this, [this] {
+        LblImageN->setText(QString::number(FileListView->selectedItems().size()) + CountSuffix);
+    });
+    TFolderView* tv = FolderView_Frame1->FolderView;
+    connect(tv, &QTreeWidget::itemClicked, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
+    connect(tv, &TFolderView::walkDone, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
+    tv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint& at) {
+        if (QTreeWidgetItem* n = tv->itemAt(at))
+            tv->setCurrentItem(n);
+        FolderView_Frame1->PopMenu_Folda->popup(tv->viewport()->mapToGlobal(at));
+    });
+    connect(FolderView_Frame1->Add1, &QAction::triggered, this, &TFrmFileGets2::PopMenu_AddClick);
+    connect(FolderView_Frame1->Delete1, &QAction::triggered, this, &TFrmFileGets2::PopMenu_DeleteClick);
+    connect(FolderView_Frame1->NameChange, &QAction::triggered, this, &TFrmFileGets2::NameChangeClick);
+}
+
+void TFrmFileGets2::FolderTreeInit()
+{
+    FolderView_Frame1->StartFolder = StartFolder;
+    FolderView_Frame1->FolderTreeInit();
+}
+
+void TFrmFileGets2::SetCaptionHintTo_FrmFileGets2()
+{
+    if (!browsetexts::captionFileReadable()) {
+        ui().messageBox(MsgKind::Error, QStringLiteral("ReadError"), QString(), MsgButtons::Ok, this);
+        return;
+    }
+    auto c = [](const char* key) { return browsetexts::caption(kSection, QLatin1String(key)); };
+    auto longPart = [](const QString& hint) { return hint.section(u'|', 0, 0); };
+    LblFolda->setText(c("LblFolda_Caption"));
+    LblFile->setText(c("LblFile_Caption"));
+    CBoxPreview->setText(c("CBoxPreview_Caption"));
+    CBoxPreview->setToolTip(longPart(c("CBoxPreview_Hint")));
+    BBtnMoveUp->setToolTip(longPart(c("BBtnMoveUp_Hint")));
+    BBtnMoveDown->setToolTip(longPart(c("BBtnMoveDown_Hint")));
+    PnlALL->setText(c("BitBtnALL_Caption"));
+    PnlALL->setToolTip(longPart(c("BitBtnALL_Hint")));
+    PnlClear->setText(c("BitBtnClear_Caption"));
+    PnlClear->setToolTip(longPart(c("BitBtnClear_Hint")));
+    CountSuffix = c("Komasuu");
+    FolderView_Frame1->Add1->setText(c("PopMenu_Add"));
+    FolderView_Frame1->Delete1->setText(c("PopMenu_Delete"));
+    FolderView_Frame1->NameChange->setText(c("PopMenu_NameChange"));
+    PnlBtnOk->setText(browsetexts::caption(QStringLiteral("ALL"), QStringLiteral("BBtnOK_Caption")));
+    PnlCancel->setText(browsetexts::caption(QStringLiteral("ALL"), QStringLiteral("BBtnCancel_Caption")));
+    LblFileName2->setText(GetErrMsg_E060());
+    static const char* const kTitles[] = {"Caption", "Caption1", "Caption2", nullptr, "Caption4", "Caption2", "Caption4"};
+    if (PickMode >= 0 && PickMode <= 6 && kTitles[PickMode])
+        setWindowTitle(c(kTitles[PickMode]));
+}
+
+void TFrmFileGets2::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TFrmFileGets2::FormShow()
+{
+    PickResult = 1;
+    SetCaptionHintTo_FrmFileGets2();
+    QString fallback;
+    switch (PickMode) {
+    case 0:
+        PickStartFolder = PickInitialFile.isEmpty() ? ReadEnvImageReadPath(KeyPath) : QFileInfo(PickInitialFile).absolutePath();
+        FolderView_Frame1->FileFilter = 0;
+        break;
+    case 1:
+    case 2:
+        PickStartFolder = ReadEnvLayoutDir(KeyPath);
+        fallback = GetLayoutFolder();
+        FolderView_Frame1->FileFilter = 1;
+        break;
+    case 3: PickStartFolder = GetPaperFolder(); break;
+    case 4:
+        PickStartFolder = ReadEnvImageReadPath(KeyPath);
+        fallback = GetImageFolder();
+        FolderView_Frame1->FileFilter = 0;
+        break;
+    case 5:
+        PickStartFolder = ReadEnvSnapShotDir(KeyPath);
+        fallback = GetSnapShotFolder();
+        FolderView_Frame1->FileFilter = 0;
+        break;
+    default: break;
+    }
+    if (!QFileInfo(PickStartFolder).isDir() && !fallback.isEmpty()) {
+        PickStartFolder = fallback;
+        if (!QFileInfo(PickStartFolder).isDir())
+            QDir().mkpath(PickStartFolder);
+    }
+    PickStartFolder = AddTrailingBackslash(PickStartFolder);
+    FolderView_Frame1->StartFolder = PickStartFolder;
+    FolderView_Frame1->FolderTreeInit();
+    const bool photos = PickMode == 0, open = PickMode == 1, save = PickMode == 2 || PickMode == 5, folder = PickMode == 4;
+    if (PickMode != 3 && PickMode != 6) {
+        for (QWidget* w : {static_cast<QWidget*>(LblFileType), static_cast<QWidget*>(LblImageN),
+                           static_cast<QWidget*>(PnlALL), static_cast<QWidget*>(PnlClear),
+                           static_cast<QWidget*>(BBtnMoveUp), static_cast<QWidget*>(BBtnMoveDown)})
+            w->setVisible(photos);
+        LblFileName2->setVisible(save);
+        EdtFileName->setVisible(save);
+        LblFileName->setVisible(photos || open);
+        PnlPreview->setVisible(!save);
+        LblFile->setVisible(!folder);
+        if (save)
+            resize(674, 688);
+        else
+            resize(884, 600);
+    }
+    LblDirectory->setText(PickStartFolder);
+    CBoxPreview->setChecked(ReadEnvThumbDisp());
+    ListClickFlg = true;
+    listFolder(PickStartFolder);
+    if (!PickInitialFile.isEmpty()) {
+        const QString name = QFileInfo(PickInitialFile).fileName();
+        LblFileName->setText(name);
+        EdtFileName->setText(name);
+        for (int i = 0; i < FileListView->count(); ++i)
+            if (UpperCaseMbcs(FileListView->item(i)->text()) == UpperCaseMbcs(name)) {
+                FileListView->clearSelection();
+                FileListView->setCurrentRow(i);
+                FileListView->item(i)->setSelected(true);
+                break;
+            }
+        ImageFileReadSelect();
+    }
+}
+
+void TFrmFileGets2::FolderView_Frame1FolderViewClick()
+{
+    QTreeWidgetItem* n = FolderView_Frame1->FolderView->currentItem();
+    if (!n)
+        return;
+    const TNodeData d = TFolderView::nodeData(n);
+    // The walk to the start folder ends here too: the list already shows that folder.
+    if (sender() == FolderView_Frame1->FolderView && d.Path == LblDirectory->text() && FileListView->count() > 0)
+        return;
+    listFolder(d.Level != 0 ? d.Path : QString());
+    LblDirectory->setText(d.Path);
+}
+
+void TFrmFileGets2::listFolder(const QString& folder)
+{
+    FileListView->setUpdatesEnabled(false);
+    FolderView_Frame1->FileListFolder = folder;
+    FolderView_Frame1->PickFolderFiles =
+        folder.isEmpty() ? QStringList() : TFolderView_Frame::filterFiles(folder, FolderView_Frame1->FileFilter);
+    FileListView->clear();
+    if (FolderView_Frame1->PickFolderFiles.isEmpty()) {
+        LblFileName->clear();
+        clearPreview();
+    }
+    const QIcon icon = style()->standardIcon(PickMode <= 3 ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+    for (const QString& n : FolderView_Frame1->PickFolderFiles)
+        FileListView->addItem(new QListWidgetItem(icon, n));
+    if (FileListView->count() > 0 && (!PickInitialFile.isEmpty() || PickMode != 2)) {
+        if (PickMode != 2 && PickMode != 5) {
+            FileListView->setCurrentRow(0);
+            FileListView->item(0)->setSelected(true);
+        }
+        FileListViewClick();
+    }
+    FileListView->setUpdatesEnabled(true);
+}
+
+QString TFrmFileGets2::currentName() const
+{
+    const QListWidgetItem* it = FileListView->currentItem();
+    return it ? it->text() : QString();
+}
+
+void TFrmFileGets2::FileListViewClick()
+{
+    if (!ListClickFlg || !FileListView->currentItem())
+        return;
+    LblFileName->setText(currentName());
+    if (PickMode != 4)
+        EdtFileName->setText(currentName());
+    ImageFileReadSelect();
+}
+
+QString TFrmFileGets2::GetselectFileName() const
+{
+    const QString p = AddTrailingBackslash(LblDirectory->text()) + LblFileName->text();
+    return !LblFileName->text().isEmpty() && QFileInfo(p).isFile() ? p : QString();
+}
+
+void TFrmFileGets2::ImageFileReadSelect()
+{
+    if (PickMode == 0 || PickMode == 4)
+        ImageFileRead();
+    else
+        ParamFile2ImageFileRead();
+}
+
+void TFrmFileGets2::clearPreview()
+{
+    PnlPreview->setPixmap(QPixmap());
+    PnlPreview->setText(QStringLiteral("No Image"));
+}
+
+bool TFrmFileGets2::previewShown() const { return !PnlPreview->pixmap().isNull(); }
+
+void TFrmFileGets2::showPreviewImage(const QImage& img, int pictureWidth, int pictureHeight)
+{
+    const QRect r = fitPreview(kPreviewSide, kPreviewSide, pictureWidth, pictureHeight);
+    QPixmap pm(kPreviewSide, kPreviewSide);
+    pm.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(r, img);
+    p.end();
+    PnlPreview->setPixmap(pm);
+}
+
+void TFrmFileGets2::ImageFileType()
+{
+    LblFileType->clear();
+    if (!CBoxPreview->isChecked())
+        return;
+    const QString path = GetselectFileName();
+    IKFILEINFO info{};
+    if (FileListView->count() == 0 || path.isEmpty()
+        || !ImageKitProcs.IKFileType(path.toUtf8().constData(), 0, &info)) {
+        LblFileName->clear();
+        return;
+    }
+    LblFileType->setText(QStringLiteral("( ") + QString::number(info.width) + QStringLiteral(" * ")
+                         + QString::number(info.height) + u')');
+}
+
+void TFrmFileGets2::ImageFileRead()
+{
+    ImageFileType();
+    const QString path = GetselectFileName();
+    if (FileListView->count() == 0 || path.isEmpty()) {
+        LblFileType->clear();
+        LblFileName->clear();
+        clearPreview();
+        return;
+    }
+    if (QListWidgetItem* it = FileListView->currentItem())
+        it->setSelected(true);
+    if (!CBoxPreview->isChecked()) {
+        clearPreview();
+        return;
+    }
+    const QByteArray p8 = path.toUtf8();
+    IKFILEINFO info{};
+    uint32_t h = 0;
+    if (ImageKitProcs.IKFileType(p8.constData(), 0, &info))
+        h = ImageKitProcs.IKFileLoad(p8.constData(), kPreviewSide, 0, 0, 0, "", "", "");
+    if (!h) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, BuildErrMsg_E059(), QString(), MsgButtons::Ok, this);
+        clearPreview();
+        LblFileType->clear();
+        LblFileName->clear();
+        return;
+    }
+    const QRect r = fitPreview(kPreviewSide, kPreviewSide, info.width, info.height);
+    QImage img(r.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter p(&img);
+    ImageKitProcs.IKImageOut(&p, h, 0, 0, img.width(), img.height(), 0, 0, 0);
+    p.end();
+    ImageKitProcs.IKFreeMemory(h);
+    showPreviewImage(img, info.width, info.height);
+}
+
+void TFrmFileGets2::ParamFile2ImageFileRead()
+{
+    PickSelectedFile.clear();
+    if (!CBoxPreview->isChecked())
+        return;
+    if (FileListView->count() == 0) {
+        clearPreview();
+        return;
+    }
+    PickSelectedFile = GetselectFileName();
+    if (PickSelectedFile.isEmpty()) {
+        clearPreview();
+        return;
+    }
+    const LayoutPreview lp = readLayoutPreview(PickSelectedFile);
+    if (lp.result == LayoutPreview::NotALayout || lp.result == LayoutPreview::Unreadable
+        || lp.result == LayoutPreview::Damaged) {
+        clearPreview();
+        return;
+    }
+    if (lp.result == LayoutPreview::NoPicture) {
+        clearPreview();
+        return;
+    }
+    const QString hint = BuildErrMsg_E086() + lp.paperName;
+    PnlPreview->setToolTip(hint);
+    FileListView->setToolTip(hint);
+    const QImage img = QImage::fromData(lp.jpeg, "JPEG");
+    if (img.isNull()) {
+        clearPreview();
+        return;
+    }
+    showPreviewImage(img, img.width(), img.height());
+}
+
+void TFrmFileGets2::CBoxPreviewClick()
+{
+    if (CBoxPreview->isChecked() && !GetselectFileName().isEmpty()) {
+        ImageFileReadSelect();
+        return;
+    }
+    clearPreview();
+    LblFileType->clear();
+}
+
+bool TFrmFileGets2::ConfirmOverwrite()
+{
+    const QString path = AddTrailingBackslash(LblDirectory->text()) + EdtFileName->text();
+    if (QFileInfo::exists(path)
+        && ui().messageBox(MsgKind::Information, path + GetErrMsg_E115(), QString(), MsgButtons::OkCancel, this)
+               == MsgResult::Cancel)
+        PickResult = 1;
+    return true;
+}
+
+void TFrmFileGets2::BitBtnOkClick()
+{
+    PickResult = 0;
+    const QString folder = AddTrailingBackslash(LblDirectory->text());
+    if (folder.isEmpty() || folder == QLatin1String("/")) {
+        ui().beep();
+        ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E081(), QString(), MsgButtons::Ok, this);
+        LblDirectory->clear();
+        PickResult = 1;
+        return;
+    }
+    auto refuseEmptyName = [this] {
+        ui().beep();
+        ui().messageBox(MsgKind::Confirmation, GetErrMsg_E116(), QString(), MsgButtons::Ok, this);
+        PickResult = 1;
+        EdtFileName->setFocus();
+    };
+    switch (PickMode) {
+    case 0: {
+        PickedFiles.clear();
+        if (FileListView->selectedItems().isEmpty()) {
+            ui().beep();
+            ui().messageBox(MsgKind::Warning, BuildErrMsg_E079(), QString(), MsgButtons::Ok, this);
+            PickResult = 2;
+            return;
+        }
+        for (int i = 0; i < FileListView->count() && PickedFiles.size() < PickMaxCount; ++i) {
+            const QListWidgetItem* it = FileListView->item(i);
+            const QString p = folder + it->text();
+            if (it->isSelected() && QFileInfo(p).isFile())
+                PickedFiles << p;
+        }
+        PickCount = int(PickedFiles.size());
+        accept();
+        return;
+    }
+    case 1:
+        PickSelectedFile = GetselectFileName();
+        if (PickSelectedFile.isEmpty()) {
+            ui().beep();
+            ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E081(), QString(), MsgButtons::Ok, this);
+            LblDirectory->clear();
+            PickResult = 1;
+            return;
+        }
+        WriteEnvLayoutDir(folder, KeyPath);
+        accept();
+        return;
+    case 2:
+        if (EdtFileName->text().isEmpty())
+            return refuseEmptyName();
+        if (ExtractFileExt(EdtFileName->text()).toUpper() != QLatin1String(".CP2"))
+            EdtFileName->setText(QFileInfo(EdtFileName->text()).completeBaseName() + QStringLiteral(".CP2"));
+        ConfirmOverwrite();
+        accept();
+        return;
+    case 4:
+        if (QFileInfo(folder).isDir()) {
+            WriteEnvImageReadPath(folder, KeyPath);
+        } else {
+            ui().beep();
+            ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E081(), QString(), MsgButtons::Ok, this);
+            PickResult = 1;
+        }
+        accept();
+        return;
+    case 5: {
+        if (EdtFileName->text().isEmpty())
+            return refuseEmptyName();
+        QString name = EdtFileName->text();
+        const QString ext = ExtractFileExt(name);
+        name.chop(ext.size());
+        if (!name.toUpper().endsWith(QLatin1String(".JPG")))
+            name += QStringLiteral(".JPG");
+        EdtFileName->setText(name);
+        ConfirmOverwrite();
+        accept();
+        return;
+    }
+    case 6: accept(); return;
+    default: return;
+    }
+}
+
+void TFrmFileGets2::BitBtnCancelClick()
+{
+    ListClickFlg = false;
+    FileListView->clearSelection();
+    PickResult = 1;
+    reject();
+}
+
+void TFrmFileGets2::BitBtnALLClick()
+{
+    if (FileListView->count() == 0)
+        return;
+    FileListView->selectAll();
+    LblFileName->setText(FileListView->item(0)->text());
+    ImageFileReadSelect();
+}
+
+void TFrmFileGets2::BitBtnClearClick()
+{
+    FileListView->clearSelection();
+    LblFileName->clear();
+    ImageFileReadSelect();
+}
+
+void TFrmFileGets2::BBtnMoveUpClick()
+{
+    const int row = FileListView->currentRow();
+    if (row <= 0) {
+        ui().beep();
+        return;
+    }
+    QListWidgetItem* it = FileListView->takeItem(row);
+    FileListView->insertItem(row - 1, it);
+    FileListView->setCurrentRow(row - 1);
+    it->setSelected(true);
+}
+
+void TFrmFileGets2::BBtnMoveDownClick()
+{
+    const int row = FileListView->currentRow();
+    if (row < 0 || row >= FileListView->count() - 1) {
+        ui().beep();
+        return;
+    }
+    QListWidgetItem* it = FileListView->takeItem(row);
+    FileListView->insertItem(row + 1, it);
+    FileListView->setCurrentRow(row + 1);
+    it->setSelected(true);
+}
+
+void TFrmFileGets2::PopMenu_AddClick()
+{
+    TFolderView* tv = FolderView_Frame1->FolderView;
+    QTreeWidgetItem* sel = tv->currentItem();
+    if (!sel)
+        return;
+    const TNodeData sd = TFolderView::nodeData(sel);
+    // A root has no folder to add into.
+    if (sd.Level == 0)
+        return;
+    const QString base = AddTrailingBackslash(sd.Path);
+    const QString path = MakeUniqueFolderName(base + QStringLiteral("新しいフォルダー"));
+    if (!QDir().mkdir(path)) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E113(), QString(), MsgButtons::Ok, this);
+        return;
+    }
+    QTreeWidgetItem* n = tv->addNode(sel, GetLastFolderName(path), {sd.Level + 1, path, sd.Kind});
+    sel->sortChildren(0, Qt::AscendingOrder);
+    tv->ExpandLockFlg = true;
+    sel->setExpanded(true);
+    tv->ExpandLockFlg = false;
+    tv->setCurrentItem(n);
+    tv->scrollToItem(n);
+    LblDirectory->setText(path);
+    listFolder(path);
+}
+
+void TFrmFileGets2::PopMenu_DeleteClick()
+{
+    TFolderView* tv = FolderView_Frame1->FolderView;
+    QTreeWidgetItem* sel = tv->currentItem();
+    if (!sel)
+        return;
+    const TNodeData d = TFolderView::nodeData(sel);
+    // The node's own folder, and only an empty one.
+    if (d.Level >= 2 && QDir().rmdir(d.Path)) {
+        QTreeWidgetItem* parent = sel->parent();
+        tv->deleteNode(sel);
+        if (parent)
+            tv->setCurrentItem(parent);
+    } else {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E204(), QString(), MsgButtons::Ok, this);
+    }
+    if (tv->currentItem())
+        FolderView_Frame1FolderViewClick();
+}
+
+void TFrmFileGets2::NameChangeClick()
+{
+    TFolderView* tv = FolderView_Frame1->FolderView;
+    QTreeWidgetItem* sel = tv->currentItem();
+    if (!sel || TFolderView::nodeData(sel).Level < 2)
+        return;
+    RenameNode = sel;
+    const QRect r = tv->visualItemRect(sel);
+    EdtFolderName->setText(sel->text(0));
+    EdtFolderName->setGeometry(r.left(), r.top(), std::max(r.width(), 120), 20);
+    EdtFolderName->show();
+    EdtFolderName->selectAll();
+    EdtFolderName->setFocus();
+}
+
+void TFrmFileGets2::RenameFolderTo(const QString& text)
+{
+    EdtFolderName->hide();
+    QTreeWidgetItem* n = RenameNode;
+    RenameNode = nullptr;
+    TFolderView* tv = FolderView_Frame1->FolderView;
+    if (!n || text == n->text(0))
+        return;
+    if (!validFolderName(text)) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E114(), QString(), MsgButtons::Ok, this);
+        return;
+    }
+    TNodeData d = TFolderView::nodeData(n);
+    const QString oldPath = d.Path;
+    const QString newPath = GetUpperFolderPath(oldPath) + text;
+    if (!QFileInfo(oldPath).isDir()) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E201() + oldPath, QString(), MsgButtons::Ok, this);
+        return;
+    }
+    if (QFileInfo::exists(newPath)) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E202() + newPath, QString(), MsgButtons::Ok, this);
+        return;
+    }
+    if (!QDir().rename(oldPath, newPath)) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E203(), QString(), MsgButtons::Ok, this);
+        return;
+    }
+    d.Path = AddTrailingBackslash(newPath);
+    TFolderView::setNodeData(n, d);
+    n->setText(0, text);
+    // The sub-folders' paths changed with it: list them afresh.
+    if (n->childCount() > 0)
+        tv->StartFolderThread(n);
+    LblDirectory->setText(d.Path);
+}
+
+bool TFrmFileGets2::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == EdtFolderName) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                RenameFolderTo(EdtFolderName->text());
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                EdtFolderName->hide();
+                RenameNode = nullptr;
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            EdtFolderName->hide();
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

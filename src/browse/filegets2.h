@@ -1,20 +1,98 @@
 #pragma once
-// The file and folder picking dialog. One instance is made at start and its folder tree prepared;
-// the picking itself comes with the folder tree.
+// The file and folder picking dialog: the drive and folder tree on the left, the suitable files of
+// the chosen folder, a preview of a photo or of a layout document's stored picture, and in the
+// saving modes a file-name edit. The caller sets PickMode (0 photos, 1 open a layout, 2 save a
+// layout, 3 paper folder, 4 photo folder, 5 JPEG snapshot, 6 a folder), shows it modally and reads
+// PickResult (0 done, 1 cancelled, 2 nothing selected) and the result fields.
 #include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class QTreeWidgetItem;
+class TFolderView_Frame;
 
 class TFrmFileGets2 : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmFileGets2(QWidget* parent = nullptr);
-    int PickMode = 0;
-    int PickMaxCount = 0;
-    int PickResult = 1;
+
+    bool ListClickFlg = false;
+    int PickMaxCount = 999;
+    int PickCount = 0;
     QString PickInitialFile;
-    QString PickStartFolder;
     QString PickSelectedFile;
-    // The folder whose drive the tree opens at.
+    QString PickStartFolder;
+    QString CountSuffix;
+    int PickMode = 0;
+    int PickResult = 1;
+    QTreeWidgetItem* RenameNode = nullptr;
+    QStringList PickedFiles;
+    // The settings key of the program (folders read and written).
+    QString KeyPath = QStringLiteral("Software\\Zunaki\\Velmora\\");
+
+    // The folder whose drive the tree opens at (the start-up instance).
     QString StartFolder;
-    // Clears the tree and takes the start folder's drive.
     void FolderTreeInit();
+
+    TFolderView_Frame* FolderView_Frame1 = nullptr;
+    QLabel* LblFolda = nullptr;
+    QLabel* LblFile = nullptr;
+    QLabel* LblDirectory = nullptr;
+    QListWidget* FileListView = nullptr;
+    QLabel* LblFileName = nullptr;
+    QLabel* LblFileName2 = nullptr;
+    QLineEdit* EdtFileName = nullptr;
+    QCheckBox* CBoxPreview = nullptr;
+    QLabel* PnlPreview = nullptr;
+    QLabel* LblFileType = nullptr;
+    QLabel* LblImageN = nullptr;
+    QToolButton* BBtnMoveUp = nullptr;
+    QToolButton* BBtnMoveDown = nullptr;
+    QPushButton* PnlBtnOk = nullptr;
+    QPushButton* PnlCancel = nullptr;
+    QPushButton* PnlALL = nullptr;
+    QPushButton* PnlClear = nullptr;
+    QLineEdit* EdtFolderName = nullptr;
+
+    // Showing: captions, start folder, controls of the mode, tree walk, list.
+    void FormShow();
+    void SetCaptionHintTo_FrmFileGets2();
+    void BitBtnOkClick();
+    void BitBtnCancelClick();
+    void BitBtnALLClick();
+    void BitBtnClearClick();
+    void FileListViewClick();
+    void FolderView_Frame1FolderViewClick();
+    void ImageFileReadSelect();
+    void ImageFileRead();
+    void ParamFile2ImageFileRead();
+    QString GetselectFileName() const;
+    void CBoxPreviewClick();
+    void BBtnMoveUpClick();
+    void BBtnMoveDownClick();
+    void PopMenu_AddClick();
+    void PopMenu_DeleteClick();
+    void NameChangeClick();
+    // Renames RenameNode's folder to text (Enter in the in-place editor).
+    void RenameFolderTo(const QString& text);
+    // Whether the preview shows a picture now.
+    bool previewShown() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void clearPreview();
+    void listFolder(const QString& folder);
+    void showPreviewImage(const QImage& img, int pictureWidth, int pictureHeight);
+    void ImageFileType();
+    bool ConfirmOverwrite();
+    QString currentName() const;
+    bool m_shownOnce = false;
 };

@@ -1,44 +1,177 @@
 #include "browse/sboximagelist.h"
 
-#include <algorithm>
-
-#include <QDir>
+#include <QApplication>
+#include <QDrag>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include "platform/tcolor.h"
 
 namespace {
 const QColor kStripBack(0x20, 0x20, 0x20);
+const TColor kSelected{0xFF0000};
+const TColor kErrorText{0x0000FF};
+// A drag starts once the pointer has moved this far with the button held.
+constexpr int kDragDistance = 10;
 
 QToolButton* stripButton(QWidget* parent, const QString& name)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAutoRaise(true);
-    b->setFixedSize(17, 17);
+    b->setFixedSize(25, 25);
     return b;
 }
 } // namespace
 
-TFram_Pnl_Image::TFram_Pnl_Image(const QString& fileName, QWidget* parent) : QFrame(parent), FileName(fileName)
+// ---------------------------------------------------------------- view
+
+ThumbStripView::ThumbStripView(TFramSBoxImageList* strip, QWidget* parent) : QAbstractScrollArea(parent), m_strip(strip)
 {
-    setObjectName(QStringLiteral("PPanel"));
-    setFrameShape(QFrame::Box);
-    setFixedSize(96, 90);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(2, 2, 2, 2);
-    PImage = new QLabel(this);
-    PImage->setObjectName(QStringLiteral("PImage"));
-    PImage->setAlignment(Qt::AlignCenter);
-    PImage->setWordWrap(true);
-    PImage->setText(QFileInfo(fileName).fileName());
-    v->addWidget(PImage);
+    setObjectName(QStringLiteral("SBoxImage"));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Window);
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, kStripBack);
+    pal.setColor(QPalette::Base, kStripBack);
+    viewport()->setPalette(pal);
+    viewport()->setMouseTracking(false);
 }
+
+int ThumbStripView::cellSide() const { return std::max(1, viewport()->height()); }
+
+QRect ThumbStripView::cellRect(int index) const
+{
+    const int s = cellSide();
+    return QRect(index * s - horizontalScrollBar()->value(), 0, s, s);
+}
+
+int ThumbStripView::cellAt(QPoint p) const
+{
+    if (p.x() < 0 || p.y() < 0 || p.y() >= cellSide())
+        return -1;
+    const int i = (p.x() + horizontalScrollBar()->value()) / cellSide();
+    return i < m_strip->model().cells.size() ? i : -1;
+}
+
+std::pair<int, int> ThumbStripView::visibleRange() const
+{
+    const int s = cellSide();
+    const int first = horizontalScrollBar()->value() / s;
+    const int last = (horizontalScrollBar()->value() + viewport()->width()) / s;
+    return {first, std::min(last, int(m_strip->model().cells.size()) - 1)};
+}
+
+void ThumbStripView::updateScroll()
+{
+    const int total = int(m_strip->model().cells.size()) * cellSide();
+    horizontalScrollBar()->setRange(0, std::max(0, total - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(cellSide());
+    viewport()->update();
+}
+
+void ThumbStripView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    const auto& cells = m_strip->model().cells;
+    const auto [first, last] = visibleRange();
+    const int s = cellSide();
+    for (int i = std::max(first, 0); i <= last; ++i) {
+        const QRect r = cellRect(i);
+        p.fillRect(r, cells[i].SelectFlg ? kSelected.toQColor() : kStripBack);
+        const ThumbResult* t = m_strip->thumb(i);
+        if (!t)
+            continue;
+        if (t->state == ThumbState::Shown) {
+            p.save();
+            p.setClipRect(r);
+            p.drawImage(t->bounds.translated(r.topLeft()), t->image);
+            p.restore();
+        } else if (t->state == ThumbState::Error) {
+            p.setPen(kErrorText.toQColor());
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("Error"));
+        }
+    }
+    Q_UNUSED(s);
+}
+
+bool ThumbStripView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // A cell's hint has no short part: the path is its long part, shown in the status bar.
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+void ThumbStripView::mousePressEvent(QMouseEvent* e)
+{
+    const int i = cellAt(e->position().toPoint());
+    if (i < 0) {
+        if (e->button() == Qt::LeftButton)
+            m_strip->PnlImageListClick();
+        return;
+    }
+    const int button = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : 2;
+    m_strip->PImageMouseDown(i, button, e->modifiers());
+    m_pressPos = e->position().toPoint();
+    m_armed = true;
+    viewport()->update();
+}
+
+void ThumbStripView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!m_armed || e->buttons() == Qt::NoButton)
+        return;
+    if ((e->position().toPoint() - m_pressPos).manhattanLength() < kDragDistance)
+        return;
+    m_armed = false;
+    const QStringList files = m_strip->selectedFiles();
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kThumbnailMime), files.join(u'\n').toUtf8());
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    mime->setUrls(urls);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const int i = cellAt(m_pressPos);
+    if (const ThumbResult* t = m_strip->thumb(i); t && t->state == ThumbState::Shown)
+        drag->setPixmap(QPixmap::fromImage(t->image.scaled(64, 64, Qt::KeepAspectRatio)));
+    drag->exec(Qt::CopyAction);
+}
+
+void ThumbStripView::mouseReleaseEvent(QMouseEvent*) { m_armed = false; }
+
+void ThumbStripView::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateScroll();
+    m_strip->restartThumbnails();
+}
+
+void ThumbStripView::scrollContentsBy(int, int)
+{
+    const auto [first, last] = visibleRange();
+    m_strip->loader().prioritize(first, last);
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- strip
 
 TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
 {
@@ -62,15 +195,15 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
     PnlImageList->setObjectName(QStringLiteral("PnlImageList"));
     PnlImageList->installEventFilter(this);
     auto* pv = new QHBoxLayout(PnlImageList);
-    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setContentsMargins(1, 1, 1, 1);
     pv->setSpacing(2);
     auto* bar = new QVBoxLayout;
     bar->setSpacing(1);
     SBtnImagePnlMainus = stripButton(PnlImageList, QStringLiteral("SBtnImagePnlMainus"));
+    SBtnImagePnlMainus->setFixedSize(14, 14);
     SBtnImagePnlMainus->setArrowType(Qt::DownArrow);
     SBtnSelectFolda = stripButton(PnlImageList, QStringLiteral("SBtnSelectFolda"));
     SBtnSelectFolda->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    SBtnSelectFolda->setEnabled(false);
     SBtn_SBox_AllSelect = stripButton(PnlImageList, QStringLiteral("SBtn_SBox_AllSelect"));
     SBtn_SBox_AllSelect->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     SBtn_SBox_UnSelect = stripButton(PnlImageList, QStringLiteral("SBtn_SBox_UnSelect"));
@@ -82,21 +215,17 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
     bar->addWidget(LblFileCount);
     bar->addStretch();
     pv->addLayout(bar);
-    SBoxImage = new QScrollArea(PnlImageList);
-    SBoxImage->setObjectName(QStringLiteral("SBoxImage"));
-    SBoxImage->setWidgetResizable(true);
-    SBoxImage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip = new QWidget;
-    auto* sl = new QHBoxLayout(m_strip);
-    sl->setContentsMargins(2, 2, 2, 2);
-    sl->addStretch();
-    Label999 = new QLabel(m_strip);
-    Label999->setObjectName(QStringLiteral("Label999"));
-    SBoxImage->setWidget(m_strip);
+    SBoxImage = new ThumbStripView(this, PnlImageList);
     pv->addWidget(SBoxImage, 1);
+    // Kept just beyond the scroll box's right edge; the scroll bar is always shown anyway.
+    Label999 = new QLabel(SBoxImage);
+    Label999->setObjectName(QStringLiteral("Label999"));
+    Label999->setFixedWidth(13);
+    Label999->hide();
     v->addWidget(PnlImageList, 1);
 
     SBtnImagePnlPuLas = stripButton(this, QStringLiteral("SBtnImagePnlPuLas"));
+    SBtnImagePnlPuLas->setFixedSize(14, 14);
     SBtnImagePnlPuLas->setArrowType(Qt::UpArrow);
     SBtnImagePnlPuLas->hide();
 
@@ -104,9 +233,13 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
     connect(SBtnImagePnlPuLas, &QToolButton::clicked, this, &TFramSBoxImageList::expandClicked);
     connect(SBtn_SBox_AllSelect, &QToolButton::clicked, this, &TFramSBoxImageList::Image_select_All);
     connect(SBtn_SBox_UnSelect, &QToolButton::clicked, this, &TFramSBoxImageList::Image_Unselect_All);
+    connect(&m_loader, &ThumbLoader::thumbReady, this, &TFramSBoxImageList::onThumb);
+    connect(&m_loader, &ThumbLoader::allDone, this, &TFramSBoxImageList::thumbnailsDone);
     LblImagePnl->hide();
-    updateCount();
+    showCounter();
 }
+
+TFramSBoxImageList::~TFramSBoxImageList() { m_loader.stop(); }
 
 bool TFramSBoxImageList::eventFilter(QObject* o, QEvent* e)
 {
@@ -119,64 +252,92 @@ bool TFramSBoxImageList::eventFilter(QObject* o, QEvent* e)
     return QFrame::eventFilter(o, e);
 }
 
-QStringList TFramSBoxImageList::pictureFiles(const QString& folder)
+const ThumbResult* TFramSBoxImageList::thumb(int index) const
 {
-    QStringList out;
-    const QDir d(folder);
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Files, QDir::Name)) {
-        const QString ext = fi.suffix().toUpper();
-        if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("TIF")
-            || ext == QLatin1String("TIFF"))
-            out << fi.absoluteFilePath();
-    }
-    // Folders list their files by name without regard to case.
-    std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
-    });
-    return out;
+    if (index < 0 || index >= m_thumbs.size() || m_thumbs[index].state == ThumbState::Pending)
+        return nullptr;
+    return &m_thumbs[index];
 }
 
 void TFramSBoxImageList::FileRead_Set_SBoxImage(const QString& folder)
 {
-    qDeleteAll(m_cells);
-    m_cells.clear();
-    auto* sl = static_cast<QHBoxLayout*>(m_strip->layout());
-    int at = 0;
-    for (const QString& f : pictureFiles(folder)) {
-        auto* c = new TFram_Pnl_Image(f, m_strip);
-        sl->insertWidget(at++, c);
-        m_cells << c;
-    }
-    FileCount = m_cells.size();
-    SelectedCount = 0;
-    updateCount();
+    m_folder = folder;
+    m_model.rebuild(folder);
+    FileCount = m_model.FileCount;
+    m_thumbs = QVector<ThumbResult>(m_model.cells.size());
+    for (ThumbResult& t : m_thumbs)
+        t.state = ThumbState::Pending;
+    SBoxImage->horizontalScrollBar()->setValue(0);
+    SBoxImage->updateScroll();
+    m_side = 0;
+    restartThumbnails();
+    showCounter();
 }
 
-void TFramSBoxImageList::updateCount()
+void TFramSBoxImageList::restartThumbnails()
 {
-    LblFileCount->setText(QStringLiteral("%1/%2").arg(SelectedCount).arg(FileCount));
+    const int s = SBoxImage->cellSide();
+    if (s == m_side && m_side != 0)
+        return;
+    m_side = s;
+    for (ThumbResult& t : m_thumbs)
+        t.state = ThumbState::Pending;
+    QStringList files;
+    for (const StripCell& c : m_model.cells)
+        files << c.FileName;
+    const auto [first, last] = SBoxImage->visibleRange();
+    m_loader.start(files, s, first, last);
+}
+
+void TFramSBoxImageList::onThumb(int index, const ThumbResult& r)
+{
+    if (index < 0 || index >= m_thumbs.size())
+        return;
+    m_thumbs[index] = r;
+    StripCell& c = m_model.cells[index];
+    c.state = r.state;
+    // A file gone before its cell was shown leaves a blank cell without a name.
+    if (r.state == ThumbState::Missing)
+        c.FileName.clear();
+    SBoxImage->viewport()->update(SBoxImage->cellRect(index));
+}
+
+void TFramSBoxImageList::syncCounts()
+{
+    FileCount = m_model.FileCount;
+    SelectedCount = m_model.SelectedCount;
+}
+
+void TFramSBoxImageList::showCounter()
+{
+    m_model.SelectedCount = SelectedCount;
+    m_model.FileCount = FileCount;
+    LblFileCount->setText(m_model.counterText());
+}
+
+StripDragCursor TFramSBoxImageList::PImageMouseDown(int index, int button, Qt::KeyboardModifiers mods)
+{
+    const StripDragCursor c = m_model.mouseDown(index, button, mods & Qt::ControlModifier, mods & Qt::ShiftModifier);
+    syncCounts();
+    showCounter();
+    SBoxImage->viewport()->update();
+    return c;
 }
 
 void TFramSBoxImageList::Image_select_All()
 {
-    for (TFram_Pnl_Image* c : m_cells) {
-        c->SelectFlg = true;
-        c->setFrameShadow(QFrame::Sunken);
-        c->setLineWidth(2);
-    }
-    SelectedCount = m_cells.size();
-    updateCount();
+    m_model.selectAll();
+    syncCounts();
+    showCounter();
+    SBoxImage->viewport()->update();
 }
 
 void TFramSBoxImageList::Image_Unselect_All()
 {
-    for (TFram_Pnl_Image* c : m_cells) {
-        c->SelectFlg = false;
-        c->setFrameShadow(QFrame::Plain);
-        c->setLineWidth(1);
-    }
-    SelectedCount = 0;
-    updateCount();
+    m_model.unselectAll();
+    syncCounts();
+    showCounter();
+    SBoxImage->viewport()->update();
 }
 
 void TFramSBoxImageList::SBtnImagePnlPuLasClick()
@@ -193,7 +354,8 @@ void TFramSBoxImageList::SBtnImagePnlMainusClick()
     PnlImageList->hide();
     LblImagePnl->show();
     SBtnImagePnlPuLas->show();
-    SBtnImagePnlPuLas->move(width() - 20, 0);
+    SBtnImagePnlPuLas->move(1, 1);
+    SBtnImagePnlPuLas->raise();
 }
 
 void TFramSBoxImageList::PnlImageListClick() { Image_Unselect_All(); }

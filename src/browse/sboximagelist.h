@@ -1,26 +1,54 @@
 #pragma once
-// The thumbnail strip at the foot of the design area: one cell per picture file of a folder.
+// The thumbnail strip at the foot of the design area: one square cell per picture file of a folder,
+// painted by one view (no widget per file). The rules live in StripModel; thumbnails come from
+// ThumbLoader off the GUI thread.
+#include <QAbstractScrollArea>
 #include <QFrame>
 #include <QList>
 
-class QLabel;
-class QScrollArea;
-class QToolButton;
+#include "browse/stripmodel.h"
+#include "browse/thumbloader.h"
 
-// One cell of the strip.
-class TFram_Pnl_Image : public QFrame {
+class QLabel;
+class QToolButton;
+class TFramSBoxImageList;
+
+// Mime type of thumbnails dragged out of the strip: their full paths, one per line, UTF-8.
+inline constexpr char kThumbnailMime[] = "application/x-velmora-thumbnails";
+
+// The scroll box of the strip: paints the cells of the strip's model in a row.
+class ThumbStripView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    TFram_Pnl_Image(const QString& fileName, QWidget* parent = nullptr);
-    QString FileName;
-    bool SelectFlg = false;
-    QLabel* PImage = nullptr;
+    explicit ThumbStripView(TFramSBoxImageList* strip, QWidget* parent);
+    int cellSide() const;
+    // The cell index under a viewport point, or -1.
+    int cellAt(QPoint viewportPos) const;
+    QRect cellRect(int index) const;  // in viewport pixels
+    // The first and last cell on screen.
+    std::pair<int, int> visibleRange() const;
+    void updateScroll();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    TFramSBoxImageList* m_strip;
+    QPoint m_pressPos;
+    bool m_armed = false;
 };
 
 class TFramSBoxImageList : public QFrame {
     Q_OBJECT
 public:
     explicit TFramSBoxImageList(QWidget* parent = nullptr);
+    ~TFramSBoxImageList() override;
 
     static constexpr int ImagePnlMainusHeight = 17;
 
@@ -37,29 +65,50 @@ public:
     QToolButton* SBtn_SBox_UnSelect = nullptr;
     QToolButton* SBtnImagePnlPuLas = nullptr;
     QToolButton* SBtnImagePnlMainus = nullptr;
-    QScrollArea* SBoxImage = nullptr;
+    ThumbStripView* SBoxImage = nullptr;
 
-    // The picture files (".JPG", ".JPEG", ".TIF", ".TIFF") of a folder, in listing order.
-    static QStringList pictureFiles(const QString& folder);
+    static QStringList pictureFiles(const QString& folder) { return StripModel::pictureFiles(folder); }
+    // Lists the folder at once; thumbnails follow in the background.
     void FileRead_Set_SBoxImage(const QString& folder);
+    QString folder() const { return m_folder; }
     void Image_select_All();
     void Image_Unselect_All();
     void SBtnImagePnlPuLasClick();
     void SBtnImagePnlMainusClick();
     void PnlImageListClick();
-    QList<TFram_Pnl_Image*> cells() const { return m_cells; }
+    // Mouse-down on a cell: selection rules, counter; returns the drag cursor.
+    StripDragCursor PImageMouseDown(int index, int button, Qt::KeyboardModifiers mods);
+    // Shows "<selected>/<total>" in LblFileCount.
+    void showCounter();
     bool expanded() const { return m_expanded; }
+
+    const StripModel& model() const { return m_model; }
+    // Full paths of the selected cells in strip order.
+    QStringList selectedFiles() const { return m_model.selectedFiles(); }
+    ThumbLoader& loader() { return m_loader; }
+    const ThumbResult* thumb(int index) const;
+    // Stops making thumbnails (before the imaging kit is released).
+    void stopThumbnails() { m_loader.stop(); }
+    // Restarts the thumbnails for a new cell size.
+    void restartThumbnails();
 
 signals:
     void expandClicked();
     void collapseClicked();
+    // Every cell of the folder shown has its thumbnail (or its error).
+    void thumbnailsDone();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void updateCount();
-    QList<TFram_Pnl_Image*> m_cells;
-    QWidget* m_strip = nullptr;
+    void syncCounts();
+    void onThumb(int index, const ThumbResult& r);
+
+    StripModel m_model;
+    ThumbLoader m_loader;
+    QVector<ThumbResult> m_thumbs;
+    QString m_folder;
+    int m_side = 0;
     bool m_expanded = true;
 };

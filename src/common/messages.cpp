@@ -41,6 +41,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"ALLFORM", 2, 2, false},
     {"F_KAVIDESK", 41, 41, false},
     {"FrmKantanDesign", 120, 121, false},
+    {"FrmVelmora", 108, 109, false},
 };
 
 // A failed read shows "ReadError" once per outermost accessor or builder call: a builder that reads

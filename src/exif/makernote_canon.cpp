@@ -9,6 +9,7 @@
 #include <array>
 
 #include "exif/makernote.h"
+#include "platform/cnumber.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ QString plus200(uint16_t w) { return QString::number(unsigned(w) + 200); }
 
 QString focalText(double v)
 {
-    return QString::asprintf(v == double(qint64(v)) ? "%.0f" : "%.1f", v);
+    return cnum::fixed(v, v == double(qint64(v)) ? 0 : 1);
 }
 
 QString flashDetailHighBitsText(const ExifReadContext& ctx, uint16_t w)

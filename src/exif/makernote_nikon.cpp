@@ -8,6 +8,7 @@
 
 #include "exif/makernote.h"
 #include "platform/vclmath.h"
+#include "platform/cnumber.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ QString stepText(uint8_t b, int lo, int hi, bool quarters, bool withSign)
         return QString();
     if (n % 4 == 0)
         return withSign ? signedText(n / 4) : QString::number(n / 4);
-    return QString::asprintf(withSign ? "%+.2f" : "%.2f", n / 4.0);
+    return cnum::fixed(n / 4.0, 2, withSign);
 }
 
 // A setting whose byte 0 means "automatic" (the N25 text).
@@ -190,7 +191,7 @@ QString apertureText(const QString& general)
         return QString();
     bool ok = false;
     const double v = general.toDouble(&ok);
-    return ok ? QString::asprintf("%2.1f", v) : general;
+    return ok ? cnum::fixed(v, 1) : general;
 }
 
 void nikonLensText(ExifReadContext& ctx, qint64 noteBase, uint32_t lensType)
@@ -254,7 +255,7 @@ QString flashCompText(const std::array<uint8_t, 4>& raw)
     const double v = double(vcl::roundHalfEven(double(num) / double(den) * 10.0)) / 10.0;
     if (v == 0)
         return QStringLiteral("0EV");
-    return QString::asprintf(v > 0 ? "+%.1fEV" : "%.1fEV", v);
+    return cnum::fixed(v, 1, true) + QStringLiteral("EV");
 }
 
 void decodeEntry(ExifReadContext& ctx, qint64 noteBase, uint32_t& lensType)
@@ -425,7 +426,7 @@ QString NikonIsoText(unsigned iso, double expansion)
     if (expansion == 0)
         return s;
     const double a = std::fabs(expansion);
-    const QString num = QString::asprintf(a == std::floor(a) ? "%.0f" : "%.1f", a);
+    const QString num = cnum::fixed(a, a == std::floor(a) ? 0 : 1);
     s += GetKubun(Kubun::N22, QStringLiteral("TAI")) + num;
     s += GetKubun(Kubun::N22, expansion > 0 ? QStringLiteral("+") : QStringLiteral("-"));
     return s;

@@ -6,6 +6,7 @@
 
 #include "exif/makernote.h"
 #include "exif/makernote_walk.h"
+#include "platform/cnumber.h"
 
 using mnwalk::dataWord;
 using mnwalk::putIfText;
@@ -93,9 +94,7 @@ void flashCompensation(ExifReadContext& ctx, OlympusNoteState& st, const QString
         st.flashCompensation.clear();
         return;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%1.1f", num / den);
-    QString t = QString::fromLatin1(buf);
+    QString t = cnum::fixed(num / den, 1);
     if (t.toDouble() > 0)
         t.prepend(u'+');
     st.flashCompensation = t;

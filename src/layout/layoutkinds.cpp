@@ -397,7 +397,7 @@ int elementNumber(const QString& name)
 
 QObject* ReadContext::findByName(const QString& name) const
 {
-    return root ? CtlFindByName(root, name) : nullptr;
+    return byName.value(name).data();
 }
 
 void ReadContext::beginElement(QObject* el, SectionReader& r, int ctlNo, QWidget* parent)

@@ -167,7 +167,9 @@ public:
     std::function<QByteArray(const QString& name)> embeddedJpeg;
     std::function<void(int)> progress;
 
-    // The element of that name below root, or nullptr.
+    // Every element read so far by name (kept by the page builder).
+    QHash<QString, QPointer<QObject>> byName;
+    // The element of that name read so far, or nullptr.
     QObject* findByName(const QString& name) const;
 
     // Steps shared by every element: name (older 9-character names widened), kind code, the flags

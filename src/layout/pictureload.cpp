@@ -8,6 +8,11 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cmath>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/files.h"
 #include "common/imagekit6.h"
@@ -19,6 +24,7 @@
 #include "layout/selection.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
+#include "platform/cnumber.h"
 
 namespace {
 
@@ -80,6 +86,55 @@ uint32_t loadForSize(const QString& fileName, QSize size, bool* decodeFailed = n
     return copy;
 }
 
+// Copies decoded ahead by PicturesPredecode, by file and copy size.
+struct Predecoded {
+    QString file;
+    QSize size;
+    uint32_t image = 0;
+};
+std::mutex g_predecodedLock;
+std::vector<Predecoded>& predecoded()
+{
+    static std::vector<Predecoded> v;
+    return v;
+}
+
+uint32_t takePredecoded(const QString& file, QSize size)
+{
+    std::lock_guard g(g_predecodedLock);
+    auto& v = predecoded();
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->file == file && it->size == size) {
+            const uint32_t h = it->image;
+            v.erase(it);
+            return h;
+        }
+    return 0;
+}
+
+// loadForSize for worker threads: the resize records are its own.
+uint32_t loadForSizeOnWorker(const QString& fileName, QSize size)
+{
+    const QByteArray path = kitPath(fileName);
+    uint32_t image = ImageKitProcs.IKFileLoad(path.constData(), std::max(size.width(), size.height()), 0, 0, 0, nullptr,
+                                              nullptr, nullptr);
+    if (!image)
+        return 0;
+    IKIMAGEINFO info{};
+    if (!ImageKitProcs.IKGetImageType(image, &info)) {
+        release(image);
+        return 0;
+    }
+    if (info.width == size.width() && info.height == size.height())
+        return image;
+    IKIMAGEREC src{image, 0}, dst{0, 0};
+    uint32_t copy = 0;
+    if (ImageKitProcs.IKResizeEx(&src, &dst, size.width(), size.height(), -1, 0, nullptr, nullptr, nullptr))
+        copy = dst.handle;
+    release(image);
+    return copy;
+}
+
 bool isQuarterTurn(int rotate) { return rotate % 18000 != 0 && rotate % 9000 == 0; }
 
 // The size a picture in a cell (or alone) will take, to know how large its display copy must be.
@@ -96,7 +151,7 @@ QSize predictedSize(QObject* cell, TImageWW* img, double f)
 
 QString fileSizeMbText(qint64 bytes)
 {
-    return QString::asprintf("%.2f", bytes / 1048576.0) + QStringLiteral("MB");
+    return cnum::fixed(bytes / 1048576.0, 2) + QStringLiteral("MB");
 }
 
 } // namespace
@@ -105,6 +160,44 @@ std::function<void(TImageWW*)>& exifLabelsRefreshHook()
 {
     static std::function<void(TImageWW*)> hook;
     return hook;
+}
+
+void PicturesPredecode(const QStringList& files, QSize elementSize, double dpr)
+{
+    if (files.size() < 2)
+        return;
+    const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
+    const int L = std::max(elementSize.width(), elementSize.height());
+    std::atomic<int> next{0};
+    std::vector<Predecoded> made(size_t(files.size()));
+    auto work = [&] {
+        for (int i = next++; i < files.size(); i = next++) {
+            IKFILEINFO fi{};
+            const QByteArray path = kitPath(files[i]);
+            if (!ImageKitProcs.IKFileType(path.constData(), 0, &fi) || fi.width <= 0 || fi.height <= 0)
+                continue;
+            const QSize copySize = displayCopySize(fi.width, fi.height, displayNeedLongSide(QSize(L, L), zoom, dpr));
+            made[size_t(i)] = {files[i], copySize, loadForSizeOnWorker(files[i], copySize)};
+        }
+    };
+    const int threads = std::min<int>(int(files.size()), std::max(1, QThread::idealThreadCount()));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    for (std::thread& t : pool)
+        t.join();
+    std::lock_guard g(g_predecodedLock);
+    for (Predecoded& p : made)
+        if (p.image)
+            predecoded().push_back(p);
+}
+
+void PicturesPredecodeClear()
+{
+    std::lock_guard g(g_predecodedLock);
+    for (Predecoded& p : predecoded())
+        release(p.image);
+    predecoded().clear();
 }
 
 double PictureAspect(const TImageWW* img)
@@ -152,7 +245,9 @@ int ImageFileLoadToCtl(QObject* cell, TImageWW* img, const QString& fileName, bo
     const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
     const QSize copySize = displayCopySize(fi.width, fi.height, displayNeedLongSide(shown, zoom, img->devicePixelRatioF()));
     bool decodeFailed = false;
-    uint32_t copy = loadForSize(fileName, copySize, &decodeFailed);
+    uint32_t copy = takePredecoded(fileName, copySize);
+    if (!copy)
+        copy = loadForSize(fileName, copySize, &decodeFailed);
     if (!copy) {
         if (!decodeFailed)
             return ImageCopyFailed;

@@ -7,6 +7,7 @@
 // highest zoom times the screen's device-pixel ratio. It is made again from the file when the
 // element grows past it. Printing reads the file itself.
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +30,13 @@ int PictureNeedLongSide(const TImageWW* picture);
 
 void BoxFitAspect(QObject* element, double f);
 QRect FitRectToAspect(const QRect& box, double f);
+
+// Decodes photos for new stand-alone pictures on worker threads before they are placed, all at once;
+// ImageFileLoadToCtl then takes the decoded copy of such a file instead of decoding it again.
+// elementSize: the size the new pictures are made with. PicturesPredecodeClear releases the copies
+// nobody took.
+void PicturesPredecode(const QStringList& files, QSize elementSize, double devicePixelRatio);
+void PicturesPredecodeClear();
 
 bool ImageCtlRelease(TImageWW* picture);
 void ImageCtlsClear(QObject* parent);

@@ -33,13 +33,17 @@
 #include "browse/sboximagelist.h"
 #include "design/libcalendar.h"
 #include "layout/designstate.h"
+#include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/calendarpage.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
+#include "mainwindow/browsecommands.h"
+#include "mainwindow/layoutcommands.h"
 #include "mainwindow/designmouse.h"
+#include "mainwindow/drops.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -207,6 +211,10 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
+    AttachLayoutCommands(*this);
+    AttachDrops(*this);
+    AttachBrowse(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
@@ -317,6 +325,8 @@ void TFrmVelmora::FormShow()
     if (!::ReadEnvKantanDesign() && m_opt.commandLine.isEmpty() && kantanDesignHandler)
         kantanDesignHandler();
     SetSelectModeBtn(0);
+    // Typing at start goes to the page, not to the zoom box.
+    DesignCtl->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmVelmora::fitIntoScreen()
@@ -372,14 +382,19 @@ void TFrmVelmora::startFailure()
 void TFrmVelmora::runCommandLine(const QStringList& params)
 {
     const CommandLinePlan plan = planCommandLine(params);
-    if (!plan.layout.isEmpty() && openLayoutHandler)
-        openLayoutHandler(plan.layout);
+    if (!plan.layout.isEmpty())
+        OpenDroppedLayout(plan.layout);
     if (!plan.pictures.isEmpty() && placePicturesHandler)
         placePicturesHandler(plan.pictures, QPoint(310, 150));
 }
 
 void TFrmVelmora::handOver(const QStringList& params)
 {
+    // A print job lets messages run: what a later start hands over waits until the job is done.
+    if (renderFlags().PrintToPrinter) {
+        QTimer::singleShot(200, this, [this, params] { handOver(params); });
+        return;
+    }
     if (isMinimized())
         showNormal();
     show();
@@ -457,6 +472,7 @@ void TFrmVelmora::FormDestroy()
     CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
+    FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;
     designState().PaperPanel = nullptr;
@@ -483,6 +499,11 @@ void TFrmVelmora::MenuSet()
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
     CBoxZoom->setEnabled(on);
+    selectionCommandsSet();
+    // Printing needs a printer.
+    for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
+        if (auto* a = comp<QAction>(QLatin1String(n)))
+            a->setEnabled(on && m_paper->hasPrinter());
     if (auto* cp = findChild<CalendarPage*>())
         cp->currentChanged();
 }
@@ -521,10 +542,10 @@ void TFrmVelmora::SetSelectModeBtn(int mode)
 
 void TFrmVelmora::SetPaper(bool relayout)
 {
-    static bool busy = false;
-    if (busy || !m_paper->hasPrinter())
+    // Laying the paper out resizes the view, which asks for the paper again: one layout at a time.
+    if (m_settingPaper || !m_paper->hasPrinter())
         return;
-    busy = true;
+    m_settingPaper = true;
     const DesignState& ds = designState();
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
@@ -539,7 +560,7 @@ void TFrmVelmora::SetPaper(bool relayout)
     SetZeroPoint();
     JyougiYoko->setDesignScale(ds.DesignZoom);
     JyougiTate->setDesignScale(ds.DesignZoom);
-    busy = false;
+    m_settingPaper = false;
 }
 
 void TFrmVelmora::SetZeroPoint()
@@ -633,11 +654,7 @@ void TFrmVelmora::SBtnSetControlPlasClick()
     LblSetControl->hide();
     PnlSetControl->setMinimumWidth(230);
     PnlSetControl->setMaximumWidth(QWIDGETSIZE_MAX);
-    QList<int> s = m_splitter->sizes();
-    const int total = s[0] + s[1] + s[2];
-    s[0] = ToolPanelWidth;
-    s[1] = std::max(100, total - s[0] - s[2]);
-    m_splitter->setSizes(s);
+    splitterColumns(ToolPanelWidth, -1);
     m_splitter->handle(1)->setEnabled(true);
     PnlSelMode->show();
     for (QWidget* p : m_pages)
@@ -655,6 +672,7 @@ void TFrmVelmora::SBtnSetControlMainusClick()
     LblSetControl->show();
     PnlSetControl->setMinimumWidth(kCollapsed);
     PnlSetControl->setMaximumWidth(kCollapsed);
+    splitterColumns(kCollapsed, -1);
     m_splitter->handle(1)->setEnabled(false);
     PnlSelMode->hide();
     for (QWidget* p : m_pages)
@@ -664,17 +682,27 @@ void TFrmVelmora::SBtnSetControlMainusClick()
     SetPaper(false);
 }
 
+void TFrmVelmora::splitterColumns(int left, int right)
+{
+    // The paper view takes all the room the side panels leave, so that no dead space stays beside
+    // a collapsed panel.
+    QList<int> s = m_splitter->sizes();
+    if (left >= 0)
+        s[0] = left;
+    if (right >= 0)
+        s[2] = right;
+    const int room = m_splitter->width() - 2 * m_splitter->handleWidth();
+    s[1] = std::max(100, room - s[0] - s[2]);
+    m_splitter->setSizes(s);
+}
+
 void TFrmVelmora::PnlDispExifPulasClick()
 {
     m_exifExpanded = true;
     LblExifGlip->hide();
     PnlSetExif->setMinimumWidth(230);
     PnlSetExif->setMaximumWidth(410);
-    QList<int> s = m_splitter->sizes();
-    const int total = s[0] + s[1] + s[2];
-    s[2] = std::clamp(ExifPanelWidth, 230, 410);
-    s[1] = std::max(100, total - s[0] - s[2]);
-    m_splitter->setSizes(s);
+    splitterColumns(-1, std::clamp(ExifPanelWidth, 230, 410));
     m_splitter->handle(2)->setEnabled(true);
     FrmExifDisplay1->show();
     Fram_LenDB1->show();
@@ -691,6 +719,7 @@ void TFrmVelmora::FrmExifDisplay1PnlDispExifMainusClick()
     LblExifGlip->show();
     PnlSetExif->setMinimumWidth(kCollapsed);
     PnlSetExif->setMaximumWidth(kCollapsed);
+    splitterColumns(-1, kCollapsed);
     m_splitter->handle(2)->setEnabled(false);
     FrmExifDisplay1->hide();
     Fram_LenDB1->hide();

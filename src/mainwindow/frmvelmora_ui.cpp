@@ -171,20 +171,26 @@ void TFrmVelmora::buildMenus()
     mb->setObjectName(QStringLiteral("MMenu"));
     QMenu* file = mb->addMenu(QString());
     reg(file, QStringLiteral("MMenu_File"));
-    act(file, QStringLiteral("MMenu_File_ControlsAddNew"));
-    act(file, QStringLiteral("MMenu_File_ControlsRead"));
-    act(file, QStringLiteral("MMenu_File_KantanDesign"));
+    act(file, QStringLiteral("MMenu_File_ControlsAddNew"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsRead"), true);
+    connect(act(file, QStringLiteral("MMenu_File_KantanDesign"), true), &QAction::triggered, this, [this] {
+        if (kantanDesignHandler)
+            kantanDesignHandler();
+    });
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_ControlsUpdate"));
-    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"));
+    act(file, QStringLiteral("MMenu_File_ControlsUpdate"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"), true);
     file->addSeparator();
     act(file, QStringLiteral("MMenu_File_ReadPaper"));
     act(file, QStringLiteral("MMenu_File_Misinme_Clear"));
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Printer"));
-    act(file, QStringLiteral("MMenu_File_Preview"));
-    act(file, QStringLiteral("MMenu_File_Print"));
-    act(file, QStringLiteral("MMenu_Fille_Exif_Print"));
+    connect(act(file, QStringLiteral("MMenu_File_Printer"), true), &QAction::triggered, this,
+            [this] { SBtnPrinterSetClick(); });
+    connect(act(file, QStringLiteral("MMenu_File_Preview"), true), &QAction::triggered, this,
+            [this] { SBtnPreView2Click(); });
+    connect(act(file, QStringLiteral("MMenu_File_Print"), true), &QAction::triggered, this, [this] { SBtnPrintClick(); });
+    connect(act(file, QStringLiteral("MMenu_Fille_Exif_Print"), true), &QAction::triggered, this,
+            [this] { SBtnPrintExifClick(); });
     file->addSeparator();
     connect(act(file, QStringLiteral("MMenu_File_Config"), true), &QAction::triggered, this, [this] { ConfigSet(this); });
     file->addSeparator();
@@ -239,7 +245,7 @@ void TFrmVelmora::buildMenus()
 
     QMenu* help = mb->addMenu(QString());
     reg(help, QStringLiteral("MMenu_Help"));
-    act(help, QStringLiteral("MMenu_Help_HP"));
+    act(help, QStringLiteral("MMenu_Help_HP"), true);
     act(help, QStringLiteral("MMenu_Help_YouTube"));
     help->addSeparator();
     QAction* about = act(help, QStringLiteral("MMenu_Help_About"), true);
@@ -603,6 +609,7 @@ void TFrmVelmora::buildCenter()
     DesignCtl = new QWidget(PnlPaper);
     reg(DesignCtl, QStringLiteral("DesignCtl"));
     DesignCtl->setAutoFillBackground(true);
+    DesignCtl->setFocusPolicy(Qt::ClickFocus);
     QPalette dp = DesignCtl->palette();
     dp.setColor(QPalette::Window, Qt::white);
     DesignCtl->setPalette(dp);

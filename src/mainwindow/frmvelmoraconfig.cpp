@@ -91,12 +91,12 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     swatch(g, QStringLiteral("PnlMlImageWakuColor"), QStringLiteral("ShpMlImageWakuColor"), QStringLiteral("SBtnMlImageWakuColor"), 110, 58);
     g = group(p0, QStringLiteral("GBoxMlTitle"), 8, 112, 220, 96);
     check(g, QStringLiteral("CBoxMlImageTitle"), 10, 26);
-    label(g, QStringLiteral("LblTitle_H"), 10, 60, 130);
-    spin(g, QStringLiteral("UpDownMlImageTitleH"), 3, 100, 150, 58)->setProperty("hintKey", "EdtMlImageTitleH_Hint");
+    label(g, QStringLiteral("LblTitle_H"), 10, 60, 140);
+    spin(g, QStringLiteral("UpDownMlImageTitleH"), 3, 100, 152, 58)->setProperty("hintKey", "EdtMlImageTitleH_Hint");
     g = group(p0, QStringLiteral("GBoxMlCaption"), 236, 112, 220, 96);
     check(g, QStringLiteral("CBoxMlImageCaption"), 10, 26);
-    label(g, QStringLiteral("LblCaption_H"), 10, 60, 130);
-    spin(g, QStringLiteral("UpDownMlImageCaptionH"), 3, 100, 150, 58)->setProperty("hintKey", "EdtMlImageCaptionH_Hint");
+    label(g, QStringLiteral("LblCaption_H"), 8, 60, 150);
+    spin(g, QStringLiteral("UpDownMlImageCaptionH"), 3, 100, 156, 58)->setProperty("hintKey", "EdtMlImageCaptionH_Hint");
     // Shared by tabs 0 and 2: the check box carries the caption, the label only the hint.
     check(p0, QStringLiteral("CBoxCaptionLabel"), 472, 140, 220);
     label(p0, QStringLiteral("LblCaptionLabel"), 464, 140, 0);
@@ -135,13 +135,13 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     swatch(g, QStringLiteral("PnlPhotoFuchiColor"), QStringLiteral("ShpPhotoFuchiColor"), QStringLiteral("SBtnPhotoFuchiColor"), 150, 92);
     g = group(p2, QStringLiteral("GBoxPhotoCaption"), 8, 146, 300, 96);
     check(g, QStringLiteral("CBoxPhotoCaption"), 10, 26);
-    label(g, QStringLiteral("LblPhotoCaption_H"), 10, 60, 130);
-    spin(g, QStringLiteral("UDwnPhotoCaptionH"), 3, 100, 150, 58)->setProperty("hintKey", "EdtPhotoCaptionH_Hint");
+    label(g, QStringLiteral("LblPhotoCaption_H"), 10, 60, 150);
+    spin(g, QStringLiteral("UDwnPhotoCaptionH"), 3, 100, 170, 58)->setProperty("hintKey", "EdtPhotoCaptionH_Hint");
 
     // ---- [3] calendar
     QWidget* p3 = page(3);
     auto radios = [&](const QString& box, const QStringList& names, int x, int y) {
-        QWidget* gb = group(p3, box, x, y, 160, 40 + 26 * int(names.size()));
+        QWidget* gb = group(p3, box, x, y, 150, 34 + 26 * int(names.size()));
         auto* bg = new QButtonGroup(gb);
         int ry = 24;
         for (const QString& n : names) {
@@ -153,30 +153,31 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
         }
     };
     radios(QStringLiteral("GBoxType"), {QStringLiteral("GBoxType1"), QStringLiteral("GBoxType2")}, 8, 8);
-    radios(QStringLiteral("GBoxWeek"), {QStringLiteral("GBoxWeek1"), QStringLiteral("GBoxWeek2")}, 8, 112);
-    radios(QStringLiteral("GBoxWakuType"), {QStringLiteral("GBoxWakuType1"), QStringLiteral("GBoxWakuType2"), QStringLiteral("GBoxWakuType3")}, 8, 206);
+    radios(QStringLiteral("GBoxWeek"), {QStringLiteral("GBoxWeek1"), QStringLiteral("GBoxWeek2")}, 8, 102);
+    radios(QStringLiteral("GBoxWakuType"), {QStringLiteral("GBoxWakuType1"), QStringLiteral("GBoxWakuType2"), QStringLiteral("GBoxWakuType3")}, 166, 8);
     struct FontRow { const char* label; const char* box; const char* shape; const char* button; };
     const FontRow fontRows[] = {{"LblYear", "CBoxYFontName", "ShapeYear", "SBtnYear"},
                                 {"LblMonth", "CBoxMFontName", "ShapeMonth", "SBtnMonth"},
                                 {"LblDay", "CBoxDFontName", "ShapeDay", "SBtnDay"}};
     int fy = 16;
     for (const FontRow& r : fontRows) {
-        label(p3, QLatin1String(r.label), 190, fy + 4, 40);
-        fontBox(p3, QLatin1String(r.box), 236, fy);
-        swatch(p3, QStringLiteral("Pnl") + QLatin1String(r.shape), QLatin1String(r.shape), QLatin1String(r.button), 470, fy + 2);
+        label(p3, QLatin1String(r.label), 330, fy + 4, 30);
+        fontBox(p3, QLatin1String(r.box), 360, fy);
+        swatch(p3, QStringLiteral("Pnl") + QLatin1String(r.shape), QLatin1String(r.shape), QLatin1String(r.button), 590, fy + 2);
         fy += 36;
     }
     const FontRow colourRows[] = {{"LblSyukusaijitu", nullptr, "ShapeHoliday", "SBtnHoliday"},
                                   {"LblKinenbi", nullptr, "ShapeKinenbi", "SBtnKinenbi"},
                                   {"LblSunday", nullptr, "ShapeSun", "SBtnSun"},
                                   {"LblSaturday", nullptr, "ShapeSat", "SBtnSat"}};
-    int cx = 190;
+    int cx = 330;
     for (const FontRow& r : colourRows) {
-        label(p3, QLatin1String(r.label), cx, 136, 70);
+        label(p3, QLatin1String(r.label), cx, 136, 80);
         swatch(p3, QStringLiteral("Pnl") + QLatin1String(r.shape), QLatin1String(r.shape), QLatin1String(r.button), cx, 160);
-        cx += 120;
+        cx += 90;
     }
-    label(p3, QStringLiteral("LblWeekDay"), 190, 200, 200);
+    // The day colour is the colour of the weekdays.
+    label(p3, QStringLiteral("LblWeekDay"), 650, fy - 36 + 4, 40);
 
     // ---- [4] Exif labels
     QWidget* p4 = page(4);
@@ -199,6 +200,8 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     swatch(g, QStringLiteral("PnlExifLabelBackColor"), QStringLiteral("ShpExifLabelBackColor"), QStringLiteral("SBtnExifLabelBackColor"), 84, 62);
     check(g, QStringLiteral("CBoxExifTransparent"), 8, 100, 150);
     g = group(gf, QStringLiteral("GExifKoumokuBox"), 180, 22, 164, 170);
+    label(g, QStringLiteral("LblExifFontColorEx2"), 8, 28, 70);
+    label(g, QStringLiteral("LblExifBackColorEx2"), 8, 64, 70);
     fontColor(g, QStringLiteral("SBtnExifFontColor2Ex2"), QStringLiteral("SBtnExifFontColorEX2"), 84, 24);
     swatch(g, QStringLiteral("PnlExifLabelBackColorEx2"), QStringLiteral("ShpExifLabelBackColorEx2"), QStringLiteral("SBtnExifLabelBackColorEx2"), 84, 62);
     check(g, QStringLiteral("CBoxExifTransparentEx2"), 8, 100, 150);
@@ -491,7 +494,11 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         if (n.startsWith(QLatin1String("Lbl")) || n.startsWith(QLatin1String("CBox")) || n.startsWith(QLatin1String("GBox"))
             || n.startsWith(QLatin1String("GExif"))) {
             if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
-                const QString cap = ch.read(kSection, n + QStringLiteral("_Caption"));
+                // The item-value column of the Exif tab repeats the captions of the title column.
+                QString key = n;
+                if (key.endsWith(QLatin1String("Ex2")))
+                    key.chop(3);
+                const QString cap = ch.read(kSection, key + QStringLiteral("_Caption"));
                 if (auto* gb = qobject_cast<QGroupBox*>(w))
                     gb->setTitle(cap);
                 else

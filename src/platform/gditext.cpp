@@ -296,6 +296,22 @@ int GdiText::rightOverhang(const QString& text) const
     return c < 0 ? -vcl::roundInt(c) : 0;
 }
 
+double GdiText::leftOverhangF(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    const double a = m_metrics->leftBearing(firstCp(text)) * m_scale;
+    return a < 0 ? -a : 0;
+}
+
+double GdiText::rightOverhangF(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    const double c = m_metrics->rightBearing(lastCp(text)) * m_scale;
+    return c < 0 ? -c : 0;
+}
+
 bool GdiText::hasGlyph(char32_t cp) const { return m_metrics->raw.isValid() && m_metrics->raw.supportsCharacter(uint(cp)); }
 
 QFont GdiText::qfont(const QPainter& p) const

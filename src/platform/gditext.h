@@ -76,6 +76,9 @@ public:
     int leftOverhang(const QString& text) const;
     // Pixels by which the last character reaches right of its advance (0 when it does not).
     int rightOverhang(const QString& text) const;
+    // The same unrounded, in proportion to the font height like every other length.
+    double leftOverhangF(const QString& text) const;
+    double rightOverhangF(const QString& text) const;
     // Whether the font itself has a glyph for cp (no fallback face).
     bool hasGlyph(char32_t cp) const;
 

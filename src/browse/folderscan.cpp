@@ -1,0 +1,204 @@
+#include "browse/folderscan.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+#include "common/files.h"
+
+namespace {
+
+bool isFolder(const QByteArray& dir, const dirent* e)
+{
+    if (e->d_type == DT_DIR)
+        return true;
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+        return false;
+    struct stat st {};
+    const QByteArray full = dir + '/' + e->d_name;
+    // stat follows the link; a loop or a broken link fails and is skipped.
+    return ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::mutex g_listerLock;
+FolderLister& listerSlot()
+{
+    static FolderLister* l = new FolderLister;
+    return *l;
+}
+
+// The detached pool: its state lives as long as any thread or the program holds it.
+struct PoolState {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    int threads = 0;
+    int idle = 0;
+    std::atomic<int> inFlight{0};
+};
+constexpr int kMaxScanThreads = 8;
+
+std::shared_ptr<PoolState> poolState()
+{
+    static auto* s = new std::shared_ptr<PoolState>(std::make_shared<PoolState>());
+    return *s;
+}
+
+void workerLoop(std::shared_ptr<PoolState> s)
+{
+    std::unique_lock lk(s->lock);
+    for (;;) {
+        if (s->jobs.empty()) {
+            ++s->idle;
+            const bool got = s->wake.wait_for(lk, std::chrono::seconds(3), [&] { return !s->jobs.empty(); });
+            --s->idle;
+            if (!got) {
+                --s->threads;
+                return;
+            }
+        }
+        std::function<void()> job = std::move(s->jobs.front());
+        s->jobs.pop_front();
+        lk.unlock();
+        job();
+        job = nullptr;
+        --s->inFlight;
+        lk.lock();
+    }
+}
+
+} // namespace
+
+FolderLister fileSystemFolderLister()
+{
+    return [](const QString& folder, const std::atomic<bool>& cancel, QStringList* names) {
+        const QByteArray dir = QFile::encodeName(folder.endsWith(u'/') && folder.size() > 1 ? folder.chopped(1) : folder);
+        DIR* d = ::opendir(dir.constData());
+        if (!d)
+            return false;
+        while (!cancel.load()) {
+            const dirent* e = ::readdir(d);
+            if (!e)
+                break;
+            if (e->d_name[0] == '.')
+                continue;  // ".", ".." and hidden folders
+            if (isFolder(dir, e))
+                names->append(QFile::decodeName(e->d_name));
+        }
+        ::closedir(d);
+        return true;
+    };
+}
+
+void setFolderLister(FolderLister lister)
+{
+    std::lock_guard g(g_listerLock);
+    listerSlot() = std::move(lister);
+}
+
+FolderLister currentFolderLister()
+{
+    std::lock_guard g(g_listerLock);
+    return listerSlot() ? listerSlot() : fileSystemFolderLister();
+}
+
+bool isExcludedFolderName(const QString& name)
+{
+    static const char* const kNames[] = {"$Recycle.Bin", "$Windows.~WS", "$SysReset", "Documents and Settings",
+                                         "ProgramData", "RRbackups", "System Volume Information", "Boot",
+                                         "OneDriveTemp", "Recovery", "lost+found"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == QLatin1String(n); });
+}
+
+void sortFolderNames(QStringList* names)
+{
+    std::sort(names->begin(), names->end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+ScanPostBox::ScanPostBox(QObject* receiver, std::function<void(const ScanBatch&)> apply)
+    : m_receiver(receiver), m_apply(std::move(apply))
+{
+}
+
+void ScanPostBox::detach()
+{
+    std::lock_guard g(m_lock);
+    m_receiver = nullptr;
+}
+
+bool ScanPostBox::post(ScanBatch batch)
+{
+    std::lock_guard g(m_lock);
+    if (!m_receiver)
+        return false;
+    // The call is queued; Qt drops it should the receiver be deleted before it runs.
+    QMetaObject::invokeMethod(
+        m_receiver, [apply = m_apply, b = std::move(batch)] { apply(b); }, Qt::QueuedConnection);
+    return true;
+}
+
+void runDetached(std::function<void()> job)
+{
+    std::shared_ptr<PoolState> s = poolState();
+    std::lock_guard g(s->lock);
+    ++s->inFlight;
+    s->jobs.push_back(std::move(job));
+    // Idle threads take the waiting jobs; one more thread when there are more jobs than idle ones.
+    if (qsizetype(s->jobs.size()) <= s->idle) {
+        s->wake.notify_one();
+    } else if (s->threads < kMaxScanThreads) {
+        ++s->threads;
+        std::thread(workerLoop, s).detach();
+    }
+}
+
+int detachedJobsInFlight() { return poolState()->inFlight.load(); }
+
+void scanFolderJob(const std::shared_ptr<ScanPostBox>& box, const CancelToken& cancel, quint64 anchorId,
+                   const QStringList& below, const QString& folder, int batchSize)
+{
+    const FolderLister lister = currentFolderLister();
+    QStringList names;
+    if (cancel->load())
+        return;
+    lister(folder, *cancel, &names);
+    names.erase(std::remove_if(names.begin(), names.end(), isExcludedFolderName), names.end());
+    sortFolderNames(&names);
+    ScanBatch batch;
+    batch.anchorId = anchorId;
+    batch.below = below;
+    batch.first = true;
+    const QString base = AddTrailingBackslash(folder);
+    for (const QString& n : names) {
+        if (cancel->load())
+            return;
+        FolderEntry e;
+        e.name = n;
+        QStringList sub;
+        lister(base + n, *cancel, &sub);
+        sub.erase(std::remove_if(sub.begin(), sub.end(), isExcludedFolderName), sub.end());
+        if (!sub.isEmpty()) {
+            sortFolderNames(&sub);
+            e.firstChild = sub.first();
+        }
+        batch.entries << e;
+        if (batch.entries.size() >= batchSize) {
+            if (!box->post(batch))
+                return;
+            batch.entries.clear();
+            batch.first = false;
+        }
+    }
+    batch.last = true;
+    if (!cancel->load())
+        box->post(std::move(batch));
+}

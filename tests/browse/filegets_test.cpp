@@ -1,0 +1,302 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "browse/filegets2.h"
+#include "browse/folderview.h"
+#include "browse/layoutpreview.h"
+#include "common/globals.h"
+#include "common/imagekit6.h"
+#include "common/settings.h"
+#include "photofiles.h"
+#include "platform/specialfolders.h"
+#include "testenv.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Zunaki\\Velmora\\");
+
+// The program's caption and message files as their working copies.
+void installTexts()
+{
+    const QString src = QDir::cleanPath(QStringLiteral(VELMORA_FIXTURES_DIR) + QStringLiteral("/../../resources/texts")) + u'/';
+    const QString data = SpecialFolders::withSlash(SpecialFolders::dataFolder());
+    QDir().mkpath(data);
+    for (const char* n : {"CH", "ER"}) {
+        QFile::remove(data + QLatin1String(n) + QStringLiteral(".tmp"));
+        ASSERT_TRUE(QFile::copy(src + QLatin1String(n) + QStringLiteral(".txt"), data + QLatin1String(n) + QStringLiteral(".tmp")));
+    }
+}
+
+void put16(QByteArray& b, int at, quint16 v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+}
+void put32(QByteArray& b, int at, qint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+}
+
+// A layout document's header, a printer block and a preview JPEG.
+QByteArray layoutFile(const QByteArray& preview, int nameLen = 4, int sizeDelta = 0, const char* magic = "Kavidesk",
+                      quint16 version = 350, qint16 kind = 1)
+{
+    QByteArray b(256, '\0');
+    b[0] = 8;
+    memcpy(b.data() + 1, magic, 8);
+    put16(b, 16, version);
+    put16(b, 18, quint16(kind));
+    put16(b, 20, 256);
+    put16(b, 22, 16);
+    put32(b, 24, qint32(preview.size()) + sizeDelta);
+    b[28] = char(nameLen);
+    memcpy(b.data() + 29, "A4 Paper", std::min(nameLen, 8));
+    b += QByteArray(16, 'P');
+    b += preview;
+    return b;
+}
+
+TEST(LayoutPreview, TheHeaderIsCheckedAgainstTheFile)
+{
+    QTemporaryDir d;
+    const QByteArray jpg = photos::jpeg(160, 120, Qt::blue);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        LayoutPreview::Result result;
+    } cases[] = {
+        {"good", layoutFile(jpg), LayoutPreview::Shown},
+        {"no picture", layoutFile(QByteArray()), LayoutPreview::NoPicture},
+        {"size past the end", layoutFile(jpg, 4, 1), LayoutPreview::Damaged},
+        {"negative size", layoutFile(jpg, 4, -int(jpg.size()) - 5), LayoutPreview::Damaged},
+        {"name of 51 characters", layoutFile(jpg, 51), LayoutPreview::Damaged},
+        {"name of 50 characters", layoutFile(jpg, 50), LayoutPreview::Shown},
+        {"other magic", layoutFile(jpg, 4, 0, "Kavidesc"), LayoutPreview::NotALayout},
+        {"version 200", layoutFile(jpg, 4, 0, "Kavidesk", 200), LayoutPreview::NotALayout},
+        {"kind 0", layoutFile(jpg, 4, 0, "Kavidesk", 350, 0), LayoutPreview::NotALayout},
+        {"older text layout", QByteArray("[Tavrin]\r\nx=1\r\n"), LayoutPreview::NotALayout},
+        {"short", QByteArray(40, 'x'), LayoutPreview::NotALayout},
+    };
+    for (const auto& c : cases) {
+        const QString p = d.filePath(QLatin1String(c.name) + QStringLiteral(".cp2"));
+        ASSERT_TRUE(photos::write(p, c.bytes));
+        const LayoutPreview lp = readLayoutPreview(p);
+        EXPECT_EQ(lp.result, c.result) << c.name;
+        if (c.result == LayoutPreview::Shown) {
+            EXPECT_EQ(lp.jpeg, jpg) << c.name;
+            EXPECT_TRUE(lp.paperName.startsWith(QStringLiteral("A4 "))) << c.name;
+        }
+    }
+    EXPECT_EQ(readLayoutPreview(d.filePath(QStringLiteral("none.cp2"))).result, LayoutPreview::Unreadable);
+}
+
+class PickTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        installTexts();
+        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+        if (!ImageKitLoaded())
+            LoadImageKitLibraries();
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + u'/';
+        testenv::ui().reset();
+    }
+    // Shows the dialog in a mode, opened at folder.
+    std::unique_ptr<TFrmFileGets2> open(int mode, const QString& folder)
+    {
+        WriteEnvImageReadPath(folder, kKey);
+        WriteEnvLayoutDir(folder, kKey);
+        WriteEnvSnapShotDir(folder, kKey);
+        auto dlg = std::make_unique<TFrmFileGets2>();
+        dlg->PickMode = mode;
+        dlg->FolderView_Frame1->drivePlaces = [this] { return QList<DrivePlace>{{root, QStringLiteral("Disk"), false}}; };
+        dlg->FolderView_Frame1->shares = [] { return QList<NetworkShare>{}; };
+        QSignalSpy walked(dlg->FolderView_Frame1->FolderView, &TFolderView::walkDone);
+        dlg->show();
+        EXPECT_TRUE(walked.wait(20000));
+        return dlg;
+    }
+    void mk(const QString& rel) { ASSERT_TRUE(QDir().mkpath(root + rel)); }
+    QTreeWidgetItem* node(TFrmFileGets2& d, const QString& path)
+    {
+        QList<QTreeWidgetItem*> todo;
+        for (int i = 0; i < d.FolderView_Frame1->FolderView->topLevelItemCount(); ++i)
+            todo << d.FolderView_Frame1->FolderView->topLevelItem(i);
+        while (!todo.isEmpty()) {
+            QTreeWidgetItem* n = todo.takeFirst();
+            if (TFolderView::nodeData(n).Path == path)
+                return n;
+            for (int i = 0; i < n->childCount(); ++i)
+                todo << n->child(i);
+        }
+        return nullptr;
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+TEST_F(PickTest, FolderModeWritesThePhotoFolderAndRefusesTheRoot)
+{
+    mk(QStringLiteral("photos"));
+    photos::write(root + QStringLiteral("photos/a.jpg"), photos::jpeg(640, 480, Qt::red));
+    auto d = open(4, root + QStringLiteral("photos"));
+    EXPECT_EQ(d->LblDirectory->text(), root + QStringLiteral("photos/"));
+    EXPECT_EQ(d->FileListView->count(), 1);
+    d->BitBtnOkClick();
+    EXPECT_EQ(d->PickResult, 0);
+    EXPECT_EQ(ReadEnvImageReadPath(kKey), root + QStringLiteral("photos/"));
+
+    auto again = open(4, root + QStringLiteral("photos"));
+    again->LblDirectory->setText(QStringLiteral("/"));
+    again->BitBtnOkClick();
+    EXPECT_EQ(again->PickResult, 1);
+    EXPECT_TRUE(again->LblDirectory->text().isEmpty());
+    ASSERT_FALSE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(testenv::ui().boxes.last().kind, MsgKind::Confirmation);
+    EXPECT_FALSE(testenv::ui().boxes.last().text.isEmpty());
+}
+
+TEST_F(PickTest, PhotoModeTakesTheSelectedFilesInListOrderUpToTheMaximum)
+{
+    mk(QStringLiteral("p"));
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        photos::write(root + QStringLiteral("p/") + QLatin1String(n), photos::jpeg(64, 48, Qt::red));
+    auto d = open(0, root + QStringLiteral("p"));
+    ASSERT_EQ(d->FileListView->count(), 4);
+    EXPECT_EQ(d->LblFileType->text(), QStringLiteral("( 64 * 48)"));
+    EXPECT_TRUE(d->previewShown());
+    d->FileListView->clearSelection();
+    for (int i : {1, 2, 3})
+        d->FileListView->item(i)->setSelected(true);
+    d->FileListView->setCurrentRow(3, QItemSelectionModel::NoUpdate);
+    d->BBtnMoveUpClick();  // d moves above c
+    for (int i : {1, 2, 3})
+        d->FileListView->item(i)->setSelected(true);
+    d->PickMaxCount = 2;
+    QFile::remove(root + QStringLiteral("p/b.jpg"));  // vanished: the others are taken
+    d->BitBtnOkClick();
+    EXPECT_EQ(d->PickResult, 0);
+    EXPECT_EQ(d->PickedFiles, (QStringList{root + QStringLiteral("p/d.jpg"), root + QStringLiteral("p/c.jpg")}));
+
+    auto none = open(0, root + QStringLiteral("p"));
+    none->FileListView->clearSelection();
+    none->BitBtnOkClick();
+    EXPECT_EQ(none->PickResult, 2);
+}
+
+TEST_F(PickTest, SavingModesGiveTheNameItsExtension)
+{
+    mk(QStringLiteral("s"));
+    photos::write(root + QStringLiteral("s/plan.CP2"), "x");
+    const struct {
+        int mode;
+        const char* typed;
+        const char* name;
+        QList<MsgResult> answers;
+        int result;
+    } cases[] = {
+        {2, "plan2", "plan2.CP2", {}, 0},
+        {2, "other.cp2", "other.cp2", {}, 0},
+        {2, "plan", "plan.CP2", {MsgResult::Cancel}, 1},
+        {5, "shot.png", "shot.JPG", {}, 0},
+        {5, "shot", "shot.JPG", {}, 0},
+        {2, "", "", {}, 1},
+    };
+    for (const auto& c : cases) {
+        auto d = open(c.mode, root + QStringLiteral("s"));
+        testenv::ui().reset();
+        testenv::ui().answers = c.answers;
+        d->EdtFileName->setText(QLatin1String(c.typed));
+        d->BitBtnOkClick();
+        EXPECT_EQ(d->EdtFileName->text(), QLatin1String(c.name)) << c.typed;
+        EXPECT_EQ(d->PickResult, c.result) << c.typed;
+    }
+}
+
+TEST_F(PickTest, FolderMenuAddsNumberedFoldersRenamesSafelyAndDeletesTheNodesOwnFolder)
+{
+    mk(QStringLiteral("top/新しいフォルダー"));
+    mk(QStringLiteral("top/新しいフォルダー(1)"));
+    mk(QStringLiteral("top/keep"));
+    mk(QStringLiteral("top/keep2/full"));
+    auto d = open(4, root + QStringLiteral("top"));
+    TFolderView* tv = d->FolderView_Frame1->FolderView;
+    QTreeWidgetItem* top = node(*d, root + QStringLiteral("top/"));
+    ASSERT_NE(top, nullptr);
+    tv->setCurrentItem(top);
+    d->PopMenu_AddClick();
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("top/新しいフォルダー(2)")).isDir());
+    EXPECT_EQ(tv->currentItem()->text(0), QStringLiteral("新しいフォルダー(2)"));
+
+    // Renaming refuses names that leave the folder or are empty, and existing names.
+    QTreeWidgetItem* keep = node(*d, root + QStringLiteral("top/keep/"));
+    ASSERT_NE(keep, nullptr);
+    for (const char* bad : {"", ".", "..", "a/b", "../out", "keep2"}) {
+        testenv::ui().reset();
+        tv->setCurrentItem(keep);
+        d->NameChangeClick();
+        d->RenameFolderTo(QLatin1String(bad));
+        EXPECT_TRUE(QFileInfo(root + QStringLiteral("top/keep")).isDir()) << bad;
+        EXPECT_EQ(keep->text(0), QStringLiteral("keep")) << bad;
+        EXPECT_EQ(testenv::ui().boxes.size(), 1) << bad;
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("out")));
+    tv->setCurrentItem(keep);
+    d->NameChangeClick();
+    d->RenameFolderTo(QStringLiteral("kept"));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("top/kept")).isDir());
+    EXPECT_EQ(TFolderView::nodeData(keep).Path, root + QStringLiteral("top/kept/"));
+
+    // Delete removes the node's own folder: an empty one; a full one stays with a message.
+    QTreeWidgetItem* full = node(*d, root + QStringLiteral("top/keep2/"));
+    ASSERT_NE(full, nullptr);
+    testenv::ui().reset();
+    tv->setCurrentItem(full);
+    d->PopMenu_DeleteClick();
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("top/keep2")).isDir());
+    EXPECT_EQ(testenv::ui().boxes.size(), 1);
+    keep = node(*d, root + QStringLiteral("top/kept/"));
+    tv->setCurrentItem(keep);
+    d->PopMenu_DeleteClick();
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("top/kept")));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("top/keep2")).isDir());
+    EXPECT_EQ(node(*d, root + QStringLiteral("top/kept/")), nullptr);
+}
+
+TEST_F(PickTest, OpenModePreviewsTheLayoutsStoredPicture)
+{
+    mk(QStringLiteral("l"));
+    photos::write(root + QStringLiteral("l/a.cp2"), layoutFile(photos::jpeg(160, 120, Qt::blue)));
+    photos::write(root + QStringLiteral("l/b.cp2"), layoutFile(QByteArray()));
+    photos::write(root + QStringLiteral("l/c.cp2"), layoutFile(photos::jpeg(160, 120, Qt::blue), 4, 100));
+    auto d = open(1, root + QStringLiteral("l"));
+    d->CBoxPreview->setChecked(true);
+    const struct {
+        int row;
+        bool shown;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& c : cases) {
+        d->FileListView->setCurrentRow(c.row);
+        d->FileListViewClick();
+        EXPECT_EQ(d->previewShown(), c.shown) << c.row;
+    }
+    d->FileListView->setCurrentRow(0);
+    d->FileListViewClick();
+    d->BitBtnOkClick();
+    EXPECT_EQ(d->PickResult, 0);
+    EXPECT_EQ(d->PickSelectedFile, root + QStringLiteral("l/a.cp2"));
+}
+
+} // namespace
