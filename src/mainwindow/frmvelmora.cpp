@@ -32,10 +32,12 @@
 #include "common/settings.h"
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
+#include "design/libcalendar.h"
 #include "layout/designstate.h"
 #include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
+#include "mainwindow/calendarpage.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
@@ -147,6 +149,9 @@ void TFrmVelmora::FormCreate()
         y->setValue(QDate::currentDate().year());
     if (auto* m = comp<QSpinBox>(QStringLiteral("EdtMonth")))
         m->setValue(QDate::currentDate().month());
+    CalendarSharedReset();
+    calendarShared().CalendarYear = QDate::currentDate().year();
+    calendarShared().CalendarMonth = QDate::currentDate().month();
     // Zoom.
     ds.DesignZoom = mwenv::ReadKavideskScale();
     int idx = mwenv::zoomComboIndex(ds.DesignZoom);
@@ -267,6 +272,9 @@ void TFrmVelmora::FormShow()
         ds.ExifValueWidthMm = x->value();
     }
     SetExif_Caption_Hint();
+    // Calendar page and anniversaries.
+    if (auto* cp = findChild<CalendarPage*>())
+        cp->formShow();
     // Settings panel.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
     if (::ReadEnvToolPanelSize())
@@ -461,7 +469,10 @@ void TFrmVelmora::FormDestroy()
         if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
             ::WriteExifKoumokuWidth(x->value());
         mwenv::WrightKavideskScale(designState().DesignZoom);
+        if (auto* cp = findChild<CalendarPage*>(); cp && !cp->formDestroy())
+            showError(captions::kWriteError);
     }
+    CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
     FramSBoxImageList1->stopThumbnails();
@@ -507,6 +518,8 @@ void TFrmVelmora::MenuSet()
             a->setEnabled(on && m_paper->hasPrinter());
     for (const auto& hook : menuSetHooks)
         hook();
+    if (auto* cp = findChild<CalendarPage*>())
+        cp->currentChanged();
 }
 
 void TFrmVelmora::DesignInit()
