@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -118,6 +119,9 @@ void showDamaged()
 
 QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, const QString& initialName)
 {
+    // Without a screen nobody could answer a modal file dialog.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QString();
     const QString filter = QStringLiteral("Layout (*.cp2 *.CP2);;All (*)");
     const QString start = initialName.isEmpty() ? startFolder : QDir(startFolder).filePath(initialName);
     QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
@@ -127,7 +131,8 @@ QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, co
 }
 
 // Reads the document into a detached page and puts it in place of the (already emptied) page.
-bool readIntoPage(TFrmVelmora& w, const QString& path)
+// sample: the wizard's sample layouts, which open in template mode and only as versions 350 and 300.
+bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
 {
     LoadedLayout doc;
     QString detail;
@@ -142,7 +147,11 @@ bool readIntoPage(TFrmVelmora& w, const QString& path)
         showE092();
         return false;
     }
-    const bool templateMode = !text && doc.header.kind == layoutdoc::KindTemplate;
+    if (sample && !text && (doc.format == layoutdoc::Format400 || doc.header.kind != layoutdoc::KindLayout)) {
+        showE092();
+        return false;
+    }
+    const bool templateMode = sample ? !text : (!text && doc.header.kind == layoutdoc::KindTemplate);
     const layoutdoc::Header& h = doc.header;
 
     // The printer: ours with its settings, a block from elsewhere by its device name only.
@@ -268,6 +277,32 @@ bool ControlsRead2(TFrmVelmora& w, const QString& path)
     }
     w.MenuSet();
     return ok;
+}
+
+void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
+{
+    ds().CtlNameCounter = 0;
+    if (ds().DocModified) {
+        const MsgResult r =
+            ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E093(), QString(), MsgButtons::YesNo, &w);
+        if (r == MsgResult::Yes && !ControlsNameUpDate(w))
+            return;  // the page is given up only after it was saved
+    }
+    {
+        WaitCursor wait;
+        ProgressLoan loan(w);
+        clearPage(w);
+        w.DesignInit();
+        if (readIntoPage(w, path, true)) {
+            ds().LayoutFilePath.clear();
+            setCaption(w, QString());
+        }
+    }
+    w.MenuSet();
+    if (markModified) {
+        w.DesignChanged();
+        ds().LayoutFilePath.clear();
+    }
 }
 
 void ControlsRead(TFrmVelmora& w)
