@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -574,4 +575,35 @@ TEST_F(LayoutDocTest, DamagedDocumentsAreRefusedOrCorrectedCleanly)
             break;
         }
     }
+}
+
+TEST_F(LayoutDocTest, LayoutdumpShowsTheFieldsOrWhyTheFileCannotBeRead)
+{
+    buildEveryKind();
+    const QString good = dir.filePath(QStringLiteral("page.cp2"));
+    QString error;
+    const QByteArray bytes = BuildLayoutDocument(saveInput(base));
+    ASSERT_TRUE(writeFileAtomically(good, bytes, &error));
+    const QString bad = dir.filePath(QStringLiteral("cut.cp2"));
+    ASSERT_TRUE(writeFileAtomically(bad, bytes.left(bytes.size() / 2), &error));
+    const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
+    ASSERT_TRUE(QFile::exists(tool));
+
+    QProcess p;
+    p.start(tool, {good});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("HEADER.version=350\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("HEADER.printerLength=68\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("TEXT=ours\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("\n[CT000000003]\r\nCtlNo=6\r\n")));
+    if (kit) {
+        EXPECT_TRUE(out.contains(QStringLiteral("PICTURE=CT000000001 ")));
+    }
+
+    p.start(tool, {bad});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("ERROR: ")));
 }
