@@ -286,7 +286,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     return true;
 }
 
-void SwapInPage(QWidget* root, QWidget* designCtl)
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
 {
     if (!root || !designCtl)
         return;
@@ -300,6 +300,10 @@ void SwapInPage(QWidget* root, QWidget* designCtl)
             w->setVisible(shown);
         }
     }
+    designState().CtlNameCounter = std::max(designState().CtlNameCounter, nameCounter);
+    for (const KindSpec& k : registry().kinds())
+        if (k.pagePlaced)
+            k.pagePlaced(designCtl);
     std::function<void(QObject*)> hints = [&](QObject* container) {
         for (QObject* c : designChildren(container)) {
             if (designProps(c))

@@ -75,7 +75,8 @@ struct PageBuildInput {
 bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::unique_ptr<QWidget>* root,
                      int* nameCounter, QStringList* messages, QString* detail);
 
-// Moves the elements of a built page onto the design base, in their order; hints are rebuilt.
-void SwapInPage(QWidget* root, QWidget* designCtl);
+// Moves the elements of a built page onto the design base, in their order, raises the name counter
+// to nameCounter, runs the kinds' steps for a placed page and rebuilds the hints.
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter);
 // Deletes every element of the design base.
 void DeletePageElements(QWidget* designCtl);

@@ -210,8 +210,7 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
         showDamaged();
         return false;
     }
-    SwapInPage(root.get(), w.DesignCtl);
-    ds().CtlNameCounter = std::max(ds().CtlNameCounter, counter);
+    SwapInPage(root.get(), w.DesignCtl, counter);
     if (!notes.isEmpty())
         ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")),
                         QString(), MsgButtons::Ok, &w);
