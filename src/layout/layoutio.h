@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "layout/creation.h"
@@ -28,6 +29,7 @@ struct LayoutSaveInput {
     layoutdoc::Header header;    // paper, design colour, zoom, contact rotation
     QByteArray printerBlock;     // the current printer's settings block (kind 1 only)
     QImage preview;              // the page preview (scaled to the kind's long side here)
+    std::function<void(int)> progress;  // advances of the progress bar while writing; may be empty
 };
 
 // The layout INI text of the page (our form: "[Head]" with the text marker and "ThumbCnt" first,
@@ -67,6 +69,7 @@ struct PageBuildInput {
     bool portrait = true;
     QString programFolder;
     ElementHandlers handlers;
+    std::function<void(int)> progress;  // advances of the progress bar while reading; may be empty
 };
 
 // Builds every element of the document below a new detached root widget (of designSize). False,

@@ -38,6 +38,13 @@ public:
 };
 
 // The progress bar of the main window lent to the reading or writing.
+// Advances the lent progress bar.
+void progressStep(int n)
+{
+    if (QProgressBar* bar = ds().PrintProgressBar)
+        bar->setValue(std::min(bar->maximum(), bar->value() + n));
+}
+
 class ProgressLoan {
 public:
     explicit ProgressLoan(TFrmVelmora& w)
@@ -203,6 +210,7 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
     in.portrait = w.CurrentPaper.orientation != OrientationLandscape;
     in.programFolder = SpecialFolders::programFolder();
     in.handlers.mouse = designMouse().elementHandlers();
+    in.progress = progressStep;
     std::unique_ptr<QWidget> root;
     int counter = 0;
     QStringList notes;
@@ -369,6 +377,7 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
     in.header.contactRotate = ReadContactRotate();
     in.printerBlock = GetPrinterDevMode();
     in.preview = MakeLayoutPreview(previewLongSide(in.kind));
+    in.progress = progressStep;
     const QByteArray bytes = BuildLayoutDocument(in);
     if (!layoutdoc::writeFileAtomically(target, bytes, error))
         return false;
