@@ -139,11 +139,6 @@ inline constexpr double kMaxMm = 2000.0;
 inline constexpr char kEmbeddedJpegProperty[] = "vmEmbeddedJpeg";
 inline constexpr char kEmbeddedHandleProperty[] = "vmEmbeddedHandle";
 
-struct EmbeddedPicture {
-    QString name;     // the element's name (at most 11 characters)
-    QByteArray jpeg;  // the display image as JPEG
-};
-
 struct WriteContext {
     int dpi = 96;              // design resolution of the pass: Trunc(ScreenPpi * DesignZoom / 100)
     QWidget* designCtl = nullptr;
