@@ -1,3 +1,4 @@
+#include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
 
 #include <QAction>
@@ -31,14 +32,17 @@
 #include "common/settings.h"
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
+#include "design/libcalendar.h"
 #include "layout/designstate.h"
 #include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
+#include "mainwindow/calendarpage.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
 #include "mainwindow/browsecommands.h"
+#include "mainwindow/containerpages.h"
 #include "mainwindow/layoutcommands.h"
 #include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
@@ -121,6 +125,7 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
     buildExifPanel();
     buildStatusBar();
     buildPopupMenus();
+    new TextTools(this);
     PnlSetControl->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
@@ -144,6 +149,9 @@ void TFrmVelmora::FormCreate()
         y->setValue(QDate::currentDate().year());
     if (auto* m = comp<QSpinBox>(QStringLiteral("EdtMonth")))
         m->setValue(QDate::currentDate().month());
+    CalendarSharedReset();
+    calendarShared().CalendarYear = QDate::currentDate().year();
+    calendarShared().CalendarMonth = QDate::currentDate().month();
     // Zoom.
     ds.DesignZoom = mwenv::ReadKavideskScale();
     int idx = mwenv::zoomComboIndex(ds.DesignZoom);
@@ -204,6 +212,7 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    AttachContainerPages(*this);
     // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
     AttachLayoutCommands(*this);
     AttachDrops(*this);
@@ -263,6 +272,9 @@ void TFrmVelmora::FormShow()
         ds.ExifValueWidthMm = x->value();
     }
     SetExif_Caption_Hint();
+    // Calendar page and anniversaries.
+    if (auto* cp = findChild<CalendarPage*>())
+        cp->formShow();
     // Settings panel.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
     if (::ReadEnvToolPanelSize())
@@ -457,7 +469,10 @@ void TFrmVelmora::FormDestroy()
         if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
             ::WriteExifKoumokuWidth(x->value());
         mwenv::WrightKavideskScale(designState().DesignZoom);
+        if (auto* cp = findChild<CalendarPage*>(); cp && !cp->formDestroy())
+            showError(captions::kWriteError);
     }
+    CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
     FramSBoxImageList1->stopThumbnails();
@@ -469,6 +484,15 @@ void TFrmVelmora::FormDestroy()
 }
 
 // ---------------------------------------------------------------- command state
+
+void TFrmVelmora::enableComponent(QObject* o)
+{
+    m_disabledUntilLater.removeAll(QPointer<QObject>(o));
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(true);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(true);
+}
 
 void TFrmVelmora::MenuSet()
 {
@@ -492,6 +516,10 @@ void TFrmVelmora::MenuSet()
     for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on && m_paper->hasPrinter());
+    for (const auto& hook : menuSetHooks)
+        hook();
+    if (auto* cp = findChild<CalendarPage*>())
+        cp->currentChanged();
 }
 
 void TFrmVelmora::DesignInit()

@@ -1,6 +1,7 @@
 // Building the main window's components: menus, pop-up menus, tool bars, settings pages, the design
 // area and the side panels. Every component carries the name the rest of the program knows it by.
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/numedit.h"
 #include "mainwindow/frmvelmoraconfig.h"
 
 #include <QAction>
@@ -541,9 +542,10 @@ void TFrmVelmora::buildToolBars(QWidget* host)
     swatchFor(row2, QStringLiteral("PnlLabelBackColor"), Qt::white,
               {QStringLiteral("ShpLabelBackColor"), QStringLiteral("SBtnLabelBackColor")});
     button(row2, QStringLiteral("SBtnTransparent"), glyphIcon(QStringLiteral("▢")), true);
-    auto* gyoukan = new QSpinBox(host);
+    auto* gyoukan = new NumUpDownEdit(host);
     reg(gyoukan, QStringLiteral("EdtGyoukan"));
     alias(QStringLiteral("UpDownGyoukan"), gyoukan);
+    gyoukan->setRange(0, 20);
     gyoukan->setFixedWidth(50);
     row2->addWidget(gyoukan);
     later(gyoukan);
