@@ -1,6 +1,6 @@
 // libFuzzer target over the whole-file Exif reader: the input is a photo file, read as a JPEG or a
 // TIFF-type file by its first bytes, as ReadExifFile does. Seed with the corpus camera files:
-//   fuzz_exif -dict=... <work dir> /work/shared/corpus/exif
+//   fuzz_exif -dict=... <work dir> ../shared/corpus/exif   (from the project folder)
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>

@@ -7,13 +7,20 @@
 
 #include "platform/imagekit/ikcore.h"
 
+// Large pictures are decoded too, under a memory limit: a picture or decoder buffer over it is
+// refused by the kit as it would be on a machine short of memory.
+constexpr size_t kFuzzMemoryLimit = size_t(256) << 20;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ik::setMemoryLimit(kFuzzMemoryLimit);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ik::Probe probe;
     const int typed = ik::probe(data, size, &probe);
-    // Keep each input cheap: pictures the header calls large are only detected.
-    if (typed == 0 && int64_t(probe.width) * probe.height > 4000000)
-        return 0;
     QImage full;
     if (ik::decode(data, size, 0, &full) == 0) {
         if (typed != 0)

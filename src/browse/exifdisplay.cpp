@@ -11,7 +11,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "exif/exifgetters.h"
 #include "exif/exifitemsets.h"
 #include "platform/textvault.h"
 
@@ -48,7 +50,9 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    pal.setColor(QPalette::WindowText, Qt::white);
+    // White text while enabled; a disabled label keeps the greyed text of the palette it came with.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(g, QPalette::WindowText, Qt::white);
     setPalette(pal);
 
     auto* v = new QVBoxLayout(this);
@@ -183,4 +187,27 @@ void TFrmExifDisplay::GridClear(int mode)
     if (mode == 0)
         for (QToolButton* b : SelButtons)
             b->setChecked(false);
+}
+
+void TFrmExifDisplay::SetGridFromExif(int mode)
+{
+    GridClear(mode);
+    QString group = MakerName.isEmpty() ? QStringLiteral("OTHERS") : MakerName;
+    const ExifItemSet* set = exifDefaultItemSet(group);
+    if (!set) {
+        group = QStringLiteral("OTHERS");
+        set = exifDefaultItemSet(group);
+    }
+    if (!set)
+        return;
+    const ExifList list = exifListOfGroup(group);
+    const ExifItemSetGroup& g = set->groups[std::clamp(GroupNo, 0, 2)];
+    for (int r = 0; r < kRows && r < g.keys.size(); ++r) {
+        const QString& key = g.keys[r];
+        SGrdExif->setItem(r, 0, new QTableWidgetItem(GetExifItemTitle(list, key)));
+        SGrdExif->setItem(r, 1, new QTableWidgetItem(TargetControl ? GetExifItemValue(list, ExifData, key) : QString()));
+        if (r < SelButtons.size())
+            SelButtons[r]->setChecked(g.selected.value(r));
+    }
+    EdtExif->setText(SGrdExif->item(0, 1) ? SGrdExif->item(0, 1)->text() : QString());
 }

@@ -42,4 +42,7 @@ public:
     // Deletes the Exif working copies (titles, value texts, item sets) from the data folder.
     void Close(const QString& dataFolder);
     void GridClear(int mode);
+    // Shows ExifData with the titles of ExifTitles in the rows of the shown group of MakerName's item
+    // set (the built-in set); without a target picture only the titles. mode as GridClear's.
+    void SetGridFromExif(int mode);
 };

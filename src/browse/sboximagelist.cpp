@@ -191,7 +191,9 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kStripBack);
-    pal.setColor(QPalette::WindowText, Qt::white);
+    // White text while enabled; a disabled label keeps the greyed text of the palette it came with.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(g, QPalette::WindowText, Qt::white);
     setPalette(pal);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -40,7 +40,7 @@ constexpr CodeRange kCodeRanges[] = {
     // Read by their windows through ReadErrorMessage, without an accessor.
     {"ALLFORM", 2, 2, false},
     {"FrmKantanDesign", 120, 121, false},
-    {"FrmVelmora", 108, 108, false},
+    {"FrmVelmora", 108, 109, false},
 };
 
 // A failed read shows "ReadError" once per outermost accessor or builder call: a builder that reads

@@ -30,9 +30,10 @@ int shiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 int mouseButtonCode(Qt::MouseButton b)
 {
     switch (b) {
+    case Qt::LeftButton: return 0;
     case Qt::RightButton: return 1;
     case Qt::MiddleButton: return 2;
-    default: return 0;
+    default: return -1;  // back, forward and further buttons: not a button of the design area
     }
 }
 
@@ -77,7 +78,9 @@ DesignProps::~DesignProps() = default;
 
 void DesignProps::createOyaHandle(QObject* owner)
 {
-    auto* h = new THandleWOya(nullptr);
+    // The handle lives on the backdrop from the start; without one it waits for its first showing.
+    QWidget* host = designEnv().handleHost ? designEnv().handleHost() : nullptr;
+    auto* h = new THandleWOya(host);
     h->resize(8, 8);
     h->setBrushColor(tc::Lime);
     h->setCursor(Qt::PointingHandCursor);
@@ -560,9 +563,8 @@ void TMlKomaBaseWW::Paint(QPainter& p)
     if (sheet->property("KomaWakuPrint").toBool())
         c.frameRect(0, 0, width(), height(), waku);
     if (KomaBackColor != Color) {
-        Color = KomaBackColor;
         c.setPen(waku, 1);
-        c.setBrush(Color);
+        c.setBrush(KomaBackColor);
         c.rectangle(0, 0, width(), height());
     }
 }

@@ -36,7 +36,8 @@ constexpr int Right = 16;
 constexpr int Middle = 32;
 } // namespace ss
 int shiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
-// Mouse button codes of the handlers: left 0, right 1, middle 2.
+// Mouse button codes of the handlers: left 0, right 1, middle 2; -1 for any other button (back,
+// forward), which the handlers ignore.
 int mouseButtonCode(Qt::MouseButton b);
 
 // The main window's handlers as the elements and handles call them; X and Y are in the sender's
@@ -370,6 +371,8 @@ struct DesignEnv {
     std::function<int()> dpi;
     std::function<void()> docModified;
     std::function<int()> zoom;
+    // The backdrop that carries the handles (nullptr while there is none).
+    std::function<QWidget*()> handleHost;
 };
 DesignEnv& designEnv();
 int designEnvDpi();

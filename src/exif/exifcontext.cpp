@@ -7,6 +7,10 @@
 #include <cstdio>
 
 #include "exif/exiftexts.h"
+#include "platform/cnumber.h"
+
+#include <algorithm>
+#include <cstring>
 
 int exifTypeSize(uint16_t type)
 {
@@ -30,14 +34,51 @@ QString exifGeneralDecimal(double v)
 {
     if (!std::isfinite(v))
         return QString();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return QString::fromLatin1(buf);
+    return cnum::general(v, 15);
+}
+
+namespace {
+
+// Bytes read from a file at a time: directories and their values lie close together.
+constexpr qint64 kFileWindow = 64 * 1024;
+
+} // namespace
+
+ExifFileSource::ExifFileSource(QIODevice& file) : m_file(file), m_size(file.size()) {}
+
+const uint8_t* ExifFileSource::at(qint64 pos, qint64 n) const
+{
+    if (m_windowPos < 0 || pos < m_windowPos || pos + n > m_windowPos + m_window.size()) {
+        const qint64 take = std::min(std::max(n, kFileWindow), m_size - pos);
+        m_windowPos = -1;
+        m_window.clear();
+        if (take < n || !m_file.seek(pos))
+            throw ExifReadError("the file cannot be read");
+        QByteArray w(take, Qt::Uninitialized);
+        if (m_file.read(w.data(), take) != take)
+            throw ExifReadError("the file cannot be read");
+        m_window = std::move(w);
+        m_windowPos = pos;
+    }
+    return reinterpret_cast<const uint8_t*>(m_window.constData()) + (pos - m_windowPos);
 }
 
 ExifReadContext::ExifReadContext(const QByteArray& data, TExif& exifRec, TExifTitle& titleRec)
-    : exif(exifRec), titles(titleRec), m_data(data), m_bytes(reinterpret_cast<const uint8_t*>(data.constData()))
+    : exif(exifRec), titles(titleRec), m_ownSource(std::make_unique<ExifMemorySource>(data)), m_source(*m_ownSource)
 {
+}
+
+ExifReadContext::ExifReadContext(const ExifByteSource& source, TExif& exifRec, TExifTitle& titleRec)
+    : exif(exifRec), titles(titleRec), m_source(source)
+{
+}
+
+ExifReadContext::~ExifReadContext() = default;
+
+const uint8_t* ExifReadContext::at(qint64 pos, qint64 n) const
+{
+    need(pos, n);
+    return m_source.at(pos, n);
 }
 
 void ExifReadContext::need(qint64 pos, qint64 n) const
@@ -48,29 +89,29 @@ void ExifReadContext::need(qint64 pos, qint64 n) const
 
 uint8_t ExifReadContext::u8(qint64 pos) const
 {
-    need(pos, 1);
-    return m_bytes[pos];
+    return *at(pos, 1);
 }
 
 uint16_t ExifReadContext::u16(qint64 pos) const
 {
-    need(pos, 2);
-    const uint8_t* p = m_bytes + pos;
+    const uint8_t* p = at(pos, 2);
     return bigEndian ? uint16_t((p[0] << 8) | p[1]) : uint16_t(p[0] | (p[1] << 8));
 }
 
 uint32_t ExifReadContext::u32(qint64 pos) const
 {
-    need(pos, 4);
-    const uint8_t* p = m_bytes + pos;
+    const uint8_t* p = at(pos, 4);
     return bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
                      : uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 QByteArray ExifReadContext::bytes(qint64 pos, qint64 n) const
 {
-    need(pos, n);
-    return QByteArray(reinterpret_cast<const char*>(m_bytes + pos), n);
+    if (n == 0) {
+        need(pos, 0);
+        return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char*>(at(pos, n)), n);
 }
 
 uint16_t ExifReadContext::swapWordIfMotorola(uint16_t v) const
@@ -91,8 +132,9 @@ void ExifReadContext::loadEntry(qint64 pos)
     entry.tag = u16(pos);
     entry.type = u16(pos + 2);
     entry.count = u32(pos + 4);
+    const uint8_t* raw = at(pos + 8, 4);
     for (int i = 0; i < 4; ++i)
-        entry.raw[i] = m_bytes[pos + 8 + i];
+        entry.raw[i] = raw[i];
     entry.pos = pos;
 }
 
@@ -162,12 +204,7 @@ QString ExifReadContext::valueToText(qint64 base) const
     case kTypeByte: return QString::number(u8(entryValuesPos(base)));
     case kTypeAscii: {
         const qint64 pos = entryValuesPos(base);
-        const char* p = m_data.constData() + pos;
-        const qint64 n = entryByteSize();
-        qint64 len = 0;
-        while (len < n && p[len] != 0)
-            ++len;
-        return trimControls(QByteArray::fromRawData(p, len));
+        return trimControls(textAt(pos, entryByteSize()));
     }
     case kTypeShort: return QString::number(u16(entryValuesPos(base)));
     case kTypeLong: return QString::number(u32(entryValuesPos(base)));
@@ -188,12 +225,12 @@ QString ExifReadContext::valueToText(qint64 base) const
         }
         // Longer values: the first group of four bytes at base + offset.
         const qint64 pos = base + qint64(entryValueField());
-        need(pos, 4);
+        const uint8_t* p = at(pos, 4);
         QString s = QStringLiteral("*");
         for (int i = 0; i < 4; ++i) {
             if (i)
                 s += u',';
-            s += hex2(m_bytes[pos + i]);
+            s += hex2(p[i]);
         }
         return s + u'*';
     }
@@ -252,11 +289,9 @@ QString ExifReadContext::exposureBiasToText(qint64 base) const
     if (den == 0)
         return QString();
     const double x = double(num) / double(den);
-    char buf[64];
     if (x == 0)
         return QStringLiteral("0EV");
-    std::snprintf(buf, sizeof buf, x > 0 ? "+%1.1fEV" : "%1.1fEV", x);
-    return QString::fromLatin1(buf);
+    return cnum::fixed(x, 1, true) + QStringLiteral("EV");
 }
 
 QString ExifReadContext::shortValuesToText(qint64 base) const
@@ -298,10 +333,25 @@ std::vector<uint16_t> ExifReadContext::readWordsAt(qint64 base, int n) const
 QString ExifReadContext::leadingText(qint64 pos) const
 {
     need(pos, 0);
-    qint64 end = pos;
-    while (end < size() && m_bytes[end] != 0)
-        ++end;
-    return trimControls(QByteArray::fromRawData(m_data.constData() + pos, end - pos)).toUpper();
+    return trimControls(textAt(pos, size() - pos)).toUpper();
+}
+
+QByteArray ExifReadContext::textAt(qint64 pos, qint64 maxLength) const
+{
+    need(pos, maxLength);
+    QByteArray text;
+    for (qint64 p = pos, end = pos + maxLength; p < end;) {
+        const qint64 n = std::min<qint64>(256, end - p);
+        const char* chunk = reinterpret_cast<const char*>(at(p, n));
+        const void* nul = std::memchr(chunk, 0, size_t(n));
+        if (nul) {
+            text.append(chunk, static_cast<const char*>(nul) - chunk);
+            break;
+        }
+        text.append(chunk, n);
+        p += n;
+    }
+    return text;
 }
 
 void ExifReadContext::walkIfd(qint64 pos, const std::function<void()>& onEntry)

@@ -3,10 +3,11 @@
 // every maker-note decoder share.
 //
 // Every read goes through ExifReadContext: positions are absolute offsets into the TIFF data of the
-// photo (for a JPEG the joined APP1 bodies, for a TIFF-type file the whole file), lengths and
+// photo (for a JPEG the joined APP1 bodies, for a TIFF-type file the file, read by offset), lengths and
 // offsets are computed in 64 bits and checked against the data before use, and a read outside the
 // data throws ExifReadError. A walker catches it and keeps what it had decoded so far.
 #include <QByteArray>
+#include <QIODevice>
 #include <QSet>
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "exif/exiftexts.h"
@@ -55,14 +57,57 @@ struct ExifEntry {
     qint64 pos = -1;               // absolute position of the entry in the data
 };
 
+// Where the TIFF data of one read comes from: bytes in memory, or a file read by offset.
+class ExifByteSource {
+public:
+    virtual ~ExifByteSource() = default;
+    virtual qint64 size() const = 0;
+    // n bytes at pos, which the caller has checked to lie inside [0, size()); valid until the next
+    // call. Throws ExifReadError when they cannot be read.
+    virtual const uint8_t* at(qint64 pos, qint64 n) const = 0;
+};
+
+// Bytes in memory; data must outlive the source.
+class ExifMemorySource final : public ExifByteSource {
+public:
+    explicit ExifMemorySource(const QByteArray& data) : m_data(data) {}
+    qint64 size() const override { return m_data.size(); }
+    const uint8_t* at(qint64 pos, qint64) const override
+    {
+        return reinterpret_cast<const uint8_t*>(m_data.constData()) + pos;
+    }
+
+private:
+    const QByteArray& m_data;
+};
+
+// A file read by offset: only the parts the reader asks for are read, a window at a time, so a
+// large TIFF-type file is never held in memory whole.
+class ExifFileSource final : public ExifByteSource {
+public:
+    // file must be open for reading and outlive the source.
+    explicit ExifFileSource(QIODevice& file);
+    qint64 size() const override { return m_size; }
+    const uint8_t* at(qint64 pos, qint64 n) const override;
+
+private:
+    QIODevice& m_file;
+    qint64 m_size;
+    mutable QByteArray m_window;
+    mutable qint64 m_windowPos = -1;
+};
+
 class ExifReadContext {
 public:
     // data must outlive the context. exif and titles are the records this read fills.
     ExifReadContext(const QByteArray& data, TExif& exif, TExifTitle& titles);
+    ExifReadContext(const ExifByteSource& source, TExif& exif, TExifTitle& titles);
+    ~ExifReadContext();
+    ExifReadContext(const ExifReadContext&) = delete;
+    ExifReadContext& operator=(const ExifReadContext&) = delete;
 
     // ---- the data
-    const QByteArray& data() const { return m_data; }
-    qint64 size() const { return m_data.size(); }
+    qint64 size() const { return m_source.size(); }
     // Throws unless [pos, pos + n) lies inside the data.
     void need(qint64 pos, qint64 n) const;
     bool has(qint64 pos, qint64 n) const { return pos >= 0 && n >= 0 && pos <= size() && n <= size() - pos; }
@@ -137,8 +182,13 @@ public:
     bool titlesLoaded = false;  // a title loader ran during this read
 
 private:
-    const QByteArray& m_data;
-    const uint8_t* m_bytes;
+    // n bytes at pos after the bounds check (throws outside the data).
+    const uint8_t* at(qint64 pos, qint64 n) const;
+    // The bytes from pos up to the first NUL, at most maxLength of them.
+    QByteArray textAt(qint64 pos, qint64 maxLength) const;
+
+    std::unique_ptr<ExifByteSource> m_ownSource;  // the memory source of the QByteArray form
+    const ExifByteSource& m_source;
     QSet<qint64> m_visitedIfds;
     int m_entriesWalked = 0;
 };

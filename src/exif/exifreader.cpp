@@ -11,6 +11,7 @@
 #include "exif/exifcontext.h"
 #include "exif/exiftexts.h"
 #include "exif/makernote.h"
+#include "platform/cnumber.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ int kitFileKindOf(const QString& path)
     return info.fileKind;
 }
 
-QString formatC(const char* fmt, double v)
+QString fixedText(double v, int decimals)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return QString::fromLatin1(buf);
+    return cnum::fixed(v, decimals);
 }
 
 bool toInt(const QString& s, int* out)
@@ -65,7 +64,7 @@ void setIfNotEmpty(QString& field, const QString& text)
 
 QString focalText(double x)
 {
-    return (x == std::floor(x) ? formatC("%.0f", x) : formatC("%.1f", x)) + QStringLiteral("mm");
+    return (x == std::floor(x) ? fixedText(x, 0) : fixedText(x, 1)) + QStringLiteral("mm");
 }
 
 // Decodes comment bytes: UTF-8 when valid, else CP932, else as Latin-1.
@@ -130,7 +129,7 @@ int Reader::run()
     if (!ii && !mm)
         return 0;
     ex().FILENM = m_path;
-    ex().FL_SIZE = formatC("%.2f", double(m_fileSize) / 1048576.0) + QStringLiteral("MB");
+    ex().FL_SIZE = fixedText(double(m_fileSize) / 1048576.0, 2) + QStringLiteral("MB");
     ctx.bigEndian = mm;
     try {
         walkIfd0();
@@ -283,7 +282,7 @@ void Reader::onExifEntry()
     case 0x9205: {  // MaxApertureValue
         double x = 0;
         if (toDouble(v(), &x) && x < 100)
-            e.LZ_FNO = QStringLiteral("F") + formatC("%2.1f", std::pow(std::sqrt(2.0), x));
+            e.LZ_FNO = QStringLiteral("F") + fixedText(std::pow(std::sqrt(2.0), x), 1);
         break;
     }
     case 0x9207: {  // MeteringMode
@@ -410,7 +409,7 @@ void Reader::pixelSizeText()
         if (!toInt(m_width, &w) || !toInt(m_height, &h))
             return;
         if (h != 0) {
-            const QString r = formatC("%.2f", double(w) / double(h));
+            const QString r = fixedText(double(w) / double(h), 2);
             if (r == QLatin1String("1.33"))
                 ctx.imageAspectText = QStringLiteral("4:3");
             else if (r == QLatin1String("1.50"))
@@ -423,7 +422,7 @@ void Reader::pixelSizeText()
         QString W = m_width, H = m_height;
         if (ctx.panasonicRotation == 6)
             std::swap(W, H);
-        ex().IMG_SZ = formatC("%.f", double(w) * double(h) / 1000000.0) + QStringLiteral("M ") + ctx.imageAspectText +
+        ex().IMG_SZ = fixedText(double(w) * double(h) / 1000000.0, 0) + QStringLiteral("M ") + ctx.imageAspectText +
                       QStringLiteral("(W: ") + W + QStringLiteral(" * H: ") + H + u')';
     } else if (key == QLatin1String("OLYMPUS") || key == QLatin1String("OM Digital Solutions")) {
         const QString wh = u'(' + m_width + u'*' + m_height + u')';
@@ -538,11 +537,11 @@ bool copyJpegSegmentsFrom(QIODevice& in, QByteArray* out, uint8_t wanted)
     }
 }
 
-int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, qint64 fileSize)
+int readTiffSource(const ExifByteSource& source, qint64 base, const QString& path, qint64 fileSize)
 {
     ExifTextErrorScope errorScope;
     InitExifRecord(ExifData);
-    ExifReadContext ctx(tiffData, ExifData, ExifTitles);
+    ExifReadContext ctx(source, ExifData, ExifTitles);
     ctx.tiffBase = base;
     Reader reader(ctx, path, fileSize);
     const int result = reader.run();
@@ -558,6 +557,11 @@ int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, q
     NikonColorMode = ctx.nikonColorMode;
     ImageAspectText = ctx.imageAspectText;
     return result;
+}
+
+int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, qint64 fileSize)
+{
+    return readTiffSource(ExifMemorySource(tiffData), base, path, fileSize);
 }
 
 // The outcome of a file without Exif data: the empty record and the standard titles.
@@ -629,10 +633,8 @@ int ReadExifFile(const QString& path)
             return noExifData();
         return readTiffData(app1, 6, path, fileSize);
     }
-    // A TIFF-type file is read whole, up to a size no photo reaches; offsets beyond it read as damage.
-    constexpr qint64 kMaxTiffBytes = qint64(1) << 30;
-    const QByteArray all = f.read(std::min(fileSize, kMaxTiffBytes));
-    return readTiffData(all, 0, path, fileSize);
+    // A TIFF-type file is read by offset: only its directories and their values.
+    return readTiffSource(ExifFileSource(f), 0, path, fileSize);
 }
 
 int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString& path)
@@ -687,8 +689,8 @@ QString GpsCoordToText(const uint32_t nums[3], const uint32_t dens[3])
     }
     if (dens[2] != 0) {
         const double seconds = double(nums[2]) / dens[2];
-        S = formatC("%2.1f", seconds) + u'"';
-        DM = formatC("%2.3f", minutes + seconds / 60.0) + u'\'';
+        S = fixedText(seconds, 1) + u'"';
+        DM = fixedText(minutes + seconds / 60.0, 3) + u'\'';
     }
     return D + DM + QStringLiteral(" (") + D + M + S + u')';
 }

@@ -46,6 +46,7 @@ struct ParsedIni {
 ParsedIni g_titleFile;
 ParsedIni g_kubunFile;
 bool g_codeMode = false;
+QStringList* g_missSink = nullptr;
 int g_scopeDepth = 0;
 QSet<QString> g_reportedInScope;   // files whose failure box was shown in the current scope
 QSet<QString> g_checkedInScope;    // files whose time stamp was checked in the current scope
@@ -209,7 +210,10 @@ QString ReadExifKubunText(const QString& section, const QString& valueText)
         return QString();
     if (g_codeMode)
         return section + u'[' + valueText + u']';
-    return lookup(kubunFile(), section, valueText);
+    const QString text = lookup(kubunFile(), section, valueText);
+    if (text.isEmpty() && g_missSink)
+        g_missSink->append(section + u'[' + valueText + u']');
+    return text;
 }
 
 QString GetKubun(Kubun section, const QString& valueText)
@@ -296,6 +300,7 @@ ExifTextErrorScope::~ExifTextErrorScope()
 
 void setExifKubunCodeMode(bool on) { g_codeMode = on; }
 bool exifKubunCodeMode() { return g_codeMode; }
+void setExifKubunMissSink(QStringList* sink) { g_missSink = sink; }
 
 void resetExifTextCache()
 {

@@ -8,6 +8,7 @@
 // that exists but cannot be read shows the " ReadError " box captioned "Error" once per load
 // attempt, and only once for the whole of an ExifTextErrorScope (one photo read).
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -91,5 +92,7 @@ public:
 // Developer tools: when on, every value-text lookup answers "SECTION[key]" instead of the text.
 void setExifKubunCodeMode(bool on);
 bool exifKubunCodeMode();
+// Developer tools: while set, every value-text lookup that finds no text appends "SECTION[key]".
+void setExifKubunMissSink(QStringList* sink);
 // Forgets the parsed files (tests that rewrite a file within the same second).
 void resetExifTextCache();

@@ -8,6 +8,7 @@
 
 #include "exif/makernote.h"
 #include "platform/vclmath.h"
+#include "platform/cnumber.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ QString stepText(uint8_t b, int lo, int hi, bool quarters, bool withSign)
         return QString();
     if (n % 4 == 0)
         return withSign ? signedText(n / 4) : QString::number(n / 4);
-    return QString::asprintf(withSign ? "%+.2f" : "%.2f", n / 4.0);
+    return cnum::fixed(n / 4.0, 2, withSign);
 }
 
 // A setting whose byte 0 means "automatic" (the N25 text).
@@ -190,7 +191,7 @@ QString apertureText(const QString& general)
         return QString();
     bool ok = false;
     const double v = general.toDouble(&ok);
-    return ok ? QString::asprintf("%2.1f", v) : general;
+    return ok ? cnum::fixed(v, 1) : general;
 }
 
 void nikonLensText(ExifReadContext& ctx, qint64 noteBase, uint32_t lensType)
@@ -254,7 +255,7 @@ QString flashCompText(const std::array<uint8_t, 4>& raw)
     const double v = double(vcl::roundHalfEven(double(num) / double(den) * 10.0)) / 10.0;
     if (v == 0)
         return QStringLiteral("0EV");
-    return QString::asprintf(v > 0 ? "+%.1fEV" : "%.1fEV", v);
+    return cnum::fixed(v, 1, true) + QStringLiteral("EV");
 }
 
 void decodeEntry(ExifReadContext& ctx, qint64 noteBase, uint32_t& lensType)
@@ -425,7 +426,7 @@ QString NikonIsoText(unsigned iso, double expansion)
     if (expansion == 0)
         return s;
     const double a = std::fabs(expansion);
-    const QString num = QString::asprintf(a == std::floor(a) ? "%.0f" : "%.1f", a);
+    const QString num = cnum::fixed(a, a == std::floor(a) ? 0 : 1);
     s += GetKubun(Kubun::N22, QStringLiteral("TAI")) + num;
     s += GetKubun(Kubun::N22, expansion > 0 ? QStringLiteral("+") : QStringLiteral("-"));
     return s;
@@ -498,14 +499,22 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
         return l;
     };
     QStringList n26;
-    for (int i = 0; i <= 11; ++i)
+    for (int i = 0; i <= 18; ++i)
         n26 << QStringLiteral("0%1").arg(i);
-    for (int i = 0; i <= 4; ++i)
-        n26 << QStringLiteral("1%1").arg(i);
+    for (int i : {128, 129, 130, 131, 192, 193, 194, 195, 196, 197, 199})
+        n26 << QStringLiteral("0%1").arg(i);
+    for (const char* method : {"1", "2"}) {
+        for (int i = 0; i <= 4; ++i)
+            n26 << QLatin1String(method) + QString::number(i);
+        for (int i : {128, 129, 130, 131})
+            n26 << QLatin1String(method) + QString::number(i);
+        for (int i = 192; i <= 208; ++i)
+            n26 << QLatin1String(method) + QString::number(i);
+    }
     return {
         {Kubun::N02, {"AUTO", "AUTO0", "AUTO1", "AUTO2", "SUNNY", "DIRECT SUNLIGHT", "CLOUDY", "SHADE",
                       "INCANDESCENT", "FLUORESCENT", "FLASH", "PRESET", "PRESET0", "PRESET1", "PRESET2",
-                      "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET"}},
+                      "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET", "KELVIN"}},
         {Kubun::N04, {"NORMAL", "RED-EYE", "SLOW", "REAR", "REAR SLOW", "RED-EYE SLOW", "COMMANDER"}},
         {Kubun::N05, {"BUILT-IN", "OPTIONAL", "TTL", "RPT", "M", "A", "AA", "GN", "COMDR.", "NOFLASH"}},
         {Kubun::N06, range(0, 5)},
@@ -528,7 +537,10 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
         {Kubun::N20, {"OFF", "ON", "FPNR"}},
         {Kubun::N21, range(0, 2)},
         {Kubun::N22, {"TAI", "+", "-", "AUTO"}},
-        {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO"}},
+        {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO", "DREAM",
+                      "MORNING", "POP", "SUNDAY", "SOMBER", "DRAMATIC", "SILENCE", "BLEACHED", "MELANCHOLIC", "PURE",
+                      "DENIM", "TOY", "SEPIA", "BLUE", "RED", "PINK", "CHARCOAL", "GRAPHITE", "BINARY", "CARBON",
+                      "RICH TONE PORTRAIT", "DEEP TONE MONOCHROME", "FLAT MONOCHROME"}},
         {Kubun::N25, {"0"}},
         {Kubun::N26, n26},
     };

@@ -6,6 +6,7 @@
 
 #include "exif/makernote.h"
 #include "exif/makernote_walk.h"
+#include "platform/cnumber.h"
 
 using mnwalk::dataWord;
 using mnwalk::putIfText;
@@ -93,9 +94,7 @@ void flashCompensation(ExifReadContext& ctx, OlympusNoteState& st, const QString
         st.flashCompensation.clear();
         return;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%1.1f", num / den);
-    QString t = QString::fromLatin1(buf);
+    QString t = cnum::fixed(num / den, 1);
     if (t.toDouble() > 0)
         t.prepend(u'+');
     st.flashCompensation = t;
@@ -225,7 +224,10 @@ void decode2020(ExifReadContext& ctx, OlympusNoteState& st)
             break;
         }
         case 0x0600: {
-            const auto w1 = dataWord(ctx, ns, 1), w5 = dataWord(ctx, ns, 5);
+            // The shutter mode is word 5 of a six-word record; bodies that write five words (the
+            // current ones among them) keep it in their last word, word 4.
+            const auto w1 = dataWord(ctx, ns, 1);
+            const auto w5 = ctx.entryByteSize() == 10 ? dataWord(ctx, ns, 4) : dataWord(ctx, ns, 5);
             if (!w1 || !w5)
                 break;
             const QString t = lookup(ctx, Kubun::OLY03, *w5);
@@ -504,9 +506,11 @@ std::vector<std::pair<Kubun, QStringList>> olympusKubunKeys()
                      "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "31", "32", "33",
                      "34", "35", "36", "37", "38", "39", "40", "41", "42", "43", "44", "32784", "32800",
                      "32816", "32832", "32848", "32864", "32896", "32897"}},
-        {Kubun::OLY02, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
-                     "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29",
-                     "30", "31", "32", "33", "34", "35", "43", "66", "100", "101", "103"}},
+        {Kubun::OLY02, {"0", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20",
+                     "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33", "34", "35",
+                     "36", "37", "38", "39", "40", "41", "42", "43", "44", "45", "46", "47", "48", "49", "50",
+                     "54", "57", "59", "60", "63", "64", "65", "66", "67", "142", "154", "197", "203", "204",
+                     "205", "206"}},
         {Kubun::OLY03, {"0", "2", "4", "KOMA"}},
         {Kubun::OLY05, {"0", "1", "2", "3", "4", "5", "10", "16", "17", "20", "32", "33", "36", "64", "65",
                      "68", "256", "257", "260"}},

@@ -1,5 +1,7 @@
 #include "layout/moveresize.h"
 
+#include "design/labelcontrol.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "common/messages.h"
+#include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
@@ -402,6 +405,7 @@ void ResizeStart(QObject* container)
         if (!d)
             continue;
         if (d->GetFocusFlg) {
+            ContainerResizeStart(c);
             d->ResizeFlg = true;
             d->OldRect = TRectI::of(ctlBounds(c));
         }
@@ -436,6 +440,8 @@ void resizeOne(int handle, QObject* c, int x, int y)
     auto* img = qobject_cast<TImageWW*>(c);
     if (handle % 2 == 1) {
         nb = resizeCornerRect(handle, d->OldRect, dx, dy, minimumSizeOf(c, zoom));
+    } else if (isContainerKind(d->CtlNo)) {
+        nb = ContainerResizeRect(c, handle, d->OldRect, dx, dy, DesignDpi());
     } else if (img && img->hImage && isCellPictureKind(d->CtlNo) && ctlParentWidget(c)) {
         const QWidget* parent = ctlParentWidget(c);
         nb = resizeCoveringPictureRect(handle, d->OldRect, dx, dy, PictureAspect(img), parent->width(), parent->height(),
@@ -501,6 +507,7 @@ void ResizeEnd(QObject* container)
             }
             if (auto* cell = qobject_cast<TMlKomaBaseWW*>(c))
                 PictureFitToCell(cell);
+            ContainerResizeEnd(c);
             if (!c->isWidgetType())
                 ctlRepaint(c);
             CtlSelect(c);
@@ -558,7 +565,9 @@ void ControlsZoomRelayout(QObject* container, bool nested)
             QPoint p(MmToPixels(dpi, lmm), MmToPixels(dpi, tmm));
             return topLevel ? paperToDesign(p) : p;
         };
-        if (c->isWidgetType()) {
+        if (isContainerKind(d->CtlNo) && ContainerLayout(c, dpi)) {
+            // A container lays itself and its parts out from its millimetres.
+        } else if (c->isWidgetType()) {
             const QPoint p = corner(d->LeftMiri, d->TopMiri);
             ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
             if (auto* img = qobject_cast<TImageWW*>(c); img && img->hImage) {
@@ -578,6 +587,8 @@ void ControlsZoomRelayout(QObject* container, bool nested)
         } else {
             const QPoint p = corner(d->LeftMiri, d->TopMiri);
             ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
+            if (auto* label = qobject_cast<TLabelNW*>(c); label && label->ScaleFlg)
+                label->setCanvasDpi(dpi);
         }
         ctlRepaint(c);
         if (d->GetFocusFlg) {

@@ -24,6 +24,7 @@
 #include "layout/selection.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
+#include "platform/cnumber.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ QSize predictedSize(QObject* cell, TImageWW* img, double f)
 
 QString fileSizeMbText(qint64 bytes)
 {
-    return QString::asprintf("%.2f", bytes / 1048576.0) + QStringLiteral("MB");
+    return cnum::fixed(bytes / 1048576.0, 2) + QStringLiteral("MB");
 }
 
 } // namespace

@@ -53,6 +53,7 @@ void InstallDesignEnv()
     e.dpi = [] { return designState().ScreenPpi > 0 && designState().DesignZoom > 0 ? DesignDpi() : 96; };
     e.docModified = [] { DocModifiedSet(); };
     e.zoom = [] { return designState().DesignZoom > 0 ? designState().DesignZoom : 100; };
+    e.handleHost = []() -> QWidget* { return designState().PaperBase.data(); };
 }
 
 // ---------------------------------------------------------------- hints

@@ -196,6 +196,8 @@ void DesignMouse::showRulers(bool on)
 
 void DesignMouse::ControlMouseDown(QObject* sender, int button, int shift, int x, int y)
 {
+    if (button < 0)
+        return;
     QObject* target = nullptr;
     auto* handle = qobject_cast<THandleWOya*>(sender);
     if (handle && handle->MoveHandle) {
@@ -478,6 +480,8 @@ void DesignMouse::ControlMouseMove_Lib(QObject* sender, int shift, int x, int y)
 
 void DesignMouse::ControlMouseUp(QObject* sender, int button, int shift, int x, int y)
 {
+    if (button < 0)
+        return;
     // The pop-up menu of a right press takes its release; a middle press does nothing.
     if (button != 0)
         return;
@@ -554,6 +558,8 @@ void DesignMouse::ControlMouseUp_Lib(QObject* sender, int, int shift, int, int)
 
 void DesignMouse::DesignBaseMouseDown(QObject* sender, int button, int, int x, int y)
 {
+    if (button < 0)
+        return;
     QPoint p(x, y);
     if (auto* w = qobject_cast<QWidget*>(sender); w && ds().DesignCtl && w != ds().DesignCtl)
         p = ds().DesignCtl->mapFrom(w->window(), w->mapTo(w->window(), p));
@@ -584,7 +590,7 @@ void DesignMouse::DesignBaseMouseDown(QObject* sender, int button, int, int x, i
 void DesignMouse::Resize4MouseDown(QObject* sender, int button, int shift, int x, int y)
 {
     auto* h = qobject_cast<THandleWOya*>(sender);
-    if (!h || !h->Oya)
+    if (!h || !h->Oya || button < 0)
         return;
     if (button == 0 && (shift & ss::Shift) && (shift & ss::Ctrl) && !qobject_cast<TImageWW*>(h->Oya.data()))
         return;
@@ -595,8 +601,10 @@ void DesignMouse::Resize4MouseDown(QObject* sender, int button, int shift, int x
     ds().DragStart = QPoint(x, y);
 }
 
-void DesignMouse::Resize4MouseUp(QObject* sender, int, int, int, int)
+void DesignMouse::Resize4MouseUp(QObject* sender, int button, int, int, int)
 {
+    if (button < 0)
+        return;
     auto* h = qobject_cast<THandleWOya*>(sender);
     if (h)
         h->setGhost(false);
@@ -750,6 +758,18 @@ void AttachDesignMouse(TFrmVelmora& w)
         if (auto* b = wp->comp<QWidget>(QStringLiteral("BBtnImage")))
             b->setFocus();
     };
+    m.hooks.settingsPage = [wp](QObject*) {
+        if (wp)
+            wp->CurrentCtlSetteiPanel();
+    };
+    m.hooks.exifShow = [wp](QObject* element) {
+        if (wp)
+            wp->DisplayExif(element);
+    };
+    m.hooks.backdropReset = [wp] {
+        if (wp)
+            wp->backdropReset();
+    };
     m.hooks.rulers = [wp](bool on, const std::array<int, 4>& span) {
         if (!wp)
             return;
@@ -794,4 +814,17 @@ void AttachDesignMouse(TFrmVelmora& w)
         QObject::connect(b, &QToolButton::clicked, b, [] { designMouse().NoSelectClick(); });
     if (auto* a = w.comp<QAction>(QStringLiteral("MMenu_Edit_SelectAll")))
         QObject::connect(a, &QAction::triggered, a, [] { designMouse().AllSelectClick(); });
+    QStringList ready{QStringLiteral("SBtnMlImageSelect"), QStringLiteral("SBtnMlImage_Shift"),
+                      QStringLiteral("SBtnMlImage_Alt"), QStringLiteral("SBtnSelect"), QStringLiteral("SBtnUnSelect"),
+                      QStringLiteral("MMenu_Edit_SelectAll")};
+    for (const char* n : {"PopMenuSet_AllSelect", "PopMenuImage_AllSelect", "PopMenuMlImage_AllSelect",
+                          "PopMenuContact_AllSelect", "PopMenuPanel_AllSelect", "PopMenuLabel_AllSelect",
+                          "PopMenuLine_AllSelect", "PopMenuCalendar_AllSelect"}) {
+        if (auto* a = w.comp<QAction>(QLatin1String(n))) {
+            QObject::connect(a, &QAction::triggered, a, [] { designMouse().AllSelectClick(); });
+            ready << QLatin1String(n);
+        }
+    }
+    w.commandsReady(ready);
+    w.MenuSet();
 }

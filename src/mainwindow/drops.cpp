@@ -361,7 +361,7 @@ void OpenDroppedLayout(const QString& file)
         return;
     }
     ui().beep();
-    ui().messageBox(MsgKind::Error, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")), QString(),
+    ui().messageBox(MsgKind::Error, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E109")), QString(),
                     MsgButtons::Ok, dropHooks().window);
 }
 

@@ -1,3 +1,4 @@
+#include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
 
 #include <QAction>
@@ -32,12 +33,16 @@
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
 #include "layout/designstate.h"
+#include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
 #include "mainwindow/browsecommands.h"
+#include "mainwindow/containerpages.h"
+#include "mainwindow/layoutcommands.h"
+#include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/drops.h"
 #include "platform/tcolor.h"
@@ -48,14 +53,10 @@ constexpr int kCollapsed = 17;
 constexpr int kModeBarHeight = 40;
 constexpr int kLensOpenHeight = 434;
 constexpr int kLensClosedHeight = 20;
-const QColor kRed(0xFF, 0, 0);
+// The red that marks what is open: light enough to stay readable on the grey of titles and sub-tabs.
+const QColor kRed(0xFF, 0x70, 0x70);
 
-void setFontColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
+void setFontColor(QWidget* w, const QColor& c) { mwui::setTextColor(w, c); }
 } // namespace
 
 CommandLinePlan planCommandLine(const QStringList& params)
@@ -80,6 +81,7 @@ CommandLinePlan planCommandLine(const QStringList& params)
 TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
 {
     setObjectName(QStringLiteral("FrmVelmora"));
+    setPalette(mwui::windowPalette());
     m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
     setMinimumSize(1000, 600);
 
@@ -121,6 +123,7 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
     buildExifPanel();
     buildStatusBar();
     buildPopupMenus();
+    new TextTools(this);
     PnlSetControl->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
@@ -204,6 +207,9 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    AttachContainerPages(*this);
+    // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
+    AttachLayoutCommands(*this);
     AttachDrops(*this);
     AttachBrowse(*this);
     PastDisable();
@@ -313,6 +319,8 @@ void TFrmVelmora::FormShow()
     if (!::ReadEnvKantanDesign() && m_opt.commandLine.isEmpty() && kantanDesignHandler)
         kantanDesignHandler();
     SetSelectModeBtn(0);
+    // Typing at start goes to the page, not to the zoom box.
+    DesignCtl->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmVelmora::fitIntoScreen()
@@ -336,7 +344,8 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    move(f.topLeft());
+    if (f.topLeft() != frameGeometry().topLeft())
+        ::MoveWindowFrame(this, f.topLeft());
 }
 
 void TFrmVelmora::applyPaperHints()
@@ -376,6 +385,11 @@ void TFrmVelmora::runCommandLine(const QStringList& params)
 
 void TFrmVelmora::handOver(const QStringList& params)
 {
+    // A print job lets messages run: what a later start hands over waits until the job is done.
+    if (renderFlags().PrintToPrinter) {
+        QTimer::singleShot(200, this, [this, params] { handOver(params); });
+        return;
+    }
     if (isMinimized())
         showNormal();
     show();
@@ -460,6 +474,15 @@ void TFrmVelmora::FormDestroy()
 
 // ---------------------------------------------------------------- command state
 
+void TFrmVelmora::enableComponent(QObject* o)
+{
+    m_disabledUntilLater.removeAll(QPointer<QObject>(o));
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(true);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(true);
+}
+
 void TFrmVelmora::MenuSet()
 {
     if (!DesignCtl)
@@ -477,6 +500,13 @@ void TFrmVelmora::MenuSet()
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
     CBoxZoom->setEnabled(on);
+    selectionCommandsSet();
+    // Printing needs a printer.
+    for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
+        if (auto* a = comp<QAction>(QLatin1String(n)))
+            a->setEnabled(on && m_paper->hasPrinter());
+    for (const auto& hook : menuSetHooks)
+        hook();
 }
 
 void TFrmVelmora::DesignInit()
@@ -513,10 +543,10 @@ void TFrmVelmora::SetSelectModeBtn(int mode)
 
 void TFrmVelmora::SetPaper(bool relayout)
 {
-    static bool busy = false;
-    if (busy || !m_paper->hasPrinter())
+    // Laying the paper out resizes the view, which asks for the paper again: one layout at a time.
+    if (m_settingPaper || !m_paper->hasPrinter())
         return;
-    busy = true;
+    m_settingPaper = true;
     const DesignState& ds = designState();
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
@@ -531,7 +561,7 @@ void TFrmVelmora::SetPaper(bool relayout)
     SetZeroPoint();
     JyougiYoko->setDesignScale(ds.DesignZoom);
     JyougiTate->setDesignScale(ds.DesignZoom);
-    busy = false;
+    m_settingPaper = false;
 }
 
 void TFrmVelmora::SetZeroPoint()
@@ -625,11 +655,7 @@ void TFrmVelmora::SBtnSetControlPlasClick()
     LblSetControl->hide();
     PnlSetControl->setMinimumWidth(230);
     PnlSetControl->setMaximumWidth(QWIDGETSIZE_MAX);
-    QList<int> s = m_splitter->sizes();
-    const int total = s[0] + s[1] + s[2];
-    s[0] = ToolPanelWidth;
-    s[1] = std::max(100, total - s[0] - s[2]);
-    m_splitter->setSizes(s);
+    splitterColumns(ToolPanelWidth, -1);
     m_splitter->handle(1)->setEnabled(true);
     PnlSelMode->show();
     for (QWidget* p : m_pages)
@@ -647,6 +673,7 @@ void TFrmVelmora::SBtnSetControlMainusClick()
     LblSetControl->show();
     PnlSetControl->setMinimumWidth(kCollapsed);
     PnlSetControl->setMaximumWidth(kCollapsed);
+    splitterColumns(kCollapsed, -1);
     m_splitter->handle(1)->setEnabled(false);
     PnlSelMode->hide();
     for (QWidget* p : m_pages)
@@ -656,17 +683,27 @@ void TFrmVelmora::SBtnSetControlMainusClick()
     SetPaper(false);
 }
 
+void TFrmVelmora::splitterColumns(int left, int right)
+{
+    // The paper view takes all the room the side panels leave, so that no dead space stays beside
+    // a collapsed panel.
+    QList<int> s = m_splitter->sizes();
+    if (left >= 0)
+        s[0] = left;
+    if (right >= 0)
+        s[2] = right;
+    const int room = m_splitter->width() - 2 * m_splitter->handleWidth();
+    s[1] = std::max(100, room - s[0] - s[2]);
+    m_splitter->setSizes(s);
+}
+
 void TFrmVelmora::PnlDispExifPulasClick()
 {
     m_exifExpanded = true;
     LblExifGlip->hide();
     PnlSetExif->setMinimumWidth(230);
     PnlSetExif->setMaximumWidth(410);
-    QList<int> s = m_splitter->sizes();
-    const int total = s[0] + s[1] + s[2];
-    s[2] = std::clamp(ExifPanelWidth, 230, 410);
-    s[1] = std::max(100, total - s[0] - s[2]);
-    m_splitter->setSizes(s);
+    splitterColumns(-1, std::clamp(ExifPanelWidth, 230, 410));
     m_splitter->handle(2)->setEnabled(true);
     FrmExifDisplay1->show();
     Fram_LenDB1->show();
@@ -683,6 +720,7 @@ void TFrmVelmora::FrmExifDisplay1PnlDispExifMainusClick()
     LblExifGlip->show();
     PnlSetExif->setMinimumWidth(kCollapsed);
     PnlSetExif->setMaximumWidth(kCollapsed);
+    splitterColumns(-1, kCollapsed);
     m_splitter->handle(2)->setEnabled(false);
     FrmExifDisplay1->hide();
     Fram_LenDB1->hide();
@@ -788,9 +826,10 @@ void TFrmVelmora::selectSubTab(QObject* header)
             continue;
         const bool active = (hn == h1) == second;
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, active ? QColor(128, 128, 128) : QColor(32, 32, 32));
-        p.setColor(QPalette::WindowText, active ? kRed : QColor(Qt::white));
+        // The active header is lighter than the inactive one, yet dark enough for its red text.
+        p.setColor(QPalette::Window, active ? QColor(0x4A, 0x4A, 0x4A) : QColor(32, 32, 32));
         l->setPalette(p);
+        setFontColor(l, active ? kRed : QColor(Qt::white));
     }
 }
 

@@ -21,6 +21,7 @@ class TFramJyougi;
 class TFram_LenDB;
 class TFramSBoxImageList;
 class TFrmExifDisplay;
+class TFrmPreview;
 class TScrollBoxWJyougi;
 class CaptionFileView;
 
@@ -58,9 +59,24 @@ public:
     std::function<void(const QStringList&, QPoint)> placePicturesHandler;
     // Opens the easy-design wizard (File > Easy design).
     std::function<void()> kantanDesignHandler;
+    // Printer setup (true when confirmed) and reading a sample layout as the page, for the wizard.
+    std::function<bool()> printerSetupHandler;
+    std::function<bool(const QString&)> sampleLayoutReadHandler;
+    // Selects every frame container on the page (after the wizard built a page).
+    std::function<void()> containersSelectAllHandler;
+    // Opens the easy-design wizard with the hooks above.
+    void KantanDesign();
+    // The Exif date or time format changed in the settings dialog: the Exif panel's rows and the
+    // Exif labels on the page follow.
+    std::function<void(bool dateChanged, bool timeChanged)> exifFormatsChangedHandler;
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
+    // Further parts of the command state, run at the end of every MenuSet.
+    QList<std::function<void()>> menuSetHooks;
+    // Fills settings page `page` (0 multi-image, 1 contact sheet, 2 photo frame, 3 calendar; -1 the
+    // panel, text and line tools) from an element, when the current element changes.
+    std::function<void(int page, QObject* element)> settingsPageFill;
 
     bool StartFailed = false;
     PaperRecord CurrentPaper;
@@ -71,6 +87,10 @@ public:
     // A named component of the window (menu item, tool button, settings control ...), or nullptr.
     QObject* component(const QString& name) const;
     template <class T> T* comp(const QString& name) const { return qobject_cast<T*>(component(name)); }
+    // A control whose commands are built elsewhere: it is enabled and no longer held disabled; a
+    // component may also be given a new control under its name.
+    void enableComponent(QObject* o);
+    void setComponent(const QString& name, QObject* o) { m_named.insert(name, o); }
 
     // Lifecycle (FormShow runs at the first showing; FormClose from closeEvent).
     void FormShow();
@@ -97,10 +117,21 @@ public:
     void OrientationChange();
     void CBoxZoomChange();
     void MenuSet();
+    // The paper hints of the paper panel and the design base from CurrentPaper.
+    void applyPaperHints();
     void DesignInit();
     void DesignChanged();
     void PastDisable();
     void SetSelectModeBtn(int mode);
+    // Commands whose work is built leave the list of commands of later work; MenuSet decides their state.
+    void commandsReady(const QStringList& names);
+
+    // After a selection change: the settings page of the current element is filled and opened; the
+    // Exif panel shows the picture that belongs to the element (none: it is cleared).
+    void CurrentCtlSetteiPanel();
+    void DisplayExif(QObject* element);
+    // A press on the backdrop: the cell lock is checked, the month shift and the paste count go to 0.
+    void backdropReset();
 
     // Side panels and pages.
     void SBtnSetControlPlasClick();
@@ -120,6 +151,16 @@ public:
     void handOver(const QStringList& params);
     void runCommandLine(const QStringList& params);
     void showAbout();
+
+    // Printing, the printer setup, the print preview and the Exif table print (frmvelmora_print.cpp).
+    void SBtnPrintClick();
+    void SBtnPrintExifClick();
+    void SBtnPreView2Click();
+    void SBtnPrinterSetClick() { SBtnPrinterSet(); }
+    // The printer setup dialog; false when it was cancelled.
+    bool SBtnPrinterSet();
+    // Runs on each preview before it is shown (tests set its export target and close it).
+    std::function<void(TFrmPreview*)> previewHook;
 
     // Components the tests and the layout code reach directly.
     TScrollBoxWJyougi* ScrollBox1 = nullptr;
@@ -147,19 +188,27 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    friend class SettingsRows;
     void FormCreate();
     void FormDestroy();
     void buildMenus();
     void buildPopupMenus();
     void buildToolBars(QWidget* host);
     void buildSettingsPanel();
+    // One builder per settings page; each fills the scrolled contents of its page.
+    void buildMlImagePage(QWidget* contents);
+    void buildContactPage(QWidget* contents);
+    void buildImagePage(QWidget* contents);
+    void buildCalendarPage(QWidget* contents);
     void buildCenter();
     void buildExifPanel();
     void buildStatusBar();
     void layoutExifSide();
     void startFailure();
-    void applyPaperHints();
     void fitIntoScreen();
+    void selectionCommandsSet();
+    // Sets the widths of the side panels (-1 keeps one) and gives the paper view the rest.
+    void splitterColumns(int left, int right);
 
     QAction* act(QMenu* menu, const QString& name, bool enabled = false);
     QMenu* sub(QMenu* menu, const QString& name);
@@ -188,4 +237,5 @@ private:
     bool m_exifExpanded = true;
     bool m_lensOpen = false;
     bool m_closing = false;
+    bool m_settingPaper = false;
 };

@@ -1,6 +1,8 @@
 // Building the main window's components: menus, pop-up menus, tool bars, settings pages, the design
 // area and the side panels. Every component carries the name the rest of the program knows it by.
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/numedit.h"
+#include "mainwindow/frmvelmoraconfig.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -28,24 +30,82 @@
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
 #include "layout/jyougi.h"
+#include "mainwindow/uiparts.h"
 
-namespace {
+namespace mwui {
 const QColor kDark(0x20, 0x20, 0x20);
+
+QPalette windowPalette()
+{
+    QPalette p;
+    struct Role {
+        QPalette::ColorRole role;
+        QColor enabled;
+        QColor disabled;
+    };
+    const Role roles[] = {
+        {QPalette::Window, kDark, kDark},
+        {QPalette::WindowText, Qt::white, QColor(0x78, 0x78, 0x78)},
+        {QPalette::Base, QColor(0x38, 0x38, 0x38), QColor(0x2A, 0x2A, 0x2A)},
+        {QPalette::AlternateBase, QColor(0x40, 0x40, 0x40), QColor(0x2A, 0x2A, 0x2A)},
+        {QPalette::Text, Qt::white, QColor(0x78, 0x78, 0x78)},
+        {QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA0), QColor(0x60, 0x60, 0x60)},
+        {QPalette::Button, QColor(0x48, 0x48, 0x48), QColor(0x2E, 0x2E, 0x2E)},
+        {QPalette::ButtonText, Qt::white, QColor(0x78, 0x78, 0x78)},
+        {QPalette::BrightText, QColor(0xFF, 0x50, 0x50), QColor(0x80, 0x50, 0x50)},
+        {QPalette::Light, QColor(0x70, 0x70, 0x70), QColor(0x40, 0x40, 0x40)},
+        {QPalette::Midlight, QColor(0x58, 0x58, 0x58), QColor(0x38, 0x38, 0x38)},
+        {QPalette::Mid, QColor(0x30, 0x30, 0x30), QColor(0x28, 0x28, 0x28)},
+        {QPalette::Dark, QColor(0x18, 0x18, 0x18), QColor(0x18, 0x18, 0x18)},
+        {QPalette::Shadow, Qt::black, Qt::black},
+        {QPalette::Highlight, QColor(0x2F, 0x6F, 0xC0), QColor(0x40, 0x40, 0x40)},
+        {QPalette::HighlightedText, Qt::white, QColor(0x90, 0x90, 0x90)},
+        {QPalette::Link, QColor(0x70, 0xB0, 0xFF), QColor(0x60, 0x70, 0x80)},
+        {QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE0), QColor(0xFF, 0xFF, 0xE0)},
+        {QPalette::ToolTipText, Qt::black, Qt::black},
+    };
+    for (const Role& r : roles) {
+        p.setColor(QPalette::Active, r.role, r.enabled);
+        p.setColor(QPalette::Inactive, r.role, r.enabled);
+        p.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return p;
+}
+
+void setTextColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::WindowText, c);
+    w->setPalette(p);
+}
 
 void darken(QWidget* w)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, kDark);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
     w->setPalette(p);
 }
 
+// An icon whose disabled form is the picture faded into the dark panel (the style's own greying
+// would keep a white glyph white).
+QIcon fadedWhenDisabled(const QPixmap& pm)
+{
+    QPixmap faded(pm.size());
+    faded.fill(Qt::transparent);
+    {
+        QPainter p(&faded);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, pm);
+    }
+    QIcon icon(pm);
+    icon.addPixmap(faded, QIcon::Disabled);
+    return icon;
+}
+
 // A small picture for a tool button, drawn from a glyph (the button's hint says what it does).
-QIcon glyphIcon(const QString& glyph, QFont::Weight weight = QFont::Normal, bool italic = false,
-                bool underline = false, QColor color = Qt::white)
+QIcon glyphIcon(const QString& glyph, QFont::Weight weight, bool italic, bool underline, QColor color)
 {
     QPixmap pm(22, 22);
     pm.fill(Qt::transparent);
@@ -59,7 +119,8 @@ QIcon glyphIcon(const QString& glyph, QFont::Weight weight = QFont::Normal, bool
     p.setFont(f);
     p.setPen(color);
     p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    p.end();
+    return fadedWhenDisabled(pm);
 }
 
 QIcon shapeIcon(int kind)
@@ -103,10 +164,11 @@ QIcon shapeIcon(int kind)
     default:
         break;
     }
-    return QIcon(pm);
+    p.end();
+    return fadedWhenDisabled(pm);
 }
 
-QToolButton* toolBtn(QWidget* parent, const QIcon& icon, bool checkable = false)
+QToolButton* toolBtn(QWidget* parent, const QIcon& icon, bool checkable)
 {
     auto* b = new QToolButton(parent);
     b->setIcon(icon);
@@ -120,19 +182,24 @@ QToolButton* swatch(QWidget* parent, QColor c)
 {
     auto* b = new QToolButton(parent);
     b->setFixedSize(22, 18);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #808080; }").arg(c.name()));
+    // Disabled, the colour is dimmed towards the panel and the border fades.
+    const QColor dim((c.red() + 2 * kDark.red()) / 3, (c.green() + 2 * kDark.green()) / 3,
+                     (c.blue() + 2 * kDark.blue()) / 3);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #A0A0A0; }"
+                                    " QToolButton:disabled { background: %2; border: 1px dotted #505050; }")
+                         .arg(c.name(), dim.name()));
     return b;
 }
 
 QLabel* groupLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0xFF, 0xD0, 0x60));
-    l->setPalette(p);
+    setTextColor(l, QColor(0xFF, 0xD0, 0x60));
     return l;
 }
-} // namespace
+} // namespace mwui
+
+using namespace mwui;
 
 void TFrmVelmora::reg(QObject* o, const QString& name)
 {
@@ -168,22 +235,28 @@ void TFrmVelmora::buildMenus()
     mb->setObjectName(QStringLiteral("MMenu"));
     QMenu* file = mb->addMenu(QString());
     reg(file, QStringLiteral("MMenu_File"));
-    act(file, QStringLiteral("MMenu_File_ControlsAddNew"));
-    act(file, QStringLiteral("MMenu_File_ControlsRead"));
-    act(file, QStringLiteral("MMenu_File_KantanDesign"));
+    act(file, QStringLiteral("MMenu_File_ControlsAddNew"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsRead"), true);
+    connect(act(file, QStringLiteral("MMenu_File_KantanDesign"), true), &QAction::triggered, this, [this] {
+        if (kantanDesignHandler)
+            kantanDesignHandler();
+    });
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_ControlsUpdate"));
-    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"));
+    act(file, QStringLiteral("MMenu_File_ControlsUpdate"), true);
+    act(file, QStringLiteral("MMenu_File_ControlsNameUpDate"), true);
     file->addSeparator();
     act(file, QStringLiteral("MMenu_File_ReadPaper"));
     act(file, QStringLiteral("MMenu_File_Misinme_Clear"));
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Printer"));
-    act(file, QStringLiteral("MMenu_File_Preview"));
-    act(file, QStringLiteral("MMenu_File_Print"));
-    act(file, QStringLiteral("MMenu_Fille_Exif_Print"));
+    connect(act(file, QStringLiteral("MMenu_File_Printer"), true), &QAction::triggered, this,
+            [this] { SBtnPrinterSetClick(); });
+    connect(act(file, QStringLiteral("MMenu_File_Preview"), true), &QAction::triggered, this,
+            [this] { SBtnPreView2Click(); });
+    connect(act(file, QStringLiteral("MMenu_File_Print"), true), &QAction::triggered, this, [this] { SBtnPrintClick(); });
+    connect(act(file, QStringLiteral("MMenu_Fille_Exif_Print"), true), &QAction::triggered, this,
+            [this] { SBtnPrintExifClick(); });
     file->addSeparator();
-    act(file, QStringLiteral("MMenu_File_Config"));
+    connect(act(file, QStringLiteral("MMenu_File_Config"), true), &QAction::triggered, this, [this] { ConfigSet(this); });
     file->addSeparator();
     QAction* end = act(file, QStringLiteral("MMenu_File_End"), true);
     connect(end, &QAction::triggered, this, &QWidget::close);
@@ -236,7 +309,7 @@ void TFrmVelmora::buildMenus()
 
     QMenu* help = mb->addMenu(QString());
     reg(help, QStringLiteral("MMenu_Help"));
-    act(help, QStringLiteral("MMenu_Help_HP"));
+    act(help, QStringLiteral("MMenu_Help_HP"), true);
     act(help, QStringLiteral("MMenu_Help_YouTube"));
     help->addSeparator();
     QAction* about = act(help, QStringLiteral("MMenu_Help_About"), true);
@@ -469,9 +542,10 @@ void TFrmVelmora::buildToolBars(QWidget* host)
     swatchFor(row2, QStringLiteral("PnlLabelBackColor"), Qt::white,
               {QStringLiteral("ShpLabelBackColor"), QStringLiteral("SBtnLabelBackColor")});
     button(row2, QStringLiteral("SBtnTransparent"), glyphIcon(QStringLiteral("▢")), true);
-    auto* gyoukan = new QSpinBox(host);
+    auto* gyoukan = new NumUpDownEdit(host);
     reg(gyoukan, QStringLiteral("EdtGyoukan"));
     alias(QStringLiteral("UpDownGyoukan"), gyoukan);
+    gyoukan->setRange(0, 20);
     gyoukan->setFixedWidth(50);
     row2->addWidget(gyoukan);
     later(gyoukan);
@@ -566,310 +640,10 @@ void TFrmVelmora::buildSettingsPanel()
         m_pageBoxes[i] = box;
     }
 
-    // Row builders for the pages.
-    struct Page {
-        QWidget* host;
-        QGridLayout* g;
-        int row = 0;
-    };
-    auto newPage = [&](QWidget* host) {
-        auto* g = new QGridLayout(host);
-        g->setContentsMargins(6, 4, 6, 4);
-        g->setHorizontalSpacing(6);
-        g->setVerticalSpacing(3);
-        g->setColumnStretch(1, 1);
-        return Page{host, g};
-    };
-    auto heading = [&](Page& p, const QString& name) {
-        QLabel* l = groupLabel(p.host);
-        reg(l, name);
-        p.g->addWidget(l, p.row++, 0, 1, 2);
-        return l;
-    };
-    auto lbl = [&](Page& p, const QString& name) {
-        auto* l = new QLabel(p.host);
-        reg(l, name);
-        return l;
-    };
-    auto spin = [&](Page& p, const QString& edt, const QString& updown, int max) {
-        auto* s = new QSpinBox(p.host);
-        reg(s, edt);
-        if (!updown.isEmpty())
-            alias(updown, s);
-        s->setRange(0, max);
-        later(s);
-        return s;
-    };
-    auto rowEdit = [&](Page& p, const QString& label, const QString& edt, const QString& updown, int max = 999) {
-        p.g->addWidget(lbl(p, label), p.row, 0);
-        p.g->addWidget(spin(p, edt, updown, max), p.row++, 1);
-    };
-    auto rowSwatch = [&](Page& p, const QString& label, const QString& pnl, QColor c, const QStringList& aliases) {
-        if (!label.isEmpty())
-            p.g->addWidget(lbl(p, label), p.row, 0);
-        QToolButton* s = swatch(p.host, c);
-        reg(s, pnl);
-        for (const QString& a : aliases)
-            alias(a, s);
-        later(s);
-        p.g->addWidget(s, p.row++, 1, Qt::AlignLeft);
-    };
-    auto rowCheck = [&](Page& p, const QString& cbox, const QStringList& aliases) {
-        auto* c = new QCheckBox(p.host);
-        reg(c, cbox);
-        for (const QString& a : aliases)
-            alias(a, c);
-        later(c);
-        p.g->addWidget(c, p.row++, 0, 1, 2);
-        return c;
-    };
-    auto rowCombo = [&](Page& p, const QString& label, const QString& combo, int items) {
-        if (!label.isEmpty())
-            p.g->addWidget(lbl(p, label), p.row, 0);
-        auto* c = new QComboBox(p.host);
-        reg(c, combo);
-        for (int i = 0; i < items; ++i)
-            c->addItem(QString());
-        later(c);
-        p.g->addWidget(c, p.row++, 1);
-        return c;
-    };
-    auto rowRadios = [&](Page& p, const QString& group, const QString& label, const QStringList& items) {
-        if (!label.isEmpty())
-            p.g->addWidget(lbl(p, label), p.row++, 0, 1, 2);
-        auto* w = new QWidget(p.host);
-        reg(w, group);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(8, 0, 0, 0);
-        for (const QString& it : items) {
-            auto* r = new QRadioButton(w);
-            reg(r, it);
-            h->addWidget(r);
-        }
-        h->addStretch();
-        later(w);
-        p.g->addWidget(w, p.row++, 0, 1, 2);
-    };
-    auto rowButtons = [&](Page& p, const QStringList& names) {
-        auto* h = new QHBoxLayout;
-        for (const QString& n : names) {
-            QToolButton* b = toolBtn(p.host, shapeIcon(0));
-            reg(b, n);
-            later(b);
-            h->addWidget(b);
-        }
-        h->addStretch();
-        p.g->addLayout(h, p.row++, 0, 1, 2);
-    };
-    auto subTabs = [&](QWidget* host, const QString& h0, const QString& h1, const QString& p0, const QString& p1) {
-        auto* v = new QVBoxLayout(host);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* hh = new QHBoxLayout;
-        hh->setSpacing(0);
-        QWidget* pagesOut[2];
-        const QString heads[2] = {h0, h1};
-        for (int i = 0; i < 2; ++i) {
-            auto* head = new QLabel(host);
-            reg(head, heads[i]);
-            head->setProperty("Tag", i);
-            head->setAlignment(Qt::AlignCenter);
-            head->setAutoFillBackground(true);
-            head->setFixedHeight(20);
-            head->installEventFilter(this);
-            hh->addWidget(head);
-        }
-        v->addLayout(hh);
-        const QString pages[2] = {p0, p1};
-        for (int i = 0; i < 2; ++i) {
-            pagesOut[i] = new QWidget(host);
-            reg(pagesOut[i], pages[i]);
-            v->addWidget(pagesOut[i]);
-        }
-        v->addStretch();
-        return std::pair{pagesOut[0], pagesOut[1]};
-    };
-
-    // Multi-image frame page.
-    {
-        auto [kihon, text] = subTabs(contents[0], QStringLiteral("PnlMlImageKihon"), QStringLiteral("PnlMlImageText"),
-                                     QStringLiteral("PnlMlImage_Kihon"), QStringLiteral("PnlMlImage_Text"));
-        Page p = newPage(kihon);
-        heading(p, QStringLiteral("LblGBoxKoma"));
-        rowEdit(p, QStringLiteral("LblMlImageKomaGyou"), QStringLiteral("EdtKomaSuuV"), QStringLiteral("UpDwnKomaSuuV"), 20);
-        rowEdit(p, QStringLiteral("LblMlImageKomaRetu"), QStringLiteral("EdtKomaSuuH"), QStringLiteral("UpDwnKomaSuuH"), 20);
-        rowEdit(p, QStringLiteral("LblMlImageKomaHeight"), QStringLiteral("EdtKomaHeight"), QString());
-        rowEdit(p, QStringLiteral("LblMlImageKomaWidth"), QStringLiteral("EdtKomaWidth"), QString());
-        p.g->addWidget(lbl(p, QStringLiteral("LblCBoxLock")), p.row, 0);
-        auto* lock = new QCheckBox(p.host);
-        reg(lock, QStringLiteral("CBoxLock"));
-        later(lock);
-        p.g->addWidget(lock, p.row++, 1);
-        p.g->addWidget(lbl(p, QStringLiteral("LblMlImageKomaRatio")), p.row, 0);
-        p.g->addWidget(lbl(p, QStringLiteral("LblKomaLock")), p.row++, 1);
-        rowSwatch(p, QStringLiteral("LblMlImageKomaBColor"), QStringLiteral("PnlKomaColor"), Qt::white,
-                  {QStringLiteral("ShpKomaColor"), QStringLiteral("SBtnKomaColor")});
-        rowButtons(p, {QStringLiteral("SBtnMlImage_KomaRenketu"), QStringLiteral("SBtnMlImage_KomaRenketu2"),
-                       QStringLiteral("SBtnMlImage_KomaKaijyo")});
-        heading(p, QStringLiteral("LblGBoxKousi"));
-        rowCheck(p, QStringLiteral("CBoxKousi"), {QStringLiteral("LblKousi")});
-        rowEdit(p, QStringLiteral("LblMlImageKousiWidth"), QStringLiteral("EdtKousiWidth"), QStringLiteral("UpDownKousi"), 50);
-        rowSwatch(p, QStringLiteral("LblMlImageKousiColor"), QStringLiteral("PnlKousiColor"), Qt::black,
-                  {QStringLiteral("ShpKousiColor"), QStringLiteral("SBtnKousiColor")});
-        heading(p, QStringLiteral("LblGBoxWaku"));
-        rowCheck(p, QStringLiteral("CBoxWaku"), {QStringLiteral("LblWaku")});
-        rowEdit(p, QStringLiteral("LblMlImageWakuWidth"), QStringLiteral("EdtWakuWidth"), QStringLiteral("UpDownWaku"), 50);
-        rowSwatch(p, QStringLiteral("LblMlImageWakuColor"), QStringLiteral("PnlWakuColor"), Qt::black,
-                  {QStringLiteral("ShpWakuColor"), QStringLiteral("SBtnWakuColor")});
-
-        Page t = newPage(text);
-        QLabel* gt = heading(t, QStringLiteral("LblGBoxTitle"));
-        alias(QStringLiteral("GBoxTitle"), gt);
-        rowCheck(t, QStringLiteral("CBoxTitle"), {QStringLiteral("LblTitle")});
-        rowRadios(t, QStringLiteral("RGroupTitleIchi"), QStringLiteral("LblRGroupTitleIchi"),
-                  {QStringLiteral("LblRGroupTitleIchiTop"), QStringLiteral("LblRGroupTitleIchiBottom")});
-        rowEdit(t, QStringLiteral("LblMITitle"), QStringLiteral("EdtTitleHeight"), QStringLiteral("UpDownTitle_H"), 500);
-        rowSwatch(t, QStringLiteral("LblMITitleBackColor"), QStringLiteral("PnlTitleBackColor"), Qt::white,
-                  {QStringLiteral("ShpTitleBackColor"), QStringLiteral("SBtnTitleBackColor")});
-        QLabel* gc = heading(t, QStringLiteral("LblGBoxCaption"));
-        alias(QStringLiteral("GBoxCaption"), gc);
-        rowCheck(t, QStringLiteral("CBoxCaption"), {QStringLiteral("LblCaption")});
-        rowRadios(t, QStringLiteral("RGroupCaptionIchi"), QStringLiteral("LblRGroupCaptionIchi"),
-                  {QStringLiteral("LblRGroupCaptionIchi0"), QStringLiteral("LblRGroupCaptionIchi1"),
-                   QStringLiteral("LblRGroupCaptionIchi2"), QStringLiteral("LblRGroupCaptionIchi3")});
-        rowEdit(t, QStringLiteral("LblMICaption_H"), QStringLiteral("EdtCaptionHeight"), QStringLiteral("UpDownCaption_H"), 500);
-        rowSwatch(t, QStringLiteral("LblMICaptionBackColor"), QStringLiteral("PnlnCaptionBackColor"), Qt::white,
-                  {QStringLiteral("ShpCaptionBackColor"), QStringLiteral("SBtnCaptionBackColor")});
-    }
-    // Contact-sheet page.
-    {
-        Page p = newPage(contents[1]);
-        rowSwatch(p, QStringLiteral("LblContactBaseColor"), QStringLiteral("PnlBaseColor"), Qt::black,
-                  {QStringLiteral("ShpBaseColor"), QStringLiteral("SBtnBaseColor")});
-        rowSwatch(p, QStringLiteral("LblWakuColor"), QStringLiteral("PnlKomaWakuColor"), Qt::white,
-                  {QStringLiteral("ShpKomaWakuColor"), QStringLiteral("SBtnKomaWakuColor")});
-        heading(p, QStringLiteral("LblKoma"));
-        rowEdit(p, QStringLiteral("LblKomaSuu"), QStringLiteral("EdtKomaSuu"), QStringLiteral("UpDwnKomaSuu"), 20);
-        rowSwatch(p, QStringLiteral("LblContactBackColor"), QStringLiteral("PnlContactKomaColor"), Qt::white,
-                  {QStringLiteral("ShpContactKomaColor"), QStringLiteral("SBtnContactKomaColor")});
-        rowCheck(p, QStringLiteral("CBoxKomaWakuPrint"), {QStringLiteral("LblCBoxKomaWakuPrint")});
-        rowEdit(p, QStringLiteral("LblStartKomaNo"), QStringLiteral("EdtStartKomaNo"), QString());
-        rowCombo(p, QStringLiteral("LblAspect"), QStringLiteral("CBoxAspect"), 8);
-        heading(p, QStringLiteral("LblContactFilmName"));
-        p.g->addWidget(lbl(p, QStringLiteral("LblFilmName")), p.row, 0);
-        auto* film = new QComboBox(p.host);
-        film->setEditable(true);
-        reg(film, QStringLiteral("EdtFilmName"));
-        later(film);
-        p.g->addWidget(film, p.row++, 1);
-        p.g->addWidget(lbl(p, QStringLiteral("LblContactFontColor")), p.row, 0);
-        QToolButton* fc = toolBtn(p.host, glyphIcon(QStringLiteral("A"), QFont::Bold, false, false, QColor(0xFF, 0x60, 0x60)));
-        reg(fc, QStringLiteral("SBtnContactFontColor2"));
-        alias(QStringLiteral("SBtnContactFontColor"), fc);
-        later(fc);
-        p.g->addWidget(fc, p.row++, 1, Qt::AlignLeft);
-        rowCombo(p, QStringLiteral("LblInjiMode"), QStringLiteral("CBoxInjiMode"), 4);
-        rowCheck(p, QStringLiteral("CBoxKomaKankaku"), {QStringLiteral("LblCBoxKomaKankaku")});
-    }
-    // Photo-frame page.
-    {
-        Page p = newPage(contents[2]);
-        rowEdit(p, QStringLiteral("LblPhoto_Height"), QStringLiteral("EdtPhotoKomaHeight"), QString());
-        rowEdit(p, QStringLiteral("LblPhoto_Width"), QStringLiteral("EdtPhotoKomaWidth"), QString());
-        p.g->addWidget(lbl(p, QStringLiteral("LblPhoto_Aspect")), p.row++, 0, 1, 2);
-        p.g->addWidget(lbl(p, QStringLiteral("LblTrimming")), p.row, 0);
-        {
-            auto* h = new QHBoxLayout;
-            QToolButton* trim = toolBtn(p.host, shapeIcon(2), true);
-            reg(trim, QStringLiteral("SBtnPhotoTrimming"));
-            later(trim);
-            QToolButton* noTrim = toolBtn(p.host, glyphIcon(QStringLiteral("⟲")));
-            reg(noTrim, QStringLiteral("SBtnNoTrim"));
-            later(noTrim);
-            h->addWidget(trim);
-            h->addWidget(noTrim);
-            h->addStretch();
-            p.g->addLayout(h, p.row++, 1);
-        }
-        QLabel* fuchi = heading(p, QStringLiteral("LblPhotoFuchi"));
-        Q_UNUSED(fuchi);
-        rowCheck(p, QStringLiteral("CBoxPhotoFuchi"), {QStringLiteral("LblCBoxPhotoFuchi")});
-        rowEdit(p, QStringLiteral("LblPhoto_Fuchi_Width_1"), QStringLiteral("EdtPhotoFuchiTop"), QStringLiteral("UpDwnPhotoFuchiTop"));
-        rowSwatch(p, QStringLiteral("LblPhoto_Fuchi_Color"), QStringLiteral("PnlPhotoFuchiColor"), Qt::white,
-                  {QStringLiteral("ShpPhotoFuchiColor"), QStringLiteral("SBtnPhotoFuchiColor")});
-        heading(p, QStringLiteral("LblGBoxPhotoCaption"));
-        rowCheck(p, QStringLiteral("CBoxPhotoCaption"), {QStringLiteral("LblPhotoCaption")});
-        rowRadios(p, QStringLiteral("RGroupPhotoCaptionIchi"), QString(),
-                  {QStringLiteral("LblRGroupPhotoCaptionIchi0"), QStringLiteral("LblRGroupPhotoCaptionIchi1"),
-                   QStringLiteral("LblRGroupPhotoCaptionIchi2"), QStringLiteral("LblRGroupPhotoCaptionIchi3")});
-        rowEdit(p, QStringLiteral("LblPhoto_Caption_Height"), QStringLiteral("EdtPhotoCaptionH"), QStringLiteral("UDwnPhotoCaptionH"));
-        rowSwatch(p, QStringLiteral("LblPhoto_Caption_BKColor"), QStringLiteral("PnlPhotoCaptionColor"), Qt::white,
-                  {QStringLiteral("ShpPhotoCaptionColor"), QStringLiteral("SBtnPhotoCaptionColor")});
-    }
-    // Calendar page.
-    {
-        auto [cal1, cal2] = subTabs(contents[3], QStringLiteral("PnlCarendarSelect"), QStringLiteral("PnlCarendarKinenbi"),
-                                    QStringLiteral("PnlCalendar1"), QStringLiteral("PnlCalendar2"));
-        Page p = newPage(cal1);
-        heading(p, QStringLiteral("LblGBoxHyoujiTuki"));
-        {
-            auto* h = new QHBoxLayout;
-            QSpinBox* y = spin(p, QStringLiteral("EdtYear"), QStringLiteral("UpDownYear"), 9999);
-            y->setMinimum(1900);
-            QSpinBox* m = spin(p, QStringLiteral("EdtMonth"), QStringLiteral("UpDownMonth"), 12);
-            m->setMinimum(1);
-            h->addWidget(y);
-            h->addWidget(m);
-            h->addStretch();
-            p.g->addLayout(h, p.row++, 0, 1, 2);
-        }
-        rowEdit(p, QStringLiteral("LblTukiShift"), QStringLiteral("EdtShiftMonth"), QStringLiteral("UpDownShiftMonth"), 12);
-        rowRadios(p, QStringLiteral("RGroupType"), QStringLiteral("LblRGroupType"),
-                  {QStringLiteral("LblRGroupType0"), QStringLiteral("LblRGroupType1")});
-        rowRadios(p, QStringLiteral("RGroupWeek"), QStringLiteral("LblRGroupWeek"),
-                  {QStringLiteral("LblRGroupWeek0"), QStringLiteral("LblRGroupWeek1")});
-        rowRadios(p, QStringLiteral("RGroupBoxType"), QStringLiteral("LblRGroupBoxType"),
-                  {QStringLiteral("LblRGroupBoxType0"), QStringLiteral("LblRGroupBoxType1"), QStringLiteral("LblRGroupBoxType2")});
-        QComboBox* tuki = rowCombo(p, QStringLiteral("LblCalDispMonth"), QStringLiteral("CBoxTukiSuu"), 0);
-        for (int i = 1; i <= 12; ++i)
-            tuki->addItem(QString::number(i));
-        rowRadios(p, QStringLiteral("RGroupYear"), QStringLiteral("LblRGroupYear"),
-                  {QStringLiteral("LblRGroupYear0"), QStringLiteral("LblRGroupYear1")});
-        rowRadios(p, QStringLiteral("RGroupMonth"), QStringLiteral("LblRGroupMonth"),
-                  {QStringLiteral("LblRGroupMonth0"), QStringLiteral("LblRGroupMonth1"), QStringLiteral("LblRGroupMonth2")});
-        heading(p, QStringLiteral("LblGBoxFont"));
-        rowCombo(p, QStringLiteral("LblCalYear"), QStringLiteral("CBoxYFontName"), 0);
-        rowSwatch(p, QString(), QStringLiteral("PnlFontColorYear"), Qt::black, {QStringLiteral("ShapeYear"), QStringLiteral("SBtnYear")});
-        rowCombo(p, QStringLiteral("LblCalMonth"), QStringLiteral("CBoxMFontName"), 0);
-        rowSwatch(p, QString(), QStringLiteral("PnlFontColorMonth"), Qt::black, {QStringLiteral("ShapeMonth"), QStringLiteral("SBtnMonth")});
-        rowCombo(p, QStringLiteral("LblCalday"), QStringLiteral("CBoxDFontName"), 0);
-        rowSwatch(p, QStringLiteral("LblCalHoliday"), QStringLiteral("PnlFontColorHoliday"), Qt::red,
-                  {QStringLiteral("ShapeHoliday"), QStringLiteral("SBtnHoliday")});
-        rowSwatch(p, QStringLiteral("LblCalKinenbi"), QStringLiteral("PnlFontColorKinenbi"), Qt::red,
-                  {QStringLiteral("ShapeKinenbi"), QStringLiteral("SBtnKinenbi")});
-        rowSwatch(p, QStringLiteral("LblCalSunDay"), QStringLiteral("PnlFontColorSun"), Qt::red,
-                  {QStringLiteral("ShapeSun"), QStringLiteral("SBtnSun")});
-        rowSwatch(p, QStringLiteral("LblCalSatDay"), QStringLiteral("PnlFontColorSat"), Qt::blue,
-                  {QStringLiteral("ShapeSat"), QStringLiteral("SBtnSat")});
-        rowSwatch(p, QStringLiteral("LblCalWeekDay"), QStringLiteral("PnlFontColorDay"), Qt::black,
-                  {QStringLiteral("ShapeDay"), QStringLiteral("SBtnDay")});
-
-        Page k = newPage(cal2);
-        auto* list = new QListWidget(k.host);
-        reg(list, QStringLiteral("LBoxKinenbi"));
-        list->setMinimumHeight(200);
-        later(list);
-        k.g->addWidget(list, k.row++, 0, 1, 2);
-        {
-            auto* h = new QHBoxLayout;
-            for (const QString& n : {QStringLiteral("PnlAdd"), QStringLiteral("PnlEdit"), QStringLiteral("PnlDell")}) {
-                auto* b = new QPushButton(k.host);
-                reg(b, n);
-                later(b);
-                h->addWidget(b);
-            }
-            k.g->addLayout(h, k.row++, 0, 1, 2);
-        }
-    }
+    buildMlImagePage(contents[0]);
+    buildContactPage(contents[1]);
+    buildImagePage(contents[2]);
+    buildCalendarPage(contents[3]);
     for (QWidget* c : contents)
         if (auto* l = qobject_cast<QGridLayout*>(c->layout()))
             l->setRowStretch(l->rowCount(), 1);
@@ -900,6 +674,7 @@ void TFrmVelmora::buildCenter()
     DesignCtl = new QWidget(PnlPaper);
     reg(DesignCtl, QStringLiteral("DesignCtl"));
     DesignCtl->setAutoFillBackground(true);
+    DesignCtl->setFocusPolicy(Qt::ClickFocus);
     QPalette dp = DesignCtl->palette();
     dp.setColor(QPalette::Window, Qt::white);
     DesignCtl->setPalette(dp);

@@ -1,6 +1,8 @@
 #include "mainwindow/startup.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
 #include "browse/filegets2.h"
@@ -20,6 +22,16 @@ std::unique_ptr<TFrmFileGets2> g_fileGets;
 
 TFrmFileGets2* programFileDialog() { return g_fileGets.get(); }
 
+bool installQtJapanese(QCoreApplication& app)
+{
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
+}
+
 int runVelmora(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -33,6 +45,7 @@ int runVelmora(int argc, char** argv)
         return 0;
     }
 
+    installQtJapanese(app);
     QApplication::setApplicationName(captions::kAppTitle);
     QApplication::setApplicationDisplayName(captions::kAppTitle);
     AppTitleText = captions::kAppTitle;
@@ -57,6 +70,7 @@ int runVelmora(int argc, char** argv)
     auto window = std::make_unique<TFrmVelmora>(std::move(opt));
     QObject::connect(&instance, &SingleInstance::argumentsReceived, window.get(),
                      [w = window.get()](const QStringList& args) { w->handOver(args); });
+    window->kantanDesignHandler = [w = window.get()] { w->KantanDesign(); };
     window->show();
     const int rc = app.exec();
     window.reset();

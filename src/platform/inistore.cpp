@@ -91,6 +91,19 @@ bool IniStore::deleteValue(const QString& section, const QString& name) const
     return ini.saveAs(m_file);
 }
 
+bool IniStore::replaceValues(const QString& section, const QList<QPair<QString, QString>>& values,
+                             const QStringList& remove) const
+{
+    IniFile ini;
+    if (!openForWrite(m_file, &ini))
+        return false;
+    for (const QString& n : remove)
+        ini.deleteKey(section, n);
+    for (const auto& [n, v] : values)
+        ini.writeString(section, n, v);
+    return ini.saveAs(m_file);
+}
+
 bool IniStore::eraseSection(const QString& section) const
 {
     IniFile ini;

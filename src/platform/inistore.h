@@ -24,6 +24,9 @@ public:
     bool write(const QString& section, const QString& name, const QString& value) const;
     bool writeMany(const QString& section, const QList<QPair<QString, QString>>& values) const;
     bool deleteValue(const QString& section, const QString& name) const;
+    // Writes values and removes the names in remove, in one write of the file.
+    bool replaceValues(const QString& section, const QList<QPair<QString, QString>>& values,
+                       const QStringList& remove) const;
     bool eraseSection(const QString& section) const;
 
 private:

@@ -6,6 +6,8 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 
 namespace {
 
@@ -78,11 +80,28 @@ public:
     }
 
     Qt::KeyboardModifiers keyboardModifiers() override { return QGuiApplication::queryKeyboardModifiers(); }
+    bool printDialog(QPrinter* printer, QWidget* parent) override
+    {
+        if (!printer)
+            return false;
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    bool pageSetupDialog(QPrinter* printer, QWidget* parent) override
+    {
+        if (!printer)
+            return false;
+        QPageSetupDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 UiServices* g_services = nullptr;
 
 } // namespace
+
+bool UiServices::printDialog(QPrinter*, QWidget*) { return false; }
+bool UiServices::pageSetupDialog(QPrinter*, QWidget*) { return false; }
 
 UiServices& ui()
 {

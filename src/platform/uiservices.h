@@ -11,6 +11,7 @@
 
 #include "platform/tcolor.h"
 
+class QPrinter;
 class QWidget;
 
 enum class MsgKind { Error, Warning, Information, Confirmation };
@@ -33,6 +34,10 @@ public:
     // True when Shift and Ctrl are both held right now.
     virtual bool shiftAndCtrlHeld() = 0;
     virtual Qt::KeyboardModifiers keyboardModifiers() = 0;
+    // The print dialog and the printer setup dialog for printer; true when the user chose OK.
+    // Stand-ins that show nothing answer false (cancelled).
+    virtual bool printDialog(QPrinter* printer, QWidget* parent = nullptr);
+    virtual bool pageSetupDialog(QPrinter* printer, QWidget* parent = nullptr);
 };
 
 // The services in use: the Qt implementation unless a test installed its own.

@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "platform/inifile.h"
 #include "platform/inistore.h"
+#include "decimalcomma.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ protected:
         IniStore(ProductKey).read(section, name, &v);
         return v;
     }
+    static void roundTripEveryValue();
     static bool storedExists(const QString& section, const QString& name)
     {
         return IniStore(ProductKey).valueExists(section, name);
@@ -150,7 +152,7 @@ std::vector<ValueCase> allValues()
 
 } // namespace
 
-TEST_F(Settings, EveryValueHasItsDefaultAndReadsBackWhatWasWritten)
+void Settings::roundTripEveryValue()
 {
     for (const ValueCase& c : allValues()) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.name);
@@ -171,6 +173,23 @@ TEST_F(Settings, EveryValueHasItsDefaultAndReadsBackWhatWasWritten)
                                               QString::fromLatin1(c.name).toLower(), &lower));
         EXPECT_EQ(lower, c.otherStored);
     }
+}
+
+TEST_F(Settings, EveryValueHasItsDefaultAndReadsBackWhatWasWritten)
+{
+    roundTripEveryValue();
+}
+
+// Stored numbers keep their decimal point under a locale with a decimal comma.
+TEST_F(Settings, EveryValueReadsBackTheSameUnderADecimalCommaLocale)
+{
+    testenv::DecimalCommaLocale german;
+    ASSERT_TRUE(german.active()) << testenv::DecimalCommaLocale::missingText();
+    roundTripEveryValue();
+    double parsed = 0;
+    ASSERT_TRUE(IniFile::parseFloat(QStringLiteral("12.5"), &parsed));
+    EXPECT_EQ(parsed, 12.5);
+    EXPECT_FALSE(IniFile::parseFloat(QStringLiteral("12,5"), &parsed));
 }
 
 TEST_F(Settings, ClampsOnReadAndOnWrite)
@@ -447,7 +466,7 @@ TEST_F(Settings, WindowPlacementIsStoredAndRestoredOnScreen)
     store("Windows", "Velmora", "0,1,-1,-1,-1,-1,40,50,240,150");
     ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));
     EXPECT_FALSE(m.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(m.geometry(), QRect(40, 50, 200, 100));
+    EXPECT_EQ(m.frameGeometry(), QRect(40, 50, 200, 100)) << "the stored rectangle is the frame";
     // Put away minimised from a maximised state: comes back maximised.
     store("Windows", "Velmora", "2,2,-1,-1,-1,-1,40,50,240,150");
     ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));

@@ -11,6 +11,7 @@
 #include "exif/exifreader.h"
 #include "exif/exiftexts.h"
 #include "exif/exiftypes.h"
+#include "decimalcomma.h"
 #include "exiftestutil.h"
 
 namespace {
@@ -59,11 +60,15 @@ void expectNear(double ours, double ref, double relTolerance, const QString& wha
     EXPECT_NEAR(ours, ref, std::max(1e-9, std::abs(ref) * relTolerance)) << what.toStdString();
 }
 
-TEST(ExifCorpus, StandardItemsAgreeWithTheReference)
+bool corpusPresent()
 {
     const QString corpus = testenv::corpusDir();
-    if (corpus.isEmpty() || !QDir(corpus + "/exif").exists())
-        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    return !corpus.isEmpty() && QDir(corpus + "/exif").exists();
+}
+
+void compareStandardItems()
+{
+    const QString corpus = testenv::corpusDir();
     exiftest::freshDefaults();
     const QString unit = GetKubun(Kubun::X07, QStringLiteral("SEC"));
 
@@ -132,6 +137,71 @@ TEST(ExifCorpus, StandardItemsAgreeWithTheReference)
         }
     }
     EXPECT_GT(compared, 20);
+}
+
+// Every item of every corpus file, one "key=value" line each.
+QStringList everyItem()
+{
+    const QString corpus = testenv::corpusDir();
+    QStringList lines;
+    for (const QString& name : QDir(corpus + "/exif").entryList(QDir::Files, QDir::Name)) {
+        ReadExifFile(corpus + "/exif/" + name);
+        for (const ExifFieldDef& f : kExifFields)
+            lines << name + u':' + QLatin1String(f.key) + u'=' + ExifData.*(f.member);
+    }
+    return lines;
+}
+
+TEST(ExifCorpus, StandardItemsAgreeWithTheReference)
+{
+    if (!corpusPresent())
+        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    compareStandardItems();
+}
+
+// A TIFF-type file read by offset gives what the same bytes give when read whole.
+TEST(ExifCorpus, TiffFilesReadByOffsetAsWhole)
+{
+    if (!corpusPresent())
+        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    exiftest::freshDefaults();
+    const QString dir = testenv::corpusDir() + "/exif/";
+    int tiffs = 0;
+    for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (exifClassOfBytes(bytes.left(4)) != ExifFileClass::Tiff)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        ++tiffs;
+        const int whole = ReadExifBytes(bytes, ExifFileClass::Tiff, dir + name);
+        QStringList expected;
+        for (const ExifFieldDef& fd : kExifFields)
+            expected << ExifData.*(fd.member);
+        EXPECT_EQ(ReadExifFile(dir + name), whole);
+        QStringList got;
+        for (const ExifFieldDef& fd : kExifFields)
+            got << ExifData.*(fd.member);
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_GT(tiffs, 0);
+}
+
+// Under a locale with a decimal comma the reader writes and reads its numbers as before.
+TEST(ExifCorpus, ReadingIsTheSameUnderADecimalCommaLocale)
+{
+    if (!corpusPresent())
+        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    exiftest::freshDefaults();
+    const QStringList plain = everyItem();
+    testenv::DecimalCommaLocale german;
+    ASSERT_TRUE(german.active()) << testenv::DecimalCommaLocale::missingText();
+    compareStandardItems();
+    const QStringList underGerman = everyItem();
+    ASSERT_EQ(plain.size(), underGerman.size());
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(underGerman[i], plain[i]);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ void RecordingUi::reset()
     fontAnswer.reset();
     openedUrls.clear();
     modifiers = Qt::NoModifier;
+    printDialogs = pageSetupDialogs = 0;
+    printAnswer = pageSetupAnswer = true;
+    onPrintDialog = nullptr;
 }
 
 MsgResult RecordingUi::messageBox(MsgKind kind, const QString& text, const QString& caption, MsgButtons buttons,

@@ -42,6 +42,25 @@ public:
         return (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
     }
     Qt::KeyboardModifiers keyboardModifiers() override { return modifiers; }
+    // The print and printer setup dialogs: each call is counted and answered (default OK); the
+    // optional action runs on the printer first, as a user's choices would.
+    int printDialogs = 0, pageSetupDialogs = 0;
+    bool printAnswer = true, pageSetupAnswer = true;
+    std::function<void(QPrinter*)> onPrintDialog;
+    bool printDialog(QPrinter* printer, QWidget*) override
+    {
+        ++printDialogs;
+        if (onPrintDialog)
+            onPrintDialog(printer);
+        return printAnswer;
+    }
+    bool pageSetupDialog(QPrinter* printer, QWidget*) override
+    {
+        ++pageSetupDialogs;
+        if (onPrintDialog)
+            onPrintDialog(printer);
+        return pageSetupAnswer;
+    }
 };
 
 namespace testenv {

@@ -1,10 +1,13 @@
 // exifdump: reads photos with the program's Exif reader and prints what it found, one item a line.
 //
 //   exifdump [--codes] FILE...
+//   exifdump --missing FILE...
 //
 // Per file: "FILE=<path>", "GROUP=<maker group>", then every non-empty field as "<item key>=<value>"
 // (line breaks inside a value shown as \n). With --codes every value-text lookup prints
 // "SECTION[key]" in place of its text, so that decoded codes can be compared with other readers.
+// With --missing only the value-text lookups that found no text are printed, one
+// "<path>: SECTION[key]" line each (a file whose every code has its text prints nothing).
 // The default title and value-text files are used, from a private data folder.
 #include <QCoreApplication>
 #include <QDir>
@@ -40,14 +43,17 @@ int main(int argc, char** argv)
 
     QStringList files;
     bool codes = false;
+    bool missing = false;
     for (const QString& a : app.arguments().mid(1)) {
         if (a == QLatin1String("--codes"))
             codes = true;
+        else if (a == QLatin1String("--missing"))
+            missing = true;
         else
             files << a;
     }
-    if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: exifdump [--codes] FILE...\n");
+    if (files.isEmpty() || (codes && missing)) {
+        std::fprintf(stderr, "usage: exifdump [--codes | --missing] FILE...\n");
         return 2;
     }
     QDir().mkpath(exifDataFolder());
@@ -64,7 +70,16 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
+        QStringList misses;
+        setExifKubunMissSink(missing ? &misses : nullptr);
         ReadExifFile(path);
+        setExifKubunMissSink(nullptr);
+        if (missing) {
+            misses.removeDuplicates();
+            for (const QString& m : misses)
+                out << path << ": " << m << '\n';
+            continue;
+        }
         out << "FILE=" << path << '\n';
         out << "GROUP=" << ExifData.MakerGroup << '\n';
         for (const ExifFieldDef& f : kExifFields) {

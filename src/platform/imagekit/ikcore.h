@@ -48,9 +48,11 @@ int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, P
 
 // TIFF
 bool isTiff(const uint8_t* data, size_t size);
-// Walks the header and every directory of the chain and refuses files whose structure is damaged
-// (directories or values outside the file, unsorted or doubled tags, overlapping data, loops, bad
-// text values, contradicting colour tags). 0 or an error code.
+// Walks the header and every directory of the chain (up to where it loops back) and refuses files
+// whose structure is damaged (directories, or values the picture needs, outside the file; doubled
+// tags; overlapping data; bad text values; contradicting colour tags) or whose picture data cannot
+// hold the picture the size fields claim. Entries the picture does not need that are of an unknown
+// type or lie outside the file are dropped, as libtiff drops them. 0 or an error code.
 int tiffCheckStructure(const uint8_t* data, size_t size);
 int tiffProbe(const uint8_t* data, size_t size, Probe* out);
 // fitLongSide > 0: a reduced-resolution image of the file (a later directory marked as such) whose
@@ -96,6 +98,16 @@ QByteArray rgbBytes(const QImage& image);
 // A new uninitialised image. Large ones sit on memory that the kernel may back with huge pages,
 // so that filling a picture of many megabytes costs few page faults. Null when memory runs out.
 QImage newImage(int width, int height, QImage::Format format);
+
+// Memory for picture buffers and the decoders' own large buffers. Every such buffer is admitted
+// here before it is allocated: with a limit set (0: none but the built-in ones), a buffer over it
+// is refused and the call fails with IK_ERR_NO_MEMORY. largestAdmitted() is the largest buffer
+// admitted since the last reset: tests and tools read it to see what a file cost.
+void setMemoryLimit(size_t bytes);
+size_t memoryLimit();
+bool admitBuffer(uint64_t bytes);
+size_t largestAdmitted();
+void resetLargestAdmitted();
 
 // Handle table: non-zero 32-bit ids.
 uint32_t storeImage(QImage image);

@@ -1,6 +1,7 @@
 // The Exif block of a JPEG: found among the markers before the first scan; its first two
-// directories are checked against the block's bounds, and the embedded JPEG thumbnail of the second
-// directory is located.
+// directories are checked against the block's bounds (a directory that does not fit is damage, a
+// single bad entry in one is skipped), and the embedded JPEG thumbnail of the second directory is
+// located.
 #include <cstring>
 
 #include "platform/imagekit/ikcore.h"
@@ -52,12 +53,14 @@ bool readDirectory(const Block& b, uint32_t off, Directory* d)
         const size_t e = off + 2 + 12 * size_t(i);
         const uint16_t tag = b.u16(e), type = b.u16(e + 2);
         const uint32_t count = b.u32(e + 4);
+        // An entry of an unknown type or whose value lies past the block is skipped; the
+        // directory's other entries stay usable.
         const int ts = typeSize(type);
         if (ts == 0)
-            return false;
+            continue;
         const uint64_t len = uint64_t(count) * ts;
         if (len > 4 && !b.has(b.u32(e + 8), len))
-            return false;
+            continue;
         const uint32_t value = type == 3 ? b.u16(e + 8) : b.u32(e + 8);
         if (count == 1 && (type == 3 || type == 4)) {
             if (tag == 0x0201) {

@@ -40,6 +40,7 @@ int codeOf(int msgCode)
         return IK_ERR_JPEG_VARIANT;
     case JERR_OUT_OF_MEMORY:
     case JERR_VIRTUAL_BUG:
+    case JERR_NO_BACKING_STORE:
         return IK_ERR_NO_MEMORY;
     case JERR_NO_SOI:
         return IK_ERR_UNKNOWN_FORMAT;
@@ -134,6 +135,66 @@ bool sizeFitsData(j_decompress_ptr cinfo, size_t size)
     return uint64_t(size) * 8 >= minBlocks;
 }
 
+// The work of decoding the scans: for every scan of the file, the blocks of the components it
+// holds, added up. A progressive file walks its coefficient buffer once per scan, so a small file
+// with many scans over a large picture costs minutes; its scans are counted from the markers before
+// any of them is decoded. Only the bytes given are looked at.
+struct ScanCount {
+    uint64_t work = 0;  // blocks visited over all scans
+    int scans = 0;
+};
+
+ScanCount countScans(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
+{
+    auto blocksOf = [cinfo](int id) -> uint64_t {
+        for (int i = 0; i < cinfo->num_components; ++i)
+            if (cinfo->comp_info[i].component_id == id)
+                return uint64_t(cinfo->comp_info[i].width_in_blocks) * cinfo->comp_info[i].height_in_blocks;
+        return 0;
+    };
+    ScanCount count;
+    size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF)
+            break;
+        const uint8_t m = data[pos + 1];
+        if (m == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (m == 0xD9)
+            break;
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        const size_t len = size_t(data[pos + 2]) << 8 | data[pos + 3];
+        if (len < 2)
+            break;
+        if (m == 0xDA) {
+            const unsigned ns = pos + 4 < size ? data[pos + 4] : 0;
+            ++count.scans;
+            for (unsigned j = 0; j < ns && pos + 5 + 2 * j < size; ++j)
+                count.work += blocksOf(data[pos + 5 + 2 * j]);
+            pos += 2 + len;
+            // The entropy-coded data runs to the next marker that is neither a stuffed zero nor
+            // a restart marker.
+            while (pos + 1 < size && !(data[pos] == 0xFF && data[pos + 1] != 0 &&
+                                       !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7) && data[pos + 1] != 0xFF))
+                ++pos;
+            continue;
+        }
+        pos += 2 + len;
+    }
+    return count;
+}
+
+// The most block visits a file may ask for: about twenty passes over the largest picture the kit
+// takes. Real progressive files need a few passes; a file over this is refused before decoding.
+constexpr uint64_t kMaxScanWork = 200000000;
+// The decoder's own memory beside its coefficient buffers (tables, row buffers).
+constexpr uint64_t kDecoderSlack = uint64_t(32) << 20;
+
 // Phase 1: header, limits, scale. Returns 0 or an error code.
 int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Probe* p, size_t fileSize = 0)
 {
@@ -155,6 +216,20 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
         return IK_ERR_TOO_LARGE;
     if (d.cinfo.num_components != 1 && d.cinfo.num_components != 3 && d.cinfo.num_components != 4)
         return IK_ERR_JPEG_VARIANT;
+    const ScanCount scans = countScans(data, size, &d.cinfo);
+    if (scans.work > kMaxScanWork)
+        return IK_ERR_TOO_LARGE;
+    // A picture of several scans (progressive, or sequential with one scan per component) keeps
+    // every coefficient until its last scan: the decoder may take that buffer and a little more,
+    // never more.
+    uint64_t coefficientBytes = 0;
+    if (d.cinfo.progressive_mode || d.cinfo.buffered_image || scans.scans > 1)
+        for (int i = 0; i < d.cinfo.num_components; ++i)
+            coefficientBytes += uint64_t(d.cinfo.comp_info[i].width_in_blocks) *
+                                d.cinfo.comp_info[i].height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+    if (coefficientBytes && !admitBuffer(coefficientBytes))
+        return IK_ERR_NO_MEMORY;
+    d.cinfo.mem->max_memory_to_use = long(coefficientBytes + kDecoderSlack);
 
     d.exifMarker = hasExifMarker(&d.cinfo);
     p->kind = d.exifMarker ? IK_KIND_JPEG_EXIF

@@ -25,6 +25,28 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
 } // namespace
 
+namespace {
+std::atomic<size_t> g_memoryLimit{0};
+std::atomic<size_t> g_largestAdmitted{0};
+} // namespace
+
+void setMemoryLimit(size_t bytes) { g_memoryLimit = bytes; }
+size_t memoryLimit() { return g_memoryLimit; }
+
+bool admitBuffer(uint64_t bytes)
+{
+    const size_t limit = g_memoryLimit;
+    if ((limit != 0 && bytes > limit) || bytes > uint64_t(SIZE_MAX))
+        return false;
+    size_t seen = g_largestAdmitted;
+    while (seen < bytes && !g_largestAdmitted.compare_exchange_weak(seen, size_t(bytes))) {
+    }
+    return true;
+}
+
+size_t largestAdmitted() { return g_largestAdmitted; }
+void resetLargestAdmitted() { g_largestAdmitted = 0; }
+
 QImage newImage(int width, int height, QImage::Format format)
 {
     constexpr size_t kHuge = size_t(2) << 20;
@@ -33,6 +55,8 @@ QImage newImage(int width, int height, QImage::Format format)
     const int depthBytes = QImage::toPixelFormat(format).bitsPerPixel() / 8;
     const size_t stride = (size_t(width) * depthBytes + 3) & ~size_t(3);
     const size_t bytes = stride * size_t(height);
+    if (!admitBuffer(bytes))
+        return {};
     if (depthBytes != 4 || bytes < 2 * kHuge || stride > size_t(INT32_MAX))
         return QImage(width, height, format);
     void* mem = nullptr;

@@ -64,10 +64,25 @@ bool overlapping(std::vector<Region> regions)
     return false;
 }
 
-// Reads one directory: bounds, tag order, value bounds and alignment, overlaps. 0 or an error code.
+// Tags the picture is decoded from. A bad entry of one of these refuses the file; a bad entry of
+// any other tag is left out, as libtiff leaves it out.
+bool pictureNeeds(uint16_t tag)
+{
+    switch (tag) {
+    case 256: case 257: case 258: case 259: case 262: case 266: case 273: case 277: case 278:
+    case 279: case 284: case 292: case 293: case 317: case 320: case 322: case 323: case 324:
+    case 325: case 338: case 339: case 347: case 529: case 530: case 531: case 532:
+        return true;
+    default:
+        return tag >= 512 && tag <= 521;  // the old-style JPEG fields
+    }
+}
+
+// Reads one directory: bounds, doubled tags, value bounds, overlaps. Entries of an unknown type or
+// whose value lies outside the file are dropped unless the picture needs them. Values and
+// directories at odd offsets are read, as libtiff reads them. 0 or an error code.
 int readDirectory(const Reader& r, size_t off, std::vector<Entry>* entries, uint32_t* next)
 {
-    // Directories at odd offsets are common enough in the wild to be read; values are checked.
     if (off < 8 || off + 2 > r.size)
         return IK_ERR_DAMAGED;
     const unsigned n = r.u16(off);
@@ -75,22 +90,28 @@ int readDirectory(const Reader& r, size_t off, std::vector<Entry>* entries, uint
         return IK_ERR_DAMAGED;
     std::vector<Region> regions{{off, off + 2 + 12ull * n + 4}};
     entries->clear();
-    int lastTag = -1;
+    std::set<uint16_t> tagsSeen;
     for (unsigned i = 0; i < n; ++i) {
         const size_t e = off + 2 + 12 * size_t(i);
         Entry en{r.u16(e), r.u16(e + 2), r.u32(e + 4), e + 8, 0};
-        if (int(en.tag) <= lastTag)  // unsorted or doubled
-            return IK_ERR_DAMAGED;
-        lastTag = en.tag;
         const int ts = typeSize(en.type);
-        if (ts == 0)
+        if (ts == 0) {  // dropped whole, wherever it stands
+            if (pictureNeeds(en.tag))
+                return IK_ERR_DAMAGED;
+            continue;
+        }
+        // Tags out of order are read, as libtiff reads them; a tag written twice is refused.
+        if (!tagsSeen.insert(en.tag).second)
             return IK_ERR_DAMAGED;
         en.length = uint64_t(en.count) * ts;
         if (en.length > 4) {
-            const uint32_t v = r.u32(e + 8);
-            if (v < 8 || (v & 1) || v + en.length > r.size)
-                return IK_ERR_DAMAGED;
-            en.valueOffset = v;
+            const uint64_t v = r.u32(e + 8);
+            if (v < 8 || v + en.length > r.size) {
+                if (pictureNeeds(en.tag))
+                    return IK_ERR_DAMAGED;
+                continue;
+            }
+            en.valueOffset = size_t(v);
             regions.push_back({v, v + en.length});
         }
         entries->push_back(en);
@@ -147,6 +168,109 @@ bool validDateTime(const Reader& r, const Entry& e)
            digits(s + 17, 2, 0, 59);
 }
 
+// The most bytes a strip or tile of `stored` bytes can expand to under a compression, for a
+// picture whose rows take rowBytes each. Bounds a file's claim before any of it is decoded.
+uint64_t largestExpansion(uint32_t compression, uint64_t stored, uint64_t rowBytes, uint64_t bitsPerSample)
+{
+    switch (compression) {
+    case 1: return stored;                               // none
+    case 32773: return stored * 64;                      // PackBits: 2 bytes give at most 128
+    case 5: return stored * 3410 + 4096;                 // LZW: a 9-bit code or longer gives at most 3836 bytes
+    case 8: case 32946: return stored * 1032 + 64;       // Deflate: zlib's largest ratio
+    case 2: case 3: case 4: case 32771:                  // CCITT: every row takes a bit or more
+        return stored * 8 * rowBytes;
+    case 7:                                              // JPEG: every 8 x 8 block of a sample takes a bit or more
+        return stored * 8 * 64 * std::max<uint64_t>(1, (bitsPerSample + 7) / 8);
+    default: return stored * 65536;                      // other codecs: a loose bound
+    }
+}
+
+// The strips or tiles must be able to hold the picture the size fields describe: uncompressed
+// ones byte for byte (libtiff would otherwise make up the counts and read whatever follows), and
+// compressed ones as far as their codec can expand them. 0, or IK_ERR_TOO_LARGE for a small file
+// that claims a large picture.
+int dataCanHoldPicture(const Reader& r, const std::vector<Entry>& dir, bool strips, const Entry& counts)
+{
+    const Entry* width = find(dir, 256);
+    const Entry* height = find(dir, 257);
+    const Entry* bps = find(dir, 258);
+    const Entry* compressionEntry = find(dir, 259);
+    const Entry* sppEntry = find(dir, 277);
+    const Entry* planar = find(dir, 284);
+    const uint64_t w = valueAt(r, *width, 0), h = valueAt(r, *height, 0);
+    if (w == 0 || h == 0)
+        return IK_OK;  // no picture: refused when its size is read
+    const uint32_t compression = compressionEntry ? valueAt(r, *compressionEntry, 0) : 1;
+    const bool separate = planar && valueAt(r, *planar, 0) == 2;
+    const uint32_t spp = std::max<uint32_t>(1, sppEntry ? valueAt(r, *sppEntry, 0) : (bps ? bps->count : 1));
+    auto bitsOf = [&](uint32_t sample) -> uint64_t {
+        if (!bps || bps->count == 0)
+            return 1;
+        return bps->type == 3 ? valueAt(r, *bps, std::min(sample, bps->count - 1)) : 0;
+    };
+    uint64_t bitsPerPixel = 0, maxBits = 0;
+    for (uint32_t i = 0; i < spp; ++i) {
+        bitsPerPixel += bitsOf(i);
+        maxBits = std::max(maxBits, bitsOf(i));
+    }
+    // Old-style JPEG keeps its stream where its own fields say: the whole file bounds it.
+    const bool wholeFile = compression == 6;
+    uint64_t storedTotal = 0;
+    for (uint32_t i = 0; i < counts.count; ++i)
+        storedTotal += valueAt(r, counts, i);
+
+    if (compression == 1) {
+        uint64_t need = 0;
+        if (strips) {
+            if (separate)
+                for (uint32_t i = 0; i < spp; ++i)
+                    need += (w * bitsOf(i) + 7) / 8 * h;
+            else
+                need = (w * bitsPerPixel + 7) / 8 * h;
+            if (storedTotal < need)
+                return IK_ERR_TOO_LARGE;
+        }
+        return IK_OK;
+    }
+
+    // Each piece (strip or tile) against the bytes of picture it must deliver.
+    uint64_t pieceW = w, pieceH = h;
+    if (strips) {
+        const Entry* rps = find(dir, 278);
+        const uint64_t rows = rps ? valueAt(r, *rps, 0) : h;
+        pieceH = rows == 0 ? h : std::min<uint64_t>(rows, h);
+    } else {
+        const Entry* tw = find(dir, 322);
+        const Entry* th = find(dir, 323);
+        if (!tw || !th)
+            return IK_OK;  // libtiff refuses tiles without a size itself
+        pieceW = valueAt(r, *tw, 0);
+        pieceH = valueAt(r, *th, 0);
+        if (pieceW == 0 || pieceH == 0)
+            return IK_OK;
+    }
+    const uint64_t across = strips ? 1 : (w + pieceW - 1) / pieceW;
+    const uint64_t down = (h + pieceH - 1) / pieceH;
+    const uint64_t perPlane = across * down;
+    const uint64_t planes = separate ? spp : 1;
+    if (wholeFile) {
+        const uint64_t rowBytes = (w * bitsPerPixel + 7) / 8;
+        return largestExpansion(7, r.size, rowBytes, maxBits) < rowBytes * h ? IK_ERR_TOO_LARGE : IK_OK;
+    }
+    if (uint64_t(counts.count) < perPlane * planes)
+        return IK_ERR_TOO_LARGE;  // pieces of the picture are missing
+    for (uint64_t i = 0; i < perPlane * planes; ++i) {
+        const uint64_t plane = i / perPlane;
+        const uint64_t bits = separate ? bitsOf(uint32_t(plane)) : bitsPerPixel;
+        const uint64_t rowBytes = (pieceW * bits + 7) / 8;
+        const uint64_t rows = strips ? std::min(pieceH, h - (i % perPlane) * pieceH) : pieceH;
+        const uint64_t stored = valueAt(r, counts, uint32_t(i));
+        if (largestExpansion(compression, stored, rowBytes, maxBits) < rowBytes * rows)
+            return IK_ERR_TOO_LARGE;
+    }
+    return IK_OK;
+}
+
 // The checks on the picture's own directory beyond its layout.
 int checkImageDirectory(const Reader& r, const std::vector<Entry>& dir)
 {
@@ -185,10 +309,10 @@ int checkImageDirectory(const Reader& r, const std::vector<Entry>& dir)
     // Sub-directories of Exif and GPS: LONG offsets to a directory inside the file.
     for (uint16_t tag : {uint16_t(34665), uint16_t(34853)}) {
         if (const Entry* sub = find(dir, tag)) {
-            if (sub->type != 4 || sub->count != 1)
+            if ((sub->type != 4 && sub->type != 13) || sub->count != 1)  // LONG or IFD
                 return IK_ERR_DAMAGED;
             const uint32_t off = r.u32(sub->valueOffset);
-            if (off < 8 || off + 2 > r.size || r.u16(off) == 0 || off + 2 + 12ull * r.u16(off) + 4 > r.size)
+            if (off < 8 || uint64_t(off) + 2 > r.size || r.u16(off) == 0 || off + 2 + 12ull * r.u16(off) + 4 > r.size)
                 return IK_ERR_DAMAGED;
         }
     }
@@ -210,30 +334,8 @@ int checkImageDirectory(const Reader& r, const std::vector<Entry>& dir)
         }
         if (overlapping(std::move(data)))
             return IK_ERR_DAMAGED;
-        // Uncompressed strips must hold the whole picture the size fields describe (libtiff would
-        // otherwise make up the counts and read whatever follows the strips).
-        const Entry* compression = find(dir, 259);
-        const Entry* bps = find(dir, 258);
-        if (stripOffsets && (!compression || valueAt(r, *compression, 0) == 1)) {
-            const Entry* planar = find(dir, 284);
-            const bool separate = planar && valueAt(r, *planar, 0) == 2;
-            const uint64_t w = valueAt(r, *width, 0), h = valueAt(r, *height, 0);
-            uint64_t need = 0, bitsPerPixel = 0;
-            const uint32_t samples = bps ? bps->count : 1;
-            for (uint32_t i = 0; i < samples; ++i) {
-                const uint64_t b = bps ? (bps->type == 3 ? valueAt(r, *bps, i) : 0) : 1;
-                bitsPerPixel += b;
-                if (separate)
-                    need += (w * b + 7) / 8 * h;
-            }
-            if (!separate)
-                need = (w * bitsPerPixel + 7) / 8 * h;
-            uint64_t have = 0;
-            for (uint32_t i = 0; i < counts->count; ++i)
-                have += valueAt(r, *counts, i);
-            if (have < need)
-                return IK_ERR_TOO_LARGE;
-        }
+        if (int rc = dataCanHoldPicture(r, dir, stripOffsets != nullptr, *counts))
+            return rc;
     }
     return IK_OK;
 }
@@ -315,7 +417,8 @@ public:
             return;
         TIFFOpenOptionsSetErrorHandlerExtR(opts, onTiffError, &m_diag);
         TIFFOpenOptionsSetWarningHandlerExtR(opts, onTiffWarning, &m_diag);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(1) << 30);
+        const size_t limit = memoryLimit();
+        TIFFOpenOptionsSetMaxSingleMemAlloc(opts, limit ? tmsize_t(limit) : tmsize_t(1) << 30);
         m_tif = TIFFClientOpenExt("picture", "rm", &m_file, memRead, memWrite, memSeek, memClose, memSize, memMap,
                                   memUnmap, opts);
         TIFFOpenOptionsFree(opts);
@@ -397,8 +500,11 @@ int tiffCheckStructure(const uint8_t* data, size_t size)
     std::vector<Entry> dir;
     bool first = true;
     while (off != 0) {
-        if (!seen.insert(off).second || seen.size() > 4096)
-            return IK_ERR_DAMAGED;  // the directory chain loops
+        // A chain that comes back to a directory already read ends there, as libtiff ends it.
+        if (!seen.insert(off).second)
+            break;
+        if (seen.size() > 4096)
+            return IK_ERR_DAMAGED;
         uint32_t next = 0;
         if (int rc = readDirectory(r, off, &dir, &next))
             return rc;
@@ -470,7 +576,7 @@ int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut, i
             QImage small;
             const int err = tif.errors();
             try {
-                small = QImage(int(rw), int(rh), QImage::Format_RGBA8888_Premultiplied);
+                small = newImage(int(rw), int(rh), QImage::Format_RGBA8888_Premultiplied);
             } catch (const std::bad_alloc&) {
             }
             if (!small.isNull() && small.bytesPerLine() == qsizetype(rw) * 4
@@ -489,7 +595,7 @@ int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut, i
         return IK_ERR_TIFF_VARIANT;
     QImage image;
     try {
-        image = QImage(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
+        image = newImage(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
     } catch (const std::bad_alloc&) {
         return IK_ERR_NO_MEMORY;
     }

@@ -85,13 +85,22 @@ int decodeFile(const QString& path, QImage* img, ik::Probe* probe)
     return ik::decode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), 0, img, probe);
 }
 
-// Reference files whose structure we refuse although libtiff reads them, with the reason.
-const std::map<QString, QString> kRefusedTiffs = {
-    {"golang-x-image/bw-gopher_ccittGroup4.tiff", "values at odd offsets"},
-    {"libtiff/custom_dir_EXIF_GPS.tiff", "Exif and GPS directory offsets typed IFD instead of LONG"},
-    {"libtiff/ojpeg_single_strip_no_rowsperstrip.tiff", "directory entries of type 0"},
-    {"libtiff/test_ifd_loop_to_first.tif", "directory chain loops"},
-    {"libtiff/test_ifd_loop_to_self.tif", "directory chain loops"},
+// Files that a strict structure checker calls damaged but whose picture libtiff reads: they are read
+// as libtiff reads them, with the reason.
+const std::map<QString, QString> kReadAsLibtiffDoes = {
+    {"checkit-tiff/tiffs_should_fail/minimal_IFD_with_endless_loop.tif", "the chain ends where it loops"},
+    {"checkit-tiff/tiffs_should_fail/minimal_offsets_are_zero.tiff", "an entry the picture does not need is dropped"},
+    {"checkit-tiff/tiffs_should_fail/minimal_offsets_not_word_aligned.tif", "values at odd offsets"},
+    {"checkit-tiff/tiffs_should_fail/minimal_tag_points_outside_filesize.tif", "a value past the end that the picture does not need"},
+    {"checkit-tiff/tiffs_should_fail/minimal_tag_with_count_2M.tif", "a count past the end that the picture does not need"},
+    {"checkit-tiff/tiffs_should_fail/minimal_wrong_exififd_type.tif", "the Exif directory typed otherwise than LONG"},
+    {"checkit-tiff/tiffs_should_fail/wrong_subfile_type__wrong_xresolution_alignment.tif", "a value at an odd offset"},
+};
+
+// Exif blocks with one bad entry: the entry is skipped and the block is read.
+const std::map<QString, QString> kExifWithOneBadEntry = {
+    {"malformed-goexif/huge_tag_exif.jpg", "a value count past the block"},
+    {"malformed-goexif/max_uint32_exif.jpg", "a value offset past the block"},
 };
 
 class Corpus : public ::testing::Test {
@@ -125,9 +134,7 @@ TEST_F(Corpus, PicturesDecodeAsTheReferenceDecodersDo)
         } else if (v.djpeg.startsWith("rc=")) {
             EXPECT_NE(rc, 0);
             EXPECT_TRUE(img.isNull());
-        } else if (tr.ok && kRefusedTiffs.count(v.file)) {
-            EXPECT_NE(rc, 0) << "refused for: " << kRefusedTiffs.at(v.file).toStdString();
-        } else if (tr.ok && v.file.contains("tiffs_should_fail")) {
+        } else if (tr.ok && v.file.contains("tiffs_should_fail") && !kReadAsLibtiffDoes.count(v.file)) {
             EXPECT_NE(rc, 0);  // libtiff reads it, but its structure is damaged
         } else if (tr.ok) {
             ++tiffs;
@@ -161,6 +168,9 @@ TEST_F(Corpus, DamagedFilesGiveAnErrorCode)
         while (it.hasNext()) {
             const QString path = it.next();
             SCOPED_TRACE(path.toStdString());
+            const QString name = QDir(dir + "/images").relativeFilePath(path);
+            if (kReadAsLibtiffDoes.count(name) || kExifWithOneBadEntry.count(name))
+                continue;  // read, and compared in the tests above and below
             ++seen;
             const QByteArray p = QFile::encodeName(path);
             IKFILEINFO info{};
@@ -193,6 +203,21 @@ TEST_F(Corpus, TwelveBitJpegIsAnUnsupportedVariant)
     ik::Probe probe;
     EXPECT_EQ(decodeFile(dir + "/images/libjpeg-turbo/testorig12.jpg", &img, &probe), IK_ERR_JPEG_VARIANT);
     EXPECT_TRUE(img.isNull());
+}
+
+TEST_F(Corpus, AnExifBlockWithOneBadEntryIsRead)
+{
+    ASSERT_TRUE(LoadImageKitLibraries());
+    for (const auto& [file, why] : kExifWithOneBadEntry) {
+        SCOPED_TRACE((file + ": " + why).toStdString());
+        const QByteArray p = QFile::encodeName(dir + "/images/" + file);
+        IKEXIFINFO exif{};
+        EXPECT_EQ(ImageKitProcs.IKJpegExifInfo(p.constData(), &exif), 1);
+        EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), 0);
+        EXPECT_EQ(exif.hasExif, 1);
+        if (exif.thumbnail)
+            EXPECT_EQ(ImageKitProcs.IKFreeMemory(exif.thumbnail), 1);
+    }
 }
 
 TEST_F(Corpus, CameraFilesHaveExifInformation)

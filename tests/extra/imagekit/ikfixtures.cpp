@@ -81,7 +81,7 @@ QByteArray withExif(const QByteArray& jpegBytes, const ExifOptions& o)
     const uint32_t ifd1 = ifd0 + ifd0Size, ifd1Size = 2 + 2 * 12 + 4;
     const uint32_t thumbAt = ifd1 + ifd1Size;
     put16(t, 1);
-    putEntry(t, {0x0112, 3, o.ifd0CountOverride ? o.ifd0CountOverride : 1u, 1});
+    putEntry(t, {0x0112, o.ifd0TypeOverride ? o.ifd0TypeOverride : uint16_t(3), o.ifd0CountOverride ? o.ifd0CountOverride : 1u, 1});
     put32(t, o.thumbnail.isEmpty() ? 0 : (o.ifd1InsideIfd0 ? ifd0 + 2 : ifd1));
     if (!o.thumbnail.isEmpty()) {
         put16(t, 2);

@@ -16,6 +16,7 @@ struct ExifOptions {
     QByteArray thumbnail;              // JPEG bytes of the embedded thumbnail, or empty
     uint32_t thumbLengthOverride = 0;  // non-zero: the length written into the directory
     uint32_t ifd0CountOverride = 0;    // non-zero: the value count of IFD0's entry
+    uint16_t ifd0TypeOverride = 0;     // non-zero: the field type of IFD0's entry
     bool ifd1InsideIfd0 = false;       // the second directory's offset points into the first
 };
 // The JPEG with an APP1 Exif block inserted after SOI.

@@ -1,0 +1,356 @@
+#include "design/calendarctl.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "common/files.h"
+#include "common/globals.h"
+#include "common/libprint.h"
+#include "platform/gdicanvas.h"
+#include "platform/gditext.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+int rnd(double x) { return vcl::roundInt(x); }
+
+enum class HAlign { Left, Centre };
+enum class VAlign { Top, Middle, Bottom };
+
+// Draws one text in its cell with a font of cell height h pixels (weight 400), clipped to the cell
+// and the target rectangle. insetX/insetY move a left- or top-aligned text into the cell; bottomGap
+// lifts a bottom-aligned one.
+void cellText(QPainter& p, const QRect& cell, const QRect& target, const QString& text, const QString& face, int h,
+              TColor color, HAlign ha, VAlign va, int insetX = 0, int insetY = 0, int bottomGap = 0)
+{
+    if (h <= 0 || text.isEmpty() || cell.width() <= 0 || cell.height() <= 0)
+        return;
+    const QRect clip = cell.intersected(target);
+    if (clip.isEmpty())
+        return;
+    GdiFont f;
+    f.face = face.isEmpty() ? DefaultFontName : face;
+    f.height = h;
+    f.color = color;
+    const GdiText t(f);
+    const int x = ha == HAlign::Centre ? cell.left() + rnd((cell.width() - t.width(text)) / 2.0) : cell.left() + insetX;
+    int y = cell.top() + insetY;
+    if (va == VAlign::Bottom)
+        y = cell.top() + cell.height() - t.height() - bottomGap;
+    else if (va == VAlign::Middle)
+        y = cell.top() + rnd((cell.height() - t.height()) / 2.0);
+    t.draw(p, x, y, text, &clip);
+}
+
+// The running state of a painter: the month drawn, its holidays and the substitute carry.
+struct MonthRun {
+    int year = 0, month = 0;
+    int holidayYear = -1;
+    bool carry = false;
+    bool wasSunday = false;
+
+    void holidaysFor(int y)
+    {
+        if (y != holidayYear) {
+            BuildHolidayList(y);
+            holidayYear = y;
+        }
+    }
+    // Clears the carry and runs the month before the first one through the colours.
+    void prime(const CalendarColors& cc)
+    {
+        carry = false;
+        int py = year, pm = month - 1;
+        if (pm < 1) {
+            pm = 12;
+            --py;
+        }
+        holidaysFor(py);
+        const int n = GetDaysInMonth(py, pm);
+        for (int d = 1; d <= n; ++d) {
+            TColor c = cc.Day;
+            GetDayColor(cc, py, pm, c, carry, wasSunday, d);
+        }
+        holidaysFor(year);
+    }
+    // Moves on to the next month, into January of the next year after December.
+    void next()
+    {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+        holidaysFor(year);
+    }
+    TColor colorOf(const CalendarColors& cc, int day)
+    {
+        TColor c = cc.Day;
+        GetDayColor(cc, year, month, c, carry, wasSunday, day);
+        return c;
+    }
+};
+
+} // namespace
+
+TImageNW::TImageNW(QWidget* parent) : TControlNW(parent) {}
+
+CalendarColors TImageNW::dayColors() const
+{
+    CalendarColors c;
+    c.Day = DayColor;
+    c.Sun = SunColor;
+    c.Sat = SatColor;
+    c.Holiday = HolidayColor;
+    c.Kinenbi = KinenbiColor;
+    return c;
+}
+
+void TImageNW::Paint(QPainter& p)
+{
+    const int dpi = designEnvDpi();
+    PaintCalendar(this, p, dpi, QRect(0, 0, width(), height()));
+    GdiCanvas c(&p);
+    if (CBoxType != 0)
+        c.setPen(tc::White, 1, GdiPenStyle::Dot);
+    else
+        c.setPen(tc::Black, 1);
+    const int r = width() - 1, b = height() - 1;
+    c.moveTo(0, 0);
+    c.lineTo(r, 0);
+    c.lineTo(r, b);
+    c.lineTo(0, b);
+    c.lineTo(0, 0);
+}
+
+void CalendarFirstMonth(const TImageNW* cal, int* year, int* month)
+{
+    const CalendarShared& s = calendarShared();
+    const int idx = s.CalendarYear * 12 + (s.CalendarMonth - 1) + (cal ? cal->Shift : 0);
+    *year = idx >= 0 ? idx / 12 : -((-idx + 11) / 12);
+    *month = idx - *year * 12 + 1;
+}
+
+void PaintCalendar(const TImageNW* cal, QPainter& p, int dpi, const QRect& target)
+{
+    if (!cal || cal->CBoxType != 0)
+        return;
+    const int m = calendarShared().CalendarMonth;
+    if (m < 1 || m > 12 || dpi <= 0 || target.width() <= 0 || target.height() <= 0)
+        return;
+    p.save();
+    if (cal->CalendarType == 0)
+        PaintCalendarLine(cal, p, dpi, target);
+    else
+        PaintCalendarGrid(cal, p, dpi, target);
+    p.restore();
+}
+
+void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRect& target)
+{
+    const CalendarColors cc = cal->dayColors();
+    MonthRun run;
+    CalendarFirstMonth(cal, &run.year, &run.month);
+    run.prime(cc);
+
+    const bool yearFlg = cal->YearFlg;
+    // A line calendar that shows the year shows the month labels; it has no label row on top.
+    const int ichi = yearFlg ? 1 : (cal->MonthIchi == 0 ? 0 : 1);
+    const int months = std::max(1, cal->Months);
+    const int W = target.width(), H = target.height();
+    const int left = target.left(), top = target.top();
+
+    double yf = 0, nf = 0.3 / months, df = 0.7 / months;
+    if (yearFlg && months == 1) {
+        yf = 0.3;
+        nf = 0.2;
+        df = 0.4;
+    } else if (yearFlg) {
+        yf = 0.2;
+        nf = 0.16;
+        df = 0.24;
+    }
+    const int yearH = rnd(H * yf), nameH = rnd(H * nf), dayH = rnd(H * df);
+    int A = 0, B = 0, D = 0;
+    if (ichi == 0) {
+        A = rnd(W / 32.0);
+    } else {
+        D = rnd(W * 0.08);
+        B = rnd(W * 0.05);
+        A = rnd((W - B - D) / 32.0);
+    }
+
+    if (yearFlg) {
+        const int h = std::min(yearH, rnd(W / 50.0));
+        cellText(p, QRect(left + rnd(B * 0.35), top, W - rnd(B * 0.35), yearH), target, QString::number(run.year),
+                 cal->YearFontName, h, cal->YearColor, HAlign::Left, VAlign::Bottom);
+    }
+
+    for (int row = 0; row < months; ++row) {
+        if (row > 0)
+            run.next();
+        const int days = GetDaysInMonth(run.year, run.month);
+        if (days == 0)
+            break;
+        const int rowTop = top + yearH + row * (nameH + dayH);
+        const int rowH = nameH + dayH;
+        int x;
+        if (ichi == 1) {
+            const int hNum = std::min(rowH, rnd(rnd(B / 3.0) * 2.2));
+            cellText(p, QRect(left, rowTop, B, rowH), target, QString::number(run.month), cal->MonthFontName, hNum,
+                     cal->MonthColor, HAlign::Centre, VAlign::Bottom);
+            const int hName = std::min(rowH, rnd(rnd(D / 11.0) * 1.5));
+            cellText(p, QRect(left + B, rowTop, D, rowH), target, GetMonthNameEn(run.month), cal->MonthFontName, hName,
+                     cal->MonthColor, HAlign::Left, VAlign::Bottom, 0, 0, 2);
+            x = left + B + D;
+        } else {
+            x = left + rnd((W - 31 * A) / 2.0);
+        }
+        const int hDay = std::min(dayH, rnd(rnd(A / 3.0) * 2.6));
+        const int hWeek = std::min(nameH, rnd(rnd(A / 5.7) * 2.4));
+        for (int d = 1; d <= days; ++d) {
+            const TColor c = run.colorOf(cc, d);
+            cellText(p, QRect(x, rowTop + nameH, A, dayH), target, QString::number(d), cal->DayFontName, hDay, c,
+                     HAlign::Centre, VAlign::Bottom);
+            cellText(p, QRect(x, rowTop, A, nameH), target,
+                     GetWeekdayName(CalendarWeekday(run.year, run.month, d), cal->English), cal->DayFontName, hWeek, c,
+                     HAlign::Centre, VAlign::Bottom);
+            x += A;
+        }
+    }
+}
+
+void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& target)
+{
+    const CalendarColors cc = cal->dayColors();
+    MonthRun run;
+    CalendarFirstMonth(cal, &run.year, &run.month);
+    run.prime(cc);
+
+    const int ichi = std::clamp(cal->MonthIchi, 0, 2);
+    // A grid calendar with the month on top has no room for the year.
+    const bool yearFlg = ichi == 2 ? false : cal->YearFlg;
+    const int blocks = std::clamp(cal->Months, 1, 2);
+    const int W = target.width(), H = target.height();
+    const int left = target.left(), top = target.top();
+
+    const int bw = blocks == 1 ? W : rnd(W * 0.49);
+    const int gap = blocks == 1 ? 0 : rnd(W * 0.02);
+    double yr, mr, hr, wr;
+    if (ichi == 2) {
+        yr = 0; mr = 0.13; hr = 0.09; wr = 0.13;
+    } else if (yearFlg) {
+        yr = 0.09; mr = ichi == 1 ? 0.4 : 0; hr = 0.07; wr = 0.14;
+    } else {
+        yr = 0; mr = ichi == 1 ? 0.4 : 0; hr = 0.058; wr = 0.157;
+    }
+    double yw, mw, dw;
+    if (blocks == 1) {
+        yw = ichi == 2 ? 0 : 1.0;
+        mw = ichi == 0 ? 0 : ichi == 1 ? 0.062 : 1.0;
+        dw = ichi == 1 ? 0.134 : 0.14285;
+    } else {
+        yw = ichi == 2 ? 0 : 1.0;
+        mw = ichi == 0 ? 0 : ichi == 1 ? 0.042 : 0.49;
+        dw = ichi == 1 ? 0.064 : 0.07;
+    }
+    int yearRow = rnd(yr * H), labelRow = rnd(mr * H), headerH = rnd(hr * H);
+    const int weekH = rnd(wr * H);
+    const int yearW = rnd(yw * W), dayW = rnd(dw * W);
+    int labelW = rnd(mw * W);
+    // The rounding remainder goes to one row or column; neighbours share one pixel of border.
+    if (ichi != 2 && yearFlg)
+        yearRow = H - headerH - 6 * weekH + 6;
+    else if (ichi != 2)
+        headerH = H - 6 * weekH + 6;
+    else
+        labelRow = H - headerH - 6 * weekH + 6;
+    if (ichi == 1)
+        labelW = bw - 7 * dayW + 6;
+
+    if (yearFlg) {
+        cellText(p, QRect(left, top, yearW, yearRow), target, QString::number(run.year), cal->YearFontName,
+                 rnd(yearRow / 1.1), cal->YearColor, HAlign::Centre, VAlign::Bottom);
+    }
+
+    GdiCanvas gc(&p);
+    gc.setPen(tc::Black, PenWidthForDpi(1, dpi));
+    const QStringList noHolidays;
+
+    for (int b = 0; b < blocks; ++b) {
+        if (b > 0)
+            run.next();
+        const int days = GetDaysInMonth(run.year, run.month);
+        if (days == 0)
+            break;
+        const int bl = left + b * (bw + gap);
+        int x0 = bl, y0 = top + yearRow;
+        if (ichi == 1) {
+            const QRect cell(bl, top + yearRow, labelW, labelRow);
+            const int h = std::min(rnd(labelRow / 1.1), rnd(rnd(labelW / 3.0) * 2.2));
+            cellText(p, cell, target, QString::number(run.month), cal->MonthFontName, h, cal->MonthColor,
+                     HAlign::Centre, VAlign::Top);
+            x0 = bl + labelW;
+        } else if (ichi == 2) {
+            const QRect cell(bl, top, labelW, labelRow);
+            cellText(p, cell, target, QString::number(run.month), cal->MonthFontName, rnd(labelRow / 1.1),
+                     cal->MonthColor, HAlign::Centre, VAlign::Top);
+            y0 = top + labelRow;
+        }
+        // Column lefts and widths: pitch one pixel less than the width; without a label column the
+        // first column also takes the block's remainder.
+        int colX[7], colW[7];
+        {
+            int x = x0;
+            for (int i = 0; i < 7; ++i) {
+                colW[i] = dayW + (i == 0 && ichi != 1 ? bw - 7 * dayW + 6 : 0);
+                colX[i] = x;
+                x += colW[i] - 1;
+            }
+        }
+        const int gridRight = colX[6] + colW[6] - 1;  // the last pixel column of the grid
+        // Weekday header: the names of 1 to 7 October 2000 (Sunday to Saturday), coloured like those days.
+        bool hCarry = false, hSunday = false;
+        for (int i = 0; i < 7; ++i) {
+            TColor c = cc.Day;
+            DayColorOf(cc, noHolidays, calendarShared().KinenbiDays, 2000, 10, c, hCarry, hSunday, i + 1);
+            const int h = std::min(headerH, 3 * rnd(colW[i] / 16.0));
+            cellText(p, QRect(colX[i], y0, colW[i], headerH), target, GetWeekdayName(i + 1, cal->English),
+                     cal->DayFontName, h, c, HAlign::Centre, VAlign::Bottom);
+        }
+        const int weeksTop = y0 + headerH - 1;
+        const int gridBottom = weeksTop + 6 * (weekH - 1);  // the last pixel row of the grid
+        if (cal->BoxLineType == 1 || cal->BoxLineType == 2) {
+            for (int r = 0; r <= 7; ++r) {
+                const int y = r == 0 ? y0 : r == 7 ? gridBottom : weeksTop + (r - 1) * (weekH - 1);
+                gc.moveTo(colX[0] + (cal->BoxLineType == 1 ? 1 : 0), y);
+                gc.lineTo(gridRight + 1, y);
+            }
+        }
+        if (cal->BoxLineType == 2) {
+            for (int i = 0; i <= 7; ++i) {
+                const int x = i < 7 ? colX[i] : gridRight;
+                gc.moveTo(x, y0);
+                gc.lineTo(x, gridBottom + 1);
+            }
+        }
+        // Days.
+        const int hDay = std::min(weekH, 4 * rnd(dayW / 14.0));
+        int col = CalendarWeekday(run.year, run.month, 1) - 1;
+        int week = 0;
+        for (int d = 1; d <= days && week < 6; ++d) {
+            const TColor c = run.colorOf(cc, d);
+            const QRect cell(colX[col], weeksTop + week * (weekH - 1), colW[col], weekH);
+            if (cal->BoxLineType == 2)
+                cellText(p, cell, target, QString::number(d), cal->DayFontName, hDay, c, HAlign::Left, VAlign::Top,
+                         rnd(0.1 * cell.width()), rnd(0.1 * cell.height()));
+            else
+                cellText(p, cell, target, QString::number(d), cal->DayFontName, hDay, c, HAlign::Centre,
+                         VAlign::Middle);
+            if (++col == 7) {
+                col = 0;
+                ++week;
+            }
+        }
+    }
+}

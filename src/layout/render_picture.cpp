@@ -1,0 +1,327 @@
+// Drawing step of pictures.
+//
+// On the screen, in the preview and in exports a picture draws the display copy it holds, stretched
+// into its rectangle. For the printer every picture is read again from its file, brought to the
+// element's width at 360 dpi on its longer side (the JPEG decoded at the DCT scale just above that),
+// turned and mirrored as the element shows it, sharpened once, and drawn in 0.1 mm units. The files
+// are read on worker threads (all cores) while the job is prepared, before it starts, so that a
+// picture that cannot be read stops the job before anything reaches the printer (a job handed to the
+// print system cannot be taken back); the drawing stays on the calling thread, and each printed
+// picture's image is freed as soon as it is drawn.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/imagekit6.h"
+#include "common/libik5.h"
+#include "common/libprint.h"
+#include "design/designcontrol.h"
+#include "layout/designstate.h"
+#include "layout/pictureload.h"
+#include "layout/renderkinds.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+constexpr int kPrintPictureDpi = 360;
+
+void freeImage(uint32_t& h)
+{
+    if (h)
+        ImageKitProcs.IKFreeMemory(h);
+    h = 0;
+}
+
+// What a worker made of one picture file.
+struct PrintedPicture {
+    QString file;
+    int longSide = 0;
+    int rotate = 0;
+    bool turnX = false, turnY = false;
+    // Results (guarded by the prefetcher's mutex until done).
+    bool done = false;
+    bool taken = false;
+    uint32_t image = 0;  // sharpened, turned, at print size; 0 on failure
+};
+
+// Reads, fits, turns and sharpens one picture file. Safe on any thread: only the kit's calls with
+// records of its own.
+uint32_t preparePrintImage(const PrintedPicture& job)
+{
+    // Only regular files are read: a FIFO or a device would never end.
+    if (!QFileInfo(job.file).isFile())
+        return 0;
+    const QByteArray path = QFile::encodeName(job.file);
+    uint32_t loaded = ImageKitProcs.IKFileLoad(path.constData(), job.longSide, 0, 0, 0, nullptr, nullptr, nullptr);
+    if (!loaded)
+        return 0;
+    IKIMAGEINFO info{};
+    if (!ImageKitProcs.IKGetImageType(loaded, &info) || info.width <= 0 || info.height <= 0) {
+        freeImage(loaded);
+        return 0;
+    }
+    // Longer side = longSide, the other in proportion (enlarged or reduced).
+    QSize fit;
+    if (info.width >= info.height)
+        fit = QSize(job.longSide, std::max(1, vcl::roundInt(static_cast<double>(info.height) * job.longSide / info.width)));
+    else
+        fit = QSize(std::max(1, vcl::roundInt(static_cast<double>(info.width) * job.longSide / info.height)), job.longSide);
+    uint32_t current = loaded;
+    if (fit != QSize(info.width, info.height)) {
+        IKIMAGEREC src{current, 0}, dst{0, 0};
+        const bool ok = ImageKitProcs.IKResizeEx(&src, &dst, fit.width(), fit.height(), -1, 0, nullptr, nullptr, nullptr);
+        freeImage(current);
+        if (!ok) {
+            freeImage(dst.handle);
+            return 0;
+        }
+        current = dst.handle;
+    }
+    if (job.rotate != 0 || job.turnX || job.turnY) {
+        IKIMAGEREC src{current, 0}, dst{0, 0};
+        const bool ok = ImageKitProcs.IKRotationEx(&src, &dst, job.rotate, job.turnX ? -1 : 0, job.turnY ? -1 : 0, 0, 0,
+                                                   0, 0, 0, 0, nullptr, nullptr, nullptr);
+        freeImage(current);
+        if (!ok) {
+            freeImage(dst.handle);
+            return 0;
+        }
+        current = dst.handle;
+    }
+    IKIMAGEREC src{current, 0};
+    uint32_t sharp = ImageKitProcs.IKSharp(&src, nullptr, nullptr, nullptr, nullptr);
+    freeImage(current);
+    return sharp;
+}
+
+// Reads the printed pictures of one job on worker threads, all cores at once, in drawing order.
+class Prefetcher {
+public:
+    ~Prefetcher()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+        for (auto& p : m_items)
+            freeImage(p->image);
+    }
+
+    void add(const QObject* element, PrintedPicture p)
+    {
+        m_index[element] = m_items.size();
+        m_items.push_back(std::make_unique<PrintedPicture>(std::move(p)));
+    }
+
+    // Waits for every picture; false after telling the user about the first that could not be read.
+    bool waitAll()
+    {
+        start();
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_finished == m_items.size(); });
+        for (const auto& p : m_items)
+            if (!p->image) {
+                const QString file = p->file;
+                lock.unlock();
+                ShowIkFileError(file);
+                return false;
+            }
+        return true;
+    }
+
+    // The picture of the element, waiting for its worker; 0 when it was not read. The caller owns it.
+    uint32_t take(const QObject* element, bool* known)
+    {
+        const auto it = m_index.find(element);
+        *known = it != m_index.end();
+        if (!*known)
+            return 0;
+        start();
+        const size_t i = it->second;
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_items[i]->done; });
+        const uint32_t h = m_items[i]->image;
+        m_items[i]->image = 0;
+        return h;
+    }
+
+private:
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t n = std::min<size_t>(cores, m_items.size());
+        for (size_t k = 0; k < n; ++k)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    void work()
+    {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stop || m_next >= m_items.size())
+                    return;
+                i = m_next++;
+            }
+            const uint32_t h = preparePrintImage(*m_items[i]);
+            {
+                std::lock_guard lock(m_mutex);
+                m_items[i]->image = h;
+                m_items[i]->done = true;
+                ++m_finished;
+            }
+            m_cv.notify_all();
+        }
+    }
+
+    std::vector<std::unique_ptr<PrintedPicture>> m_items;
+    std::map<const QObject*, size_t> m_index;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    size_t m_next = 0;
+    size_t m_finished = 0;
+    bool m_started = false;
+    bool m_stop = false;
+};
+
+// The job's prefetcher sits in the job under this key.
+const QObject* prefetcherKey()
+{
+    static const int anchor = 0;
+    return reinterpret_cast<const QObject*>(&anchor);
+}
+
+std::shared_ptr<Prefetcher> prefetcherOf(RenderJob* job, bool create)
+{
+    if (!job)
+        return {};
+    const auto it = job->prepared.find(prefetcherKey());
+    if (it != job->prepared.end())
+        return std::any_cast<std::shared_ptr<Prefetcher>>(it->second);
+    if (!create)
+        return {};
+    auto p = std::make_shared<Prefetcher>();
+    job->prepared[prefetcherKey()] = p;
+    // Every picture is read before the job starts: one that cannot be read stops the job before
+    // anything reaches the printer.
+    job->preflight.push_back([w = std::weak_ptr<Prefetcher>(p)] {
+        const auto pf = w.lock();
+        return !pf || pf->waitAll();
+    });
+    return p;
+}
+
+bool isPicture(const QObject* e) { return qobject_cast<const TImageWW*>(e) != nullptr; }
+
+void preparePicture(QObject* e, int, const RenderTarget& t)
+{
+    const auto* img = static_cast<const TImageWW*>(e);
+    if (!t.printing || img->FileName.isEmpty() || !t.job)
+        return;
+    // The file must be there (removable media are asked for).
+    if (!ConfirmFileOnMedia(img->FileName, QString())) {
+        t.job->aborted = true;
+        return;
+    }
+    PrintedPicture p;
+    p.file = img->FileName;
+    p.longSide = std::max(1, MmToPixels(kPrintPictureDpi, img->WidthMiri));
+    p.rotate = img->Rotate;
+    p.turnX = img->TurnX;
+    p.turnY = img->TurnY;
+    prefetcherOf(t.job, true)->add(e, std::move(p));
+}
+
+void setProgress(int value)
+{
+    if (QProgressBar* bar = designState().PrintProgressBar)
+        bar->setValue(value);
+}
+
+// A picture that cannot be printed ends the job.
+bool failPrint(const RenderTarget& t)
+{
+    if (t.job && t.job->abortJob && t.job->running())
+        t.job->abortJob();
+    if (t.job && t.job->pumpEvents)
+        t.job->pumpEvents();
+    return false;
+}
+
+bool drawPicture(QPainter& p, QObject* e, int dpi, const RenderTarget& t)
+{
+    auto* img = static_cast<TImageWW*>(e);
+    if (img->FileName.isEmpty())
+        return true;
+    const QRect& r = t.rect;
+    if (!t.printing) {
+        if (img->hImage) {
+            if (!ImageKitProcs.IKImageOut(&p, img->hImage, r.left(), r.top(), r.right() + 1, r.bottom() + 1, -1, 0, 0)) {
+                // A display copy that cannot be drawn leaves the place white, as a picture without one.
+                p.fillRect(r, Qt::white);
+            }
+        } else {
+            p.fillRect(r, Qt::white);
+        }
+        return true;
+    }
+    // Printing: the picture read for this job, or read now when the job did not prepare it.
+    const QString fileName = img->FileName;
+    setProgress(0);
+    bool known = false;
+    uint32_t image = 0;
+    if (std::shared_ptr<Prefetcher> pf = prefetcherOf(t.job, false))
+        image = pf->take(e, &known);
+    if (!known) {
+        if (!ConfirmFileOnMedia(fileName, QString()))
+            return failPrint(t);
+        PrintedPicture job;
+        job.file = fileName;
+        job.longSide = std::max(1, MmToPixels(kPrintPictureDpi, img->WidthMiri));
+        job.rotate = img->Rotate;
+        job.turnX = img->TurnX;
+        job.turnY = img->TurnY;
+        image = preparePrintImage(job);
+    }
+    setProgress(0);
+    if (!image) {
+        ShowIkFileError(fileName);
+        return failPrint(t);
+    }
+    // The rectangle in 0.1 mm, drawn through a 0.1 mm mapping of the device.
+    auto tenth = [dpi](int px) { return vcl::roundInt(PixelsToMm(px, dpi) * 10.0); };
+    const int L = tenth(r.left()), T = tenth(r.top());
+    const int R = std::max(L + 1, tenth(r.right() + 1)), B = std::max(T + 1, tenth(r.bottom() + 1));
+    p.save();
+    p.scale(dpi / 254.0, dpi / 254.0);
+    const bool ok = ImageKitProcs.IKImageOut(&p, image, L, T, R, B, -1, 0, 0) != 0;
+    p.restore();
+    freeImage(image);
+    if (t.job && t.job->pumpEvents)
+        t.job->pumpEvents();
+    if (!ok)
+        return failPrint(t);
+    return true;
+}
+
+const RenderKindRegistrar reg(RenderOrder::Picture, "picture", isPicture, drawPicture, preparePicture);
+
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The layout-document commands of the main window: New, Open, Save, Save As, opening a layout named
+// on the command line or dropped on the window, and the help page of the Help menu.
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TFrmVelmora;
+
+// The file chooser of the layout commands: save false picks a layout to open, true a name to save
+// under. Empty on cancel. Tests install their own.
+using LayoutFilePicker =
+    std::function<QString(QWidget* parent, bool save, const QString& startFolder, const QString& initialName)>;
+LayoutFilePicker& layoutFilePicker();
+
+// Binds the File menu's New, Open, Save and Save As, the Help menu's help page, the window's save
+// hook (closing) and its layout-opening hook (command line, later starts, drops).
+void AttachLayoutCommands(TFrmVelmora& w);
+
+// File > Open: offers to save a modified page, asks for a file, opens it.
+void ControlsRead(TFrmVelmora& w);
+// Clears the page and opens path. False when the file was not opened (a message was shown).
+bool ControlsRead2(TFrmVelmora& w, const QString& path);
+// A layout from the command line or a drop: a modified page is offered for saving first (No opens
+// without saving; Yes opens only after the save succeeded).
+bool OpenLayoutFile(TFrmVelmora& w, const QString& path);
+// File > New.
+void ControlsAddNew(TFrmVelmora& w);
+// File > Save as (also Save of a page without a file). True when the page was saved.
+bool ControlsNameUpDate(TFrmVelmora& w);
+// File > Save: overwrites the page's file (asks for a name when there is none).
+bool ControlsUpdate(TFrmVelmora& w);
+// Writes the page as a layout document to path (its extension made ".cp2" first) without any
+// question; the old file stays until the new one is complete. False with *error on failure.
+bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QString* error);
+
+// The help page installed with the program.
+QString helpPagePath();
+void OpenHelpPage(TFrmVelmora& w);

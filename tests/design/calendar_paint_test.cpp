@@ -1,0 +1,295 @@
+// Line and grid calendars painted into images at the screen resolution and at a printer's.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "design/calendarctl.h"
+#include "platform/vclmath.h"
+#include "testenv.h"
+
+namespace {
+
+// Pure colours, easy to tell apart in the pixels.
+constexpr TColor kDay{0x000000}, kSun{0x0000FF}, kSat{0xFF0000}, kHoliday{0x00C000}, kKinenbi{0xFF00FF};
+
+struct Shared {
+    Shared(int year, int month, QStringList kinenbi = {QStringLiteral("5/12 = test")})
+    {
+        CalendarShared& s = calendarShared();
+        s.CalendarYear = year;
+        s.CalendarMonth = month;
+        s.KinenbiList = std::move(kinenbi);
+        BuildKinenbiDays();
+    }
+    ~Shared() { CalendarSharedReset(); }
+};
+
+void colour(TImageNW& c)
+{
+    c.DayColor = kDay;
+    c.SunColor = kSun;
+    c.SatColor = kSat;
+    c.HolidayColor = kHoliday;
+    c.KinenbiColor = kKinenbi;
+    c.YearFontName = c.MonthFontName = c.DayFontName = QStringLiteral("IPAGothic");
+}
+
+QImage render(const TImageNW& c, int dpi, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    PaintCalendar(&c, p, dpi, QRect(QPoint(0, 0), size));
+    p.end();
+    return img;
+}
+
+// How many pixels of the area are inked and nearer to the colour than to any other of the palette.
+int count(const QImage& img, const QRect& area, TColor want)
+{
+    const TColor palette[] = {kDay, kSun, kSat, kHoliday, kKinenbi};
+    auto dist = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    int n = 0;
+    const QRect a = area.intersected(img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (dist(c, Qt::white) < 200)
+                continue;
+            const TColor* best = nullptr;
+            for (const TColor& t : palette)
+                if (!best || dist(c, t.toQColor()) < dist(c, best->toQColor()))
+                    best = &t;
+            if (*best == want && dist(c, want.toQColor()) < 160)
+                ++n;
+        }
+    return n;
+}
+
+int inked(const QImage& img, const QRect& area)
+{
+    int n = 0;
+    const QRect a = area.intersected(img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            if (img.pixelColor(x, y) != QColor(Qt::white))
+                ++n;
+    return n;
+}
+
+int rnd(double x) { return vcl::roundInt(x); }
+
+struct DayWant {
+    int day;
+    TColor colour;
+    const char* why;
+};
+
+// May 2026 with an anniversary on the 12th: 2 Saturday, 3 Sunday holiday, 4 and 5 holidays,
+// 6 the substitute, 7 a plain Thursday, 12 the anniversary.
+const DayWant kMay2026[] = {
+    {2, kSat, "Saturday"},   {3, kSun, "Sunday holiday"}, {4, kHoliday, "holiday"}, {6, kHoliday, "substitute"},
+    {7, kDay, "plain day"},  {12, kKinenbi, "anniversary"},
+};
+
+const int kDpis[] = {96, 360};
+
+} // namespace
+
+TEST(CalendarPaint, LineCalendarColoursEachDayAtBothResolutions)
+{
+    Shared shared(2026, 5);
+    TImageNW cal;
+    colour(cal);
+    cal.CalendarType = 0;
+    cal.Months = 1;
+    for (int dpi : kDpis) {
+        const QSize size(rnd(640 * dpi / 96.0), rnd(40 * dpi / 96.0));
+        const QImage img = render(cal, dpi, size);
+        const int W = size.width(), H = size.height();
+        const int A = rnd(W / 32.0);
+        const int x0 = rnd((W - 31 * A) / 2.0);
+        for (const DayWant& w : kMay2026) {
+            const QRect cell(x0 + (w.day - 1) * A, 0, A, H);
+            // The day's colour carries the text; other colours only tint its anti-aliased edges.
+            const int mine = count(img, cell, w.colour);
+            EXPECT_GT(mine, 0) << dpi << " dpi, day " << w.day << " " << w.why;
+            for (TColor other : {kDay, kSun, kSat, kHoliday, kKinenbi}) {
+                if (!(other == w.colour)) {
+                    EXPECT_GT(mine, 3 * count(img, cell, other)) << dpi << " dpi, day " << w.day << " " << w.why;
+                }
+            }
+        }
+        // Nothing beyond the 31st column.
+        EXPECT_EQ(inked(img, QRect(x0 + 31 * A, 0, W, H)), 0);
+    }
+}
+
+TEST(CalendarPaint, GridCalendarColoursEachDayAtBothResolutions)
+{
+    Shared shared(2026, 5);
+    TImageNW cal;
+    colour(cal);
+    cal.CalendarType = 1;
+    cal.Months = 1;
+    cal.YearFlg = false;
+    cal.MonthIchi = 0;
+    cal.BoxLineType = 0;
+    for (int dpi : kDpis) {
+        const QSize size(rnd(350 * dpi / 96.0), rnd(300 * dpi / 96.0));
+        const QImage img = render(cal, dpi, size);
+        const int W = size.width(), H = size.height();
+        const int dayW = rnd(0.14285 * W), weekH = rnd(0.157 * H);
+        const int headerH = H - 6 * weekH + 6;
+        const int firstW = dayW + (W - 7 * dayW + 6);
+        auto cellOf = [&](int day) {
+            const int idx = day - 1 + 5;  // 1 May 2026 is a Friday
+            const int col = idx % 7, week = idx / 7;
+            const int x = col == 0 ? 0 : firstW - 1 + (col - 1) * (dayW - 1);
+            const int w = col == 0 ? firstW : dayW;
+            return QRect(x + 2, headerH - 1 + week * (weekH - 1) + 2, w - 4, weekH - 4);
+        };
+        for (const DayWant& w : kMay2026) {
+            const QRect cell = cellOf(w.day);
+            // The day's colour carries the text; other colours only tint its anti-aliased edges.
+            const int mine = count(img, cell, w.colour);
+            EXPECT_GT(mine, 0) << dpi << " dpi, day " << w.day << " " << w.why;
+            for (TColor other : {kDay, kSun, kSat, kHoliday, kKinenbi}) {
+                if (!(other == w.colour)) {
+                    EXPECT_GT(mine, 3 * count(img, cell, other)) << dpi << " dpi, day " << w.day << " " << w.why;
+                }
+            }
+        }
+        // The weekday header: Sunday in its colour, Saturday in its colour.
+        EXPECT_GT(count(img, QRect(0, 0, firstW, headerH), kSun), 0) << dpi;
+        EXPECT_GT(count(img, QRect(W - dayW, 0, dayW, headerH), kSat), 0) << dpi;
+    }
+}
+
+TEST(CalendarPaint, GridLinesAreBlackAndThickerAtPrinterResolution)
+{
+    Shared shared(2026, 5);
+    TImageNW cal;
+    colour(cal);
+    cal.CalendarType = 1;
+    cal.YearFlg = false;
+    cal.MonthIchi = 0;
+    cal.BoxLineType = 2;
+    for (int dpi : kDpis) {
+        const QSize size(rnd(350 * dpi / 96.0), rnd(300 * dpi / 96.0));
+        const QImage img = render(cal, dpi, size);
+        const int W = size.width(), H = size.height();
+        const int weekH = rnd(0.157 * H);
+        const int gridBottom = H - 1;
+        const int yMid = H - weekH / 2;
+        // The vertical line at the left edge and the bottom line run through black pixels.
+        EXPECT_EQ(img.pixelColor(0, yMid), QColor(Qt::black)) << dpi;
+        EXPECT_EQ(img.pixelColor(W / 2 + 3, gridBottom), QColor(Qt::black)) << dpi;
+        // At 360 dpi the pen is 3 pixels wide (1/144 inch).
+        if (dpi == 360) {
+            EXPECT_EQ(img.pixelColor(W / 2 + 3, gridBottom - 1), QColor(Qt::black));
+        }
+    }
+}
+
+TEST(CalendarPaint, NothingForAFrameBoxOrAMonthOutsideTheYear)
+{
+    TImageNW cal;
+    colour(cal);
+    const QSize size(300, 200);
+    {
+        Shared shared(2026, 5);
+        cal.CBoxType = 1;
+        EXPECT_EQ(inked(render(cal, 96, size), QRect(QPoint(0, 0), size)), 0);
+        cal.CBoxType = 0;
+        EXPECT_GT(inked(render(cal, 96, size), QRect(QPoint(0, 0), size)), 0);
+    }
+    for (int month : {0, 13}) {
+        Shared shared(2026, month);
+        EXPECT_EQ(inked(render(cal, 96, size), QRect(QPoint(0, 0), size)), 0) << month;
+    }
+}
+
+TEST(CalendarPaint, PaintingLeavesTheElementAsItIs)
+{
+    Shared shared(2026, 5);
+    TImageNW line;
+    colour(line);
+    line.CalendarType = 0;
+    line.YearFlg = true;
+    line.MonthIchi = 0;
+    render(line, 96, QSize(500, 60));
+    EXPECT_EQ(line.MonthIchi, 0);
+    EXPECT_TRUE(line.YearFlg);
+
+    TImageNW grid;
+    colour(grid);
+    grid.CalendarType = 1;
+    grid.YearFlg = true;
+    grid.MonthIchi = 2;
+    render(grid, 96, QSize(300, 200));
+    EXPECT_TRUE(grid.YearFlg);
+    EXPECT_EQ(grid.MonthIchi, 2);
+}
+
+TEST(CalendarPaint, LineCalendarCarriesTheYearWithoutMonthLabels)
+{
+    // Twelve rows from November 2025: January 2026 is the third row, with New Year's Day a holiday.
+    Shared shared(2025, 11, {});
+    TImageNW cal;
+    colour(cal);
+    cal.CalendarType = 0;
+    cal.Months = 12;
+    cal.YearFlg = false;
+    cal.MonthIchi = 0;
+    const QSize size(640, 12 * 30);
+    const QImage img = render(cal, 96, size);
+    const int W = size.width(), H = size.height();
+    const int nameH = rnd(H * 0.3 / 12), dayH = rnd(H * 0.7 / 12);
+    const int A = rnd(W / 32.0), x0 = rnd((W - 31 * A) / 2.0);
+    for (int row : {2, 11}) {
+        const QRect rowRect(0, row * (nameH + dayH), W, nameH + dayH);
+        EXPECT_GT(inked(img, rowRect), 0) << "row " << row;
+    }
+    EXPECT_GT(count(img, QRect(x0, 2 * (nameH + dayH), A, nameH + dayH), kHoliday), 0) << "1 January 2026";
+    // September 2026 has 30 days: its 31st column stays empty.
+    EXPECT_EQ(inked(img, QRect(x0 + 30 * A, 10 * (nameH + dayH), A, nameH + dayH)), 0);
+}
+
+TEST(CalendarPaint, NoMonthsCountIsDrawnAsOne)
+{
+    Shared shared(2026, 5);
+    TImageNW cal;
+    colour(cal);
+    cal.CalendarType = 0;
+    cal.Months = 0;
+    const QSize size(640, 40);
+    EXPECT_GT(inked(render(cal, 96, size), QRect(QPoint(0, 0), size)), 0);
+}
+
+TEST(CalendarPaint, ScreenPaintDrawsTheOutline)
+{
+    Shared shared(2026, 5);
+    QWidget host;
+    host.resize(400, 300);
+    TImageNW box(&host);
+    box.CBoxType = 1;
+    box.setGeometry(10, 10, 100, 50);
+    QImage img(100, 50, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        box.Paint(p);
+    }
+    // A white dotted outline and nothing inside.
+    int white = 0;
+    for (int x = 0; x < 100; ++x)
+        white += img.pixelColor(x, 0) == QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(white, 20);
+    EXPECT_LT(white, 80);
+    EXPECT_EQ(img.pixelColor(50, 25), QColor(Qt::black));
+}
