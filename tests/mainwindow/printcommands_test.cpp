@@ -336,7 +336,7 @@ TEST_F(PreviewTest, ScreenshotsOfThePreviewWhenAsked)
         t.start();
         while (t.elapsed() < 800)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        const QString file = shots + QStringLiteral("/preview-%1.png").arg(zoom);
+        const QString file = shots + QStringLiteral("/render-preview-%1.png").arg(zoom);
         EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
     }
 }
