@@ -1,0 +1,105 @@
+// Shows a page with text labels written across and down in mixed kana, kanji, Latin letters and
+// punctuation; with --pdf FILE the page is also printed into a PDF at 360 dpi the way it goes to
+// paper, with --png FILE the window is saved instead of shown.
+//   labelview [--png FILE] [--pdf FILE]
+#include <QApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "design/labelcontrol.h"
+#include "layout/designstate.h"
+#include "layout/pagerender.h"
+#include "layout/selection.h"
+
+namespace {
+
+TLabelNW* label(QWidget* base, QRect r, const QString& text, bool across, int size, const QString& face)
+{
+    auto* l = new TLabelNW(base);
+    l->CtlNo = 2;
+    l->ScaleFlg = true;
+    l->FrameKbn = true;
+    l->PrintFlg = true;
+    l->TateVisible = l->YokoVisible = true;
+    l->Font.Name = face;
+    l->FSize = size;
+    l->setCanvasDpi(96);
+    l->setGeometry(r);
+    l->TateYokoKbn = across;
+    l->setCaption(text);
+    return l;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QString png, pdf;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--png"))
+            png = args[i + 1];
+        if (args[i] == QLatin1String("--pdf"))
+            pdf = args[i + 1];
+    }
+    LibFormDesignInit();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("labelview"));
+    auto* v = new QVBoxLayout(&window);
+    auto* base = new QWidget(&window);
+    base->setFixedSize(760, 520);
+    base->setAutoFillBackground(true);
+    QPalette pal = base->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    base->setPalette(pal);
+    v->addWidget(base);
+    DesignState& s = designState();
+    s.DesignCtl = base;
+    s.PaperPanel = base;
+    s.ScreenPpi = 96;
+    s.DesignZoom = 100;
+    InstallDesignEnv();
+    ensureWindowlessHost(base);
+
+    const QString mixed = QStringLiteral("写真の整理と、レイアウト。「Velmora 7.02」で縦書きテスト—ショッピング（ｶﾀｶﾅ）ABC123！");
+    TLabelNW* across = label(base, QRect(20, 20, 330, 120), mixed, true, 14, QStringLiteral("IPAPGothic"));
+    across->UnderLine = true;
+    across->UnderLineColor = TColor(0x0000FF);
+    TLabelNW* title = label(base, QRect(20, 160, 330, 60), QStringLiteral("ゆっくり、きょうはパーティー。"), true, 20,
+                            QStringLiteral("IPAPMincho"));
+    title->Alignment = lbl::taCenter;
+    title->Layout = lbl::tlCenter;
+    title->setTransparent(false);
+    title->setColor(TColor(0xE0FFFF));
+    TLabelNW* down = label(base, QRect(380, 20, 220, 470), mixed, false, 14, QStringLiteral("IPAGothic"));
+    down->UnderLine = true;
+    down->UnderLineColor = TColor(0x0000FF);
+    down->Alignment = lbl::taRightJustify;
+    down->Gyoukan = 2;
+    TLabelNW* down2 = label(base, QRect(620, 20, 120, 470),
+                            QStringLiteral("「縦書き」と、ちょっとした\nキャッチコピー。ーＡ１"), false, 18, QStringLiteral("IPAMincho"));
+    down2->Alignment = lbl::taCenter;
+    down2->Font.Color = TColor(0x800000);
+
+    window.show();
+    if (!pdf.isEmpty()) {
+        QPdfWriter w(pdf);
+        w.setResolution(360);
+        w.setPageSize(QPageSize(QSizeF(760 / 96.0 * 25.4 + 1, 520 / 96.0 * 25.4 + 1), QPageSize::Millimeter));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&w);
+        // The screen paint first records each label's lines, as the renderer does itself.
+        PageRender(base, p, 360);
+    }
+    if (!png.isEmpty()) {
+        QTimer::singleShot(200, [&] {
+            window.grab().save(png);
+            app.quit();
+        });
+    }
+    return app.exec();
+}
