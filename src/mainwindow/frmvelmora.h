@@ -87,6 +87,10 @@ public:
     // A named component of the window (menu item, tool button, settings control ...), or nullptr.
     QObject* component(const QString& name) const;
     template <class T> T* comp(const QString& name) const { return qobject_cast<T*>(component(name)); }
+    // A control whose commands are built elsewhere: it is enabled and no longer held disabled; a
+    // component may also be given a new control under its name.
+    void enableComponent(QObject* o);
+    void setComponent(const QString& name, QObject* o) { m_named.insert(name, o); }
 
     // Lifecycle (FormShow runs at the first showing; FormClose from closeEvent).
     void FormShow();
