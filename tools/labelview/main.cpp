@@ -1,16 +1,19 @@
 // Shows a page with text labels written across and down in mixed kana, kanji, Latin letters and
 // punctuation; with --pdf FILE the page is also printed into a PDF at 360 dpi the way it goes to
-// paper, with --png FILE the window is saved instead of shown.
-//   labelview [--png FILE] [--pdf FILE]
+// paper, with --png FILE the window is saved instead of shown, with --save FILE the page is written
+// as a layout document by the program's own writer.
+//   labelview [--png FILE] [--pdf FILE] [--save FILE]
 #include <QApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "design/labelcontrol.h"
 #include "layout/designstate.h"
+#include "layout/layoutio.h"
 #include "layout/pagerender.h"
 #include "layout/selection.h"
 
@@ -18,8 +21,13 @@ namespace {
 
 TLabelNW* label(QWidget* base, QRect r, const QString& text, bool across, int size, const QString& face)
 {
+    static int number = 0;
     auto* l = new TLabelNW(base);
+    l->setObjectName(QStringLiteral("CT%1").arg(++number, 9, 10, QLatin1Char('0')));
     l->CtlNo = 2;
+    l->CanMoveFlg = true;
+    l->EditKbn = true;
+    l->MaxLength = 255;
     l->ScaleFlg = true;
     l->FrameKbn = true;
     l->PrintFlg = true;
@@ -38,13 +46,15 @@ TLabelNW* label(QWidget* base, QRect r, const QString& text, bool across, int si
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QString png, pdf;
+    QString png, pdf, save;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--png"))
             png = args[i + 1];
         if (args[i] == QLatin1String("--pdf"))
             pdf = args[i + 1];
+        if (args[i] == QLatin1String("--save"))
+            save = args[i + 1];
     }
     LibFormDesignInit();
     QWidget window;
@@ -85,6 +95,17 @@ int main(int argc, char** argv)
     down2->Alignment = lbl::taCenter;
     down2->Font.Color = TColor(0x800000);
 
+    if (!save.isEmpty()) {
+        LayoutSaveInput in;
+        in.designCtl = base;
+        in.header.paperName = QStringLiteral("A4");
+        in.preview = base->grab().toImage();
+        QSaveFile f(save);
+        if (!f.open(QIODevice::WriteOnly) || f.write(BuildLayoutDocument(in)) < 0 || !f.commit())
+            return 1;
+        if (png.isEmpty() && pdf.isEmpty())
+            return 0;
+    }
     window.show();
     if (!pdf.isEmpty()) {
         QPdfWriter w(pdf);
@@ -92,8 +113,9 @@ int main(int argc, char** argv)
         w.setPageSize(QPageSize(QSizeF(760 / 96.0 * 25.4 + 1, 520 / 96.0 * 25.4 + 1), QPageSize::Millimeter));
         w.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&w);
-        // The screen paint first records each label's lines, as the renderer does itself.
+        renderFlags().PrintToPrinter = true;
         PageRender(base, p, 360);
+        renderFlags().PrintToPrinter = false;
     }
     if (!png.isEmpty()) {
         QTimer::singleShot(200, [&] {
