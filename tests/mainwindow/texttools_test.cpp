@@ -393,6 +393,7 @@ protected:
     }
     void TearDown() override
     {
+        designState().DocModified = false;
         w.reset();
         LibFormDesignInit();
     }
