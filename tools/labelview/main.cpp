@@ -1,8 +1,9 @@
 // Shows a page with text labels written across and down in mixed kana, kanji, Latin letters and
 // punctuation; with --pdf FILE the page is also printed into a PDF at 360 dpi the way it goes to
 // paper, with --png FILE the window is saved instead of shown, with --save FILE the page is written
-// as a layout document by the program's own writer.
-//   labelview [--png FILE] [--pdf FILE] [--save FILE]
+// as a layout document by the program's own writer, with --edit the text-edit dialog opens on the
+// vertical label.
+//   labelview [--png FILE] [--pdf FILE] [--save FILE] [--edit]
 #include <QApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "layout/layoutio.h"
 #include "layout/pagerender.h"
 #include "layout/selection.h"
+#include "mainwindow/frmedittext.h"
 
 namespace {
 
@@ -107,6 +109,8 @@ int main(int argc, char** argv)
             return 0;
     }
     window.show();
+    if (args.contains(QStringLiteral("--edit")))
+        QTimer::singleShot(300, [down2] { LabelTextEdit(down2, 96); });
     if (!pdf.isEmpty()) {
         QPdfWriter w(pdf);
         w.setResolution(360);
