@@ -11,6 +11,7 @@
 
 #include "browse/sboximagelist.h"
 #include "common/messages.h"
+#include "layout/labeledit.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
@@ -187,6 +188,10 @@ const QList<ToolDropRow>& toolDropRows()
          }},
         {"BBtnLineTate", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
              return LineCtlNew(p, at.x(), at.y(), h, 0, nullptr);
+         }},
+        {"BBtnLabel", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             int x = at.x(), y = at.y();
+             return LabelCtlNew(p, x, y, h, 1, 255, true);
          }},
     };
     return rows;
