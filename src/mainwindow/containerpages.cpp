@@ -24,6 +24,7 @@
 #include "layout/selection.h"
 #include "mainwindow/containerpagechecks.h"
 #include "mainwindow/designmouse.h"
+#include "mainwindow/drops.h"
 #include "mainwindow/frmvelmora.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
@@ -959,6 +960,21 @@ void AttachContainerPages(TFrmVelmora& w)
     ReadContactParam();
     ReadPhotoParam();
     ds().ToolEventsEnabled = saved;
+    // Photos dropped on a container part fill its cells from that cell on.
+    dropHooks().fillContainer = [](QObject* target, const QStringList& files) {
+        const DesignProps* d = designProps(target);
+        if (!d)
+            return;
+        QObject* container = d->MlImageOya ? d->MlImageOya.data() : target;
+        if (auto* f = qobject_cast<TMlImageWW*>(container))
+            LoadMlImageImages(f, files, d->KomaNo, 0);
+        else if (auto* s = qobject_cast<TContactWW*>(container))
+            LoadContactImages(s, files, d->KomaNo, 0);
+        else if (auto* p = qobject_cast<TPhoto*>(container))
+            LoadPhotoImage(p, files, 0);
+        else
+            ui().beep();
+    };
     // The current element fills its page and opens it.
     DesignMouse& m = designMouse();
     auto previous = m.hooks.settingsPage;
