@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        // The page is left unsaved: no save question on closing.
+        designState().DocModified = false;
         if (w)
             w->close();
         w.reset();
