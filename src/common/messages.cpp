@@ -39,6 +39,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"Common", 110, 116},
     // Read by their windows through ReadErrorMessage, without an accessor.
     {"ALLFORM", 2, 2, false},
+    {"F_KAVIDESK", 41, 41, false},
     {"FrmKantanDesign", 120, 121, false},
     {"FrmVelmora", 108, 109, false},
 };

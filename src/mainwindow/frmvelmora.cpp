@@ -1,3 +1,4 @@
+#include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
 
 #include <QAction>
@@ -31,16 +32,19 @@
 #include "common/settings.h"
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
+#include "design/libcalendar.h"
 #include "layout/designstate.h"
 #include "layout/pagerender.h"
 #include "layout/jyougi.h"
 #include "mainwindow/aboutbox.h"
+#include "mainwindow/calendarpage.h"
 #include "mainwindow/captions.h"
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
 #include "mainwindow/browsecommands.h"
 #include "mainwindow/containerpages.h"
 #include "mainwindow/layoutcommands.h"
+#include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/drops.h"
 #include "platform/tcolor.h"
@@ -51,14 +55,10 @@ constexpr int kCollapsed = 17;
 constexpr int kModeBarHeight = 40;
 constexpr int kLensOpenHeight = 434;
 constexpr int kLensClosedHeight = 20;
-const QColor kRed(0xFF, 0, 0);
+// The red that marks what is open: light enough to stay readable on the grey of titles and sub-tabs.
+const QColor kRed(0xFF, 0x70, 0x70);
 
-void setFontColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
+void setFontColor(QWidget* w, const QColor& c) { mwui::setTextColor(w, c); }
 } // namespace
 
 CommandLinePlan planCommandLine(const QStringList& params)
@@ -83,6 +83,7 @@ CommandLinePlan planCommandLine(const QStringList& params)
 TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
 {
     setObjectName(QStringLiteral("FrmVelmora"));
+    setPalette(mwui::windowPalette());
     m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
     setMinimumSize(1000, 600);
 
@@ -124,6 +125,7 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
     buildExifPanel();
     buildStatusBar();
     buildPopupMenus();
+    new TextTools(this);
     PnlSetControl->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
@@ -147,6 +149,9 @@ void TFrmVelmora::FormCreate()
         y->setValue(QDate::currentDate().year());
     if (auto* m = comp<QSpinBox>(QStringLiteral("EdtMonth")))
         m->setValue(QDate::currentDate().month());
+    CalendarSharedReset();
+    calendarShared().CalendarYear = QDate::currentDate().year();
+    calendarShared().CalendarMonth = QDate::currentDate().month();
     // Zoom.
     ds.DesignZoom = mwenv::ReadKavideskScale();
     int idx = mwenv::zoomComboIndex(ds.DesignZoom);
@@ -267,6 +272,9 @@ void TFrmVelmora::FormShow()
         ds.ExifValueWidthMm = x->value();
     }
     SetExif_Caption_Hint();
+    // Calendar page and anniversaries.
+    if (auto* cp = findChild<CalendarPage*>())
+        cp->formShow();
     // Settings panel.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
     if (::ReadEnvToolPanelSize())
@@ -344,7 +352,8 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    move(f.topLeft());
+    if (f.topLeft() != frameGeometry().topLeft())
+        ::MoveWindowFrame(this, f.topLeft());
 }
 
 void TFrmVelmora::applyPaperHints()
@@ -460,7 +469,10 @@ void TFrmVelmora::FormDestroy()
         if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
             ::WriteExifKoumokuWidth(x->value());
         mwenv::WrightKavideskScale(designState().DesignZoom);
+        if (auto* cp = findChild<CalendarPage*>(); cp && !cp->formDestroy())
+            showError(captions::kWriteError);
     }
+    CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->Close(data);
     FramSBoxImageList1->stopThumbnails();
@@ -504,6 +516,10 @@ void TFrmVelmora::MenuSet()
     for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on && m_paper->hasPrinter());
+    for (const auto& hook : menuSetHooks)
+        hook();
+    if (auto* cp = findChild<CalendarPage*>())
+        cp->currentChanged();
 }
 
 void TFrmVelmora::DesignInit()
@@ -823,9 +839,10 @@ void TFrmVelmora::selectSubTab(QObject* header)
             continue;
         const bool active = (hn == h1) == second;
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, active ? QColor(128, 128, 128) : QColor(32, 32, 32));
-        p.setColor(QPalette::WindowText, active ? kRed : QColor(Qt::white));
+        // The active header is lighter than the inactive one, yet dark enough for its red text.
+        p.setColor(QPalette::Window, active ? QColor(0x4A, 0x4A, 0x4A) : QColor(32, 32, 32));
         l->setPalette(p);
+        setFontColor(l, active ? kRed : QColor(Qt::white));
     }
 }
 

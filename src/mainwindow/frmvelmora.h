@@ -72,6 +72,8 @@ public:
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
+    // Further parts of the command state, run at the end of every MenuSet.
+    QList<std::function<void()>> menuSetHooks;
     // Fills settings page `page` (0 multi-image, 1 contact sheet, 2 photo frame, 3 calendar; -1 the
     // panel, text and line tools) from an element, when the current element changes.
     std::function<void(int page, QObject* element)> settingsPageFill;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "mainwindow/calendarpage.h"
 #include "mainwindow/uiparts.h"
 
 using namespace mwui;
@@ -308,10 +309,15 @@ void TFrmVelmora::buildCalendarPage(QWidget* contents)
     r.heading(p, QStringLiteral("LblGBoxHyoujiTuki"));
     {
         auto* h = new QHBoxLayout;
-        QSpinBox* y = r.spin(p, QStringLiteral("EdtYear"), QStringLiteral("UpDownYear"), 9999);
-        y->setMinimum(1900);
-        QSpinBox* m = r.spin(p, QStringLiteral("EdtMonth"), QStringLiteral("UpDownMonth"), 12);
-        m->setMinimum(1);
+        // The month's arrows step past December into January of the next year (CalendarPage).
+        auto* y = new StepSpinBox(p.host);
+        reg(y, QStringLiteral("EdtYear"));
+        r.alias(QStringLiteral("UpDownYear"), y);
+        y->setRange(1900, 2150);
+        auto* m = new StepSpinBox(p.host);
+        reg(m, QStringLiteral("EdtMonth"));
+        r.alias(QStringLiteral("UpDownMonth"), m);
+        m->setRange(1, 12);
         h->addWidget(y);
         h->addWidget(m);
         h->addStretch();
@@ -364,4 +370,14 @@ void TFrmVelmora::buildCalendarPage(QWidget* contents)
         }
         k.g->addLayout(h, k.row++, 0, 1, 2);
     }
+    // The page's controls work: take them off the list of commands still to come.
+    m_disabledUntilLater.removeIf([contents](const QPointer<QObject>& o) {
+        auto* wdg = qobject_cast<QWidget*>(o.data());
+        if (wdg && contents->isAncestorOf(wdg)) {
+            wdg->setEnabled(true);
+            return true;
+        }
+        return false;
+    });
+    new CalendarPage(this);
 }

@@ -53,7 +53,7 @@ const QList<SectionCodes>& expectedCodes()
         };
         return QList<SectionCodes>{
             {"COMMON", range(1, 11) + QList<int>{13, 14, 15, 122}},
-            {"F_KAVIDESK", {17, 18, 19, 22, 23, 24, 38, 39, 40}},
+            {"F_KAVIDESK", {17, 18, 19, 22, 23, 24, 38, 39, 40, 41}},
             {"CONSTANT", {50}},
             {"CONTACT", {51}},
             {"FormDesign", range(52, 57)},
@@ -63,7 +63,7 @@ const QList<SectionCodes>& expectedCodes()
             {"FrmFileGets2", range(201, 204)},
             {"GetDir", range(81, 85)},
             {"MisinmeFileGet", range(86, 88)},
-            {"FrmVelmora", range(89, 108)},
+            {"FrmVelmora", range(89, 109)},
             {"Common", range(110, 116)},
             {"ALLFORM", {2}},
             {"FrmKantanDesign", {120, 121}},
