@@ -11,6 +11,7 @@
 
 #include "browse/sboximagelist.h"
 #include "common/messages.h"
+#include "layout/calendarset.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
@@ -187,6 +188,9 @@ const QList<ToolDropRow>& toolDropRows()
          }},
         {"BBtnLineTate", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
              return LineCtlNew(p, at.x(), at.y(), h, 0, nullptr);
+         }},
+        {"BBtnCalendar", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return CalendarCtlNew(p, at.x(), at.y(), h);
          }},
     };
     return rows;
