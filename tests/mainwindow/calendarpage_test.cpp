@@ -122,6 +122,8 @@ protected:
     }
     void TearDown() override
     {
+        // Calendar changes mark the page modified; closing must not ask where to save it.
+        designState().DocModified = false;
         if (w)
             w->close();
         w.reset();
@@ -222,6 +224,7 @@ TEST_F(CalendarPageTest, AnniversariesAreStoredWhenTheWindowCloses)
 {
     answer(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("Birthday"));
     page->BtnAddClick();
+    EXPECT_FALSE(designState().DocModified) << "anniversaries are settings, not part of the page";
     w->close();
     w.reset();
     QString v;
