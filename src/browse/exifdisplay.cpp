@@ -50,7 +50,9 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    pal.setColor(QPalette::WindowText, Qt::white);
+    // White text while enabled; a disabled label keeps the greyed text of the palette it came with.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(g, QPalette::WindowText, Qt::white);
     setPalette(pal);
 
     auto* v = new QVBoxLayout(this);

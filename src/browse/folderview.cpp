@@ -304,18 +304,27 @@ void TFolderView::applyBatch(const ScanBatch& b)
     if (!node)
         return;  // the node went while its folder was listed
     if (b.selectTarget) {
+        // The walk has listed these folders already: opening them lists nothing again, whenever the
+        // view tells of the expansion (choosing a node opens its parents too).
+        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+            if (!p->isExpanded()) {
+                m_quietExpand.insert(nodeId(p));
+                p->setExpanded(true);
+            }
         setCurrentItem(node);
         node->setSelected(true);
-        const bool lock = ExpandLockFlg;
-        ExpandLockFlg = true;
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        ExpandLockFlg = lock;
         scrollToItem(node);
         emit walkDone(node);
         return;
     }
     setUpdatesEnabled(false);
+    // A refill keeps the chosen folder chosen when it is among the node's new children.
+    QString keptPath;
+    for (QTreeWidgetItem* c = currentItem(); c && b.first; c = c->parent())
+        if (c->parent() == node) {
+            keptPath = nodeData(currentItem()).Path;
+            break;
+        }
     if (b.first)
         deleteChildren(node);
     const TNodeData pd = nodeData(node);
@@ -324,13 +333,18 @@ void TFolderView::applyBatch(const ScanBatch& b)
         QTreeWidgetItem* c = addNode(node, e.name, {pd.Level + 1, base + e.name + u'/', pd.Kind});
         if (!e.firstChild.isEmpty())
             addNode(c, e.firstChild, {pd.Level + 2, base + e.name + u'/' + e.firstChild + u'/', pd.Kind});
+        if (!keptPath.isEmpty() && keptPath.startsWith(nodeData(c).Path)) {
+            QTreeWidgetItem* k = nodeData(c).Path == keptPath ? c : c->child(0);
+            if (k && nodeData(k).Path == keptPath)
+                setCurrentItem(k);
+        }
     }
     setUpdatesEnabled(true);
 }
 
 void TFolderView::onExpanded(QTreeWidgetItem* node)
 {
-    if (ExpandLockFlg)
+    if (m_quietExpand.remove(nodeId(node)) || ExpandLockFlg)
         return;
     const TNodeData d = nodeData(node);
     if ((d.Kind == 0 && d.Level > 0) || (d.Kind == 1 && d.Level > 1)) {

@@ -3,6 +3,7 @@
 // network root (mounted network shares grouped by server). Folder levels are filled by scan jobs
 // (browse/folderscan.h); each node carries its level, path and kind.
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTreeWidget>
 #include <memory>
@@ -84,6 +85,7 @@ private:
     std::shared_ptr<ScanPostBox> m_box;
     QHash<quint64, QTreeWidgetItem*> m_byId;
     QHash<quint64, CancelToken> m_tokens;
+    QSet<quint64> m_quietExpand;
     quint64 m_nextId = 1;
     int m_inFlight = 0;
 };

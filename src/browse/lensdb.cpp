@@ -27,7 +27,9 @@ TFram_LenDB::TFram_LenDB(QWidget* parent) : QFrame(parent)
     PnlLensDb->setAutoFillBackground(true);
     QPalette pal = PnlLensDb->palette();
     pal.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    pal.setColor(QPalette::WindowText, Qt::white);
+    // White text while enabled; a disabled label keeps the greyed text of the palette it came with.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(g, QPalette::WindowText, Qt::white);
     PnlLensDb->setPalette(pal);
     v->addWidget(PnlLensDb);
     auto* pv = new QVBoxLayout(PnlLensDb);

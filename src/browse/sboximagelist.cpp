@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -48,7 +49,7 @@ ThumbStripView::ThumbStripView(TFramSBoxImageList* strip, QWidget* parent) : QAb
     pal.setColor(QPalette::Window, kStripBack);
     pal.setColor(QPalette::Base, kStripBack);
     viewport()->setPalette(pal);
-    viewport()->setMouseTracking(false);
+    viewport()->setMouseTracking(true);
 }
 
 int ThumbStripView::cellSide() const { return std::max(1, viewport()->height()); }
@@ -135,7 +136,18 @@ void ThumbStripView::mousePressEvent(QMouseEvent* e)
 
 void ThumbStripView::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_armed || e->buttons() == Qt::NoButton)
+    if (e->buttons() == Qt::NoButton) {
+        // The cell's hint has only a long part, the path: it goes to the status bar.
+        const int i = cellAt(e->position().toPoint());
+        const QString tip = i >= 0 ? m_strip->model().cells[i].hint().mid(1) : QString();
+        if (tip != m_statusTip) {
+            m_statusTip = tip;
+            QStatusTipEvent ev(tip);
+            QApplication::sendEvent(this, &ev);
+        }
+        return;
+    }
+    if (!m_armed)
         return;
     if ((e->position().toPoint() - m_pressPos).manhattanLength() < kDragDistance)
         return;
@@ -179,7 +191,9 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kStripBack);
-    pal.setColor(QPalette::WindowText, Qt::white);
+    // White text while enabled; a disabled label keeps the greyed text of the palette it came with.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(g, QPalette::WindowText, Qt::white);
     setPalette(pal);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

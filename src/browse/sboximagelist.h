@@ -41,6 +41,7 @@ protected:
 private:
     TFramSBoxImageList* m_strip;
     QPoint m_pressPos;
+    QString m_statusTip;
     bool m_armed = false;
 };
 

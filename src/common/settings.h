@@ -217,8 +217,12 @@ QString ReadWindowPlacementText(PlacementKind kind);
 // the first screen's area.
 QRect BringRectOnScreen(const QRect& rect, const QList<QRect>& screens);
 // Restores the window's stored placement; a rectangle that lies off every screen is brought back
-// onto one. A stored text that is not ten whole numbers leaves the window as it is (false).
+// onto one. A stored text that is not ten whole numbers leaves the window as it is (false). The
+// stored rectangle is the window's frame, title bar included, in both directions.
 bool LoadWindowPlacement(QWidget* window, PlacementKind kind);
+// Moves a window so that its frame's top-left corner is at the point, also before the window
+// manager has framed it.
+void MoveWindowFrame(QWidget* window, QPoint topLeft);
 bool SaveWindowPlacement(QWidget* window, PlacementKind kind);
 
 // ---- Custom colours of the colour dialog (family key, section "Color", "ColorA".."ColorP") ----

@@ -5,9 +5,13 @@
 #include "platform/inistore.h"
 #include "platform/uiservices.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 namespace {
@@ -38,7 +42,83 @@ constexpr int kMinVisible = 40;
 // The corner and the size of a stored placement are kept within this limit.
 constexpr qint64 kCoordinateLimit = 8000000;
 
+// The window manager's frame around a window's client area (all zero before the frame exists).
+QMargins frameMarginsOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+bool framed(const QWidget* w) { return !frameMarginsOf(w).isNull(); }
+
+// A window placed before its frame existed has its frame's size as client size: the first time the
+// frame is known, the frame is taken out of the client size, so that the frame keeps the stored size.
+class FrameSizeFixer : public QObject {
+public:
+    static constexpr const char* kName = "_vmFrameSizeFixer";
+    explicit FrameSizeFixer(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+        QTimer::singleShot(10000, this, [this] { deleteLater(); });  // no window manager frames it
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != m_window || m_done)
+            return false;
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange:
+            break;
+        default:
+            return false;
+        }
+        if (!framed(m_window))
+            return false;
+        m_done = true;
+        if (!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+            // Only the size: the window manager has put the frame where it was asked to be.
+            const QMargins m = frameMarginsOf(m_window);
+            m_window->resize(std::max(1, m_window->width() - m.left() - m.right()),
+                             std::max(1, m_window->height() - m.top() - m.bottom()));
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_done = false;
+};
+
+// Places the window so that its frame, title bar included, takes the rectangle.
+void placeFrame(QWidget* window, const QRect& frame)
+{
+    const QMargins m = frameMarginsOf(window);
+    window->resize(std::max(1, frame.width() - m.left() - m.right()),
+                   std::max(1, frame.height() - m.top() - m.bottom()));
+    MoveWindowFrame(window, frame.topLeft());
+    if (m.isNull() && !window->findChild<QObject*>(QLatin1String(FrameSizeFixer::kName), Qt::FindDirectChildrenOnly))
+        new FrameSizeFixer(window);
+}
+
 } // namespace
+
+void MoveWindowFrame(QWidget* window, QPoint topLeft)
+{
+    // A window that exists but has no frame yet would be placed by its client area (the frame, and
+    // with it the title bar, then lands above the point): ask for the frame's position instead.
+    // (The widget is moved first, so that its showing finds nothing to move back.)
+    window->move(topLeft);
+    QWindow* handle = window->windowHandle();
+    if (handle && window->testAttribute(Qt::WA_WState_Created) && !framed(window))
+        handle->setFramePosition(topLeft);
+}
 
 bool ParseWindowPlacement(const QString& text, WindowPlacement* out)
 {
@@ -134,7 +214,8 @@ bool LoadWindowPlacement(QWidget* window, PlacementKind kind)
     const Qt::WindowStates normal =
         window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     window->setWindowState(normal);
-    window->setGeometry(BringRectOnScreen(stored, screens));
+    // The stored rectangle is the window's frame: the title bar stays on the screen.
+    placeFrame(window, BringRectOnScreen(stored, screens));
     // A window put away minimised comes back the way it was before it was minimised.
     const bool maximised = p.showCmd == kShowMaximized ||
                            (p.showCmd == kShowMinimized && (p.flags & kRestoreToMaximized));
@@ -161,6 +242,7 @@ bool SaveWindowPlacement(QWidget* window, PlacementKind kind)
     QRect r = window->normalGeometry();
     if (!r.isValid() || r.isEmpty())
         r = window->geometry();
+    r = r.marginsAdded(frameMarginsOf(window));  // the frame, title bar included
     p.left = r.left();
     p.top = r.top();
     p.right = r.left() + r.width();

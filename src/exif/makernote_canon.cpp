@@ -268,7 +268,8 @@ std::vector<std::pair<Kubun, QStringList>> canonKubunKeys()
     };
     return {
         {Kubun::C01, range(1, 8, 200)},
-        {Kubun::C02, range(0, 62, 200)},
+        {Kubun::C02, range(0, 62, 200) + QStringList{"268", "284", "285", "293", "457", "458", "459", "460", "461",
+                                                      "463", "464", "465"}},
         {Kubun::C03, range(0, 5, 200)},
         {Kubun::C04, range(0, 6, 200) + QStringList{"216", "456", "712", "719"}},
         {Kubun::C06, {"64", "32"}},
@@ -284,6 +285,6 @@ std::vector<std::pair<Kubun, QStringList>> canonKubunKeys()
         {Kubun::C15, range(0, 2)},
         {Kubun::C16, range(0, 3)},
         {Kubun::C17, range(0, 3)},
-        {Kubun::C18, range(0, 2) + range(4, 14)},
+        {Kubun::C18, range(0, 2) + range(4, 14) + range(16, 17) + range(19, 22)},
     };
 }

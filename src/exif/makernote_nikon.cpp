@@ -499,14 +499,22 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
         return l;
     };
     QStringList n26;
-    for (int i = 0; i <= 11; ++i)
+    for (int i = 0; i <= 18; ++i)
         n26 << QStringLiteral("0%1").arg(i);
-    for (int i = 0; i <= 4; ++i)
-        n26 << QStringLiteral("1%1").arg(i);
+    for (int i : {128, 129, 130, 131, 192, 193, 194, 195, 196, 197, 199})
+        n26 << QStringLiteral("0%1").arg(i);
+    for (const char* method : {"1", "2"}) {
+        for (int i = 0; i <= 4; ++i)
+            n26 << QLatin1String(method) + QString::number(i);
+        for (int i : {128, 129, 130, 131})
+            n26 << QLatin1String(method) + QString::number(i);
+        for (int i = 192; i <= 208; ++i)
+            n26 << QLatin1String(method) + QString::number(i);
+    }
     return {
         {Kubun::N02, {"AUTO", "AUTO0", "AUTO1", "AUTO2", "SUNNY", "DIRECT SUNLIGHT", "CLOUDY", "SHADE",
                       "INCANDESCENT", "FLUORESCENT", "FLASH", "PRESET", "PRESET0", "PRESET1", "PRESET2",
-                      "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET"}},
+                      "PRESET3", "PRESET4", "COLOR TEMP.", "NATURAL AUTO", "WHITE PRESET", "KELVIN"}},
         {Kubun::N04, {"NORMAL", "RED-EYE", "SLOW", "REAR", "REAR SLOW", "RED-EYE SLOW", "COMMANDER"}},
         {Kubun::N05, {"BUILT-IN", "OPTIONAL", "TTL", "RPT", "M", "A", "AA", "GN", "COMDR.", "NOFLASH"}},
         {Kubun::N06, range(0, 5)},
@@ -529,7 +537,10 @@ std::vector<std::pair<Kubun, QStringList>> nikonKubunKeys()
         {Kubun::N20, {"OFF", "ON", "FPNR"}},
         {Kubun::N21, range(0, 2)},
         {Kubun::N22, {"TAI", "+", "-", "AUTO"}},
-        {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO"}},
+        {Kubun::N24, {"STANDARD", "NEUTRAL", "VIVID", "MONOCHROME", "PORTRAIT", "LANDSCAPE", "FLAT", "AUTO", "DREAM",
+                      "MORNING", "POP", "SUNDAY", "SOMBER", "DRAMATIC", "SILENCE", "BLEACHED", "MELANCHOLIC", "PURE",
+                      "DENIM", "TOY", "SEPIA", "BLUE", "RED", "PINK", "CHARCOAL", "GRAPHITE", "BINARY", "CARBON",
+                      "RICH TONE PORTRAIT", "DEEP TONE MONOCHROME", "FLAT MONOCHROME"}},
         {Kubun::N25, {"0"}},
         {Kubun::N26, n26},
     };

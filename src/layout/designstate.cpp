@@ -108,8 +108,8 @@ QPoint DropPointGet(int x, int y)
 
 QString formatMm(double mm)
 {
-    QLocale c(QLocale::English, QLocale::UnitedStates);
-    return c.toString(mm, 'f', 2);
+    // "." and no grouping, whatever the locale, so that a size text reads back as it was written.
+    return QString::number(mm, 'f', 2);
 }
 
 QString CtlPosSizeText(int format, QRect r, int kind, int lineWidth, int dpi)

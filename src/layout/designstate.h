@@ -81,7 +81,7 @@ QPoint snapToPaperGrid(QPoint designPoint, QPoint paperPoint);
 // Position and size texts. kind: the element's kind code (4 horizontal line, 5 vertical line use
 // lineWidth in place of their thickness in formats 3 and 5).
 QString CtlPosSizeText(int format, QRect pixelRect, int kind, int lineWidth, int dpi);
-// "#,##0.00"
+// Millimetres with two decimals, "." and no grouping ("1234.50").
 QString formatMm(double mm);
 
 QRect CalendarClipRect(const QRect& a, const QRect& b);

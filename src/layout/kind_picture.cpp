@@ -110,6 +110,10 @@ void loadTitles(TImageWW* img, int version)
 // Decodes an embedded JPEG into a kit image; 0 when it is not a sound picture.
 uint32_t embeddedToKitImage(const QByteArray& jpeg, QSize* size)
 {
+    // A whole JPEG starts with its start marker and ends with its end marker; a cut one is refused
+    // rather than shown with a grey remainder.
+    if (!jpeg.startsWith("\xFF\xD8") || !jpeg.endsWith("\xFF\xD9"))
+        return 0;
     QBuffer buf;
     buf.setData(jpeg);
     buf.open(QIODevice::ReadOnly);
@@ -196,6 +200,10 @@ QObject* readPicture(SectionReader& r, QWidget* parent, ReadContext& ctx)
             QSize size;
             img->hImage = embeddedToKitImage(jpeg, &size);
             if (img->hImage) {
+                // While the picture shows this very copy, a save stores these bytes again instead of
+                // compressing the decoded copy once more.
+                img->setProperty(kEmbeddedJpegProperty, jpeg);
+                img->setProperty(kEmbeddedHandleProperty, static_cast<uint>(img->hImage));
                 img->PhotoWidth = size.width();
                 img->PhotoHeight = size.height();
                 img->DisplayLongSide = std::max(size.width(), size.height());

@@ -21,8 +21,6 @@ void LabelTurn(TLabelNW* label);
 void CopyLabelAttributes(const TLabelNW* source, TLabelNW* target, int dpi);
 // CopyLabelAttributes from source to every other selected label below parent.
 void LabelAttrsApplyAll(QObject* parent, const TLabelNW* source, int dpi);
-// Opens the text-edit dialog on label; returns its cancel flag (1 cancelled, 0 applied), 0 for no label.
-int LabelTextEdit(TLabelNW* label, int dpi);
 
 // Character codes of a text's first and last characters: a double-byte character of the Japanese
 // code page gives lead * 256 + trail, a single byte its value, a character outside that code page its

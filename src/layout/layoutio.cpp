@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 #include "common/libik5.h"
@@ -92,7 +93,12 @@ QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* 
     QList<layoutdoc::Picture> pics;
     for (const QPointer<TImageWW>& img : shown) {
         QByteArray jpeg;
-        if (img && IkImageToJpeg(img->hImage, &jpeg))
+        if (!img)
+            continue;
+        const QVariant kept = img->property(kEmbeddedHandleProperty);
+        if (kept.isValid() && kept.toUInt() == img->hImage)
+            jpeg = img->property(kEmbeddedJpegProperty).toByteArray();
+        if (!jpeg.isEmpty() || IkImageToJpeg(img->hImage, &jpeg))
             pics.append({img->objectName().left(layoutdoc::kEntryNameMax), jpeg});
     }
     QByteArray head = "[Head]\r\n";

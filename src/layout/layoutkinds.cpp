@@ -77,7 +77,7 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
     bool utf8Whole = true;
     if (!ours) {
         QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)probe.decode(bytes);
+        const QString whole = probe.decode(bytes);  // decoding happens on conversion
         utf8Whole = !probe.hasError();
     }
     auto decode = [&](const QByteArray& raw) -> QString {
@@ -147,6 +147,16 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
         return false;
     }
     return true;
+}
+
+QString IniText::decodeForDisplay(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    QStringDecoder sjis("Shift_JIS");
+    return sjis.isValid() ? QString(sjis.decode(bytes)) : QString::fromLatin1(bytes);
 }
 
 // ---------------------------------------------------------------- writer

@@ -71,6 +71,8 @@ public:
     // Parses text bytes. Lines are split and "=" found on the raw bytes; each value is decoded on its
     // own. False with *error set when the text cannot be a layout text (no section line first).
     static bool parse(const QByteArray& bytes, IniText* out, QString* error);
+    // The text as a person reads it: UTF-8, or CP932 when the bytes are not UTF-8.
+    static QString decodeForDisplay(const QByteArray& bytes);
 };
 
 // Writes sections of our own form: "[name]" and "key=value" lines ending in CR LF, UTF-8, values
@@ -130,6 +132,11 @@ inline constexpr double kMinMm = 0.1;
 inline constexpr double kMaxMm = 2000.0;
 
 // ---- Writing ----
+
+// A picture read from a document keeps the JPEG it came with and the kit image made from it; while
+// it still shows that image, the writer stores the same bytes again.
+inline constexpr char kEmbeddedJpegProperty[] = "vmEmbeddedJpeg";
+inline constexpr char kEmbeddedHandleProperty[] = "vmEmbeddedHandle";
 
 struct EmbeddedPicture {
     QString name;     // the element's name (at most 11 characters)

@@ -1,5 +1,7 @@
 #include "layout/moveresize.h"
 
+#include "design/labelcontrol.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -585,6 +587,8 @@ void ControlsZoomRelayout(QObject* container, bool nested)
         } else {
             const QPoint p = corner(d->LeftMiri, d->TopMiri);
             ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
+            if (auto* label = qobject_cast<TLabelNW*>(c); label && label->ScaleFlg)
+                label->setCanvasDpi(dpi);
         }
         ctlRepaint(c);
         if (d->GetFocusFlg) {

@@ -61,6 +61,8 @@ void prepareLevel(QWidget* container, int dpi, double c, const RenderTarget& bas
 {
     QWidget* designCtl = designState().DesignCtl;
     for (QObject* o : designChildren(container)) {
+        if (base.job->aborted)
+            return;
         if (!ctlVisible(o) || !designProps(o))
             continue;
         if (drawn(o)) {
@@ -117,8 +119,36 @@ void PageRender(QWidget* container, QPainter& painter, int dpi, const QRect& cli
     base.scale = c;
     base.designDpi = DesignDpi();
     base.job = ctx.job ? ctx.job : &own;
-    prepareLevel(container, dpi, c, base);
+    if (!base.job->ready && !PageRenderPrepare(container, dpi, PageRenderContext{ctx.preview, ctx.offset, base.job}))
+        return;
     renderLevel(container, painter, dpi, c, clip, base);
+}
+
+bool PageRenderPrepare(QWidget* container, int dpi, const PageRenderContext& ctx)
+{
+    RenderJob* job = ctx.job;
+    const double c = RenderScale(dpi);
+    if (!container || !job || c <= 0)
+        return false;
+    RenderTarget base;
+    base.printing = g_flags.PrintToPrinter;
+    base.preview = ctx.preview;
+    base.renderAll = g_flags.RenderAllFlag;
+    base.offset = ctx.offset;
+    base.scale = c;
+    base.designDpi = DesignDpi();
+    base.job = job;
+    job->ready = true;
+    prepareLevel(container, dpi, c, base);
+    for (const auto& check : job->preflight) {
+        if (job->aborted)
+            break;
+        if (check && !check())
+            job->aborted = true;
+    }
+    if (job->aborted)
+        g_flags.PrintAbortFlag = true;
+    return !job->aborted;
 }
 
 QColor DesignBaseColor()

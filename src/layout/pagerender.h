@@ -43,6 +43,11 @@ double RenderScale(int dpi);
 // becomes one pixel.
 QRect RenderTargetRect(const QRect& designPixels, double c);
 
+// Runs the prepare functions of every element to be drawn, then the job's checks (for the printer:
+// every picture file is found and read). False when the job must not start; the user was told.
+// PageRender does this itself for a job that was not prepared.
+bool PageRenderPrepare(QWidget* container, int dpi, const PageRenderContext& ctx);
+
 // Draws every child of container (the design base) at dpi.
 void PageRender(QWidget* container, QPainter& painter, int dpi, const QRect& clip = kRenderNoClip,
                 const PageRenderContext& ctx = {});

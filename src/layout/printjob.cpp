@@ -57,15 +57,18 @@ bool stillPrinting(const QPrinter* p)
 
 PrintResult RunPrintJob(QPrinter* printer, QProgressBar* progress)
 {
-    return RunPrintJobWith(printer, progress, [](QPainter& painter, int dpi, RenderJob& job) {
-        PageRenderContext ctx;
-        ctx.job = &job;
-        PrintForm(painter, dpi, ctx);
-    });
+    return RunPrintJobWith(
+        printer, progress,
+        [](QPainter& painter, int dpi, RenderJob& job) {
+            PageRenderContext ctx;
+            ctx.job = &job;
+            PrintForm(painter, dpi, ctx);
+        },
+        true);
 }
 
 PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
-                            const std::function<void(QPainter&, int dpi, RenderJob&)>& draw)
+                            const std::function<void(QPainter&, int dpi, RenderJob&)>& draw, bool prepare)
 {
     if (!printer || !designState().DesignCtl)
         return PrintResult::Failed;
@@ -77,13 +80,20 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
         printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     }
     printer->setDocName(PrintJobTitle());
-    QPainter painter;
-    if (!painter.begin(printer))
-        return PrintResult::Failed;
     RenderJob job;
     job.running = [printer] { return stillPrinting(printer); };
     job.abortJob = [printer] { printer->abort(); };
     job.pumpEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // Everything that can fail (pictures read from their files) is done before the job starts.
+    PageRenderContext ctx;
+    ctx.job = &job;
+    if (prepare && !PageRenderPrepare(designState().DesignCtl, printer->resolution(), ctx)) {
+        renderFlags().PrintAbortFlag = false;
+        return PrintResult::Aborted;
+    }
+    QPainter painter;
+    if (!painter.begin(printer))
+        return PrintResult::Failed;
     // The printer's vertical resolution.
     draw(painter, printer->resolution(), job);
     const bool aborted = job.aborted || renderFlags().PrintAbortFlag;

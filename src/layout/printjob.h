@@ -14,7 +14,7 @@ class QProgressBar;
 
 enum class PrintResult {
     Printed,   // the page went to the printer
-    Aborted,   // a picture could not be printed; the job was abandoned (the user was told)
+    Aborted,   // a picture could not be printed; nothing was sent to the printer (the user was told)
     Failed,    // the printer could not start or finish the job
 };
 
@@ -26,5 +26,7 @@ QString PrintJobTitle();
 PrintResult RunPrintJob(QPrinter* printer, QProgressBar* progress = nullptr);
 
 // The same job with another drawing: draw gets the printer's painter, its resolution and the job.
+// With prepare, the page's elements are prepared first (PageRenderPrepare) and a failure there ends
+// the job before it starts.
 PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
-                            const std::function<void(QPainter&, int dpi, RenderJob&)>& draw);
+                            const std::function<void(QPainter&, int dpi, RenderJob&)>& draw, bool prepare = false);

@@ -3,10 +3,11 @@
 // On the screen, in the preview and in exports a picture draws the display copy it holds, stretched
 // into its rectangle. For the printer every picture is read again from its file, brought to the
 // element's width at 360 dpi on its longer side (the JPEG decoded at the DCT scale just above that),
-// turned and mirrored as the element shows it, sharpened once, and drawn in 0.1 mm units. The file
-// work runs on worker threads ahead of the drawing, a few pictures at a time in drawing order; the
-// drawing itself stays on the calling thread, and each printed picture's images are freed as soon as
-// it is drawn.
+// turned and mirrored as the element shows it, sharpened once, and drawn in 0.1 mm units. The files
+// are read on worker threads (all cores) while the job is prepared, before it starts, so that a
+// picture that cannot be read stops the job before anything reaches the printer (a job handed to the
+// print system cannot be taken back); the drawing stays on the calling thread, and each printed
+// picture's image is freed as soon as it is drawn.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -103,8 +104,7 @@ uint32_t preparePrintImage(const PrintedPicture& job)
     return sharp;
 }
 
-// Reads the printed pictures of one job on worker threads, at most a window of them ahead of the
-// one being drawn, so that memory stays bounded whatever the number of pictures.
+// Reads the printed pictures of one job on worker threads, all cores at once, in drawing order.
 class Prefetcher {
 public:
     ~Prefetcher()
@@ -126,28 +126,35 @@ public:
         m_items.push_back(std::make_unique<PrintedPicture>(std::move(p)));
     }
 
-    // The picture of the element, waiting for its worker; 0 when it could not be prepared. The caller
-    // owns the image.
-    uint32_t take(const QObject* element)
+    // Waits for every picture; false after telling the user about the first that could not be read.
+    bool waitAll()
+    {
+        start();
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_finished == m_items.size(); });
+        for (const auto& p : m_items)
+            if (!p->image) {
+                const QString file = p->file;
+                lock.unlock();
+                ShowIkFileError(file);
+                return false;
+            }
+        return true;
+    }
+
+    // The picture of the element, waiting for its worker; 0 when it was not read. The caller owns it.
+    uint32_t take(const QObject* element, bool* known)
     {
         const auto it = m_index.find(element);
-        if (it == m_index.end())
+        *known = it != m_index.end();
+        if (!*known)
             return 0;
         start();
         const size_t i = it->second;
         std::unique_lock lock(m_mutex);
-        // Pictures before this one that were skipped no longer hold the window back.
-        m_drawn = std::max(m_drawn, i);
-        lock.unlock();
-        m_cv.notify_all();
-        lock.lock();
         m_cv.wait(lock, [&] { return m_items[i]->done; });
-        m_items[i]->taken = true;
         const uint32_t h = m_items[i]->image;
         m_items[i]->image = 0;
-        m_drawn = std::max(m_drawn, i + 1);
-        lock.unlock();
-        m_cv.notify_all();
         return h;
     }
 
@@ -159,7 +166,6 @@ private:
         m_started = true;
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t n = std::min<size_t>(cores, m_items.size());
-        m_window = n + 1;
         for (size_t k = 0; k < n; ++k)
             m_threads.emplace_back([this] { work(); });
     }
@@ -169,8 +175,7 @@ private:
         for (;;) {
             size_t i = 0;
             {
-                std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [&] { return m_stop || m_next >= m_items.size() || m_next < m_drawn + m_window; });
+                std::lock_guard lock(m_mutex);
                 if (m_stop || m_next >= m_items.size())
                     return;
                 i = m_next++;
@@ -180,6 +185,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_items[i]->image = h;
                 m_items[i]->done = true;
+                ++m_finished;
             }
             m_cv.notify_all();
         }
@@ -191,8 +197,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     size_t m_next = 0;
-    size_t m_drawn = 0;
-    size_t m_window = 1;
+    size_t m_finished = 0;
     bool m_started = false;
     bool m_stop = false;
 };
@@ -215,6 +220,12 @@ std::shared_ptr<Prefetcher> prefetcherOf(RenderJob* job, bool create)
         return {};
     auto p = std::make_shared<Prefetcher>();
     job->prepared[prefetcherKey()] = p;
+    // Every picture is read before the job starts: one that cannot be read stops the job before
+    // anything reaches the printer.
+    job->preflight.push_back([w = std::weak_ptr<Prefetcher>(p)] {
+        const auto pf = w.lock();
+        return !pf || pf->waitAll();
+    });
     return p;
 }
 
@@ -223,8 +234,13 @@ bool isPicture(const QObject* e) { return qobject_cast<const TImageWW*>(e) != nu
 void preparePicture(QObject* e, int, const RenderTarget& t)
 {
     const auto* img = static_cast<const TImageWW*>(e);
-    if (!t.printing || img->FileName.isEmpty())
+    if (!t.printing || img->FileName.isEmpty() || !t.job)
         return;
+    // The file must be there (removable media are asked for).
+    if (!ConfirmFileOnMedia(img->FileName, QString())) {
+        t.job->aborted = true;
+        return;
+    }
     PrintedPicture p;
     p.file = img->FileName;
     p.longSide = std::max(1, MmToPixels(kPrintPictureDpi, img->WidthMiri));
@@ -267,17 +283,16 @@ bool drawPicture(QPainter& p, QObject* e, int dpi, const RenderTarget& t)
         }
         return true;
     }
-    // Printing: the file must be there (removable media are asked for).
+    // Printing: the picture read for this job, or read now when the job did not prepare it.
     const QString fileName = img->FileName;
-    if (!ConfirmFileOnMedia(fileName, QString())) {
-        return failPrint(t);
-    }
     setProgress(0);
-    std::shared_ptr<Prefetcher> pf = prefetcherOf(t.job, false);
+    bool known = false;
     uint32_t image = 0;
-    if (pf)
-        image = pf->take(e);
-    else {
+    if (std::shared_ptr<Prefetcher> pf = prefetcherOf(t.job, false))
+        image = pf->take(e, &known);
+    if (!known) {
+        if (!ConfirmFileOnMedia(fileName, QString()))
+            return failPrint(t);
         PrintedPicture job;
         job.file = fileName;
         job.longSide = std::max(1, MmToPixels(kPrintPictureDpi, img->WidthMiri));

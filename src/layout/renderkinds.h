@@ -25,8 +25,10 @@
 // not keep the painter's state (save/restore it) and run on the calling (GUI) thread.
 //
 // A step may also give a prepare function: it runs for every element that will be drawn, in drawing
-// order, before any drawing, so that slow work (reading picture files) can start early on worker
-// threads. It keeps what it starts in t.job (keyed by element) and the draw step takes it from there.
+// order, before any drawing (for a print job: before the job starts), so that slow work (reading
+// picture files) can start early on worker threads and a failure can stop the job before anything
+// reaches the printer. It keeps what it starts in t.job (keyed by element), may add a check to
+// t.job->preflight, and the draw step takes its entry from there.
 #include <QPoint>
 #include <QRect>
 #include <any>
@@ -50,6 +52,12 @@ struct RenderJob {
     std::function<void()> pumpEvents;
     // Set by a step that failed while printing: nothing further is drawn.
     bool aborted = false;
+    // Checks added by prepare functions; they run after every prepare function and before anything is
+    // drawn. One that answers false stops the job before it starts (a prepare function may also set
+    // aborted itself).
+    std::vector<std::function<bool()>> preflight;
+    // True once the prepare functions and checks have run for this job.
+    bool ready = false;
 };
 
 // What the renderer is drawing for, and where this element goes.

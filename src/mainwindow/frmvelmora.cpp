@@ -1,3 +1,4 @@
+#include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
 
 #include <QAction>
@@ -41,7 +42,9 @@
 #include "mainwindow/mwsettings.h"
 #include "mainwindow/textfiles.h"
 #include "mainwindow/browsecommands.h"
+#include "mainwindow/containerpages.h"
 #include "mainwindow/layoutcommands.h"
+#include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/drops.h"
 #include "platform/tcolor.h"
@@ -52,14 +55,10 @@ constexpr int kCollapsed = 17;
 constexpr int kModeBarHeight = 40;
 constexpr int kLensOpenHeight = 434;
 constexpr int kLensClosedHeight = 20;
-const QColor kRed(0xFF, 0, 0);
+// The red that marks what is open: light enough to stay readable on the grey of titles and sub-tabs.
+const QColor kRed(0xFF, 0x70, 0x70);
 
-void setFontColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
+void setFontColor(QWidget* w, const QColor& c) { mwui::setTextColor(w, c); }
 } // namespace
 
 CommandLinePlan planCommandLine(const QStringList& params)
@@ -84,6 +83,7 @@ CommandLinePlan planCommandLine(const QStringList& params)
 TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
 {
     setObjectName(QStringLiteral("FrmVelmora"));
+    setPalette(mwui::windowPalette());
     m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
     setMinimumSize(1000, 600);
 
@@ -125,6 +125,7 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
     buildExifPanel();
     buildStatusBar();
     buildPopupMenus();
+    new TextTools(this);
     PnlSetControl->installEventFilter(this);
     ScrollBox1->viewport()->installEventFilter(this);
     connect(CBoxZoom, &QComboBox::currentIndexChanged, this, [this] {
@@ -211,6 +212,7 @@ void TFrmVelmora::FormCreate()
         r->setScreenPpi(ds.ScreenPpi);
     // The design-area mouse and the eight shared resize handles.
     AttachDesignMouse(*this);
+    AttachContainerPages(*this);
     // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
     AttachLayoutCommands(*this);
     AttachDrops(*this);
@@ -350,7 +352,8 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    move(f.topLeft());
+    if (f.topLeft() != frameGeometry().topLeft())
+        ::MoveWindowFrame(this, f.topLeft());
 }
 
 void TFrmVelmora::applyPaperHints()
@@ -482,6 +485,15 @@ void TFrmVelmora::FormDestroy()
 
 // ---------------------------------------------------------------- command state
 
+void TFrmVelmora::enableComponent(QObject* o)
+{
+    m_disabledUntilLater.removeAll(QPointer<QObject>(o));
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(true);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(true);
+}
+
 void TFrmVelmora::MenuSet()
 {
     if (!DesignCtl)
@@ -504,6 +516,8 @@ void TFrmVelmora::MenuSet()
     for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
         if (auto* a = comp<QAction>(QLatin1String(n)))
             a->setEnabled(on && m_paper->hasPrinter());
+    for (const auto& hook : menuSetHooks)
+        hook();
     if (auto* cp = findChild<CalendarPage*>())
         cp->currentChanged();
 }
@@ -825,9 +839,10 @@ void TFrmVelmora::selectSubTab(QObject* header)
             continue;
         const bool active = (hn == h1) == second;
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, active ? QColor(128, 128, 128) : QColor(32, 32, 32));
-        p.setColor(QPalette::WindowText, active ? kRed : QColor(Qt::white));
+        // The active header is lighter than the inactive one, yet dark enough for its red text.
+        p.setColor(QPalette::Window, active ? QColor(0x4A, 0x4A, 0x4A) : QColor(32, 32, 32));
         l->setPalette(p);
+        setFontColor(l, active ? kRed : QColor(Qt::white));
     }
 }
 

@@ -72,6 +72,8 @@ public:
     // Lays every element out again from its millimetres (after a printer change) or for the zoom.
     std::function<void()> controlsReplaceByMiri;
     std::function<void()> controlsZoomRelayout;
+    // Further parts of the command state, run at the end of every MenuSet.
+    QList<std::function<void()>> menuSetHooks;
     // Fills settings page `page` (0 multi-image, 1 contact sheet, 2 photo frame, 3 calendar; -1 the
     // panel, text and line tools) from an element, when the current element changes.
     std::function<void(int page, QObject* element)> settingsPageFill;
@@ -85,6 +87,10 @@ public:
     // A named component of the window (menu item, tool button, settings control ...), or nullptr.
     QObject* component(const QString& name) const;
     template <class T> T* comp(const QString& name) const { return qobject_cast<T*>(component(name)); }
+    // A control whose commands are built elsewhere: it is enabled and no longer held disabled; a
+    // component may also be given a new control under its name.
+    void enableComponent(QObject* o);
+    void setComponent(const QString& name, QObject* o) { m_named.insert(name, o); }
 
     // Lifecycle (FormShow runs at the first showing; FormClose from closeEvent).
     void FormShow();

@@ -1,6 +1,7 @@
 // Building the main window's components: menus, pop-up menus, tool bars, settings pages, the design
 // area and the side panels. Every component carries the name the rest of the program knows it by.
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/numedit.h"
 #include "mainwindow/frmvelmoraconfig.h"
 
 #include <QAction>
@@ -34,15 +35,73 @@
 namespace mwui {
 const QColor kDark(0x20, 0x20, 0x20);
 
+QPalette windowPalette()
+{
+    QPalette p;
+    struct Role {
+        QPalette::ColorRole role;
+        QColor enabled;
+        QColor disabled;
+    };
+    const Role roles[] = {
+        {QPalette::Window, kDark, kDark},
+        {QPalette::WindowText, Qt::white, QColor(0x78, 0x78, 0x78)},
+        {QPalette::Base, QColor(0x38, 0x38, 0x38), QColor(0x2A, 0x2A, 0x2A)},
+        {QPalette::AlternateBase, QColor(0x40, 0x40, 0x40), QColor(0x2A, 0x2A, 0x2A)},
+        {QPalette::Text, Qt::white, QColor(0x78, 0x78, 0x78)},
+        {QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA0), QColor(0x60, 0x60, 0x60)},
+        {QPalette::Button, QColor(0x48, 0x48, 0x48), QColor(0x2E, 0x2E, 0x2E)},
+        {QPalette::ButtonText, Qt::white, QColor(0x78, 0x78, 0x78)},
+        {QPalette::BrightText, QColor(0xFF, 0x50, 0x50), QColor(0x80, 0x50, 0x50)},
+        {QPalette::Light, QColor(0x70, 0x70, 0x70), QColor(0x40, 0x40, 0x40)},
+        {QPalette::Midlight, QColor(0x58, 0x58, 0x58), QColor(0x38, 0x38, 0x38)},
+        {QPalette::Mid, QColor(0x30, 0x30, 0x30), QColor(0x28, 0x28, 0x28)},
+        {QPalette::Dark, QColor(0x18, 0x18, 0x18), QColor(0x18, 0x18, 0x18)},
+        {QPalette::Shadow, Qt::black, Qt::black},
+        {QPalette::Highlight, QColor(0x2F, 0x6F, 0xC0), QColor(0x40, 0x40, 0x40)},
+        {QPalette::HighlightedText, Qt::white, QColor(0x90, 0x90, 0x90)},
+        {QPalette::Link, QColor(0x70, 0xB0, 0xFF), QColor(0x60, 0x70, 0x80)},
+        {QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE0), QColor(0xFF, 0xFF, 0xE0)},
+        {QPalette::ToolTipText, Qt::black, Qt::black},
+    };
+    for (const Role& r : roles) {
+        p.setColor(QPalette::Active, r.role, r.enabled);
+        p.setColor(QPalette::Inactive, r.role, r.enabled);
+        p.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return p;
+}
+
+void setTextColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
 void darken(QWidget* w)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, kDark);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
     w->setPalette(p);
+}
+
+// An icon whose disabled form is the picture faded into the dark panel (the style's own greying
+// would keep a white glyph white).
+QIcon fadedWhenDisabled(const QPixmap& pm)
+{
+    QPixmap faded(pm.size());
+    faded.fill(Qt::transparent);
+    {
+        QPainter p(&faded);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, pm);
+    }
+    QIcon icon(pm);
+    icon.addPixmap(faded, QIcon::Disabled);
+    return icon;
 }
 
 // A small picture for a tool button, drawn from a glyph (the button's hint says what it does).
@@ -60,7 +119,8 @@ QIcon glyphIcon(const QString& glyph, QFont::Weight weight, bool italic, bool un
     p.setFont(f);
     p.setPen(color);
     p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    p.end();
+    return fadedWhenDisabled(pm);
 }
 
 QIcon shapeIcon(int kind)
@@ -104,7 +164,8 @@ QIcon shapeIcon(int kind)
     default:
         break;
     }
-    return QIcon(pm);
+    p.end();
+    return fadedWhenDisabled(pm);
 }
 
 QToolButton* toolBtn(QWidget* parent, const QIcon& icon, bool checkable)
@@ -121,16 +182,19 @@ QToolButton* swatch(QWidget* parent, QColor c)
 {
     auto* b = new QToolButton(parent);
     b->setFixedSize(22, 18);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #808080; }").arg(c.name()));
+    // Disabled, the colour is dimmed towards the panel and the border fades.
+    const QColor dim((c.red() + 2 * kDark.red()) / 3, (c.green() + 2 * kDark.green()) / 3,
+                     (c.blue() + 2 * kDark.blue()) / 3);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #A0A0A0; }"
+                                    " QToolButton:disabled { background: %2; border: 1px dotted #505050; }")
+                         .arg(c.name(), dim.name()));
     return b;
 }
 
 QLabel* groupLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0xFF, 0xD0, 0x60));
-    l->setPalette(p);
+    setTextColor(l, QColor(0xFF, 0xD0, 0x60));
     return l;
 }
 } // namespace mwui
@@ -478,9 +542,10 @@ void TFrmVelmora::buildToolBars(QWidget* host)
     swatchFor(row2, QStringLiteral("PnlLabelBackColor"), Qt::white,
               {QStringLiteral("ShpLabelBackColor"), QStringLiteral("SBtnLabelBackColor")});
     button(row2, QStringLiteral("SBtnTransparent"), glyphIcon(QStringLiteral("▢")), true);
-    auto* gyoukan = new QSpinBox(host);
+    auto* gyoukan = new NumUpDownEdit(host);
     reg(gyoukan, QStringLiteral("EdtGyoukan"));
     alias(QStringLiteral("UpDownGyoukan"), gyoukan);
+    gyoukan->setRange(0, 20);
     gyoukan->setFixedWidth(50);
     row2->addWidget(gyoukan);
     later(gyoukan);

@@ -9,8 +9,15 @@ class QLabel;
 class QToolButton;
 class QWidget;
 
+class QPalette;
+
 namespace mwui {
-// Dark background with light text (side panels and the paper surround).
+// The one palette of the main window: dark panels with light text, edit fields and buttons that stay
+// readable, and greyed text and darker fields for every disabled control.
+QPalette windowPalette();
+// A text colour for a label while it is enabled; disabled, it takes the palette's greyed text.
+void setTextColor(QWidget* w, const QColor& c);
+// The dark background of the window's palette, painted (side panels and the paper surround).
 void darken(QWidget* w);
 // A small picture for a tool button, drawn from a glyph (the button's hint says what it does).
 QIcon glyphIcon(const QString& glyph, QFont::Weight weight = QFont::Normal, bool italic = false,

@@ -300,3 +300,26 @@ TEST_F(PickTest, OpenModePreviewsTheLayoutsStoredPicture)
 }
 
 } // namespace
+
+namespace {
+TEST_F(PickTest, OpensAtARealFolderOfPhotos)
+{
+    const QString corpus = testenv::corpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "the corpus folder is not here";
+    const QString folder = corpus + QStringLiteral("/images/golang-image/");
+    WriteEnvImageReadPath(folder, kKey);
+    TFrmFileGets2 d;
+    d.PickMode = 4;
+    QSignalSpy walked(d.FolderView_Frame1->FolderView, &TFolderView::walkDone);
+    d.show();
+    ASSERT_TRUE(walked.wait(30000));
+    // Opening the walked folders lists none of them again, so the chosen folder stays chosen.
+    QTest::qWait(300);
+    EXPECT_EQ(d.FolderView_Frame1->FolderView->scansInFlight(), 0);
+    ASSERT_NE(d.FolderView_Frame1->FolderView->currentItem(), nullptr);
+    EXPECT_EQ(TFolderView::nodeData(d.FolderView_Frame1->FolderView->currentItem()).Path, folder);
+    EXPECT_EQ(d.LblDirectory->text(), folder);
+    EXPECT_GT(d.FileListView->count(), 10);
+}
+} // namespace

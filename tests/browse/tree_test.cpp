@@ -337,3 +337,19 @@ TEST(FolderPlaces, NetworkDevicesAndPseudoFileSystemsAreToldApart)
 }
 
 } // namespace
+
+namespace {
+TEST(FolderTreeOfThisMachine, WalksDownToARealFolder)
+{
+    const QString corpus = testenv::corpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "the corpus folder is not here";
+    TFolderView_Frame frame;
+    frame.StartFolder = corpus + QStringLiteral("/images/");
+    QSignalSpy walked(frame.FolderView, &TFolderView::walkDone);
+    frame.FolderTreeInit();
+    ASSERT_TRUE(walked.wait(30000));
+    ASSERT_NE(frame.FolderView->currentItem(), nullptr);
+    EXPECT_EQ(TFolderView::nodeData(frame.FolderView->currentItem()).Path, corpus + QStringLiteral("/images/"));
+}
+} // namespace

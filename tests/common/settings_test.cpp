@@ -466,7 +466,7 @@ TEST_F(Settings, WindowPlacementIsStoredAndRestoredOnScreen)
     store("Windows", "Velmora", "0,1,-1,-1,-1,-1,40,50,240,150");
     ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));
     EXPECT_FALSE(m.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(m.geometry(), QRect(40, 50, 200, 100));
+    EXPECT_EQ(m.frameGeometry(), QRect(40, 50, 200, 100)) << "the stored rectangle is the frame";
     // Put away minimised from a maximised state: comes back maximised.
     store("Windows", "Velmora", "2,2,-1,-1,-1,-1,40,50,240,150");
     ASSERT_TRUE(LoadWindowPlacement(&m, PlacementKind::MainWindow));

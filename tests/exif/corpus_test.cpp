@@ -159,6 +159,35 @@ TEST(ExifCorpus, StandardItemsAgreeWithTheReference)
     compareStandardItems();
 }
 
+// A TIFF-type file read by offset gives what the same bytes give when read whole.
+TEST(ExifCorpus, TiffFilesReadByOffsetAsWhole)
+{
+    if (!corpusPresent())
+        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    exiftest::freshDefaults();
+    const QString dir = testenv::corpusDir() + "/exif/";
+    int tiffs = 0;
+    for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (exifClassOfBytes(bytes.left(4)) != ExifFileClass::Tiff)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        ++tiffs;
+        const int whole = ReadExifBytes(bytes, ExifFileClass::Tiff, dir + name);
+        QStringList expected;
+        for (const ExifFieldDef& fd : kExifFields)
+            expected << ExifData.*(fd.member);
+        EXPECT_EQ(ReadExifFile(dir + name), whole);
+        QStringList got;
+        for (const ExifFieldDef& fd : kExifFields)
+            got << ExifData.*(fd.member);
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_GT(tiffs, 0);
+}
+
 // Under a locale with a decimal comma the reader writes and reads its numbers as before.
 TEST(ExifCorpus, ReadingIsTheSameUnderADecimalCommaLocale)
 {

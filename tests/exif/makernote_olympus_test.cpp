@@ -141,6 +141,7 @@ TEST_F(OlympusNote, CameraSettings)
              return one(0x2020, {o.shorts(0x052F, {23, 0, 0, 0, 32784, 0})});
          }, &TExif::PICTSTYLE_1, "OLY01[23] + OLY01[32784]"},
         {"drive mode", [](const Order& o) { return one(0x2020, {o.shorts(0x0600, {5, 3, 0, 0, 0, 4})}); }, &TExif::DRIVE_MD, "OLY03[4](3OLY03[KOMA])"},
+        {"five-word drive record", [](const Order& o) { return one(0x2020, {o.shorts(0x0600, {1, 7, 0, 0, 4})}); }, &TExif::DRIVE_MD, "OLY03[4](7OLY03[KOMA])"},
         {"short drive record", [](const Order& o) { return one(0x2020, {o.shorts(0x0600, {0, 0, 0})}); }, &TExif::DRIVE_MD, "---"},
         {"stabiliser", [](const Order& o) { return one(0x2020, {o.longs(0x0604, {2})}); }, &TExif::VR, "OLY06[2]"},
         {"lens", [](const Order& o) { return one(0x2010, {o.ascii(0x0203, "OM 12-40mm F2.8")}); }, &TExif::LZ_NM, "OM 12-40mm F2.8"},

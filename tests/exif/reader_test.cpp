@@ -3,6 +3,8 @@
 
 #include <QTemporaryFile>
 
+#include <tuple>
+
 #include "exif/exifreader.h"
 #include "exif/exiftexts.h"
 #include "exif/exiftypes.h"
@@ -371,6 +373,39 @@ TEST_F(ExifReader, TiffFilesAreReadByOffsetWhereverTheirDirectoriesLie)
     EXPECT_EQ(ExifData.M_MAKE, QStringLiteral("Maker"));
     EXPECT_EQ(ExifData.M_MODEL, QStringLiteral("M1"));
     EXPECT_EQ(ExifData.ISO, QStringLiteral("50"));
+}
+
+// Values that run across the windows in which a file is read, and a file cut inside a value.
+TEST_F(ExifReader, TiffValuesAcrossReadWindowsAndCutFiles)
+{
+    auto le16 = [](QByteArray& b, int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto le32 = [](QByteArray& b, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    // IFD0 at 8 with Make and Model; the Make text starts 6 bytes before the 64 KiB mark.
+    constexpr quint32 kMakeAt = 65536 - 6;
+    const QByteArray make("A long maker name\0", 18);
+    QByteArray b("II*\0", 4);
+    le32(b, 8);
+    le16(b, 2);
+    for (auto [tag, count, value] : {std::tuple<int, quint32, quint32>{0x010F, quint32(make.size()), kMakeAt},
+                                     {0x0110, 3, quint32('M' | '2' << 8)}}) {
+        le16(b, tag);
+        le16(b, 2);
+        le32(b, count);
+        le32(b, value);
+    }
+    le32(b, 0);
+    b.append(QByteArray(int(kMakeAt) - b.size(), '\0'));
+    b.append(make);
+    ASSERT_EQ(ReadExifFile(exiftest::writeFile("window.tif", b)), 1);
+    EXPECT_EQ(ExifData.M_MAKE, QStringLiteral("A long maker name"));
+    EXPECT_EQ(ExifData.M_MODEL, QStringLiteral("M2"));
+    // Cut inside the Make text: the Make is lost, the Model stays.
+    ReadExifFile(exiftest::writeFile("cut.tif", b.left(int(kMakeAt) + 4)));
+    EXPECT_EQ(ExifData.M_MODEL, QStringLiteral("M2"));
+    EXPECT_NE(ExifData.M_MAKE, QStringLiteral("A long maker name"));
 }
 
 TEST_F(ExifReader, KitFileKindDecidesWhenBound)

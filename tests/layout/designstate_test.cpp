@@ -1,4 +1,5 @@
 #include <QWidget>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include "layout/designstate.h"
@@ -140,8 +141,16 @@ TEST(DesignTexts, PositionAndSizeTexts)
 
 TEST(DesignTexts, MillimetresUseThousandsSeparatorsAndTwoDecimals)
 {
-    EXPECT_EQ(formatMm(1234.5), QStringLiteral("1,234.50"));
+    EXPECT_EQ(formatMm(1234.5), QStringLiteral("1234.50"));  // no grouping: the text reads back
+    EXPECT_EQ(formatMm(1234.5).toDouble(), 1234.5);
     EXPECT_EQ(formatMm(0.004), QStringLiteral("0.00"));
+    {
+        // The same under a locale with a decimal comma and "." grouping.
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(formatMm(1200.0), QStringLiteral("1200.00"));
+        QLocale::setDefault(saved);
+    }
 }
 
 TEST(DesignClip, IntersectionTakesInnerEdges)

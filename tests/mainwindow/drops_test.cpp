@@ -232,6 +232,19 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
     }
 }
 
+TEST_F(DropTest, FilesDroppedElsewhereOnTheWindowGoOnThePaperAtThatPoint)
+{
+    const QString a = photo("w.jpg");
+    std::unique_ptr<QMimeData> m(urls({a}));
+    // A point of the window over the paper, reached through the window itself (the file manager's drop).
+    const QPoint inBase(120, 160);
+    const QPoint inWindow = w->DesignCtl->mapTo(w.get(), inBase);
+    drop(w.get(), inWindow, m.get());
+    ASSERT_EQ(pictures().size(), 1);
+    EXPECT_LE((pictures()[0]->pos() - inBase).manhattanLength(), 6);
+    EXPECT_EQ(pictures()[0]->FileName, a);
+}
+
 TEST_F(DropTest, PicturesOfTheCommandLineAreSortedAndPlacedFromTheirPoint)
 {
     const QString b = photo("B.jpg"), a = photo("a.JPG"), layout = photo("x.cp2");

@@ -174,6 +174,7 @@ TEST_F(MainWindowTest, ClosingAModifiedPageNeverLosesIt)
         testenv::resetUserFolders();
         auto w = start();
         int saves = 0;
+        w->saveHandler = nullptr;
         if (c.saveResult >= 0)
             w->saveHandler = [&] {
                 ++saves;
@@ -440,7 +441,7 @@ TEST_F(MainWindowTest, PopupItemsCopyTheirMainMenuTwins)
 TEST_F(MainWindowTest, CommandsOfLaterWorkAreShownDisabled)
 {
     auto w = start();
-    for (const char* n : {"MMenu_File_ControlsRead", "MMenu_File_Print", "MMenu_Edit_Cut", "BBtnMlImage", "SBtnFontBold"}) {
+    for (const char* n : {"MMenu_File_ReadPaper", "MMenu_Edit_Cut"}) {
         QObject* o = w->component(QLatin1String(n));
         ASSERT_NE(o, nullptr) << n;
         const bool enabled = qobject_cast<QAction*>(o) ? qobject_cast<QAction*>(o)->isEnabled()

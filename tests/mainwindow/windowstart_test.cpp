@@ -1,7 +1,14 @@
 // The main window as a user meets it at start: the keyboard focus, Qt's own texts in Japanese, and
 // the room the side panels give to the paper view when they are collapsed.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <optional>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,6 +89,57 @@ TEST_F(WindowStartTest, CollapsedSidePanelsGiveTheirRoomToThePaperView)
     QCoreApplication::processEvents();
     EXPECT_EQ(w->PnlCenter->width(), centre);
     EXPECT_EQ(unusedWidth(), 0);
+}
+
+// Relative luminance and contrast ratio of two colours, as accessibility guidelines measure them.
+double luminance(const QColor& c)
+{
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(WindowStartTest, EveryControlIsReadableEnabledAndLooksDisabledWhenDisabled)
+{
+    struct Roles {
+        QPalette::ColorRole text, back;
+    };
+    auto rolesOf = [](QWidget* c) -> std::optional<Roles> {
+        if (auto* combo = qobject_cast<QComboBox*>(c))
+            return combo->isEditable() ? Roles{QPalette::Text, QPalette::Base} : Roles{QPalette::ButtonText, QPalette::Button};
+        if (qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractItemView*>(c))
+            return Roles{QPalette::Text, QPalette::Base};
+        if (qobject_cast<QAbstractButton*>(c))
+            return Roles{QPalette::ButtonText, QPalette::Button};
+        if (qobject_cast<QLabel*>(c))
+            return Roles{QPalette::WindowText, QPalette::Window};
+        return std::nullopt;
+    };
+    int checked = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        // Colour swatches show their colour; the page's elements and the strip's spacer draw themselves.
+        if (!c->styleSheet().isEmpty() || w->DesignCtl->isAncestorOf(c) || c->objectName() == QLatin1String("Label999"))
+            continue;
+        const std::optional<Roles> r = rolesOf(c);
+        if (!r)
+            continue;
+        ++checked;
+        const QPalette& p = c->palette();
+        const std::string name = (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
+                                                            : c->objectName()).toStdString();
+        const QColor on = p.color(QPalette::Active, r->text), back = p.color(QPalette::Active, r->back);
+        EXPECT_GE(contrast(on, back), 3.0) << name << ": enabled text " << on.name().toStdString() << " on "
+                                           << back.name().toStdString();
+        const QColor off = p.color(QPalette::Disabled, r->text), offBack = p.color(QPalette::Disabled, r->back);
+        EXPECT_LT(contrast(off, offBack) * 1.5, contrast(on, back))
+            << name << ": disabled text " << off.name().toStdString() << " on " << offBack.name().toStdString()
+            << " looks like the enabled " << on.name().toStdString() << " on " << back.name().toStdString();
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(QtTexts, StandardButtonsAndQtDialogsSpeakJapanese)

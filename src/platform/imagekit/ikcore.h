@@ -55,7 +55,10 @@ bool isTiff(const uint8_t* data, size_t size);
 // type or lie outside the file are dropped, as libtiff drops them. 0 or an error code.
 int tiffCheckStructure(const uint8_t* data, size_t size);
 int tiffProbe(const uint8_t* data, size_t size, Probe* out);
-int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut);
+// fitLongSide > 0: a reduced-resolution image of the file (a later directory marked as such) whose
+// long side is not below it is decoded instead of the full picture, when there is one; the probe
+// still describes the full picture.
+int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut, int fitLongSide = 0);
 
 // Exif block of a JPEG: where it is and where its embedded JPEG thumbnail is.
 struct ExifBlock {

@@ -139,7 +139,12 @@ bool sizeFitsData(j_decompress_ptr cinfo, size_t size)
 // holds, added up. A progressive file walks its coefficient buffer once per scan, so a small file
 // with many scans over a large picture costs minutes; its scans are counted from the markers before
 // any of them is decoded. Only the bytes given are looked at.
-uint64_t scanWork(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
+struct ScanCount {
+    uint64_t work = 0;  // blocks visited over all scans
+    int scans = 0;
+};
+
+ScanCount countScans(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
 {
     auto blocksOf = [cinfo](int id) -> uint64_t {
         for (int i = 0; i < cinfo->num_components; ++i)
@@ -147,7 +152,7 @@ uint64_t scanWork(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
                 return uint64_t(cinfo->comp_info[i].width_in_blocks) * cinfo->comp_info[i].height_in_blocks;
         return 0;
     };
-    uint64_t work = 0;
+    ScanCount count;
     size_t pos = 2;
     while (pos + 4 <= size) {
         if (data[pos] != 0xFF)
@@ -168,8 +173,9 @@ uint64_t scanWork(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
             break;
         if (m == 0xDA) {
             const unsigned ns = pos + 4 < size ? data[pos + 4] : 0;
+            ++count.scans;
             for (unsigned j = 0; j < ns && pos + 5 + 2 * j < size; ++j)
-                work += blocksOf(data[pos + 5 + 2 * j]);
+                count.work += blocksOf(data[pos + 5 + 2 * j]);
             pos += 2 + len;
             // The entropy-coded data runs to the next marker that is neither a stuffed zero nor
             // a restart marker.
@@ -180,7 +186,7 @@ uint64_t scanWork(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
         }
         pos += 2 + len;
     }
-    return work;
+    return count;
 }
 
 // The most block visits a file may ask for: about twenty passes over the largest picture the kit
@@ -210,12 +216,14 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
         return IK_ERR_TOO_LARGE;
     if (d.cinfo.num_components != 1 && d.cinfo.num_components != 3 && d.cinfo.num_components != 4)
         return IK_ERR_JPEG_VARIANT;
-    if (scanWork(data, size, &d.cinfo) > kMaxScanWork)
+    const ScanCount scans = countScans(data, size, &d.cinfo);
+    if (scans.work > kMaxScanWork)
         return IK_ERR_TOO_LARGE;
-    // A progressive picture keeps every coefficient until its last scan: the decoder may take that
-    // buffer and a little more, never more.
+    // A picture of several scans (progressive, or sequential with one scan per component) keeps
+    // every coefficient until its last scan: the decoder may take that buffer and a little more,
+    // never more.
     uint64_t coefficientBytes = 0;
-    if (d.cinfo.progressive_mode || d.cinfo.buffered_image)
+    if (d.cinfo.progressive_mode || d.cinfo.buffered_image || scans.scans > 1)
         for (int i = 0; i < d.cinfo.num_components; ++i)
             coefficientBytes += uint64_t(d.cinfo.comp_info[i].width_in_blocks) *
                                 d.cinfo.comp_info[i].height_in_blocks * DCTSIZE2 * sizeof(JCOEF);

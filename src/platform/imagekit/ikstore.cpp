@@ -159,7 +159,7 @@ int decode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe
     if (isJpeg(data, size))
         return jpegDecode(data, size, fitLongSide, out, p);
     if (isTiff(data, size))
-        return tiffDecode(data, size, out, p);
+        return tiffDecode(data, size, out, p, fitLongSide);
     return IK_ERR_UNKNOWN_FORMAT;
 }
 

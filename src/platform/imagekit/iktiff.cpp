@@ -198,11 +198,13 @@ int dataCanHoldPicture(const Reader& r, const std::vector<Entry>& dir, bool stri
     const Entry* sppEntry = find(dir, 277);
     const Entry* planar = find(dir, 284);
     const uint64_t w = valueAt(r, *width, 0), h = valueAt(r, *height, 0);
+    if (w == 0 || h == 0)
+        return IK_OK;  // no picture: refused when its size is read
     const uint32_t compression = compressionEntry ? valueAt(r, *compressionEntry, 0) : 1;
     const bool separate = planar && valueAt(r, *planar, 0) == 2;
     const uint32_t spp = std::max<uint32_t>(1, sppEntry ? valueAt(r, *sppEntry, 0) : (bps ? bps->count : 1));
     auto bitsOf = [&](uint32_t sample) -> uint64_t {
-        if (!bps)
+        if (!bps || bps->count == 0)
             return 1;
         return bps->type == 3 ? valueAt(r, *bps, std::min(sample, bps->count - 1)) : 0;
     };
@@ -527,7 +529,37 @@ int tiffProbe(const uint8_t* data, size_t size, Probe* out)
     return describe(tif.get(), out);
 }
 
-int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut)
+namespace {
+
+// The directory of the smallest reduced-resolution image whose long side is at least fitLongSide
+// and below the full picture's, or -1. Directories that libtiff cannot read end the search.
+int reducedDirectory(TIFF* tif, int fitLongSide, int fullLongSide, uint32_t* width, uint32_t* height)
+{
+    int best = -1;
+    uint32_t bestLong = 0;
+    for (int index = 1; index < 64 && TIFFReadDirectory(tif); ++index) {
+        uint32_t type = 0, w = 0, h = 0;
+        if (!TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type) || !(type & FILETYPE_REDUCEDIMAGE))
+            continue;
+        if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || !w || !h)
+            continue;
+        const uint32_t longSide = std::max(w, h);
+        char why[1024] = {};
+        if (longSide < uint32_t(fitLongSide) || longSide >= uint32_t(fullLongSide) || !TIFFRGBAImageOK(tif, why))
+            continue;
+        if (best < 0 || longSide < bestLong) {
+            best = index;
+            bestLong = longSide;
+            *width = w;
+            *height = h;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut, int fitLongSide)
 {
     *out = QImage();
     if (int rc = tiffProbe(data, size, probeOut))
@@ -535,20 +567,42 @@ int tiffDecode(const uint8_t* data, size_t size, QImage* out, Probe* probeOut)
     OpenTiff tif(data, size);
     if (!tif.get())
         return IK_ERR_DAMAGED;
+    uint32_t width = uint32_t(probeOut->width), height = uint32_t(probeOut->height);
+    if (fitLongSide > 0) {
+        const int errorsBefore = tif.errors();
+        uint32_t rw = 0, rh = 0;
+        const int reduced = reducedDirectory(tif.get(), fitLongSide, std::max(probeOut->width, probeOut->height), &rw, &rh);
+        if (reduced > 0 && TIFFSetDirectory(tif.get(), tdir_t(reduced)) && tif.errors() == errorsBefore) {
+            QImage small;
+            const int err = tif.errors();
+            try {
+                small = newImage(int(rw), int(rh), QImage::Format_RGBA8888_Premultiplied);
+            } catch (const std::bad_alloc&) {
+            }
+            if (!small.isNull() && small.bytesPerLine() == qsizetype(rw) * 4
+                && TIFFReadRGBAImageOriented(tif.get(), rw, rh, reinterpret_cast<uint32_t*>(small.bits()), ORIENTATION_TOPLEFT, 0)
+                && tif.errors() == err) {
+                *out = small.convertToFormat(QImage::Format_RGB32);
+                return out->isNull() ? IK_ERR_NO_MEMORY : IK_OK;
+            }
+        }
+        // No usable reduced image: the full picture as always.
+        if (!TIFFSetDirectory(tif.get(), 0))
+            return IK_ERR_DAMAGED;
+    }
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), why))
         return IK_ERR_TIFF_VARIANT;
     QImage image;
     try {
-        image = newImage(probeOut->width, probeOut->height, QImage::Format_RGBA8888_Premultiplied);
+        image = newImage(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
     } catch (const std::bad_alloc&) {
         return IK_ERR_NO_MEMORY;
     }
-    if (image.isNull() || image.bytesPerLine() != qsizetype(probeOut->width) * 4)
+    if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
         return IK_ERR_NO_MEMORY;
     const int errorsBefore = tif.errors();
-    if (!TIFFReadRGBAImageOriented(tif.get(), uint32_t(probeOut->width), uint32_t(probeOut->height),
-                                   reinterpret_cast<uint32_t*>(image.bits()), ORIENTATION_TOPLEFT, 0) ||
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, reinterpret_cast<uint32_t*>(image.bits()), ORIENTATION_TOPLEFT, 0) ||
         tif.errors() != errorsBefore)
         return IK_ERR_DAMAGED;
     bool opaque = true;

@@ -6,7 +6,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "ikfixtures.h"
 #include "platform/imagekit/ikcore.h"
@@ -227,6 +230,57 @@ TEST(KitBounds, ProgressiveJpegsWithTheirUsualScansStillDecode)
     EXPECT_NE(decodeBytes(manyScans(64, 64, 40), &img), IK_ERR_TOO_LARGE);
 }
 
+// A sequential JPEG that codes each colour component in a scan of its own, as some scanners write
+// them: size x size pixels of a smooth pattern.
+QByteArray oneScanPerComponent(int size)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = JDIMENSION(size);
+    c.image_height = JDIMENSION(size);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    for (int i = 0; i < 3; ++i)
+        c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    static jpeg_scan_info scans[3];
+    for (int i = 0; i < 3; ++i)
+        scans[i] = jpeg_scan_info{1, {i, 0, 0, 0}, 0, 63, 0, 0};
+    c.scan_info = scans;
+    c.num_scans = 3;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(size_t(size) * 3);
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < size; ++x) {
+            row[3 * x] = uint8_t(x * 255 / size);
+            row[3 * x + 1] = uint8_t(y * 255 / size);
+            row[3 * x + 2] = uint8_t((x + y) % 256);
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    std::free(out);
+    return bytes;
+}
+
+// Such a file keeps every coefficient until its last scan, like a progressive one: its buffer,
+// here over 32 MiB, is granted.
+TEST(KitBounds, SequentialJpegsWithAScanPerComponentDecode)
+{
+    QImage img;
+    ASSERT_EQ(decodeBytes(oneScanPerComponent(2400), &img), 0);
+    EXPECT_EQ(img.size(), QSize(2400, 2400));
+}
+
 TEST(KitBounds, AMemoryLimitRefusesLargerBuffers)
 {
     struct Case {
@@ -330,6 +384,8 @@ TEST(KitBounds, TiffStructuresThatWouldReadOutsideTheFileAreRefused)
              TiffBuilder t = plainPicture();
              return t.remove(273).longv(273, t.size() + 100).finish();
          }(), IK_ERR_TOO_LARGE},
+        {"height 0", plainPicture().remove(257).longv(257, 0).finish(), IK_ERR_DAMAGED},
+        {"height 0, Deflate", plainPicture().remove(257).longv(257, 0).remove(259).shortv(259, 8).finish(), IK_ERR_DAMAGED},
         {"Exif directory past the end", [] {
              TiffBuilder t = plainPicture();
              return t.entry(34665, 13, 1, 0x7FFFFFF0u).finish();

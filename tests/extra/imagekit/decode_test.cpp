@@ -430,3 +430,28 @@ TEST_F(KitTest, HeadersFarIntoLargeFilesAreFound)
 }
 
 } // namespace
+
+TEST(Decode, AFittedTiffLoadTakesItsReducedImageWhenLargeEnough)
+{
+    fixtures::TiffOptions o;
+    o.width = 400;
+    o.height = 300;
+    o.reducedWidth = 100;
+    o.reducedHeight = 75;
+    const QByteArray b = fixtures::tiff(o);
+    const struct {
+        int fit;
+        QSize size;
+        bool reduced;
+    } cases[] = {{0, QSize(400, 300), false}, {90, QSize(100, 75), true}, {100, QSize(100, 75), true},
+                 {101, QSize(400, 300), false}, {600, QSize(400, 300), false}};
+    for (const auto& c : cases) {
+        QImage img;
+        ik::Probe p;
+        ASSERT_EQ(decodeBytes(b, &img, c.fit, &p), IK_OK) << c.fit;
+        EXPECT_EQ(img.size(), c.size) << c.fit;
+        // The probe tells the full picture's size either way.
+        EXPECT_EQ(QSize(p.width, p.height), QSize(400, 300)) << c.fit;
+        EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2) == qRgb(0, 255, 0), c.reduced) << c.fit;
+    }
+}

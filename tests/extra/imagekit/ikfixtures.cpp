@@ -154,7 +154,36 @@ QByteArray tiff(const TiffOptions& o)
     put16(b, uint16_t(tags.size()));
     for (const Tag& t : tags)
         putEntry(b, t);
+    const uint32_t nextAt = uint32_t(b.size());
     put32(b, o.loopToSelf ? ifdAt : 0);
+    if (o.reducedWidth > 0 && o.reducedHeight > 0 && !o.loopToSelf) {
+        const uint32_t smallAt = uint32_t(b.size());
+        for (int i = 0; i < o.reducedWidth * o.reducedHeight; ++i) {
+            b.append(char(qRed(o.reducedColour)));
+            b.append(char(qGreen(o.reducedColour)));
+            b.append(char(qBlue(o.reducedColour)));
+        }
+        if (b.size() % 2)
+            b.append('\0');
+        const uint32_t ifd1 = uint32_t(b.size());
+        set32(b, int(nextAt), ifd1);
+        const std::vector<Tag> small = {
+            {254, 4, 1, 1},
+            {256, 4, 1, uint32_t(o.reducedWidth)},
+            {257, 4, 1, uint32_t(o.reducedHeight)},
+            {258, 3, 3, bpsAt},
+            {259, 3, 1, 1},
+            {262, 3, 1, 2},
+            {273, 4, 1, smallAt},
+            {277, 3, 1, 3},
+            {278, 4, 1, uint32_t(o.reducedHeight)},
+            {279, 4, 1, uint32_t(o.reducedWidth * o.reducedHeight * 3)},
+        };
+        put16(b, uint16_t(small.size()));
+        for (const Tag& t : small)
+            putEntry(b, t);
+        put32(b, 0);
+    }
     return b;
 }
 

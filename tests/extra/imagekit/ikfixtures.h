@@ -29,6 +29,8 @@ struct TiffOptions {
     bool loopToSelf = false;                    // the next-directory offset points to the first
     bool duplicateTag = false;                  // the width entry is written twice
     QByteArray dateTime;                        // when set, a DateTime entry (20 bytes incl. NUL)
+    int reducedWidth = 0, reducedHeight = 0;    // non-zero: a second directory, a reduced image of
+    QRgb reducedColour = 0xFF00FF00;            // this one colour, marked as reduced resolution
 };
 // An uncompressed 8-bit RGB TIFF (little-endian) of pattern(width, height).
 QByteArray tiff(const TiffOptions& options = {});

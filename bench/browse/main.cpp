@@ -1,0 +1,379 @@
+// Photo browsing speed, printed as ratios in one run:
+//  1. a folder of 300 copies of a 24-megapixel JPEG with an Exif thumbnail: the time until every
+//     cell of the thumbnail strip shows its thumbnail, against `exiv2 -et` extracting the same 300
+//     thumbnails in one process (target at most 1.0), and the time to the first screen of cells
+//     (target under 0.2 s);
+//  2. the same folder without Exif thumbnails, against libjpeg-turbo decoding the 300 files at 1/8
+//     scale on one thread (target at most 1/4, using all cores);
+//  3. 20 such photos dropped on the paper at once, until every picture shows, against decoding the
+//     20 one after another at the scale used (target at most 0.3).
+//
+//   bench_browse            (the photos are written into a temporary folder first)
+#include <QApplication>
+#include <QBuffer>
+#include <QThread>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <csetjmp>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "browse/sboximagelist.h"
+#include "common/imagekit6.h"
+#include "layout/creation.h"
+#include "layout/designstate.h"
+#include "layout/moveresize.h"
+#include "layout/pictureload.h"
+#include "layout/selection.h"
+#include "mainwindow/drops.h"
+#include "platform/uiservices.h"
+
+namespace {
+
+class QuietUi final : public UiServices {
+public:
+    MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*) override
+    {
+        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
+        return MsgResult::Cancel;
+    }
+    void beep() override {}
+    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool shiftAndCtrlHeld() override { return false; }
+    Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
+};
+
+struct ErrorMgr {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+void onError(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorMgr*>(cinfo->err)->jump, 1); }
+
+// A 6000 x 4000 photo, written row by row, as JPEG bytes.
+QByteArray cameraPhoto()
+{
+    jpeg_compress_struct c{};
+    ErrorMgr err{};
+    c.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&c);
+        return {};
+    }
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &mem, &memSize);
+    c.image_width = 6000;
+    c.image_height = 4000;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(6000 * 3);
+    unsigned seed = 12345;
+    while (c.next_scanline < c.image_height) {
+        const unsigned y = c.next_scanline;
+        for (unsigned x = 0; x < 6000; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned noise = (seed >> 16) & 15;
+            row[x * 3] = static_cast<JSAMPLE>((x * 255 / 6000 + noise) & 255);
+            row[x * 3 + 1] = static_cast<JSAMPLE>((y * 255 / 4000 + noise) & 255);
+            row[x * 3 + 2] = static_cast<JSAMPLE>(((x ^ y) >> 4) & 255);
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(memSize));
+    free(mem);
+    return out;
+}
+
+QByteArray smallJpeg(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(90, 120, 160));
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPEG", 85);
+    return out;
+}
+
+void put16(QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
+void put32(QByteArray& b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// The photo with an APP1 Exif block whose second directory points at a thumbnail, as cameras write it.
+QByteArray withExifThumbnail(const QByteArray& main, const QByteArray& thumb)
+{
+    QByteArray tiff("II*\0", 4);
+    put32(tiff, 8);
+    put16(tiff, 1);
+    put16(tiff, 0x0112);
+    put16(tiff, 3);
+    put32(tiff, 1);
+    put32(tiff, 1);
+    const quint32 ifd1 = 8 + 2 + 12 + 4;
+    put32(tiff, ifd1);
+    put16(tiff, 3);
+    const quint32 thumbAt = ifd1 + 2 + 36 + 4;
+    put16(tiff, 0x0103);  // compression: JPEG
+    put16(tiff, 3);
+    put32(tiff, 1);
+    put32(tiff, 6);
+    put16(tiff, 0x0201);
+    put16(tiff, 4);
+    put32(tiff, 1);
+    put32(tiff, thumbAt);
+    put16(tiff, 0x0202);
+    put16(tiff, 4);
+    put32(tiff, 1);
+    put32(tiff, quint32(thumb.size()));
+    put32(tiff, 0);
+    tiff += thumb;
+    QByteArray app1("Exif\0\0", 6);
+    app1 += tiff;
+    QByteArray seg;
+    seg.append(char(0xFF)).append(char(0xE1));
+    const int len = int(app1.size()) + 2;
+    seg.append(char(len >> 8)).append(char(len & 0xFF));
+    seg += app1;
+    return main.left(2) + seg + main.mid(2);
+}
+
+// libjpeg-turbo alone: the smallest DCT scale whose long side is not below need.
+bool plainScaledDecode(const QByteArray& file, int need)
+{
+    jpeg_decompress_struct d{};
+    ErrorMgr err{};
+    d.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&d);
+        return false;
+    }
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&d, TRUE);
+    const unsigned longSide = std::max(d.image_width, d.image_height);
+    d.scale_num = 1;
+    d.scale_denom = 1;
+    for (unsigned denom : {8u, 4u, 2u})
+        if ((longSide + denom - 1) / denom >= static_cast<unsigned>(need)) {
+            d.scale_denom = denom;
+            break;
+        }
+    d.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&d);
+    std::vector<JSAMPLE> row(d.output_width * 4);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&d, &r, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return true;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Copies of one file under numbered names (hard links when the file system has them).
+QStringList copies(const QString& source, const QString& folder, int n)
+{
+    QDir().mkpath(folder);
+    QStringList out;
+    for (int i = 0; i < n; ++i) {
+        const QString p = folder + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(p).constData()) != 0)
+            QFile::copy(source, p);
+        out << p;
+    }
+    return out;
+}
+
+struct StripTimes {
+    double firstScreenMs = -1;
+    double allMs = -1;
+};
+
+StripTimes timeStrip(TFramSBoxImageList& strip, const QString& folder)
+{
+    StripTimes t;
+    QElapsedTimer clock;
+    QEventLoop loop;
+    auto onDone = QObject::connect(&strip, &TFramSBoxImageList::thumbnailsDone, [&] {
+        t.allMs = clock.nsecsElapsed() / 1e6;
+        loop.quit();
+    });
+    // The first screen is measured by polling the visible cells: done when each has its result.
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (t.firstScreenMs >= 0)
+            return;
+        const auto [first, last] = strip.SBoxImage->visibleRange();
+        for (int i = first; i <= last; ++i)
+            if (!strip.thumb(i))
+                return;
+        t.firstScreenMs = clock.nsecsElapsed() / 1e6;
+    });
+    clock.start();
+    strip.FileRead_Set_SBoxImage(folder);
+    poll.start();
+    if (t.allMs < 0)
+        loop.exec();
+    poll.stop();
+    if (t.firstScreenMs < 0)
+        t.firstScreenMs = t.allMs;
+    QObject::disconnect(onDone);
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QuietUi quiet;
+    setUiServices(&quiet);
+    if (!LoadImageKitLibraries()) {
+        std::fprintf(stderr, "the imaging module could not be loaded from %s\n", qPrintable(ImageKitModulePath()));
+        return 2;
+    }
+    QTemporaryDir tmp;
+    const QByteArray plain = cameraPhoto();
+    const QByteArray exif = withExifThumbnail(plain, smallJpeg(160, 120));
+    const QString plainFile = tmp.filePath(QStringLiteral("plain.jpg"));
+    const QString exifFile = tmp.filePath(QStringLiteral("exif.jpg"));
+    QFile pf(plainFile), ef(exifFile);
+    if (plain.isEmpty() || !pf.open(QIODevice::WriteOnly) || pf.write(plain) != plain.size() || !ef.open(QIODevice::WriteOnly)
+        || ef.write(exif) != exif.size()) {
+        std::fprintf(stderr, "could not write the test photos\n");
+        return 2;
+    }
+    pf.close();
+    ef.close();
+    constexpr int kFiles = 300;
+    const QStringList withThumbs = copies(exifFile, tmp.filePath(QStringLiteral("exif")), kFiles);
+    const QStringList without = copies(plainFile, tmp.filePath(QStringLiteral("plain")), kFiles);
+    std::printf("photo: 6000 x 4000, %.1f MB; %d cores\n", plain.size() / 1048576.0, QThread::idealThreadCount());
+
+    TFramSBoxImageList strip;
+    strip.resize(1400, 120);
+    strip.show();
+    QApplication::processEvents();
+
+    // 1. With Exif thumbnails.
+    const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
+    double exivMs = -1;
+    if (!exiv2.isEmpty()) {
+        const QString out = tmp.filePath(QStringLiteral("thumbs"));
+        QDir().mkpath(out);
+        QStringList args{QStringLiteral("-et"), QStringLiteral("-l"), out};
+        args += withThumbs;
+        QProcess p;
+        QElapsedTimer c;
+        c.start();
+        p.start(exiv2, args);
+        p.waitForFinished(600000);
+        exivMs = c.nsecsElapsed() / 1e6;
+        // exiv2 ends with a non-zero code even when every extraction worked: count what it wrote.
+        const qsizetype written = QDir(out).entryList(QDir::Files).size();
+        if (written != kFiles) {
+            std::fprintf(stderr, "exiv2 wrote %d of %d thumbnails: %s\n", int(written), kFiles,
+                         p.readAllStandardError().left(300).constData());
+            exivMs = -1;
+        }
+    }
+    const StripTimes a = timeStrip(strip, tmp.filePath(QStringLiteral("exif")));
+    int shownCells = 0;
+    for (const StripCell& cell : strip.model().cells)
+        shownCells += cell.state == ThumbState::Shown;
+    if (shownCells != kFiles)
+        std::fprintf(stderr, "only %d of %d cells show a thumbnail\n", shownCells, kFiles);
+    std::printf("1. strip with Exif thumbnails: every cell %.0f ms, first screen %.0f ms (target < 200 ms)\n", a.allMs,
+                a.firstScreenMs);
+    if (exivMs > 0)
+        std::printf("   exiv2 -et of the 300: %.0f ms; ratio %.2f (target <= 1.0)\n", exivMs, a.allMs / exivMs);
+    else
+        std::printf("   exiv2 not found: no ratio\n");
+
+    // 2. Without Exif thumbnails.
+    const StripTimes b = timeStrip(strip, tmp.filePath(QStringLiteral("plain")));
+    QElapsedTimer c;
+    c.start();
+    for (const QString& f : without)
+        if (!plainScaledDecode(readAll(f), 1))
+            return 2;
+    const double turboMs = c.nsecsElapsed() / 1e6;
+    std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n", b.allMs, b.firstScreenMs);
+    std::printf("   libjpeg-turbo 1/8 decode of the 300 on one thread: %.0f ms; ratio %.2f (target <= 0.25)\n", turboMs,
+                b.allMs / turboMs);
+
+    // 3. Twenty photos dropped on the paper.
+    LibFormDesignInit();
+    QWidget backdrop;
+    backdrop.resize(2400, 2400);
+    auto* paper = new QWidget(&backdrop);
+    paper->setGeometry(20, 20, 2300, 2300);
+    auto* base = new QWidget(paper);
+    base->setGeometry(4, 4, 2290, 2290);
+    DesignState& ds = designState();
+    ds.PaperBase = &backdrop;
+    ds.PaperPanel = paper;
+    ds.DesignCtl = base;
+    ds.ScreenPpi = 96;
+    ds.DesignZoom = 100;
+    InstallDesignEnv();
+    const QStringList twenty = without.mid(0, 20);
+    const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
+    c.restart();
+    for (const QString& f : twenty)
+        plainScaledDecode(readAll(f), need);
+    const double seqMs = c.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("BENCH_BROWSE_SPLIT")) {
+        c.restart();
+        PicturesPredecode(twenty, QSize(200, 200), 1.0);
+        std::printf("   (decode on workers alone: %.0f ms)\n", c.nsecsElapsed() / 1e6);
+        PicturesPredecodeClear();
+    }
+    c.restart();
+    DragDropImageFiles(0, nullptr, 1, QPoint(40, 40), twenty);
+    QApplication::processEvents();
+    const double dropMs = c.nsecsElapsed() / 1e6;
+    const int shown = int(base->findChildren<TImageWW*>().size());
+    std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; sequential decode at the scale used %.0f ms; "
+                "ratio %.2f (target <= 0.3)\n",
+                dropMs, shown, seqMs, dropMs / seqMs);
+    ds.DesignCtl = nullptr;
+    ds.PaperPanel = nullptr;
+    ds.PaperBase = nullptr;
+    strip.stopThumbnails();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A numeric field of the tool panel: an edit with up and down buttons. Digits and backspace pass
+// (other keys beep), Enter checks, applies and moves the focus on, leaving the field applies unless
+// Enter already did, a step of the buttons applies at once; a value outside the range is set to the
+// nearest limit.
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+class NumUpDownEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit NumUpDownEdit(QWidget* parent = nullptr);
+
+    QLineEdit* edit() const { return m_edit; }
+    void setRange(int min, int max);
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
+    // The buttons' position: the edit's number kept within the range (the last one when the text is
+    // no number).
+    int position() const;
+    void setPosition(int v);
+    QString text() const;
+    void setText(const QString& t);
+
+    // "." is swallowed: with a beep when true (integer fields of the settings pages), silently otherwise.
+    bool dotBeeps = false;
+    // The check beeps when it corrects the value.
+    bool checkBeeps = false;
+
+    // Whether there is a current element, and whether it is of the field's kind.
+    std::function<bool()> hasCurrent = [] { return true; };
+    std::function<bool()> isKind = [] { return true; };
+    // Applies a value to the elements.
+    std::function<void(int)> apply;
+
+    // Empty text becomes the minimum, a value outside the range its nearest limit; true when nothing
+    // was corrected.
+    bool check();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void step(int delta);
+    void focusNext();
+    QLineEdit* m_edit;
+    QToolButton* m_up;
+    QToolButton* m_down;
+    int m_min = 0, m_max = 100;
+    mutable int m_last = 0;
+};

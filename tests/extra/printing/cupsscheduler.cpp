@@ -1,0 +1,236 @@
+#include "cupsscheduler.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kCupsd = "/usr/sbin/cupsd";
+const char* const kLpadmin = "/usr/sbin/lpadmin";
+const char* const kLpstat = "/usr/bin/lpstat";
+const char* const kBackend = "/usr/lib/cups/backend/cups-pdf";
+const char* const kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+const char* const kPdftoppm = "/usr/bin/pdftoppm";
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
+// Group lp may read and write the folder (cupsd runs its filters as lp).
+bool shareWithLp(const QString& path)
+{
+    const group* g = getgrnam("lp");
+    if (!g)
+        return false;
+    const QByteArray p = QFile::encodeName(path);
+    return chown(p.constData(), 0, g->gr_gid) == 0 && chmod(p.constData(), 0775) == 0;
+}
+
+} // namespace
+
+CupsScheduler::~CupsScheduler() { stop(); }
+
+QString CupsScheduler::outputFolder() const { return m_dir ? m_dir->path() + QStringLiteral("/out") : QString(); }
+
+bool CupsScheduler::run(const QString& program, const QStringList& args, QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        m_error = program + QStringLiteral(" did not finish");
+        return false;
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    if (output)
+        *output = out;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = program + QStringLiteral(" ") + args.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") + out;
+        return false;
+    }
+    return true;
+}
+
+bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr, double mt)
+{
+    for (const char* f : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd, kPdftoppm})
+        if (!QFileInfo::exists(QString::fromLatin1(f))) {
+            m_error = QStringLiteral("%1 is missing: install the packages of scripts/install-deps "
+                                     "(cups, printer-driver-cups-pdf, poppler-utils)")
+                          .arg(QString::fromLatin1(f));
+            return false;
+        }
+    if (geteuid() != 0) {
+        m_error = QStringLiteral("printing tests need root: cupsd runs its filters as lp and cups-pdf's backend as root");
+        return false;
+    }
+    // A short path: the socket's path must fit a sockaddr_un.
+    m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vmcups-XXXXXX"));
+    if (!m_dir->isValid()) {
+        m_error = QStringLiteral("no temporary folder for the scheduler");
+        return false;
+    }
+    const QString d = m_dir->path();
+    for (const char* sub : {"spool", "cache", "state", "log", "out", "ppd"})
+        QDir().mkpath(d + QLatin1Char('/') + QLatin1String(sub));
+    for (const char* sub : {"", "/spool", "/cache", "/state", "/log", "/out", "/ppd"})
+        if (!shareWithLp(d + QLatin1String(sub))) {
+            m_error = QStringLiteral("cannot give group lp the folder ") + d + QLatin1String(sub);
+            return false;
+        }
+    const QByteArray dir = QFile::encodeName(d);
+    const QByteArray cupsd = "Listen " + dir + "/cups.sock\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                             "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
+    const QByteArray files = "ServerRoot " + dir + "\nRequestRoot " + dir + "/spool\nCacheDir " + dir +
+                             "/cache\nStateDir " + dir + "/state\nAccessLog " + dir + "/log/access_log\nErrorLog " +
+                             dir + "/log/error_log\nPageLog " + dir +
+                             "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nUser lp\nGroup lp\n";
+    if (!writeText(d + QStringLiteral("/cupsd.conf"), cupsd) || !writeText(d + QStringLiteral("/cups-files.conf"), files)) {
+        m_error = QStringLiteral("cannot write the scheduler's configuration");
+        return false;
+    }
+    // The queue's PPD: cups-pdf's own, with the margins the test asks for.
+    QFile ppdIn(QString::fromLatin1(kPpd));
+    if (!ppdIn.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read ") + QString::fromLatin1(kPpd);
+        return false;
+    }
+    QString ppd = QString::fromLatin1(ppdIn.readAll());
+    const QRegularExpression area(QStringLiteral(R"re(\*ImageableArea ([^:]+): "([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re"));
+    const QRegularExpression dim(QStringLiteral(R"re(\*PaperDimension ([^:]+): "([\d.]+) ([\d.]+)")re"));
+    QHash<QString, QPair<double, double>> dims;
+    for (auto it = dim.globalMatch(ppd); it.hasNext();) {
+        const auto m = it.next();
+        dims[m.captured(1)] = {m.captured(2).toDouble(), m.captured(3).toDouble()};
+    }
+    QString edited;
+    qsizetype last = 0;
+    for (auto it = area.globalMatch(ppd); it.hasNext();) {
+        const auto m = it.next();
+        edited += ppd.mid(last, m.capturedStart() - last);
+        const auto wh = dims.value(m.captured(1), {m.captured(4).toDouble(), m.captured(5).toDouble()});
+        edited += QStringLiteral("*ImageableArea %1: \"%2 %3 %4 %5\"")
+                      .arg(m.captured(1), QString::number(ml, 'f', 2), QString::number(mb, 'f', 2),
+                           QString::number(wh.first - mr, 'f', 2), QString::number(wh.second - mt, 'f', 2));
+        last = m.capturedEnd();
+    }
+    edited += ppd.mid(last);
+    const QString ppdPath = d + QStringLiteral("/ppd/queue.ppd");
+    if (!writeText(ppdPath, edited.toLatin1())) {
+        m_error = QStringLiteral("cannot write the queue's PPD");
+        return false;
+    }
+    // cups-pdf writes the queue's jobs into our output folder.
+    m_queue = queue;
+    m_confFile = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue);
+    if (!writeText(m_confFile, "Out " + dir + "/out\nLog " + dir + "/log\n")) {
+        m_error = QStringLiteral("cannot write ") + m_confFile;
+        m_confFile.clear();
+        return false;
+    }
+    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    m_cupsd.start(QString::fromLatin1(kCupsd), {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
+                                                QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
+    if (!m_cupsd.waitForStarted(10000)) {
+        m_error = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
+        return false;
+    }
+    const QString socket = d + QStringLiteral("/cups.sock");
+    qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    QElapsedTimer t;
+    t.start();
+    QString out;
+    while (!(QFileInfo::exists(socket) && run(QString::fromLatin1(kLpstat), {QStringLiteral("-r")}, &out) &&
+             out.contains(QStringLiteral("is running")))) {
+        if (m_cupsd.state() != QProcess::Running || t.elapsed() > 20000) {
+            m_error = QStringLiteral("the scheduler did not come up: ") + QString::fromLocal8Bit(m_cupsd.readAll()) + log();
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    m_error.clear();
+    return run(QString::fromLatin1(kLpadmin), {QStringLiteral("-p"), queue, QStringLiteral("-v"),
+                                               QStringLiteral("cups-pdf:/") + queue, QStringLiteral("-P"), ppdPath,
+                                               QStringLiteral("-E")});
+}
+
+void CupsScheduler::stop()
+{
+    if (m_cupsd.state() != QProcess::NotRunning) {
+        m_cupsd.terminate();  // the scheduler started here, by its process id
+        if (!m_cupsd.waitForFinished(10000)) {
+            m_cupsd.kill();
+            m_cupsd.waitForFinished();
+        }
+    }
+    if (!m_confFile.isEmpty()) {
+        QFile::remove(m_confFile);
+        m_confFile.clear();
+    }
+}
+
+QStringList CupsScheduler::pdfs() const
+{
+    QStringList out;
+    for (const QFileInfo& fi : QDir(outputFolder()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        out << fi.absoluteFilePath();
+    return out;
+}
+
+QString CupsScheduler::waitForPdf(int timeoutMs, const QStringList& before)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QString jobs;
+        const bool idle = run(QString::fromLatin1(kLpstat), {QStringLiteral("-o"), m_queue}, &jobs) && jobs.trimmed().isEmpty();
+        if (idle)
+            for (const QString& p : pdfs())
+                if (!before.contains(p) && QFileInfo(p).size() > 0)
+                    return p;
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+QString CupsScheduler::log() const
+{
+    if (!m_dir)
+        return {};
+    QFile f(m_dir->path() + QStringLiteral("/log/error_log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QString();
+}
+
+QImage rasterisePdf(const QString& pdf, int dpi, QString* error)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString base = dir.path() + QStringLiteral("/page");
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, base});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("pdftoppm failed: ") + QString::fromLocal8Bit(p.readAll());
+        return {};
+    }
+    QImage img(base + QStringLiteral(".png"));
+    if (img.isNull() && error)
+        *error = QStringLiteral("pdftoppm wrote no picture");
+    return img.convertToFormat(QImage::Format_RGB32);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A private CUPS scheduler with one cups-pdf queue, for printing tests.
+//
+// The scheduler runs from its own folder under /tmp (configuration, spool, cache, state, logs and the
+// PDFs of the queue) beside any system scheduler, listening only on <folder>/cups.sock; this process
+// reaches it through CUPS_SERVER. cups-pdf reads the output folder of the queue from
+// /etc/cups/cups-pdf-<queue>.conf, which the scheduler writes for its queue and removes again.
+// It needs root (cupsd runs its filters as lp, cups-pdf's backend runs as root) and the Debian
+// packages cups and printer-driver-cups-pdf.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class CupsScheduler {
+public:
+    CupsScheduler() = default;
+    ~CupsScheduler();
+
+    // Starts the scheduler and adds the queue; page margins in PostScript points (left, bottom,
+    // right, top) are written into the queue's PPD. False with error() saying why.
+    bool start(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop);
+    void stop();
+    QString error() const { return m_error; }
+    QString queue() const { return m_queue; }
+    QString outputFolder() const;
+
+    // Waits until the queue has no job left and a new PDF lies in the output folder; its path, or an
+    // empty text after timeoutMs.
+    QString waitForPdf(int timeoutMs, const QStringList& before);
+    QStringList pdfs() const;
+    // The scheduler's error log (for failure messages).
+    QString log() const;
+
+private:
+    bool run(const QString& program, const QStringList& args, QString* output = nullptr);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_cupsd;
+    QString m_queue;
+    QString m_confFile;
+    QString m_error;
+};
+
+// Rasterises page 1 of a PDF at dpi with pdftoppm; a null image (and *error) on failure.
+class QImage;
+QImage rasterisePdf(const QString& pdf, int dpi, QString* error);

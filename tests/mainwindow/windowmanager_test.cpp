@@ -1,0 +1,205 @@
+// The program under a real window manager: a private X server (Xvfb) with openbox, the built program
+// started in it, and the window's frame measured from outside with the X tools.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// A child process that is ended when the test ends, whatever happens.
+struct Child {
+    QProcess p;
+    ~Child()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    }
+};
+
+QString runTool(const QProcessEnvironment& env, const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(tool, args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return QString();
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+int field(const QString& text, const QString& name)
+{
+    const QRegularExpression re(QRegularExpression::escape(name) + QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : INT_MIN;
+}
+
+// The frame of the program's main window as the X server sees it, once it has settled.
+std::optional<QRect> frameOf(const QProcessEnvironment& env, const QString& window)
+{
+    std::optional<QRect> last;
+    QElapsedTimer t;
+    t.start();
+    int steady = 0;
+    while (t.elapsed() < 30000 && steady < 5) {
+        const QString info = runTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        const QString ext = runTool(env, QStringLiteral("xprop"),
+                                    {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(ext);
+        const int x = field(info, QStringLiteral("Absolute upper-left X"));
+        const int y = field(info, QStringLiteral("Absolute upper-left Y"));
+        const int w = field(info, QStringLiteral("Width"));
+        const int h = field(info, QStringLiteral("Height"));
+        if (m.hasMatch() && x != INT_MIN && y != INT_MIN && w > 0 && h > 0) {
+            const int l = m.captured(1).toInt(), r = m.captured(2).toInt(), top = m.captured(3).toInt(),
+                      b = m.captured(4).toInt();
+            const QRect frame(x - l, y - top, w + l + r, h + top + b);
+            steady = last && *last == frame ? steady + 1 : 0;
+            last = frame;
+        }
+        QThread::msleep(200);
+    }
+    return last;
+}
+
+class UnderAWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                << tool << " is missing: scripts/install-deps installs xvfb, openbox, xdotool and x11-utils";
+        ASSERT_TRUE(QFileInfo::exists(program)) << "the program is not built: " << program.toStdString();
+        ASSERT_TRUE(home.isValid());
+        for (const char* sub : {"home", "config", "data", "runtime"})
+            QDir().mkpath(home.filePath(QLatin1String(sub)));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // The X server picks a free display itself and tells its number on standard output.
+        xvfb.p.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        ASSERT_TRUE(xvfb.p.waitForStarted(10000)) << "Xvfb does not start";
+        QElapsedTimer t;
+        t.start();
+        QByteArray number;
+        while (!number.contains('\n') && t.elapsed() < 20000 && xvfb.p.state() == QProcess::Running) {
+            xvfb.p.waitForReadyRead(500);
+            number += xvfb.p.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.remove(QStringLiteral("XAUTHORITY"));
+
+        openbox.p.setProcessEnvironment(env);
+        openbox.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        openbox.p.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(openbox.p.waitForStarted(10000)) << "openbox does not start";
+        t.restart();
+        while (t.elapsed() < 20000 &&
+               !runTool(env, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id")))
+            QThread::msleep(100);
+        ASSERT_LT(t.elapsed(), 20000) << "openbox did not take the screen";
+    }
+
+    // Starts the program and answers its main window's id.
+    QString start(Child& velmora)
+    {
+        velmora.p.setProcessEnvironment(env);
+        velmora.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        velmora.p.start(program, {});
+        if (!velmora.p.waitForStarted(30000))
+            return QString();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000 && velmora.p.state() == QProcess::Running) {
+            const QString ids = runTool(env, QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), QStringLiteral("^Velmora$")})
+                                    .trimmed();
+            if (!ids.isEmpty())
+                return ids.split(u'\n').first();
+            QThread::msleep(200);
+        }
+        return QString();
+    }
+
+    // Closes the window as a user does (Alt+F4 through the window manager) and waits for the end.
+    bool closeByTheUser(Child& velmora, const QString& window)
+    {
+        runTool(env, QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        runTool(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        return velmora.p.waitForFinished(60000) && velmora.p.exitStatus() == QProcess::NormalExit;
+    }
+
+    QString storedPlacement() const
+    {
+        QFile f(home.filePath(QStringLiteral("config/Zunaki/Velmora.ini")));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(?m)^Velmora=(.*)$")).match(QString::fromUtf8(f.readAll()));
+        return m.hasMatch() ? m.captured(1).trimmed() : QString();
+    }
+    void storePlacement(const QString& text) const
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("config/Zunaki")));
+        QFile f(home.filePath(QStringLiteral("config/Zunaki/Velmora.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(("[Windows]\r\nVelmora=" + text + "\r\n").toUtf8());
+    }
+
+    const QString program = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
+    QTemporaryDir home;
+    Child xvfb;      // ended last (declared first)
+    Child openbox;
+    QString display;
+    QProcessEnvironment env;
+};
+
+TEST_F(UnderAWindowManager, TheStoredPlacementIsTheFrameSoTheTitleBarStaysOnTheScreen)
+{
+    // A frame at the top edge of the screen, 1100 x 700 with its title bar.
+    storePlacement(QStringLiteral("0,1,-1,-1,-1,-1,40,0,1140,700"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "second start");
+        Child velmora;
+        const QString window = start(velmora);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        const std::optional<QRect> frame = frameOf(env, window);
+        ASSERT_TRUE(frame.has_value()) << "the window's frame could not be measured";
+        EXPECT_EQ(*frame, QRect(40, 0, 1100, 700)) << "frame at " << frame->x() << "," << frame->y() << " size "
+                                                   << frame->width() << "x" << frame->height();
+        ASSERT_TRUE(closeByTheUser(velmora, window)) << "the program did not end when its window was closed";
+        // What is stored is the frame again: the window neither creeps nor grows from start to start.
+        EXPECT_EQ(storedPlacement().toStdString(), "0,1,-1,-1,-1,-1,40,0,1140,700");
+    }
+}
+
+} // namespace

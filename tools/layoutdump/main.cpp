@@ -1,0 +1,97 @@
+// layoutdump: prints what a layout document holds, or why it cannot be read.
+//
+//   layoutdump FILE
+//
+// A binary document: "FORMAT=", the header fields one a line ("HEADER.<field>=<value>"), the
+// printer block's length and device name, the preview's length and pixel size, the addend of the
+// INI block and whether the text is our own ("TEXT=ours" or "TEXT=foreign"), one line per embedded
+// picture record ("PICTURE=<name> <bytes>"), then the INI text after a line "INI:". An older text
+// layout: "FORMAT=20" and its text. A damaged file: "ERROR: <reason>" on stderr and exit code 1.
+#include <QCoreApplication>
+#include <QImage>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "layout/layoutdoc.h"
+#include "layout/layoutio.h"
+#include "common/libprint.h"
+
+using namespace layoutdoc;
+
+namespace {
+int fail(const QString& why)
+{
+    std::fprintf(stderr, "ERROR: %s\n", qPrintable(why));
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: layoutdump FILE\n");
+        return 2;
+    }
+    QByteArray bytes;
+    QString error;
+    if (!readFileBytes(args[1], &bytes, &error))
+        return fail(error);
+    QTextStream out(stdout);
+    int kind = 0;
+    const int format = formatOf(bytes.left(kHeaderSize), &kind);
+    if (format == FormatNone)
+        return fail(QStringLiteral("not a layout document"));
+    out << "FORMAT=" << format << '\n';
+    LoadedLayout loaded;
+    const LoadError le = LoadLayoutBytes(bytes, &loaded, &error);
+    if (format == FormatText) {
+        if (le != LoadError::None)
+            return fail(error);
+        out << "TEXT=" << (loaded.ini.ours ? "ours" : "foreign") << '\n';
+        out << "INI:\n" << layoutkinds::IniText::decodeForDisplay(bytes) << '\n';
+        return 0;
+    }
+    Document doc;
+    if (!decodeDocument(bytes, &doc, &error))
+        return fail(error);
+    const Header& h = doc.header;
+    out << "HEADER.version=" << h.version << '\n'
+        << "HEADER.kind=" << h.kind << '\n'
+        << "HEADER.printerOffset=" << h.printerOffset << '\n'
+        << "HEADER.printerLength=" << h.printerLength << '\n'
+        << "HEADER.previewLength=" << h.previewLength << '\n'
+        << "HEADER.paperName=" << h.paperName << '\n'
+        << "HEADER.designColor=0x" << QString::number(h.designColor, 16).rightJustified(8, u'0') << '\n'
+        << "HEADER.zoom=" << h.zoom << '\n'
+        << "HEADER.orientation=" << h.orientation << '\n'
+        << "HEADER.paperSize=" << h.paperSize << '\n'
+        << "HEADER.paperWidth=" << h.paperWidth << '\n'
+        << "HEADER.paperLength=" << h.paperLength << '\n'
+        << "HEADER.contactRotate=" << (h.contactRotate ? 1 : 0) << '\n'
+        << "HEADER.iniLength=" << h.iniLength << '\n';
+    if (!doc.printerBlock.isEmpty())
+        out << "PRINTER=" << doc.printerBlock.size() << " bytes, device \"" << DevModeDeviceName(doc.printerBlock) << "\"\n";
+    if (!doc.preview.isEmpty()) {
+        const QImage preview = QImage::fromData(doc.preview, "JPG");
+        out << "PREVIEW=" << doc.preview.size() << " bytes, "
+            << (preview.isNull() ? QStringLiteral("not a readable JPEG")
+                                 : QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height()))
+            << '\n';
+    }
+    const qint64 iniAt = h.printerOffset + h.printerLength + h.previewLength;
+    out << "ADDEND=" << inferAddend(bytes.mid(iniAt, h.iniLength)) << '\n';
+    if (le == LoadError::None)
+        out << "TEXT=" << (loaded.ini.ours ? "ours" : "foreign") << '\n';
+    for (const Picture& p : doc.pictures)
+        out << "PICTURE=" << p.name << ' ' << p.jpeg.size() << '\n';
+    out << "INI:\n" << layoutkinds::IniText::decodeForDisplay(doc.iniText) << '\n';
+    out.flush();
+    if (le != LoadError::None)
+        return fail(error);
+    for (const QString& m : loaded.messages)
+        std::fprintf(stderr, "NOTE: %s\n", qPrintable(m));
+    return 0;
+}
