@@ -223,6 +223,7 @@ TEST_F(CalendarPageTest, AnniversariesAreStoredWhenTheWindowCloses)
 {
     answer(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("Birthday"));
     page->BtnAddClick();
+    EXPECT_FALSE(designState().DocModified) << "anniversaries are settings, not part of the page";
     w->close();
     w.reset();
     QString v;
