@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        // The page was changed; closing must not ask where to save it.
+        designState().DocModified = false;
         if (w)
             w->close();
         w.reset();
