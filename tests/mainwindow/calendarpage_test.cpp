@@ -122,8 +122,7 @@ protected:
     }
     void TearDown() override
     {
-        // Calendar changes mark the page modified; closing must not ask where to save it.
-        designState().DocModified = false;
+        designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
         if (w)
             w->close();
         w.reset();

@@ -47,6 +47,7 @@ TEST(DragOver, TheMatrixOfSourcesAndTargets)
         {"picture button on the paper", tool("BBtnImage"), 0, false, false, true},
         {"panel button on the paper", tool("BBtnPanel"), 0, false, false, true},
         {"line buttons on the paper", tool("BBtnLineTate"), 0, false, false, true},
+        {"text button on the paper", tool("BBtnLabel"), 0, false, false, true},
         {"unknown button on the paper", tool("BBtnOther"), 0, false, false, false},
         {"calendar button on the paper", tool("BBtnCalendar"), 0, false, false, true},
         {"thumbnails on the paper", thumbs, 0, false, false, true},
@@ -215,7 +216,7 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
     const struct {
         const char* button;
         const char* className;
-    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TImageWW"}, {"BBtnLineYoko", "TLineNW"},
+    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TImageWW"}, {"BBtnLineYoko", "TLineNW"}, {"BBtnLabel", "TLabelNW"},
                  {"BBtnCalendar", "TImageNW"}};
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
