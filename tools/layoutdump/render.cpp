@@ -92,7 +92,7 @@ public:
             *error = detail;
             return false;
         }
-        SwapInPage(root.get(), base);
+        SwapInPage(root.get(), base, counter);
         for (const QString& n : notes)
             std::fprintf(stderr, "NOTE: %s\n", qPrintable(n));
         return true;
