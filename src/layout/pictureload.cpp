@@ -99,17 +99,30 @@ std::vector<Predecoded>& predecoded()
     return v;
 }
 
+// The copy decoded ahead for a file, brought to size when it was decoded larger; 0 when there is
+// none or it is too small (the caller decodes the file then).
 uint32_t takePredecoded(const QString& file, QSize size)
 {
-    std::lock_guard g(g_predecodedLock);
-    auto& v = predecoded();
-    for (auto it = v.begin(); it != v.end(); ++it)
-        if (it->file == file && it->size == size) {
-            const uint32_t h = it->image;
-            v.erase(it);
-            return h;
-        }
-    return 0;
+    uint32_t h = 0;
+    QSize have;
+    {
+        std::lock_guard g(g_predecodedLock);
+        auto& v = predecoded();
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it->file == file) {
+                h = it->image;
+                have = it->size;
+                v.erase(it);
+                break;
+            }
+    }
+    if (!h || have == size)
+        return h;
+    uint32_t copy = 0;
+    if (have.width() >= size.width() && have.height() >= size.height())
+        copy = resized(h, size);
+    release(h);
+    return copy;
 }
 
 // loadForSize for worker threads: the resize records are its own.

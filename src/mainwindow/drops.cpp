@@ -103,7 +103,8 @@ void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files
     SelectionClear();
     const ElementHandlers h = designElementHandlers();
     // The photos are decoded on worker threads first; the elements are made here, one by one.
-    const int side = vcl::roundInt(200 * (ds().DesignZoom > 0 ? ds().DesignZoom : 100) / 100.0);
+    // A new photo frame's cell is 120 mm on its long side; a copy decoded larger is brought down.
+    const int side = vcl::roundInt(120.0 * (DesignDpi() > 0 ? DesignDpi() : 96) / 25.4);
     PicturesPredecode(files, QSize(side, side), parent->devicePixelRatioF());
     QObject* last = nullptr;
     for (qsizetype i = 0; i < files.size(); ++i) {

@@ -254,3 +254,26 @@ TEST(PictureQueries, FitToAspect)
     for (const Case& c : cases)
         EXPECT_EQ(FitRectToAspect(c.box, c.f), c.expected);
 }
+
+TEST_F(PictureLoadTest, PhotosDecodedAheadAreTakenAtTheSizeEachPictureNeeds)
+{
+    const QString a = photo("ahead-a.jpg", 1600, 1200), b = photo("ahead-b.jpg", 1600, 1200);
+    const struct {
+        const char* name;
+        QSize ahead;  // the element size the photos were decoded ahead for
+    } cases[] = {{"decoded for a larger element", QSize(800, 800)},
+                 {"decoded for the same element", QSize(200, 200)},
+                 {"decoded for a smaller element", QSize(40, 40)}};
+    for (const auto& c : cases) {
+        PicturesPredecode({a, b}, c.ahead, 1.0);
+        TImageWW* img = element<TImageWW>(base, 1, QRect(100, 100, 200, 200));
+        ASSERT_EQ(ImageFileLoadToCtl(img, img, a, false), ImageLoaded) << c.name;
+        // Whatever was decoded ahead, the picture gets the copy its own size needs, and shows the photo.
+        EXPECT_EQ(displaySize(img), QSize(250, 187)) << c.name;
+        EXPECT_GT(img->Picture.pixelColor(20, 20).red(), 150) << c.name;
+        EXPECT_GT(img->Picture.pixelColor(180, 130).green(), 200) << c.name;
+        PicturesPredecodeClear();
+        ImageCtlRelease(img);
+        delete img;
+    }
+}
