@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        // The page these tests changed is not offered for saving when the window closes.
+        designState().DocModified = false;
         if (w)
             w->close();
         w.reset();
