@@ -33,8 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        // The page these tests changed is not offered for saving when the window closes.
-        designState().DocModified = false;
+        designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
         if (w)
             w->close();
         w.reset();
