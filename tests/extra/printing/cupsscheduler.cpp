@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,12 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
         m_error = QStringLiteral("cannot write the queue's PPD");
         return false;
     }
+    // Queue configurations left by test runs that were killed go first.
+    for (const QFileInfo& fi : QDir(QStringLiteral("/etc/cups")).entryInfoList({QStringLiteral("cups-pdf-vmtest*.conf")})) {
+        const qint64 pid = fi.completeBaseName().mid(QStringLiteral("cups-pdf-vmtest").size()).toLongLong();
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0)
+            QFile::remove(fi.absoluteFilePath());
+    }
     // cups-pdf writes the queue's jobs into our output folder.
     m_queue = queue;
     m_confFile = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue);
@@ -143,6 +151,8 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
         return false;
     }
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // The scheduler ends with this process, even when the test run is killed.
+    m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_cupsd.start(QString::fromLatin1(kCupsd), {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
                                                 QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
     if (!m_cupsd.waitForStarted(10000)) {
