@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/sboximagelist.h"
+#include "design/containers.h"
 #include "fakeprinterbackend.h"
 #include "layout/designstate.h"
 #include "mainwindow/drops.h"
@@ -122,14 +123,20 @@ protected:
         m->setUrls(u);
         return m;
     }
-    QList<TImageWW*> pictures() const { return w->DesignCtl->findChildren<TImageWW*>(Qt::FindDirectChildrenOnly); }
+    // Placed photos are photo frames on the paper, each holding its picture.
+    QList<TPhoto*> pictures() const { return w->DesignCtl->findChildren<TPhoto*>(Qt::FindDirectChildrenOnly); }
+    static QString fileOf(const TPhoto* p)
+    {
+        const TImageWW* img = p->findChild<TImageWW*>();
+        return img ? img->FileName : QString();
+    }
     QTemporaryDir dir;
     FakePrinterBackend printer;
     ScopedPrinterBackend scoped{&printer};
     std::unique_ptr<TFrmVelmora> w;
 };
 
-TEST_F(DropTest, FilesFromTheFileManagerBecomePicturesEightPixelsApart)
+TEST_F(DropTest, FilesFromTheFileManagerBecomePhotoFramesEightPixelsApart)
 {
     const QString broken = dir.filePath(QStringLiteral("d.TIF"));
     QFile bf(broken);
@@ -140,15 +147,15 @@ TEST_F(DropTest, FilesFromTheFileManagerBecomePicturesEightPixelsApart)
     std::unique_ptr<QMimeData> m(urls(files));
     designState().DocModified = false;
     drop(w->DesignCtl, QPoint(101, 203), m.get());
-    const QList<TImageWW*> p = pictures();
+    const QList<TPhoto*> p = pictures();
     ASSERT_EQ(p.size(), 2);  // d.TIF is no picture: placing stops there, and e.jpg is not placed
-    EXPECT_EQ(p[0]->FileName, files[0]);
-    EXPECT_EQ(p[1]->FileName, files[1]);
+    EXPECT_EQ(fileOf(p[0]), files[0]);
+    EXPECT_EQ(fileOf(p[1]), files[1]);
     EXPECT_EQ(p[1]->pos() - p[0]->pos(), QPoint(8, 8));
     EXPECT_EQ(p[0]->x() % 4, p[1]->x() % 4);
     EXPECT_EQ(designState().CurrentCtl, p[1]);
     EXPECT_TRUE(designState().DocModified);
-    // The picture fits the photo's shape.
+    // The photo frame fits the photo's shape.
     EXPECT_NEAR(double(p[0]->height()) / p[0]->width(), 0.75, 0.02);
 }
 
@@ -198,7 +205,7 @@ TEST_F(DropTest, LongNamesAreKeptWhole)
     std::unique_ptr<QMimeData> m(urls({file}));
     drop(w->DesignCtl, QPoint(60, 60), m.get());
     ASSERT_EQ(pictures().size(), 1);
-    EXPECT_EQ(pictures()[0]->FileName, file);
+    EXPECT_EQ(fileOf(pictures()[0]), file);
 }
 
 TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
@@ -215,7 +222,8 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
     const struct {
         const char* button;
         const char* className;
-    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TImageWW"}, {"BBtnLineYoko", "TLineNW"}};
+    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"},
+                 {"BBtnMlImage", "TMlImageWW"}, {"BBtnContact", "TContactWW"}};
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
         tm->setData(QLatin1String(kToolButtonMime), QByteArray(t.button));
@@ -247,17 +255,17 @@ TEST_F(DropTest, FilesDroppedElsewhereOnTheWindowGoOnThePaperAtThatPoint)
     drop(w.get(), inWindow, m.get());
     ASSERT_EQ(pictures().size(), 1);
     EXPECT_LE((pictures()[0]->pos() - inBase).manhattanLength(), 6);
-    EXPECT_EQ(pictures()[0]->FileName, a);
+    EXPECT_EQ(fileOf(pictures()[0]), a);
 }
 
 TEST_F(DropTest, PicturesOfTheCommandLineAreSortedAndPlacedFromTheirPoint)
 {
     const QString b = photo("B.jpg"), a = photo("a.JPG"), layout = photo("x.cp2");
     w->runCommandLine({b, a, layout});
-    const QList<TImageWW*> p = pictures();
+    const QList<TPhoto*> p = pictures();
     ASSERT_EQ(p.size(), 2);
-    EXPECT_EQ(p[0]->FileName, a);
-    EXPECT_EQ(p[1]->FileName, b);
+    EXPECT_EQ(fileOf(p[0]), a);
+    EXPECT_EQ(fileOf(p[1]), b);
     const QPoint expected = w->DesignCtl->mapFrom(w.get(), QPoint(310, 150));
     EXPECT_LE((p[0]->pos() - expected).manhattanLength(), 6);
     // A layout in a later place is ignored, without a message.
