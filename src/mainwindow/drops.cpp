@@ -11,7 +11,9 @@
 
 #include "browse/sboximagelist.h"
 #include "common/messages.h"
+#include "layout/labeledit.h"
 #include "layout/containerops.h"
+#include "layout/calendarset.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
@@ -196,6 +198,13 @@ const QList<ToolDropRow>& toolDropRows()
          }},
         {"BBtnLineTate", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
              return LineCtlNew(p, at.x(), at.y(), h, 0, nullptr);
+         }},
+        {"BBtnLabel", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             int x = at.x(), y = at.y();
+             return LabelCtlNew(p, x, y, h, 1, 255, true);
+         }},
+        {"BBtnCalendar", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return CalendarCtlNew(p, at.x(), at.y(), h);
          }},
     };
     return rows;

@@ -122,6 +122,7 @@ protected:
     }
     void TearDown() override
     {
+        designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
         if (w)
             w->close();
         w.reset();
@@ -222,6 +223,7 @@ TEST_F(CalendarPageTest, AnniversariesAreStoredWhenTheWindowCloses)
 {
     answer(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("Birthday"));
     page->BtnAddClick();
+    EXPECT_FALSE(designState().DocModified) << "anniversaries are settings, not part of the page";
     w->close();
     w.reset();
     QString v;

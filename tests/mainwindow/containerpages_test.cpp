@@ -33,8 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        // The page is left unsaved: no save question on closing.
-        designState().DocModified = false;
+        designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
         if (w)
             w->close();
         w.reset();

@@ -48,8 +48,9 @@ TEST(DragOver, TheMatrixOfSourcesAndTargets)
         {"picture button on the paper", tool("BBtnImage"), 0, false, false, true},
         {"panel button on the paper", tool("BBtnPanel"), 0, false, false, true},
         {"line buttons on the paper", tool("BBtnLineTate"), 0, false, false, true},
+        {"text button on the paper", tool("BBtnLabel"), 0, false, false, true},
         {"unknown button on the paper", tool("BBtnOther"), 0, false, false, false},
-        {"button whose element does not exist yet", tool("BBtnCalendar"), 0, false, false, false},
+        {"calendar button on the paper", tool("BBtnCalendar"), 0, false, false, true},
         {"thumbnails on the paper", thumbs, 0, false, false, true},
         {"files on a picture", files, 1, false, false, true},
         {"thumbnails on a panel", thumbs, 6, false, false, true},
@@ -223,7 +224,8 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
         const char* button;
         const char* className;
     } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"},
-                 {"BBtnMlImage", "TMlImageWW"}, {"BBtnContact", "TContactWW"}};
+                 {"BBtnLabel", "TLabelNW"}, {"BBtnCalendar", "TImageNW"}, {"BBtnMlImage", "TMlImageWW"},
+                 {"BBtnContact", "TContactWW"}};
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
         tm->setData(QLatin1String(kToolButtonMime), QByteArray(t.button));
@@ -237,12 +239,6 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
         ASSERT_NE(designState().CurrentCtl, nullptr) << t.button;
         EXPECT_STREQ(designState().CurrentCtl->metaObject()->className(), t.className) << t.button;
     }
-    auto* cal = new QMimeData;
-    cal->setData(QLatin1String(kToolButtonMime), QByteArray("BBtnCalendar"));
-    std::unique_ptr<QMimeData> calOwner(cal);
-    QDragEnterEvent over(QPoint(300, 300), Qt::CopyAction, cal, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w->DesignCtl, &over);
-    EXPECT_FALSE(over.isAccepted());
 }
 
 TEST_F(DropTest, FilesDroppedElsewhereOnTheWindowGoOnThePaperAtThatPoint)
