@@ -183,7 +183,7 @@ TEST_F(DesignAreaTest, StoredCalendarDocumentReadsAndPrints)
     ASSERT_EQ(LoadLayoutFile(fixturePath(), &doc, &detail), LoadError::None) << detail.toStdString();
     std::unique_ptr<QWidget> root = readDocument(doc, base);
     ASSERT_TRUE(root);
-    SwapInPage(root.get(), base);
+    SwapInPage(root.get(), base, 0);
     const QList<TImageNW*> cals = calendarsOf(base);
     ASSERT_EQ(cals.size(), 3);
     const TImageNW* line = cals[0];

@@ -128,7 +128,7 @@ TEST_F(LabelDocument, FixturePrintsWithTheScreensLineBreaks)
     EXPECT_GE(down, 1);
     EXPECT_GE(wrapped, 2);
     // On the page, as it is printed.
-    SwapInPage(root.get(), base);
+    SwapInPage(root.get(), base, 0);
 
     // Printed into a PDF at 360 dpi and read back at 96: each label's ink where the screen has it.
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
