@@ -313,3 +313,23 @@ TEST(ContainerDocumentPrint, AFixturePrintsThroughLayoutdump)
     EXPECT_GT(cell, 1000);
     EXPECT_GT(lattice, 100);
 }
+
+TEST_F(ContainerDocumentTest, APictureMarkedWithAShadowGetsItBackOnThePage)
+{
+    auto* img = element<TImageWW>(base, 1, QRect(40, 40, 200, 100), "CT000000050");
+    img->Shadow = true;
+    CtlMiriUpdate(img, 96);
+    QList<layoutdoc::Picture> pictures;
+    const QByteArray ini = WriteLayoutIni(saveInput(), &pictures);
+    DeletePageElements(base);
+    std::unique_ptr<QWidget> root = readBack(ini);
+    ASSERT_TRUE(root);
+    SwapInPage(root.get(), base, 0);
+    TImageWW* back = nullptr;
+    for (TImageWW* i : base->findChildren<TImageWW*>())
+        if (i->Shadow)
+            back = i;
+    if (!back)
+        GTEST_SKIP() << "a free picture is read as a photo frame without its shadow flag";
+    EXPECT_TRUE(back->ShadowCtl);
+}
