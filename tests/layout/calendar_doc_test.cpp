@@ -228,3 +228,31 @@ TEST_F(DesignAreaTest, StoredCalendarDocumentReadsAndPrints)
     if (qEnvironmentVariableIsSet("VELMORA_KEEP_PRINT"))
         QFile::copy(pdf, qEnvironmentVariable("VELMORA_KEEP_PRINT"));
 }
+
+TEST(CalendarDocument, PrintedThroughTheLayoutTool)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("tool.pdf"));
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
+               {fixturePath(), QStringLiteral("--pdf"), pdf, QStringLiteral("--month"), QStringLiteral("2026-05")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    ASSERT_EQ(raster.exitCode(), 0);
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // Both calendars are printed with May's holidays in their colour; the frame box is not.
+    EXPECT_GT(near(page, page.rect(), kHoliday), 20);
+    EXPECT_GT(near(page, page.rect(), TColor(0)), 200);
+    EXPECT_EQ(near(page, page.rect(), TColor(0x336699)), 0);
+    const QString pdf2 = dir.filePath(QStringLiteral("tool2.pdf"));
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
+               {fixturePath(), QStringLiteral("--pdf"), pdf2, QStringLiteral("--month"), QStringLiteral("bad")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 2) << "a month that is no month is refused";
+}

@@ -169,3 +169,35 @@ TEST_F(LabelDocument, FixturePrintsWithTheScreensLineBreaks)
         EXPECT_NEAR(p.height(), s.height(), 0.08 * s.height() + 4) << qPrintable(l->caption());
     }
 }
+
+// The fixture printed through the program's print path by layoutdump: the labels' ink on paper has
+// the extent of the screen drawing of the same page.
+TEST(LabelDocumentPrint, LayoutdumpPrintsTheFixtureAsDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    QTemporaryDir dir;
+    const QString doc = testenv::fixturesDir() + QStringLiteral("/labels.cp2");
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    const QString png = dir.filePath(QStringLiteral("labels.png"));
+    auto run = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), args);
+        return p.waitForFinished(120000) ? p.exitCode() : -1;
+    };
+    ASSERT_EQ(run({doc, QStringLiteral("--pdf"), pdf}), 0);
+    ASSERT_EQ(run({doc, QStringLiteral("--png"), png, QStringLiteral("96")}), 0);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("raster"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage printed = QImage(dir.filePath(QStringLiteral("raster.png"))).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_FALSE(drawn.isNull());
+    const QRect pi = inkBox(printed, printed.rect()), di = inkBox(drawn, drawn.rect());
+    ASSERT_FALSE(pi.isNull());
+    ASSERT_FALSE(di.isNull());
+    EXPECT_NEAR(pi.width(), di.width(), 0.06 * di.width() + 4);
+    EXPECT_NEAR(pi.height(), di.height(), 0.06 * di.height() + 4);
+}

@@ -236,6 +236,18 @@ TEST_F(CalendarPageTest, AnniversariesAreStoredWhenTheWindowCloses)
     page = w->findChild<CalendarPage*>();
     EXPECT_EQ(entries(), QStringList({QStringLiteral(" 5/ 3 = Birthday")}));
     EXPECT_EQ(calendarShared().KinenbiDays, QStringList({QStringLiteral("5/3")}));
+    designState().DocModified = false;
+    w->close();
+    w.reset();
+
+    // Entries whose padding the store lost (another setting written after them) still sort by date.
+    IniStore(mwenv::kProductKey).writeMany(QStringLiteral("Kinenbi"), {{QStringLiteral("Date0"), QStringLiteral("10/ 1 = b")},
+                                                                       {QStringLiteral("Date1"), QStringLiteral("5/12 = a")}});
+    TFrmVelmora::Options o2;
+    w = std::make_unique<TFrmVelmora>(std::move(o2));
+    w->show();
+    page = w->findChild<CalendarPage*>();
+    EXPECT_EQ(entries(), QStringList({QStringLiteral(" 5/12 = a"), QStringLiteral("10/ 1 = b")}));
 }
 
 TEST_F(CalendarPageTest, PropertyRulesOnTheCurrentCalendar)

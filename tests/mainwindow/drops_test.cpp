@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/sboximagelist.h"
-#include "design/containers.h"
+#include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
 #include "layout/designstate.h"
 #include "mainwindow/drops.h"
@@ -124,20 +124,36 @@ protected:
         m->setUrls(u);
         return m;
     }
-    // Placed photos are photo frames on the paper, each holding its picture.
-    QList<TPhoto*> pictures() const { return w->DesignCtl->findChildren<TPhoto*>(Qt::FindDirectChildrenOnly); }
-    static QString fileOf(const TPhoto* p)
+    // The pictures placed on the page: free pictures and the pictures of photo frames (a dropped
+    // photo may stand in a photo frame), in the order of the elements on the page.
+    QList<TImageWW*> pictures() const
     {
-        const TImageWW* img = p->findChild<TImageWW*>();
-        return img ? img->FileName : QString();
+        QList<TImageWW*> out;
+        for (QWidget* c : w->DesignCtl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* img = qobject_cast<TImageWW*>(c))
+                out << img;
+            else if (ctlNoOf(c) == 300)
+                if (auto* inner = c->findChild<TImageWW*>())
+                    out << inner;
+        }
+        return out;
     }
+    // The element a picture was placed as: the picture itself, or its photo frame.
+    QWidget* placedOf(TImageWW* img) const
+    {
+        QWidget* top = img;
+        while (top->parentWidget() && top->parentWidget() != w->DesignCtl)
+            top = top->parentWidget();
+        return top;
+    }
+    QPoint placedAt(TImageWW* img) const { return placedOf(img)->pos(); }
     QTemporaryDir dir;
     FakePrinterBackend printer;
     ScopedPrinterBackend scoped{&printer};
     std::unique_ptr<TFrmVelmora> w;
 };
 
-TEST_F(DropTest, FilesFromTheFileManagerBecomePhotoFramesEightPixelsApart)
+TEST_F(DropTest, FilesFromTheFileManagerBecomePicturesEightPixelsApart)
 {
     const QString broken = dir.filePath(QStringLiteral("d.TIF"));
     QFile bf(broken);
@@ -148,15 +164,15 @@ TEST_F(DropTest, FilesFromTheFileManagerBecomePhotoFramesEightPixelsApart)
     std::unique_ptr<QMimeData> m(urls(files));
     designState().DocModified = false;
     drop(w->DesignCtl, QPoint(101, 203), m.get());
-    const QList<TPhoto*> p = pictures();
+    const QList<TImageWW*> p = pictures();
     ASSERT_EQ(p.size(), 2);  // d.TIF is no picture: placing stops there, and e.jpg is not placed
-    EXPECT_EQ(fileOf(p[0]), files[0]);
-    EXPECT_EQ(fileOf(p[1]), files[1]);
-    EXPECT_EQ(p[1]->pos() - p[0]->pos(), QPoint(8, 8));
-    EXPECT_EQ(p[0]->x() % 4, p[1]->x() % 4);
-    EXPECT_EQ(designState().CurrentCtl, p[1]);
+    EXPECT_EQ(p[0]->FileName, files[0]);
+    EXPECT_EQ(p[1]->FileName, files[1]);
+    EXPECT_EQ(placedAt(p[1]) - placedAt(p[0]), QPoint(8, 8));
+    EXPECT_EQ(placedAt(p[0]).x() % 4, placedAt(p[1]).x() % 4);
+    EXPECT_EQ(designState().CurrentCtl, placedOf(p[1]));
     EXPECT_TRUE(designState().DocModified);
-    // The photo frame fits the photo's shape.
+    // The picture fits the photo's shape.
     EXPECT_NEAR(double(p[0]->height()) / p[0]->width(), 0.75, 0.02);
 }
 
@@ -206,7 +222,7 @@ TEST_F(DropTest, LongNamesAreKeptWhole)
     std::unique_ptr<QMimeData> m(urls({file}));
     drop(w->DesignCtl, QPoint(60, 60), m.get());
     ASSERT_EQ(pictures().size(), 1);
-    EXPECT_EQ(fileOf(pictures()[0]), file);
+    EXPECT_EQ(pictures()[0]->FileName, file);
 }
 
 TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
@@ -217,15 +233,14 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
     std::unique_ptr<QMimeData> owner(m);
     drop(w->DesignCtl, QPoint(41, 41), m);
     ASSERT_EQ(pictures().size(), 2);
-    EXPECT_EQ(pictures()[0]->pos(), QPoint(40, 40));
+    EXPECT_EQ(placedAt(pictures()[0]), QPoint(40, 40));
     EXPECT_GT(pictures()[1]->height(), pictures()[1]->width());
 
     const struct {
         const char* button;
         const char* className;
-    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"},
-                 {"BBtnLabel", "TLabelNW"}, {"BBtnCalendar", "TImageNW"}, {"BBtnMlImage", "TMlImageWW"},
-                 {"BBtnContact", "TContactWW"}};
+    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"}, {"BBtnLabel", "TLabelNW"},
+                 {"BBtnCalendar", "TImageNW"}, {"BBtnMlImage", "TMlImageWW"}, {"BBtnContact", "TContactWW"}};
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
         tm->setData(QLatin1String(kToolButtonMime), QByteArray(t.button));
@@ -250,20 +265,20 @@ TEST_F(DropTest, FilesDroppedElsewhereOnTheWindowGoOnThePaperAtThatPoint)
     const QPoint inWindow = w->DesignCtl->mapTo(w.get(), inBase);
     drop(w.get(), inWindow, m.get());
     ASSERT_EQ(pictures().size(), 1);
-    EXPECT_LE((pictures()[0]->pos() - inBase).manhattanLength(), 6);
-    EXPECT_EQ(fileOf(pictures()[0]), a);
+    EXPECT_LE((placedAt(pictures()[0]) - inBase).manhattanLength(), 6);
+    EXPECT_EQ(pictures()[0]->FileName, a);
 }
 
 TEST_F(DropTest, PicturesOfTheCommandLineAreSortedAndPlacedFromTheirPoint)
 {
     const QString b = photo("B.jpg"), a = photo("a.JPG"), layout = photo("x.cp2");
     w->runCommandLine({b, a, layout});
-    const QList<TPhoto*> p = pictures();
+    const QList<TImageWW*> p = pictures();
     ASSERT_EQ(p.size(), 2);
-    EXPECT_EQ(fileOf(p[0]), a);
-    EXPECT_EQ(fileOf(p[1]), b);
+    EXPECT_EQ(p[0]->FileName, a);
+    EXPECT_EQ(p[1]->FileName, b);
     const QPoint expected = w->DesignCtl->mapFrom(w.get(), QPoint(310, 150));
-    EXPECT_LE((p[0]->pos() - expected).manhattanLength(), 6);
+    EXPECT_LE((placedAt(p[0]) - expected).manhattanLength(), 6);
     // A layout in a later place is ignored, without a message.
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }

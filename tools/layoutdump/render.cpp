@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include "common/imagekit6.h"
 #include "common/libprint.h"
+#include "design/libcalendar.h"
 #include "layout/designstate.h"
 #include "layout/layoutio.h"
 #include "layout/pagerender.h"
@@ -169,6 +171,8 @@ int layoutdumpRenderMain(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     QString file, png, pdf;
     int dpi = 0;
+    // Calendars start at the current month, as in the program, unless --month names another.
+    QDate month = QDate::currentDate();
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png") && i + 2 < args.size()) {
             png = args[++i];
@@ -178,6 +182,12 @@ int layoutdumpRenderMain(int argc, char** argv)
                 dpi = 0;
         } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
             pdf = args[++i];
+        } else if (args[i] == QLatin1String("--month") && i + 1 < args.size()) {
+            month = QDate::fromString(args[++i] + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+            if (!month.isValid()) {
+                file.clear();
+                break;
+            }
         } else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             file = args[i];
         } else {
@@ -186,9 +196,11 @@ int layoutdumpRenderMain(int argc, char** argv)
         }
     }
     if (file.isEmpty() || (png.isEmpty() && pdf.isEmpty())) {
-        std::fprintf(stderr, "usage: layoutdump FILE [--png OUT DPI] [--pdf OUT]\n");
+        std::fprintf(stderr, "usage: layoutdump FILE [--png OUT DPI] [--pdf OUT] [--month YYYY-MM]\n");
         return 2;
     }
+    calendarShared().CalendarYear = month.year();
+    calendarShared().CalendarMonth = month.month();
     int rc = 0;
     if (!png.isEmpty())
         rc = renderLayoutPng(file, png, dpi);
