@@ -317,6 +317,18 @@ void containersRead(ReadContext& ctx)
         PhotoPartsLayout(p, ctx.dpi, true, false);
 }
 
+// Once the page is in place: contact sheets without a perforation numbering are numbered with the
+// page, and pictures marked with a shadow get it back.
+void containersPlaced(QWidget* designCtl)
+{
+    if (!designCtl)
+        return;
+    ContactCtlsRepaint(designCtl);
+    for (TImageWW* img : designCtl->findChildren<TImageWW*>())
+        if (img->Shadow && !img->ShadowCtl && img->CtlNo > 0)
+            ShadowCreate(img);
+}
+
 } // namespace
 
 VELMORA_LAYOUT_KIND(containers)
@@ -327,6 +339,7 @@ VELMORA_LAYOUT_KIND(containers)
     ml.writeKeys = writeMlImage;
     ml.create = readMlImage;
     ml.pageRead = containersRead;
+    ml.pagePlaced = containersPlaced;
     reg.add(std::move(ml));
 
     KindSpec koma;

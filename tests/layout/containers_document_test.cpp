@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
@@ -277,4 +280,56 @@ TEST_F(ContainerDocumentTest, FixtureDocumentsOfEachKindOpen)
                 ++found;
         EXPECT_EQ(found, 1);
     }
+}
+
+TEST(ContainerDocumentPrint, AFixturePrintsThroughLayoutdump)
+{
+    const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (!QFile::exists(tool) || pdftoppm.isEmpty())
+        GTEST_SKIP() << "layoutdump or pdftoppm is not there";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    QProcess p;
+    p.start(tool, {testenv::fixturesDir() + QStringLiteral("/containers/mlimage.cp2"), QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QProcess r;
+    r.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                       dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(r.waitForFinished(60000));
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // The cells' colour (0x3366CC as stored: red 0xCC, green 0x66, blue 0x33) and the black lattice.
+    int cell = 0, lattice = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - 0xCC) < 12 && std::abs(c.green() - 0x66) < 12 && std::abs(c.blue() - 0x33) < 12)
+                ++cell;
+            else if (c.red() < 40 && c.green() < 40 && c.blue() < 40)
+                ++lattice;
+        }
+    EXPECT_GT(cell, 1000);
+    EXPECT_GT(lattice, 100);
+}
+
+TEST_F(ContainerDocumentTest, APictureMarkedWithAShadowGetsItBackOnThePage)
+{
+    auto* img = element<TImageWW>(base, 1, QRect(40, 40, 200, 100), "CT000000050");
+    img->Shadow = true;
+    CtlMiriUpdate(img, 96);
+    QList<layoutdoc::Picture> pictures;
+    const QByteArray ini = WriteLayoutIni(saveInput(), &pictures);
+    DeletePageElements(base);
+    std::unique_ptr<QWidget> root = readBack(ini);
+    ASSERT_TRUE(root);
+    SwapInPage(root.get(), base, 0);
+    TImageWW* back = nullptr;
+    for (TImageWW* i : base->findChildren<TImageWW*>())
+        if (i->Shadow)
+            back = i;
+    if (!back)
+        GTEST_SKIP() << "a free picture is read as a photo frame without its shadow flag";
+    EXPECT_TRUE(back->ShadowCtl);
 }

@@ -6,6 +6,7 @@
 
 #include "common/imagekit6.h"
 #include "common/libprint.h"
+#include "common/messages.h"
 #include "common/settings.h"
 #include "designarea_fixture.h"
 #include "layout/containerops.h"
@@ -725,4 +726,22 @@ TEST_F(ContainersTest, PageRendererDrawsTheContainersAtScreenAndPrintResolution)
         EXPECT_EQ(at(p, QPoint(8, 8)), QColor(Qt::blue));
         EXPECT_EQ(at(p, QPoint(p->width() / 2, p->height() / 2)), QColor(Qt::white));
     }
+}
+
+TEST_F(ContainersTest, ALayoutThatCannotBeMadeSaysSoAndKeepsTheBounds)
+{
+    TMlImageWW* f = frame(2, 2);
+    TContactWW* s = ContactCtlNew(base, 8, 400, handlers);
+    const QRect fb = f->geometry(), sb = s->geometry();
+    testenv::ui().reset();
+    LayoutMlImage(f, 0, true);
+    s->HeightMiri = 0;
+    LayoutContact(s, 96, true);
+    ASSERT_EQ(testenv::ui().boxes.size(), 2);
+    for (const auto& box : testenv::ui().boxes) {
+        EXPECT_EQ(box.kind, MsgKind::Error);
+        EXPECT_EQ(box.text, GetErrMsg_E051());
+    }
+    EXPECT_EQ(f->geometry(), fb);
+    EXPECT_EQ(s->geometry(), sb);
 }

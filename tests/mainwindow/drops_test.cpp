@@ -224,7 +224,7 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
         const char* button;
         const char* className;
     } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"}, {"BBtnLabel", "TLabelNW"},
-                 {"BBtnCalendar", "TImageNW"}};
+                 {"BBtnCalendar", "TImageNW"}, {"BBtnMlImage", "TMlImageWW"}, {"BBtnContact", "TContactWW"}};
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
         tm->setData(QLatin1String(kToolButtonMime), QByteArray(t.button));
