@@ -181,7 +181,7 @@ TEST_F(ExifLabelPage, PhotoTextsReachTheLayoutTextOnlyEscaped)
         ASSERT_EQ(ini.sections.size(), 2u) << text.constData();
         for (const QByteArray& line : text.split('\n'))
             EXPECT_FALSE(line.startsWith("[Section]") || line.startsWith("Evil=")) << line.constData();
-        EXPECT_EQ(text.count("[Head]"), 1) << text.constData();
+        EXPECT_EQ(text.count("\n[Head]"), 0) << text.constData();
         ReadContext ctx;
         ctx.root = base;
         SectionReader r(ini.sections.back(), ctx);
