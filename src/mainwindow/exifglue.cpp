@@ -166,6 +166,9 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
 void AttachExifGlue(TFrmVelmora& w)
 {
     InstallExifLabelHooks();
+    w.commandsReady({QStringLiteral("BBtnExif"), QStringLiteral("SBtnExifTitle"), QStringLiteral("SBtnExifULine"),
+                     QStringLiteral("SBtnExif1Gyou"), QStringLiteral("SBtnWidthAut"), QStringLiteral("EdtTitleWidth"),
+                     QStringLiteral("EdtExifWidth")});
     TFrmExifDisplay* panel = w.FrmExifDisplay1;
     TFram_LenDB* lens = w.Fram_LenDB1;
     QPointer<TFrmVelmora> wp(&w);
