@@ -201,13 +201,16 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
         auto* cell = new QWidget(inner);
         cell->setFixedSize(14, rowH);
         auto* cl = new QVBoxLayout(cell);
-        cl->setContentsMargins(1, 3, 1, 3);
+        cl->setContentsMargins(1, 1, 1, 2);
+        b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #a0a0a0;background:#404040;}"
+                                        "QToolButton:checked{background:#ff8c40;border-color:#ffd0a0;}"));
         cl->addWidget(b);
         toggles->addWidget(cell);
         SelButtons << b;
     }
     toggles->addStretch();
     h->addLayout(toggles);
+    h->setAlignment(toggles, Qt::AlignTop);
     SGrdExif = new QTableWidget(kRows, 2, inner);
     SGrdExif->setObjectName(QStringLiteral("SGrdExif"));
     SGrdExif->horizontalHeader()->hide();
@@ -220,7 +223,9 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     SGrdExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGrdExif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrdExif->setFixedHeight(rowH * kRows + 2);
-    h->addWidget(SGrdExif, 1);
+    SGrdExif->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGrdExif->setFrameShape(QFrame::NoFrame);
+    h->addWidget(SGrdExif, 1, Qt::AlignTop);
     SBoxExif->setWidget(inner);
     v->addWidget(SBoxExif, 1);
 
@@ -553,7 +558,7 @@ void TFrmExifDisplay::SetGridFromExif(int)
             setCell(row, 1, TargetControl ? GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")) : QString());
     }
     GroupBtnSet();
-    SGrdExif->setCurrentCell(0, 1);
+    SGrdExif->setCurrentCell(0, 0);
     SBtnEnableSet();
 }
 
@@ -674,7 +679,7 @@ void TFrmExifDisplay::moveRow(int r, int m)
     SelButtons[r]->setChecked(SwapDown);
     SelFlags[size_t(g * kRows + m)] = SelFlags[size_t(g * kRows + r)];
     SelFlags[size_t(g * kRows + r)] = SwapDown;
-    SGrdExif->setCurrentCell(m, 1);
+    SGrdExif->setCurrentCell(m, 0);
     SBtnEnableSet();
     SetChanged = true;
     emit setChanged();

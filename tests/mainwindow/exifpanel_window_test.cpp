@@ -43,6 +43,18 @@ QString pdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// With VELMORA_SHOTS set to a folder (and a real display), the screen is captured there.
+void shot(const char* name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
+    if (dir.isEmpty())
+        return;
+    for (int i = 0; i < 20; ++i)
+        QTest::qWait(25);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                 dir + QStringLiteral("/exifpanel-") + QLatin1String(name) + QStringLiteral(".png")});
+}
+
 class ExifWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -125,6 +137,9 @@ TEST_F(ExifWindowTest, PhotosOfEachMakerAreShownLabelledAndPrinted)
         EXPECT_EQ(panel->valueCell(model), pic->ImageExif.M_MODEL);
         EXPECT_FALSE(pic->ImageExif.M_MODEL.isEmpty());
         models << pic->ImageExif.M_MODEL.trimmed();
+        if (QLatin1String(m.group) == QLatin1String("NIKON") || QLatin1String(m.group) == QLatin1String("CANON") ||
+            QLatin1String(m.group) == QLatin1String("OLYMPUS"))
+            shot(QByteArray(m.group).toLower().constData());
         // The checked rows become a title and a value label each, side by side, 2 pixels apart.
         for (int r = 0; r < panel->KoumokuCount; ++r)
             if (panel->SelButtons[r]->isChecked())
@@ -134,7 +149,7 @@ TEST_F(ExifWindowTest, PhotosOfEachMakerAreShownLabelledAndPrinted)
         const QStringList keys = panel->GetExifKoumokuList_Form_StringGrid();
         ASSERT_EQ(keys.size(), 2);
         const int before = int(exifLabels(w->DesignCtl).size());
-        const int made = w->DragDropExif(w->DesignCtl, 0, QPoint(300, y));
+        const int made = w->DragDropExif(w->DesignCtl, 0, QPoint(480, y));
         EXPECT_EQ(made, 4);
         const QList<TLabelNW*> all = exifLabels(w->DesignCtl);
         ASSERT_EQ(all.size(), before + 4);
@@ -151,8 +166,10 @@ TEST_F(ExifWindowTest, PhotosOfEachMakerAreShownLabelledAndPrinted)
             EXPECT_EQ(title->caption(), exifSingleLabelText(keys[i], true, pic->ImageExif, pic->ImageExifTitle));
         }
         EXPECT_EQ(mine[2]->geometry().top(), mine[1]->geometry().bottom() + 1 + 2);
-        y += 110;
+        y += 150;
     }
+    SelectionClear();
+    shot("page");
     // The page with every maker's labels, printed.
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     ASSERT_TRUE(printPdf(pdf));
