@@ -132,6 +132,11 @@ TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
     connect(BBtnMoveDown, &QToolButton::clicked, this, &TFrmFileGets2::BBtnMoveDownClick);
     connect(CBoxPreview, &QCheckBox::clicked, this, &TFrmFileGets2::CBoxPreviewClick);
     connect(FileListView, &QListWidget::itemClicked, this, &TFrmFileGets2::FileListViewClick);
+    // Up and Down in the list preview the entry they move to.
+    connect(FileListView, &QListWidget::currentRowChanged, this, [this] {
+        if (FileListView->hasFocus())
+            FileListViewClick();
+    });
     connect(FileListView, &QListWidget::itemSelectionChanged, this, [this] {
         LblImageN->setText(QString::number(FileListView->selectedItems().size()) + CountSuffix);
     });

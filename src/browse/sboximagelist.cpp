@@ -293,6 +293,12 @@ void TFramSBoxImageList::restartThumbnails()
     const int s = SBoxImage->cellSide();
     if (s == m_side && m_side != 0)
         return;
+    // Not laid out yet (or collapsed): the thumbnails wait for a real cell size.
+    if (s < 16) {
+        m_side = 0;
+        m_loader.stop();
+        return;
+    }
     m_side = s;
     for (ThumbResult& t : m_thumbs)
         t.state = ThumbState::Pending;

@@ -166,9 +166,11 @@ void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRec
         nf = 0.2;
         df = 0.4;
     } else if (yearFlg) {
+        // Below the year row the months share the rest: two months get 0.16 and 0.24 each, more
+        // months the same proportions of a smaller share, so that every month stays on the element.
         yf = 0.2;
-        nf = 0.16;
-        df = 0.24;
+        nf = 0.32 / months;
+        df = 0.48 / months;
     }
     const int yearH = rnd(H * yf), nameH = rnd(H * nf), dayH = rnd(H * df);
     int A = 0, B = 0, D = 0;

@@ -163,16 +163,22 @@ QRect mlImageCaptionRect(const MlImageParams& p, int dpi, int g, int r, int h, i
     }
 }
 
+// A lattice piece stands on the grid line inside a merged group: a vertical one along the right
+// edge of column r, a horizontal one along the bottom edge of row g, reaching one lattice width
+// beyond the group on both ends. Without captions this is the lattice the frame shows between
+// unmerged cells; with captions the line follows the cell edges (the captions of a group are one band).
 QRect mlImageLatticeV(const MlImageParams& p, int dpi, int r, int g0, int v)
 {
     const MlImagePx x = mlImagePixels(p, dpi);
-    return QRect((x.CW + x.L) * (r + 1), x.TO + (x.L + x.CH) * g0, x.L, v * x.CH + x.L * (v + 1));
+    const QRect span = mlImageOuterRect(p, dpi, g0, r, 1, v);
+    return QRect(span.left() + x.CW, span.top() - x.L, x.L, span.height() + 2 * x.L);
 }
 
 QRect mlImageLatticeH(const MlImageParams& p, int dpi, int g, int r0, int h)
 {
     const MlImagePx x = mlImagePixels(p, dpi);
-    return QRect((x.CW + x.L) * r0, x.TO + (x.L + x.CH) * (g + 1), h * x.CW + x.L * (h + 1), x.L);
+    const QRect span = mlImageOuterRect(p, dpi, g, r0, h, 1);
+    return QRect(span.left() - x.L, span.top() + x.CH, span.width() + 2 * x.L, x.L);
 }
 
 int mlImageSpanColumns(const MlImageParams& p, int dpi, int width)

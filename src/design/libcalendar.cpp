@@ -282,6 +282,16 @@ QString KinenbiEntryKey(const QString& entry)
     return CalendarDayKey(month, day);
 }
 
+QString KinenbiEntryNormalized(const QString& entry)
+{
+    const QString key = KinenbiEntryKey(entry);
+    if (key.isEmpty())
+        return entry;
+    const int slash = static_cast<int>(key.indexOf(u'/'));
+    return KinenbiEntryText(key.left(slash).toInt(), key.mid(slash + 1).toInt(),
+                            entry.mid(entry.indexOf(u'=') + 1).trimmed());
+}
+
 bool BuildKinenbiDays()
 {
     CalendarShared& s = calendarShared();

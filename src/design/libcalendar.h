@@ -79,6 +79,10 @@ bool WriteKinenbi(const QString& keyPath);
 // last two characters before "/" and before "=", read as numbers, so "05/03" is 3 May. Empty when
 // the entry has no "/" or "=", or when either part is not a number.
 QString KinenbiEntryKey(const QString& entry);
+// The entry in the list's own form (month and day right-aligned in two characters, " = ", the
+// trimmed name), so that entries whose spaces were lost on the way through the store sort by date
+// again; an entry without a readable date is returned as it is.
+QString KinenbiEntryNormalized(const QString& entry);
 // Rebuilds KinenbiDays from KinenbiList.
 bool BuildKinenbiDays();
 // The entry text of the anniversary list: month and day right-aligned in two characters.

@@ -2,6 +2,7 @@
 #include "common/messages.h"
 #include "layout/containerops.h"
 #include "layout/containers_internal.h"
+#include "layout/labeledit.h"
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
@@ -126,7 +127,32 @@ void ContainerLayoutError()
 
 std::function<QObject*(QWidget*, int, const QString&)>& containerLabelCreator()
 {
-    static std::function<QObject*(QWidget*, int, const QString&)> f;
+    // Title and caption labels are text labels made with the label settings, horizontal, transparent
+    // and plain, acting on their container when pressed.
+    static std::function<QObject*(QWidget*, int, const QString&)> f = [](QWidget* base, int kind,
+                                                                        const QString& text) -> QObject* {
+        const DesignProps* bd = designProps(base);
+        if (!bd)
+            return nullptr;
+        ElementHandlers h;
+        if (const DesignProps* cd = designProps(bd->MlImageOya))
+            h.mouse = cd->Mouse;
+        const QPointer<QObject> keep = ds().CurrentCtl;
+        int x = 0, y = 0;
+        TLabelNW* l = LabelCtlNew(base, x, y, h, 0, 255, true);
+        ds().CurrentCtl = keep;
+        if (!l)
+            return nullptr;
+        l->CtlNo = kind;
+        l->TateYokoKbn = true;
+        l->Gyoukan = 0;
+        l->Font.Bold = l->Font.Italic = l->Font.StrikeOut = false;
+        l->UnderLine = false;
+        l->setTransparent(true);
+        l->CanMoveFlg = true;
+        l->setCaption(text);
+        return l;
+    };
     return f;
 }
 

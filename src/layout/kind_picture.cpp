@@ -9,8 +9,12 @@
 #include "design/designcontrol.h"
 #include "exif/exiftexts.h"
 #include "exif/exiftypes.h"
+#include "common/libprint.h"
+#include "layout/containerops.h"
+#include "layout/designstate.h"
 #include "layout/layoutkinds.h"
 #include "layout/pictureload.h"
+#include "layout/selection.h"
 
 using namespace layoutkinds;
 
@@ -204,8 +208,10 @@ QObject* readPicture(SectionReader& r, QWidget* parent, ReadContext& ctx)
                 // compressing the decoded copy once more.
                 img->setProperty(kEmbeddedJpegProperty, jpeg);
                 img->setProperty(kEmbeddedHandleProperty, static_cast<uint>(img->hImage));
-                img->PhotoWidth = size.width();
-                img->PhotoHeight = size.height();
+                // The embedded copy is the turned picture; the photo's own size is before the turn.
+                const bool quarter = img->Rotate == 9000 || img->Rotate == 27000;
+                img->PhotoWidth = quarter ? size.height() : size.width();
+                img->PhotoHeight = quarter ? size.width() : size.height();
                 img->DisplayLongSide = std::max(size.width(), size.height());
                 if (ctx.progress)
                     ctx.progress(1);
@@ -224,6 +230,45 @@ QObject* readPicture(SectionReader& r, QWidget* parent, ReadContext& ctx)
     return img;
 }
 
+// A free picture, or one placed on a panel or picture inside a container, stands in a photo frame
+// made around it at its place on its parent. The pictures are marked while the page is read and
+// wrapped once the page is in place (a frame is laid out on the real design area), after the name
+// counter passed every name the document holds.
+constexpr char kWrapProperty[] = "vmWrapInPhotoFrame";
+
+void markFreePictures(ReadContext& ctx)
+{
+    if (ctx.oldText || !ctx.root)
+        return;
+    for (TImageWW* img : ctx.root->findChildren<TImageWW*>()) {
+        const int pk = ctlNoOf(img->parentWidget());
+        if (img->CtlNo == 1 || pk == 151 || pk == 156 || pk == 251 || pk == 256)
+            img->setProperty(kWrapProperty, true);
+    }
+}
+
+void wrapMarkedPictures(QWidget* designCtl)
+{
+    QList<QPointer<TImageWW>> marked;
+    for (TImageWW* img : designCtl->findChildren<TImageWW*>())
+        if (img->property(kWrapProperty).toBool())
+            marked << img;
+    for (const QPointer<TImageWW>& img : marked) {
+        if (!img)
+            continue;
+        img->setProperty(kWrapProperty, QVariant());
+        const bool print = img->PrintFlg, tate = img->TateVisible, yoko = img->YokoVisible;
+        if (TPhoto* frame = PhotoCtlFromImage(img->parentWidget(), img, img->x(), img->y())) {
+            frame->PrintFlg = print;
+            frame->TateVisible = tate;
+            frame->YokoVisible = yoko;
+            CtlDeselect(frame);
+        }
+    }
+    if (!marked.isEmpty())
+        SelectionClear();
+}
+
 } // namespace
 
 VELMORA_LAYOUT_KIND(picture)
@@ -234,5 +279,7 @@ VELMORA_LAYOUT_KIND(picture)
     k.oldClassNames = {QStringLiteral("TImageWW")};
     k.writeKeys = writePicture;
     k.create = readPicture;
+    k.pageRead = markFreePictures;
+    k.pagePlaced = wrapMarkedPictures;
     reg.add(std::move(k));
 }

@@ -88,6 +88,7 @@ QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* 
     wr.ctx.paperOffset = in.paperOffset;
     wr.ctx.programFolder = in.programFolder;
     wr.ctx.pictures = &shown;
+    wr.ctx.progress = in.progress;
     if (in.designCtl)
         wr.writeChildren(in.designCtl);
     QList<layoutdoc::Picture> pics;
@@ -222,6 +223,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     ctx.portrait = in.portrait;
     ctx.programFolder = in.programFolder;
     ctx.handlers = in.handlers;
+    ctx.progress = in.progress;
     ctx.foreign = !doc.ini.ours;
     ctx.messages = doc.messages;
     if (!ctx.oldText) {
@@ -286,7 +288,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     return true;
 }
 
-void SwapInPage(QWidget* root, QWidget* designCtl)
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
 {
     if (!root || !designCtl)
         return;
@@ -300,6 +302,10 @@ void SwapInPage(QWidget* root, QWidget* designCtl)
             w->setVisible(shown);
         }
     }
+    designState().CtlNameCounter = std::max(designState().CtlNameCounter, nameCounter);
+    for (const KindSpec& k : registry().kinds())
+        if (k.pagePlaced)
+            k.pagePlaced(designCtl);
     std::function<void(QObject*)> hints = [&](QObject* container) {
         for (QObject* c : designChildren(container)) {
             if (designProps(c))

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "layout/creation.h"
@@ -28,6 +29,7 @@ struct LayoutSaveInput {
     layoutdoc::Header header;    // paper, design colour, zoom, contact rotation
     QByteArray printerBlock;     // the current printer's settings block (kind 1 only)
     QImage preview;              // the page preview (scaled to the kind's long side here)
+    std::function<void(int)> progress;  // advances of the progress bar while writing; may be empty
 };
 
 // The layout INI text of the page (our form: "[Head]" with the text marker and "ThumbCnt" first,
@@ -67,6 +69,7 @@ struct PageBuildInput {
     bool portrait = true;
     QString programFolder;
     ElementHandlers handlers;
+    std::function<void(int)> progress;  // advances of the progress bar while reading; may be empty
 };
 
 // Builds every element of the document below a new detached root widget (of designSize). False,
@@ -75,7 +78,8 @@ struct PageBuildInput {
 bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::unique_ptr<QWidget>* root,
                      int* nameCounter, QStringList* messages, QString* detail);
 
-// Moves the elements of a built page onto the design base, in their order; hints are rebuilt.
-void SwapInPage(QWidget* root, QWidget* designCtl);
+// Moves the elements of a built page onto the design base, in their order, raises the name counter
+// to nameCounter, runs the kinds' steps for a placed page and rebuilds the hints.
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter);
 // Deletes every element of the design base.
 void DeletePageElements(QWidget* designCtl);

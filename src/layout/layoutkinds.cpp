@@ -206,16 +206,14 @@ QByteArray SectionWriter::formatFloat(double value)
         return "0";
     if (value == 0)
         return "0";  // also for -0
-    char buf[64];
-    // Shortest text that reads back to the same number, at most 15 significant digits, no exponent
-    // for the magnitudes a page holds.
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    char buf[400];
+    // The shortest text that reads back as the very same number, so that a page read and written
+    // again gives the same text; no exponent.
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general);
     QByteArray s(buf, r.ptr - buf);
     if (s.contains('e')) {
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 10);
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
         s = QByteArray(buf, r.ptr - buf);
-        while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
-            s.chop(1);
     }
     return s;
 }

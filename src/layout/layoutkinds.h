@@ -85,7 +85,8 @@ public:
     void writeInt(const char* key, long long value);
     void writeBool(const char* key, bool value);
     void writeColor(const char* key, TColor value) { writeInt(key, static_cast<int>(value.value)); }
-    // Shortest text of at most 15 significant digits with "." (a value that is not finite writes 0).
+    // The shortest text that reads back as the same number, with "." and no exponent (a value that
+    // is not finite writes 0).
     void writeFloat(const char* key, double value);
     void writeString(const char* key, const QString& value);
 
@@ -137,11 +138,6 @@ inline constexpr double kMaxMm = 2000.0;
 // it still shows that image, the writer stores the same bytes again.
 inline constexpr char kEmbeddedJpegProperty[] = "vmEmbeddedJpeg";
 inline constexpr char kEmbeddedHandleProperty[] = "vmEmbeddedHandle";
-
-struct EmbeddedPicture {
-    QString name;     // the element's name (at most 11 characters)
-    QByteArray jpeg;  // the display image as JPEG
-};
 
 struct WriteContext {
     int dpi = 96;              // design resolution of the pass: Trunc(ScreenPpi * DesignZoom / 100)
@@ -214,6 +210,9 @@ struct KindSpec {
     std::function<QObject*(SectionReader& r, QWidget* parent, ReadContext& ctx)> create;
     // Called once after every section was read (links between elements); may be empty.
     std::function<void(ReadContext& ctx)> pageRead;
+    // Called once the read page stands on the design base (steps that need the real design area,
+    // with the name counter already past every name read); may be empty.
+    std::function<void(QWidget* designCtl)> pagePlaced;
 };
 
 class Registry {

@@ -73,8 +73,20 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
     if (!printer || !designState().DesignCtl)
         return PrintResult::Failed;
     JobScope scope(progress);
-    // Borderless: the printable area is the whole sheet.
+    // Borderless: the printable area is the whole sheet, for this job only.
     const QPoint offset = printer->pageLayout().paintRectPixels(printer->resolution()).topLeft();
+    struct FullPage {
+        QPrinter* p;
+        bool was;
+        QPageLayout layout;
+        ~FullPage()
+        {
+            if (!was) {
+                p->setPageLayout(layout);
+                p->setFullPage(false);
+            }
+        }
+    } fullPage{printer, printer->fullPage(), printer->pageLayout()};
     if (offset.x() <= 2 && offset.y() <= 2) {
         printer->setFullPage(true);
         printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);

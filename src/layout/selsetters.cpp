@@ -1,5 +1,6 @@
 #include "layout/selsetters.h"
 
+#include "design/containers.h"
 #include "design/labelcontrol.h"
 #include "layout/designstate.h"
 #include "layout/labeledit.h"
@@ -181,8 +182,8 @@ void SelFrameColorSet(QObject* start, TColor color, int part)
         bool done = true;
         if (k == 110 && part == 110) {
             paint(w);
-            if (w->MlImageOya)
-                w->MlImageOya->setProperty("TitleColor", QVariant::fromValue(color.value));
+            if (auto* frame = qobject_cast<TMlImageWW*>(w->MlImageOya.data()))
+                frame->TitleColor = color;
             markContainer(w);
         } else if (k == 120 && part == 120) {
             paint(w);
@@ -205,8 +206,8 @@ void SelFrameColorSet(QObject* start, TColor color, int part)
             markContainer(w);
         } else if (k == 320) {
             paint(w);
-            if (w->MlImageOya)
-                w->MlImageOya->setProperty("CaptionColor", QVariant::fromValue(color.value));
+            if (auto* photo = qobject_cast<TPhoto*>(w->MlImageOya.data()))
+                photo->CaptionColor = color;
             w->ChangeFlg = true;
         } else {
             done = false;

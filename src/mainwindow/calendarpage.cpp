@@ -489,7 +489,7 @@ void CalendarPage::KinenbiLBox2StringList(int direction)
     if (direction == 0) {
         LBoxKinenbi->clear();
         for (const QString& e : s.KinenbiList)
-            addSorted(e);
+            addSorted(KinenbiEntryNormalized(e));
         updateAddEnabled();
         LBoxKinenbiClick();
     } else {

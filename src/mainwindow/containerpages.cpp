@@ -1,6 +1,7 @@
 #include "mainwindow/containerpages.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -24,6 +25,7 @@
 #include "layout/selection.h"
 #include "mainwindow/containerpagechecks.h"
 #include "mainwindow/designmouse.h"
+#include "mainwindow/drops.h"
 #include "mainwindow/frmvelmora.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
@@ -595,12 +597,6 @@ void bindContactPage()
         });
     }
     if (auto* c = comp<QComboBox>("CBoxAspect")) {
-        const QStringList items{QStringLiteral("Auto"), QStringLiteral("3:2"),  QStringLiteral("4:3"),
-                                QStringLiteral("1:1"),  QStringLiteral("5:4"),  QStringLiteral("7:6"),
-                                QStringLiteral("16:9"), QStringLiteral("65:24")};
-        for (int i = 0; i < c->count() && i < items.size(); ++i)
-            if (c->itemText(i).isEmpty())
-                c->setItemText(i, items[i]);
         QObject::connect(c, &QComboBox::activated, c, [](int index) {
             static const int types[] = {99, 10, 11, 12, 13, 14, 15, 16};
             if (index < 0 || index > 7)
@@ -959,6 +955,80 @@ void AttachContainerPages(TFrmVelmora& w)
     ReadContactParam();
     ReadPhotoParam();
     ds().ToolEventsEnabled = saved;
+    // Merge, split, turn and mirror from the menus, the pop-up menus and the tool buttons.
+    const std::pair<const char*, int> mergeCmds[] = {{"KomaRenketu", 1}, {"KomaRenketu2", 2}, {"KomaKaijyo", 0}};
+    for (const auto& [cmd, mode] : mergeCmds) {
+        const int m = mode;
+        for (const QString& name : {QStringLiteral("MMenu_Syoshiki_") + QLatin1String(cmd),
+                                    QStringLiteral("PopMenuMlImage_") + QLatin1String(cmd)}) {
+            auto* a = w.comp<QAction>(name);
+            if (!a)
+                continue;
+            w.enableComponent(a);
+            QObject::connect(a, &QAction::triggered, a, [m] {
+                TMlImageWW* f = currentFrame();
+                if (!f) {
+                    ui().beep();
+                    return;
+                }
+                const int dpi = DesignDpi();
+                apply([&] {
+                    if (m == 1)
+                        KomaRenketu(f, 1, dpi);
+                    else if (m == 2)
+                        KomaRenketu2(f, dpi);
+                    else
+                        KomaKaijyo(f, dpi);
+                });
+            });
+        }
+    }
+    struct Turn {
+        const char* name;
+        int angle;
+        bool x, y;
+    };
+    const Turn turns[] = {{"Rotate90", 9000, false, false}, {"Rotate180", 18000, false, false},
+                          {"Rotate270", 27000, false, false}, {"TurnX", 0, true, false}, {"TurnY", 0, false, true}};
+    for (const Turn& t : turns) {
+        QStringList names{QStringLiteral("MMenu_Syoshiki_Image_") + QLatin1String(t.name),
+                          QStringLiteral("SBtn") + QLatin1String(t.name)};
+        for (const char* menu : {"PopMenuSet", "PopMenuImage", "PopMenuMlImage", "PopMenuContact"})
+            names << QLatin1String(menu) + u'_' + QLatin1String(t.name);
+        const Turn turn = t;
+        auto run = [turn] {
+            if (!root() || ds().PhotoTrimMode) {
+                ui().beep();
+                return;
+            }
+            apply([&] { ImageCtlRotateSelected(root(), turn.angle, turn.x, turn.y); });
+        };
+        for (const QString& name : names) {
+            QObject* o = w.component(name);
+            if (auto* a = qobject_cast<QAction*>(o)) {
+                w.enableComponent(a);
+                QObject::connect(a, &QAction::triggered, a, run);
+            } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                w.enableComponent(b);
+                QObject::connect(b, &QAbstractButton::clicked, b, run);
+            }
+        }
+    }
+    // Photos dropped on a container part fill its cells from that cell on.
+    dropHooks().fillContainer = [](QObject* target, const QStringList& files) {
+        const DesignProps* d = designProps(target);
+        if (!d)
+            return;
+        QObject* container = d->MlImageOya ? d->MlImageOya.data() : target;
+        if (auto* f = qobject_cast<TMlImageWW*>(container))
+            LoadMlImageImages(f, files, d->KomaNo, 0);
+        else if (auto* s = qobject_cast<TContactWW*>(container))
+            LoadContactImages(s, files, d->KomaNo, 0);
+        else if (auto* p = qobject_cast<TPhoto*>(container))
+            LoadPhotoImage(p, files, 0);
+        else
+            ui().beep();
+    };
     // The current element fills its page and opens it.
     DesignMouse& m = designMouse();
     auto previous = m.hooks.settingsPage;

@@ -11,6 +11,9 @@
 
 #include "browse/sboximagelist.h"
 #include "common/messages.h"
+#include "layout/labeledit.h"
+#include "layout/containerops.h"
+#include "layout/calendarset.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
@@ -175,9 +178,17 @@ bool dragOverAccepts(const DragInfo& drag, int k, bool cellHasPicture, bool exif
 const QList<ToolDropRow>& toolDropRows()
 {
     static const QList<ToolDropRow> rows = {
-        // On the paper the picture button makes a photo frame once those exist; until then a picture.
+        // The picture button makes a picture in an empty cell and a photo frame anywhere else.
         {"BBtnImage", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
-             return ImageCtlNew(p, at.x(), at.y(), h);
+             if (in(ctlNoOf(p), {131, 210}))
+                 return ImageCtlNew(p, at.x(), at.y(), h);
+             return PhotoCtlNew(p, at.x(), at.y(), h);
+         }},
+        {"BBtnMlImage", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return MlImageCtlNew(p, at.x(), at.y(), h);
+         }},
+        {"BBtnContact", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return ContactCtlNew(p, at.x(), at.y(), h);
          }},
         {"BBtnPanel", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
              return PanelCtlNew(p, at.x(), at.y(), h);
@@ -187,6 +198,13 @@ const QList<ToolDropRow>& toolDropRows()
          }},
         {"BBtnLineTate", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
              return LineCtlNew(p, at.x(), at.y(), h, 0, nullptr);
+         }},
+        {"BBtnLabel", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             int x = at.x(), y = at.y();
+             return LabelCtlNew(p, x, y, h, 1, 255, true);
+         }},
+        {"BBtnCalendar", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return CalendarCtlNew(p, at.x(), at.y(), h);
          }},
     };
     return rows;
@@ -211,30 +229,28 @@ int pictureDropStatus(int k)
 
 QObject* PlacePictureAt(QWidget* parent, QPoint at, const QString& file, const ElementHandlers& h)
 {
-    // The photo-frame work replaces this with a new photo frame whose picture takes the file.
-    TImageWW* img = ImageCtlNew(parent, at.x(), at.y(), h);
-    if (!img)
+    // A new photo frame whose picture takes the file, fitted to the photo's shape.
+    TPhoto* photo = PhotoCtlNew(parent, at.x(), at.y(), h);
+    if (!photo)
         return nullptr;
-    ctlSetVisible(img, false);
-    if (ImageFileLoadToCtl(nullptr, img, file, false) != ImageLoaded) {
-        if (ds().CurrentCtl == img)
+    photo->hide();
+    LoadPhotoImage(photo, QStringList{file}, 0);
+    if (!GetPhotoImageHandle(photo)) {
+        if (ds().CurrentCtl == photo)
             ds().CurrentCtl = nullptr;
-        delete img;
+        delete photo;
         return nullptr;
     }
-    ctlSetVisible(img, true);
-    BoxFitAspect(img, PictureAspect(img));
-    QRect r = ctlBounds(img);
-    r.moveTopLeft(at);
-    ctlSetBounds(img, r);
-    CtlMiriUpdate(img, DesignDpi());
-    img->OldRect = TRectI::of(r);
-    ImageCtlRedisplay(img);
-    ds().CurrentCtl = img;
-    CtlSelect(img);
-    CtlStatusShow(img);
-    CtlHintUpdate(img);
-    return img;
+    photo->show();
+    photo->move(at);
+    CtlMiriUpdate(photo, DesignDpi());
+    photo->OldRect = TRectI::of(photo->geometry());
+    ds().CurrentCtl = photo;
+    CtlSelect(photo);
+    CtlStatusShow(photo);
+    ContainerHintsSet(photo);
+    CtlHintUpdate(photo);
+    return photo;
 }
 
 int DragDropImageFiles(int status, QObject* target, int fromStrip, QPoint point, const QStringList& files)

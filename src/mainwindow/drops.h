@@ -53,9 +53,9 @@ const ToolDropRow* toolDropRow(const QString& button);
 // panel in a container (E105), 3 a frame's own background or cell (E106).
 int pictureDropStatus(int k);
 
-// Places one picture file as a new element at a point of parent. Today it makes a picture element;
-// the photo-frame work swaps this for a new photo frame holding the picture. The element is made
-// hidden, and is deleted again when the file cannot be loaded (the loader tells the user).
+// Places one picture file as a new photo frame holding the picture, its top-left corner at a point of
+// parent. The frame is made hidden, and is deleted again when the file cannot be loaded (the loader
+// tells the user).
 QObject* PlacePictureAt(QWidget* parent, QPoint at, const QString& file, const ElementHandlers& h);
 
 // The placement routine. status in: 0 go on, 1 no picture among the files. target: the element or

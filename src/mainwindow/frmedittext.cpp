@@ -184,8 +184,8 @@ TFrmEditText::TFrmEditText(QWidget* parent) : QDialog(parent)
     auto* tl = new QButtonGroup(this);
     int col = 0;
     for (const auto& [name, text, group, value] :
-         {std::tuple{"SBtnAlLeft", "⫷", al, lbl::taLeftJustify}, {"SBtnAlCenter", "☰", al, lbl::taCenter},
-          {"SBtnAlRight", "⫸", al, lbl::taRightJustify}, {"SBtnTlTop", "⊤", tl, lbl::tlTop},
+         {std::tuple{"SBtnAlLeft", "⇤", al, lbl::taLeftJustify}, {"SBtnAlCenter", "☰", al, lbl::taCenter},
+          {"SBtnAlRight", "⇥", al, lbl::taRightJustify}, {"SBtnTlTop", "⊤", tl, lbl::tlTop},
           {"SBtnTlCenter", "⊝", tl, lbl::tlCenter}, {"SBtntlBottom", "⊥", tl, lbl::tlBottom}}) {
         QToolButton* b = toggle(font, QLatin1String(name), QString::fromUtf8(text));
         if (QLatin1String(name) == QLatin1String("SBtnTlCenter"))

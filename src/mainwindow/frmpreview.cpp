@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
@@ -60,13 +61,14 @@ bool defaultChooser(QWidget* parent, const QString& start, const QString& initia
     dialog.PickMode = 5;
     dialog.PickStartFolder = start;
     dialog.PickInitialFile = initial;
+    if (dialog.EdtFileName)
+        dialog.EdtFileName->setText(QFileInfo(initial).fileName());
     dialog.exec();
-    if (dialog.PickResult != 0 || dialog.PickSelectedFile.isEmpty())
+    if (dialog.PickResult != 0 || !dialog.LblDirectory || !dialog.EdtFileName)
         return false;
-    const QFileInfo fi(dialog.PickSelectedFile);
-    *folder = fi.absolutePath();
-    *name = fi.fileName();
-    return true;
+    *folder = dialog.LblDirectory->text();
+    *name = dialog.EdtFileName->text();
+    return !name->isEmpty();
 }
 
 } // namespace

@@ -555,8 +555,8 @@ void TFrmVelmora::SetSBtnKomaLockHint()
     stateHint(this, QStringLiteral("CBoxLock"), QStringLiteral("Main_MlImage"), on, "SBtnKomaLock_L_Hint", "SBtnKomaLock_K_Hint");
     if (!on)
         return;
-    auto* w = comp<QSpinBox>(QStringLiteral("EdtKomaWidth"));
-    auto* h = comp<QSpinBox>(QStringLiteral("EdtKomaHeight"));
+    auto* w = comp<QLineEdit>(QStringLiteral("EdtKomaWidth"));
+    auto* h = comp<QLineEdit>(QStringLiteral("EdtKomaHeight"));
     auto* out = comp<QLabel>(QStringLiteral("LblKomaLock"));
     if (!w || !h || !out)
         return;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -37,6 +38,13 @@ public:
 };
 
 // The progress bar of the main window lent to the reading or writing.
+// Advances the lent progress bar.
+void progressStep(int n)
+{
+    if (QProgressBar* bar = ds().PrintProgressBar)
+        bar->setValue(std::min(bar->maximum(), bar->value() + n));
+}
+
 class ProgressLoan {
 public:
     explicit ProgressLoan(TFrmVelmora& w)
@@ -118,6 +126,9 @@ void showDamaged()
 
 QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, const QString& initialName)
 {
+    // Without a screen nobody could answer a modal file dialog.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QString();
     const QString filter = QStringLiteral("Layout (*.cp2 *.CP2);;All (*)");
     const QString start = initialName.isEmpty() ? startFolder : QDir(startFolder).filePath(initialName);
     QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
@@ -127,7 +138,8 @@ QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, co
 }
 
 // Reads the document into a detached page and puts it in place of the (already emptied) page.
-bool readIntoPage(TFrmVelmora& w, const QString& path)
+// sample: the wizard's sample layouts, which open in template mode and only as versions 350 and 300.
+bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
 {
     LoadedLayout doc;
     QString detail;
@@ -142,7 +154,11 @@ bool readIntoPage(TFrmVelmora& w, const QString& path)
         showE092();
         return false;
     }
-    const bool templateMode = !text && doc.header.kind == layoutdoc::KindTemplate;
+    if (sample && !text && (doc.format == layoutdoc::Format400 || doc.header.kind != layoutdoc::KindLayout)) {
+        showE092();
+        return false;
+    }
+    const bool templateMode = sample ? !text : (!text && doc.header.kind == layoutdoc::KindTemplate);
     const layoutdoc::Header& h = doc.header;
 
     // The printer: ours with its settings, a block from elsewhere by its device name only.
@@ -194,6 +210,7 @@ bool readIntoPage(TFrmVelmora& w, const QString& path)
     in.portrait = w.CurrentPaper.orientation != OrientationLandscape;
     in.programFolder = SpecialFolders::programFolder();
     in.handlers.mouse = designMouse().elementHandlers();
+    in.progress = progressStep;
     std::unique_ptr<QWidget> root;
     int counter = 0;
     QStringList notes;
@@ -201,8 +218,7 @@ bool readIntoPage(TFrmVelmora& w, const QString& path)
         showDamaged();
         return false;
     }
-    SwapInPage(root.get(), w.DesignCtl);
-    ds().CtlNameCounter = std::max(ds().CtlNameCounter, counter);
+    SwapInPage(root.get(), w.DesignCtl, counter);
     if (!notes.isEmpty())
         ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")),
                         QString(), MsgButtons::Ok, &w);
@@ -270,6 +286,32 @@ bool ControlsRead2(TFrmVelmora& w, const QString& path)
     return ok;
 }
 
+void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
+{
+    ds().CtlNameCounter = 0;
+    if (ds().DocModified) {
+        const MsgResult r =
+            ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E093(), QString(), MsgButtons::YesNo, &w);
+        if (r == MsgResult::Yes && !ControlsNameUpDate(w))
+            return;  // the page is given up only after it was saved
+    }
+    {
+        WaitCursor wait;
+        ProgressLoan loan(w);
+        clearPage(w);
+        w.DesignInit();
+        if (readIntoPage(w, path, true)) {
+            ds().LayoutFilePath.clear();
+            setCaption(w, QString());
+        }
+    }
+    w.MenuSet();
+    if (markModified) {
+        w.DesignChanged();
+        ds().LayoutFilePath.clear();
+    }
+}
+
 void ControlsRead(TFrmVelmora& w)
 {
     if (!offerSave(w, false, false))
@@ -335,6 +377,7 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
     in.header.contactRotate = ReadContactRotate();
     in.printerBlock = GetPrinterDevMode();
     in.preview = MakeLayoutPreview(previewLongSide(in.kind));
+    in.progress = progressStep;
     const QByteArray bytes = BuildLayoutDocument(in);
     if (!layoutdoc::writeFileAtomically(target, bytes, error))
         return false;

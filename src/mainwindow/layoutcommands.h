@@ -24,6 +24,10 @@ bool ControlsRead2(TFrmVelmora& w, const QString& path);
 // A layout from the command line or a drop: a modified page is offered for saving first (No opens
 // without saving; Yes opens only after the save succeeded).
 bool OpenLayoutFile(TFrmVelmora& w, const QString& path);
+// The easy-design wizard's page: a sample layout read in template mode (the printer and the paper
+// view stay); a version 400 or template document is refused. markModified: the page counts as
+// modified afterwards.
+void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path);
 // File > New.
 void ControlsAddNew(TFrmVelmora& w);
 // File > Save as (also Save of a page without a file). True when the page was saved.

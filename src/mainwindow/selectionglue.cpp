@@ -165,8 +165,11 @@ void TFrmVelmora::DisplayExif(QObject* element)
 
 void TFrmVelmora::backdropReset()
 {
-    if (auto* lock = comp<QCheckBox>(QStringLiteral("CBoxLock")))
+    // The cell lock is checked and its click handler runs, as if the user had checked it.
+    if (auto* lock = comp<QCheckBox>(QStringLiteral("CBoxLock"))) {
         lock->setChecked(true);
+        emit lock->clicked(true);
+    }
     if (auto* shift = comp<QSpinBox>(QStringLiteral("UpDownShiftMonth")))
         shift->setValue(0);
     designState().PasteCount = 0;

@@ -42,6 +42,11 @@ TEST(Files, NumberedAndUniqueFolderNames)
         {"A)x(", "A)x((1)/"},
         {"A()", "A()(1)/"},
         {"/x/New(1)", "/x/New(2)/"},
+        // The counter never wraps: past the largest number a new "(1)" is added.
+        {"A(2147483647)", "A(2147483648)/"},
+        {"A(9223372036854775806)", "A(9223372036854775807)/"},
+        {"A(9223372036854775807)", "A(9223372036854775807)(1)/"},
+        {"A(99999999999999999999)", "A(99999999999999999999)(1)/"},
         {"", ""},
     };
     for (const Case& c : cases)

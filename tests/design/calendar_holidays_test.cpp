@@ -234,6 +234,10 @@ TEST(CalendarKinenbi, EntryKeys)
         EXPECT_EQ(KinenbiEntryKey(QString::fromUtf8(c.entry)), QString::fromUtf8(c.key)) << c.entry;
     EXPECT_EQ(KinenbiEntryText(3, 5, QStringLiteral("Birthday")), QStringLiteral(" 3/ 5 = Birthday"));
     EXPECT_EQ(KinenbiEntryText(10, 1, QStringLiteral("x")), QStringLiteral("10/ 1 = x"));
+    // Entries that lost their padding in the store are listed in the padded form again.
+    EXPECT_EQ(KinenbiEntryNormalized(QStringLiteral("5/12 = a b ")), QStringLiteral(" 5/12 = a b"));
+    EXPECT_EQ(KinenbiEntryNormalized(QStringLiteral("05/3=x")), QStringLiteral(" 5/ 3 = x"));
+    EXPECT_EQ(KinenbiEntryNormalized(QStringLiteral("no date")), QStringLiteral("no date"));
 }
 
 TEST(CalendarKinenbi, StoredInOneWriteAndReadBackInOrder)

@@ -293,3 +293,24 @@ TEST(CalendarPaint, ScreenPaintDrawsTheOutline)
     EXPECT_LT(white, 80);
     EXPECT_EQ(img.pixelColor(50, 25), QColor(Qt::black));
 }
+
+TEST(CalendarPaint, LineCalendarWithTheYearKeepsEveryMonthOnTheElement)
+{
+    Shared shared(2026, 4, {});
+    TImageNW cal;
+    colour(cal);
+    cal.CalendarType = 0;
+    cal.YearFlg = true;
+    cal.MonthIchi = 1;
+    cal.Months = 3;
+    const QSize size(640, 120);
+    const QImage img = render(cal, 96, size);
+    const int H = size.height();
+    const int yearH = rnd(H * 0.2), rowH = rnd(H * 0.32 / 3) + rnd(H * 0.48 / 3);
+    // June, the third month, is drawn in the last row.
+    EXPECT_GT(inked(img, QRect(0, yearH + 2 * rowH, size.width(), rowH)), 0);
+    // With two months the rows take 0.16 and 0.24 of the height each.
+    cal.Months = 2;
+    const QImage two = render(cal, 96, size);
+    EXPECT_GT(inked(two, QRect(0, rnd(H * 0.2) + rnd(H * 0.16) + rnd(H * 0.24), size.width(), H)), 0);
+}

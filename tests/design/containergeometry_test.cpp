@@ -351,3 +351,24 @@ TEST(Shadow, OffsetAndGrownSize)
 {
     EXPECT_EQ(shadowRect(QRect(10, 20, 200, 100)), QRect(15, 25, 206, 105));
 }
+
+TEST(MlImageGeometry, LatticePiecesFollowTheCellEdgesAlsoWithCaptions)
+{
+    MlImageParams p = frame2x2();
+    p.captionFlg = true;
+    p.captionMiri = 5;  // 19 px
+    for (int ichi : {0, 1, 2, 3}) {
+        SCOPED_TRACE(ichi);
+        p.captionIchi = ichi;
+        const QRect c00 = mlImageOuterRect(p, 96, 0, 0);
+        const QRect group = mlImageOuterRect(p, 96, 0, 0, 2, 2);
+        const QRect v = mlImageLatticeV(p, 96, 0, 0, 2);
+        EXPECT_EQ(v.left(), c00.left() + c00.width());
+        EXPECT_EQ(v.top(), group.top() - 4);
+        EXPECT_EQ(v.height(), group.height() + 8);
+        const QRect h = mlImageLatticeH(p, 96, 0, 0, 2);
+        EXPECT_EQ(h.top(), c00.top() + c00.height());
+        EXPECT_EQ(h.left(), group.left() - 4);
+        EXPECT_EQ(h.width(), group.width() + 8);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "common/libprint.h"
 #include "common/settings.h"
+#include "design/containers.h"
 #include "designarea_fixture.h"
 #include "layout/labeledit.h"
 #include "layout/layoutkinds.h"
@@ -338,4 +339,30 @@ TEST_F(LabelEditing, RendererDrawsLabelsBreakingAsOnScreen)
     const double k = double(FontPixelsForDpi(10, dpi)) / FontPixelsForDpi(10, 96);
     EXPECT_NEAR(pr.height(), s.height() * k, 2 * k);
     EXPECT_NEAR(pr.width(), s.width() * k, 2 * k);
+}
+
+TEST_F(LabelEditing, FrameColoursGoToTheirParts)
+{
+    auto* frame = element<TMlImageWW>(base, 100, QRect(10, 10, 300, 300));
+    auto* title = element<TMlKomaBaseWW>(frame, 110, QRect(0, 0, 300, 30));
+    auto* outer = element<TMlKomaBaseWW>(frame, 130, QRect(0, 40, 100, 100));
+    auto* inner = element<TMlKomaBaseWW>(outer, 131, QRect(2, 2, 96, 96));
+    for (TControlWW* part : {static_cast<TControlWW*>(title), static_cast<TControlWW*>(outer), static_cast<TControlWW*>(inner)})
+        part->MlImageOya = frame;
+    title->GetFocusFlg = outer->GetFocusFlg = true;
+    const TColor innerBefore = inner->Color;
+
+    SelFrameColorSet(base, tc::Red, 110);
+    EXPECT_EQ(title->Color, tc::Red);
+    EXPECT_EQ(frame->TitleColor, tc::Red);
+    EXPECT_TRUE(frame->ChangeFlg);
+    EXPECT_NE(outer->Color, tc::Red);  // a part code of another part changes nothing there
+
+    SelFrameColorSet(base, tc::Lime, 130);
+    EXPECT_EQ(outer->Color, tc::Lime);
+    EXPECT_EQ(inner->Color, innerBefore);
+    SelFrameColorSet(base, tc::Blue, 131);
+    EXPECT_EQ(inner->Color, tc::Blue);
+    EXPECT_EQ(outer->Color, tc::Lime);
+    EXPECT_TRUE(designState().DocModified);
 }

@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/imagekit6.h"
+#include "common/libprint.h"
 #include "designarea_fixture.h"
 #include "layout/layoutdoc.h"
+#include "layout/containerops.h"
 #include "layout/layoutio.h"
 #include "layout/pictureload.h"
 #include "testenv.h"
@@ -152,8 +155,6 @@ protected:
         if (kit) {
             ASSERT_EQ(ImageFileLoadToCtl(pic, pic, photo("blue.jpg", 400, 300), false), ImageLoaded);
         }
-        pic->Rotate = 9000;
-        pic->TurnX = true;
         pic->ImageExif.COMMENT = QStringLiteral("line one\r\n[CT000000099]\r\nCtlNo=6\0end");
         pic->ImageExif.MakerKey = QStringLiteral("NIKON");
         pic->ImageExifTitle.RT_MD = QStringLiteral(" spaced title ");
@@ -180,7 +181,13 @@ protected:
         v->Yoko = false;
         v->LineWidth = 1;
         v->TateVisible = v->YokoVisible = true;
+        // Pictures on the page stand in photo frames, as the program places them.
+        if (framed) {
+            PhotoCtlFromImage(base, pic, 12, 20);
+            PhotoCtlFromImage(base, empty, 300, 24);
+        }
     }
+    bool framed = true;
 
     QTemporaryDir dir;
     bool kit = false;
@@ -323,7 +330,7 @@ TEST_F(LayoutDocTest, PageWithEveryKindWritesTheSameBytesAfterReadingItBack)
     ASSERT_TRUE(build(first, &root, &notes));
     EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
     DeletePageElements(base);
-    SwapInPage(root.get(), base);
+    SwapInPage(root.get(), base, 0);
     const QByteArray second = BuildLayoutDocument(saveInput(base));
     EXPECT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second);
@@ -339,8 +346,7 @@ TEST_F(LayoutDocTest, PageWithEveryKindWritesTheSameBytesAfterReadingItBack)
     // What came back, beyond the bytes.
     auto* pic = qobject_cast<TImageWW*>(CtlFindByName(base, QStringLiteral("CT000000001")));
     ASSERT_TRUE(pic);
-    EXPECT_EQ(pic->geometry(), QRect(12, 20, 200, 150));
-    EXPECT_EQ(pic->Rotate, 9000);
+    EXPECT_EQ(pic->parent()->parent()->property("CtlNo").toInt(), 300);
     EXPECT_EQ(pic->ImageExif.COMMENT, QStringLiteral("line one\r\n[CT000000099]\r\nCtlNo=6\0end"));
     EXPECT_EQ(pic->ImageExifTitle.RT_MD, QStringLiteral(" spaced title "));
     if (kit) {
@@ -574,4 +580,62 @@ TEST_F(LayoutDocTest, DamagedDocumentsAreRefusedOrCorrectedCleanly)
             break;
         }
     }
+}
+
+TEST_F(LayoutDocTest, LayoutdumpShowsTheFieldsOrWhyTheFileCannotBeRead)
+{
+    buildEveryKind();
+    const QString good = dir.filePath(QStringLiteral("page.cp2"));
+    QString error;
+    const QByteArray bytes = BuildLayoutDocument(saveInput(base));
+    ASSERT_TRUE(writeFileAtomically(good, bytes, &error));
+    const QString bad = dir.filePath(QStringLiteral("cut.cp2"));
+    ASSERT_TRUE(writeFileAtomically(bad, bytes.left(bytes.size() / 2), &error));
+    const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
+    ASSERT_TRUE(QFile::exists(tool));
+
+    QProcess p;
+    p.start(tool, {good});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("HEADER.version=350\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("HEADER.printerLength=68\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("TEXT=ours\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("\n[CT000000003]\r\nCtlNo=6\r\n")));
+    if (kit) {
+        EXPECT_TRUE(out.contains(QStringLiteral("PICTURE=CT000000001 ")));
+    }
+
+    p.start(tool, {bad});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("ERROR: ")));
+}
+
+TEST_F(LayoutDocTest, FreePictureStandsInAPhotoFrameOnceThePageIsPlaced)
+{
+    const QByteArray ini = "[Head]\r\nTextCode=UTF-8\r\nThumbCnt=0\r\n"
+                           "[CT000000007]\r\nCtlNo=1\r\nLeft=20\r\nTop=30\r\nWidth=60\r\nHeight=40\r\nParent=DesignCtl\r\n"
+                           "[PT000000005]\r\nCtlNo=6\r\nLeft=100\r\nTop=30\r\nWidth=20\r\nHeight=20\r\n";
+    std::unique_ptr<QWidget> root;
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutBytes(foreignDocument(ini, kIniAddend), &doc, &detail), LoadError::None);
+    int counter = 0;
+    QStringList notes;
+    ASSERT_TRUE(BuildLayoutPage(doc, buildInput(), &root, &counter, &notes, &detail));
+    EXPECT_EQ(counter, 7);
+    SwapInPage(root.get(), base, counter);
+    auto* pic = qobject_cast<TImageWW*>(CtlFindByName(base, QStringLiteral("CT000000007")));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->CtlNo, 351);
+    QObject* frame = pic->parent() ? pic->parent()->parent() : nullptr;
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(GetCtlNo(frame), 300);
+    EXPECT_EQ(frame->parent(), base);
+    // The frame's names come after every name the document holds.
+    EXPECT_TRUE(frame->objectName().startsWith(QStringLiteral("PT")));
+    EXPECT_GT(frame->objectName().mid(2).toInt(), 7);
+    EXPECT_EQ(ctlBounds(frame).topLeft(), QPoint(MmToPixels(96, 20) - 6, MmToPixels(96, 30) - 5));
 }

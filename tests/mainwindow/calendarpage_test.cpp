@@ -122,6 +122,7 @@ protected:
     }
     void TearDown() override
     {
+        designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
         if (w)
             w->close();
         w.reset();
@@ -222,6 +223,7 @@ TEST_F(CalendarPageTest, AnniversariesAreStoredWhenTheWindowCloses)
 {
     answer(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("Birthday"));
     page->BtnAddClick();
+    EXPECT_FALSE(designState().DocModified) << "anniversaries are settings, not part of the page";
     w->close();
     w.reset();
     QString v;
@@ -234,6 +236,18 @@ TEST_F(CalendarPageTest, AnniversariesAreStoredWhenTheWindowCloses)
     page = w->findChild<CalendarPage*>();
     EXPECT_EQ(entries(), QStringList({QStringLiteral(" 5/ 3 = Birthday")}));
     EXPECT_EQ(calendarShared().KinenbiDays, QStringList({QStringLiteral("5/3")}));
+    designState().DocModified = false;
+    w->close();
+    w.reset();
+
+    // Entries whose padding the store lost (another setting written after them) still sort by date.
+    IniStore(mwenv::kProductKey).writeMany(QStringLiteral("Kinenbi"), {{QStringLiteral("Date0"), QStringLiteral("10/ 1 = b")},
+                                                                       {QStringLiteral("Date1"), QStringLiteral("5/12 = a")}});
+    TFrmVelmora::Options o2;
+    w = std::make_unique<TFrmVelmora>(std::move(o2));
+    w->show();
+    page = w->findChild<CalendarPage*>();
+    EXPECT_EQ(entries(), QStringList({QStringLiteral(" 5/12 = a"), QStringLiteral("10/ 1 = b")}));
 }
 
 TEST_F(CalendarPageTest, PropertyRulesOnTheCurrentCalendar)

@@ -55,9 +55,9 @@ QList<Lookup> lookupsIn(const QString& path)
             return std::nullopt;
         return m.captured(1).isEmpty() ? QStringLiteral("QObject") : m.captured(1);
     };
-    // 1. comp<T>(QStringLiteral("Name")), component(QStringLiteral("Name")).
-    static const QRegularExpression literal(
-        QStringLiteral("(?:comp<(\\w+)>|component)\\(QStringLiteral\\(\"([A-Za-z0-9_]+)\"\\)\\)"));
+    // 1. comp<T>(QStringLiteral("Name")), component(QStringLiteral("Name")), comp<T>("Name").
+    static const QRegularExpression literal(QStringLiteral(
+        "(?:comp<(\\w+)>|component)\\((?:QStringLiteral\\(|QLatin1String\\()?\"([A-Za-z0-9_]+)\"\\)?\\)"));
     for (auto it = literal.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out.append({m.captured(2), m.captured(1).isEmpty() ? QStringLiteral("QObject") : m.captured(1),
@@ -154,7 +154,7 @@ TEST(ComponentNames, EveryNameTheWindowLooksUpExistsWithTheExpectedType)
     auto found = [&](const char* n) {
         return std::any_of(all.begin(), all.end(), [&](const Lookup& l) { return l.name == QLatin1String(n); });
     };
-    ASSERT_TRUE(found("EdtYear") && found("SBtnMlImage_Alt") && found("PnlCarendarKinenbi") &&
+    ASSERT_TRUE(found("EdtYear") && found("SBtnMlImage_Alt") && found("PnlCarendarKinenbi") && found("LblKomaLock") &&
                 found("SBtnWidthAut") && found("CBoxInjiMode"))
         << "the scan of the source misses lookups it should find";
     for (const Lookup& l : all) {

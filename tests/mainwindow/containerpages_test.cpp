@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override
     {
+        designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
         if (w)
             w->close();
         w.reset();

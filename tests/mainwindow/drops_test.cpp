@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/sboximagelist.h"
+#include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
 #include "layout/designstate.h"
 #include "mainwindow/drops.h"
@@ -47,8 +48,9 @@ TEST(DragOver, TheMatrixOfSourcesAndTargets)
         {"picture button on the paper", tool("BBtnImage"), 0, false, false, true},
         {"panel button on the paper", tool("BBtnPanel"), 0, false, false, true},
         {"line buttons on the paper", tool("BBtnLineTate"), 0, false, false, true},
+        {"text button on the paper", tool("BBtnLabel"), 0, false, false, true},
         {"unknown button on the paper", tool("BBtnOther"), 0, false, false, false},
-        {"button whose element does not exist yet", tool("BBtnCalendar"), 0, false, false, false},
+        {"calendar button on the paper", tool("BBtnCalendar"), 0, false, false, true},
         {"thumbnails on the paper", thumbs, 0, false, false, true},
         {"files on a picture", files, 1, false, false, true},
         {"thumbnails on a panel", thumbs, 6, false, false, true},
@@ -122,7 +124,29 @@ protected:
         m->setUrls(u);
         return m;
     }
-    QList<TImageWW*> pictures() const { return w->DesignCtl->findChildren<TImageWW*>(Qt::FindDirectChildrenOnly); }
+    // The pictures placed on the page: free pictures and the pictures of photo frames (a dropped
+    // photo may stand in a photo frame), in the order of the elements on the page.
+    QList<TImageWW*> pictures() const
+    {
+        QList<TImageWW*> out;
+        for (QWidget* c : w->DesignCtl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* img = qobject_cast<TImageWW*>(c))
+                out << img;
+            else if (ctlNoOf(c) == 300)
+                if (auto* inner = c->findChild<TImageWW*>())
+                    out << inner;
+        }
+        return out;
+    }
+    // The element a picture was placed as: the picture itself, or its photo frame.
+    QWidget* placedOf(TImageWW* img) const
+    {
+        QWidget* top = img;
+        while (top->parentWidget() && top->parentWidget() != w->DesignCtl)
+            top = top->parentWidget();
+        return top;
+    }
+    QPoint placedAt(TImageWW* img) const { return placedOf(img)->pos(); }
     QTemporaryDir dir;
     FakePrinterBackend printer;
     ScopedPrinterBackend scoped{&printer};
@@ -144,9 +168,9 @@ TEST_F(DropTest, FilesFromTheFileManagerBecomePicturesEightPixelsApart)
     ASSERT_EQ(p.size(), 2);  // d.TIF is no picture: placing stops there, and e.jpg is not placed
     EXPECT_EQ(p[0]->FileName, files[0]);
     EXPECT_EQ(p[1]->FileName, files[1]);
-    EXPECT_EQ(p[1]->pos() - p[0]->pos(), QPoint(8, 8));
-    EXPECT_EQ(p[0]->x() % 4, p[1]->x() % 4);
-    EXPECT_EQ(designState().CurrentCtl, p[1]);
+    EXPECT_EQ(placedAt(p[1]) - placedAt(p[0]), QPoint(8, 8));
+    EXPECT_EQ(placedAt(p[0]).x() % 4, placedAt(p[1]).x() % 4);
+    EXPECT_EQ(designState().CurrentCtl, placedOf(p[1]));
     EXPECT_TRUE(designState().DocModified);
     // The picture fits the photo's shape.
     EXPECT_NEAR(double(p[0]->height()) / p[0]->width(), 0.75, 0.02);
@@ -209,13 +233,14 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
     std::unique_ptr<QMimeData> owner(m);
     drop(w->DesignCtl, QPoint(41, 41), m);
     ASSERT_EQ(pictures().size(), 2);
-    EXPECT_EQ(pictures()[0]->pos(), QPoint(40, 40));
+    EXPECT_EQ(placedAt(pictures()[0]), QPoint(40, 40));
     EXPECT_GT(pictures()[1]->height(), pictures()[1]->width());
 
     const struct {
         const char* button;
         const char* className;
-    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TImageWW"}, {"BBtnLineYoko", "TLineNW"}};
+    } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"}, {"BBtnLabel", "TLabelNW"},
+                 {"BBtnCalendar", "TImageNW"}};
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
         tm->setData(QLatin1String(kToolButtonMime), QByteArray(t.button));
@@ -229,12 +254,6 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
         ASSERT_NE(designState().CurrentCtl, nullptr) << t.button;
         EXPECT_STREQ(designState().CurrentCtl->metaObject()->className(), t.className) << t.button;
     }
-    auto* cal = new QMimeData;
-    cal->setData(QLatin1String(kToolButtonMime), QByteArray("BBtnCalendar"));
-    std::unique_ptr<QMimeData> calOwner(cal);
-    QDragEnterEvent over(QPoint(300, 300), Qt::CopyAction, cal, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w->DesignCtl, &over);
-    EXPECT_FALSE(over.isAccepted());
 }
 
 TEST_F(DropTest, FilesDroppedElsewhereOnTheWindowGoOnThePaperAtThatPoint)
@@ -246,7 +265,7 @@ TEST_F(DropTest, FilesDroppedElsewhereOnTheWindowGoOnThePaperAtThatPoint)
     const QPoint inWindow = w->DesignCtl->mapTo(w.get(), inBase);
     drop(w.get(), inWindow, m.get());
     ASSERT_EQ(pictures().size(), 1);
-    EXPECT_LE((pictures()[0]->pos() - inBase).manhattanLength(), 6);
+    EXPECT_LE((placedAt(pictures()[0]) - inBase).manhattanLength(), 6);
     EXPECT_EQ(pictures()[0]->FileName, a);
 }
 
@@ -259,7 +278,7 @@ TEST_F(DropTest, PicturesOfTheCommandLineAreSortedAndPlacedFromTheirPoint)
     EXPECT_EQ(p[0]->FileName, a);
     EXPECT_EQ(p[1]->FileName, b);
     const QPoint expected = w->DesignCtl->mapFrom(w.get(), QPoint(310, 150));
-    EXPECT_LE((p[0]->pos() - expected).manhattanLength(), 6);
+    EXPECT_LE((placedAt(p[0]) - expected).manhattanLength(), 6);
     // A layout in a later place is ignored, without a message.
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }

@@ -246,3 +246,38 @@ TEST_F(LayoutCommandsTest, HelpOpensTheInstalledPageAndTheVideoEntryIsGone)
     ASSERT_TRUE(yt);
     EXPECT_FALSE(yt->isVisible());
 }
+
+TEST_F(LayoutCommandsTest, SampleLayoutsOpenAsTemplatesAndRefuseVersion400)
+{
+    makePage();
+    pickerAnswer = dir.filePath(QStringLiteral("sample.cp2"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    ControlsAddNew(*w);
+
+    testenv::ui().reset();
+    SampleLayOutRead(*w, true, pickerAnswer);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+    EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+    EXPECT_TRUE(designState().DocModified);
+
+    // The same document as version 400 opens through File > Open, but not as a sample.
+    QByteArray bytes = readFile(pickerAnswer);
+    bytes[16] = char(400 & 0xFF);
+    bytes[17] = char(400 >> 8);
+    const QString v400 = dir.filePath(QStringLiteral("v400.cp2"));
+    {
+        QFile f(v400);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    designState().DocModified = false;
+    testenv::ui().reset();
+    SampleLayOutRead(*w, false, v400);
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, BuildErrMsg_E092());
+    EXPECT_EQ(elementCount(w->DesignCtl), 0);
+    testenv::ui().reset();
+    EXPECT_TRUE(ControlsRead2(*w, v400));
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+}

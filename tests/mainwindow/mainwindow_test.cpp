@@ -448,8 +448,9 @@ TEST_F(MainWindowTest, CommandsOfLaterWorkAreShownDisabled)
                                                        : qobject_cast<QWidget*>(o)->isEnabled();
         EXPECT_FALSE(enabled) << n;
     }
-    EXPECT_TRUE(w->comp<QAction>(QStringLiteral("MMenu_File_End"))->isEnabled());
-    EXPECT_TRUE(w->comp<QAction>(QStringLiteral("MMenu_Help_About"))->isEnabled());
+    for (const char* n : {"MMenu_File_End", "MMenu_Help_About", "MMenu_File_ControlsAddNew", "MMenu_File_ControlsRead",
+                          "MMenu_File_ControlsUpdate", "MMenu_File_ControlsNameUpDate", "MMenu_Help_HP"})
+        EXPECT_TRUE(w->comp<QAction>(QLatin1String(n))->isEnabled()) << n;
     EXPECT_TRUE(w->CBoxZoom->isEnabled());
 }
 

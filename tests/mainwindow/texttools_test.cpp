@@ -342,8 +342,9 @@ TEST(SizeDialog, DecimalDotsAreRefusedAtOk)
     for (const auto& p : parse) {
         int v = -1;
         EXPECT_EQ(TFrmSetCtlSize::parseDots(QLatin1String(p.text), &v), p.ok) << p.text;
-        if (p.ok)
+        if (p.ok) {
             EXPECT_EQ(v, p.value) << p.text;
+        }
     }
     TFrmSetCtlSize dlg;
     dlg.show();
@@ -392,6 +393,7 @@ protected:
     }
     void TearDown() override
     {
+        designState().DocModified = false;
         w.reset();
         LibFormDesignInit();
     }

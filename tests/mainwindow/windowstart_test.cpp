@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <cmath>
 #include <optional>
@@ -140,6 +141,27 @@ TEST_F(WindowStartTest, EveryControlIsReadableEnabledAndLooksDisabledWhenDisable
             << " looks like the enabled " << on.name().toStdString() << " on " << back.name().toStdString();
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST_F(WindowStartTest, AcceleratorLettersAreUniqueInEveryMenu)
+{
+    // With two items of one letter, the letter only moves the highlight and runs nothing.
+    int menus = 0;
+    for (QMenu* m : w->findChildren<QMenu*>()) {
+        QHash<QChar, QString> seen;
+        for (QAction* a : m->actions()) {
+            const QString text = a->text();
+            const qsizetype amp = text.indexOf(QLatin1String("(&"));
+            if (a->isSeparator() || amp < 0 || amp + 2 >= text.size())
+                continue;
+            const QChar letter = text.at(amp + 2).toUpper();
+            EXPECT_FALSE(seen.contains(letter)) << m->objectName().toStdString() << ": " << text.toStdString()
+                                                << " and " << seen.value(letter).toStdString();
+            seen.insert(letter, text);
+        }
+        menus += seen.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(menus, 8);
 }
 
 TEST(QtTexts, StandardButtonsAndQtDialogsSpeakJapanese)

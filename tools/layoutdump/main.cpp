@@ -1,6 +1,9 @@
 // layoutdump: prints what a layout document holds, or why it cannot be read.
 //
 //   layoutdump FILE
+//   layoutdump FILE --png OUT DPI     the page drawn by the page renderer into a PNG
+//   layoutdump FILE --pdf OUT         the page printed into a PDF through the print path
+//   ... --month YYYY-MM               the month calendars start from (default: the current month)
 //
 // A binary document: "FORMAT=", the header fields one a line ("HEADER.<field>=<value>"), the
 // printer block's length and device name, the preview's length and pixel size, the addend of the
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 
+#include "render.h"
 #include "layout/layoutdoc.h"
 #include "layout/layoutio.h"
 #include "common/libprint.h"
@@ -29,6 +33,9 @@ int fail(const QString& why)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--png") == 0 || qstrcmp(argv[i], "--pdf") == 0)
+            return layoutdumpRenderMain(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {

@@ -194,7 +194,7 @@ TEST_F(CupsPrintingTest, PagePrintsPicturesLinesPanelsAndTheColouredBaseWhereThe
     ASSERT_FALSE(page.isNull());
     // To look at the page: VELMORA_SHOTS_DIR names a folder that receives the rasterised page.
     if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty())
-        page.save(shots + QStringLiteral("/cups-printed-page.png"));
+        page.save(shots + QStringLiteral("/render-cups-printed-page.png"));
     // A4 at the raster's resolution: the sheet is there whole.
     EXPECT_NEAR(page.width(), 210 * kRasterDpi / 25.4, 2);
     EXPECT_NEAR(page.height(), 297 * kRasterDpi / 25.4, 2);
