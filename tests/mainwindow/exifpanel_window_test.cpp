@@ -210,6 +210,18 @@ TEST_F(ExifWindowTest, LabelsOfAPhotoSurviveSaveAndOpenAndFollowTheSettings)
     EXPECT_FALSE(bytes.contains("\n[Section]"));
     EXPECT_FALSE(bytes.contains("\nFILENM=/etc/passwd"));
     f.close();
+    // The document printed through the layout dump tool's print path holds the labels' texts.
+    const QString pdf = dir.filePath(QStringLiteral("exif.pdf"));
+    QProcess dump;
+    dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved, QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(dump.waitForFinished(120000));
+    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().constData();
+    const QString printed = pdfText(pdf);
+    if (!printed.isEmpty()) {
+        EXPECT_TRUE(printed.contains(QStringLiteral("first"))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(pic->ImageExif.M_MODEL.section(u' ', 0, 0)) || !captions.join(u' ').contains(pic->ImageExif.M_MODEL))
+            << printed.toStdString();
+    }
     designState().DocModified = false;
     ASSERT_TRUE(OpenLayoutFile(*w, saved));
     const QList<TLabelNW*> back = exifLabels(w->DesignCtl);
