@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
+#include "browse/lensdb.h"
 #include "exif/exifgetters.h"
 #include "exif/exifitemsets.h"
 #include "exif/exiftexts.h"
@@ -348,4 +349,26 @@ TEST(ExifPanel, EditedValuesAreComparedAndStoredIntoTheRecord)
     p.Close(f);
 }
 
+} // namespace
+
+namespace {
+TEST(LensList, RowHintsAndNumbers)
+{
+    testenv::resetUserFolders();
+    TFram_LenDB l;
+    ASSERT_TRUE(l.Init());
+    l.setLensName(2, QStringLiteral("Macro 60mm"));
+    const int pitch = l.SGridLensDB->rowHeight(0);
+    const struct {
+        int row;
+        const char* hint;
+    } cases[] = {{2, "| Macro 60mm"}, {0, ""}, {2, "| Macro 60mm"}};
+    for (const auto& c : cases) {
+        l.gridMouseMove(c.row * pitch + 2);
+        EXPECT_EQ(l.hintText(), QLatin1String(c.hint)) << c.row;
+    }
+    l.gridMouseMove(TFram_LenDB::kRows * pitch + 50);
+    EXPECT_EQ(l.hintText(), QStringLiteral("| Macro 60mm"));
+    EXPECT_EQ(lensHintOf(QString()), QString());
+}
 } // namespace
