@@ -248,7 +248,9 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     connect(SGrdExif, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { SGrdExifClick(); });
     QPalette gp = SGrdExif->palette();
     gp.setColor(QPalette::Base, QColor(64, 64, 64));
-    gp.setColor(QPalette::Text, Qt::white);
+    // White text while enabled; a disabled grid keeps the greyed text of its palette.
+    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive})
+        gp.setColor(cg, QPalette::Text, Qt::white);
     SGrdExif->setPalette(gp);
     SGrdExif->setShowGrid(true);
     QFont f = SGrdExif->font();
@@ -284,7 +286,6 @@ void TFrmExifDisplay::setCell(int row, int col, const QString& text)
     auto* it = new QTableWidgetItem(text);
     if (col == 0)
         it->setBackground(QColor(32, 32, 32));
-    it->setForeground(Qt::white);
     SGrdExif->setItem(row, col, it);
 }
 
@@ -344,7 +345,7 @@ void TFrmExifDisplay::Close(const QString& dataFolder)
 {
     if (m_dataFolder.isEmpty())
         m_dataFolder = dataFolder;
-    if (!m_dataFolder.isEmpty()) {
+    if (!m_dataFolder.isEmpty() && StoreAtClose) {
         Write_Exif_Settei();
         const QString path = Write_ExifSelect();
         if (!path.isEmpty()) {
@@ -646,8 +647,12 @@ void TFrmExifDisplay::GroupBtnFontColorSet()
         return;
     int i = 0;
     for (QToolButton* b : {SBtnGroup1, SBtnGroup2, SBtnGroup3}) {
+        // The current group in red (light enough to read on the dark panel); disabled buttons keep the
+        // greyed text of their palette.
         QPalette p = b->palette();
-        p.setColor(QPalette::ButtonText, i == GroupNo ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
+        for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive})
+            p.setColor(cg, QPalette::ButtonText, i == GroupNo ? QColor(0xff, 0x70, 0x70) : palette().color(cg, QPalette::WindowText));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x5a, 0x5a));
         b->setPalette(p);
         ++i;
     }

@@ -56,6 +56,8 @@ public:
     QString LoadedMakerName;
     int LoadedGroupNo = 0;
     bool SetChanged = false;
+    // Close stores the settings and the loaded set (the main window clears it after a failed start).
+    bool StoreAtClose = true;
     std::array<bool, 3 * kRows> SelFlags{};
 
     QTableWidget* SGrdExif = nullptr;

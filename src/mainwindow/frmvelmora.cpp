@@ -476,6 +476,7 @@ void TFrmVelmora::FormDestroy()
     }
     CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
+    FrmExifDisplay1->StoreAtClose = !StartFailed;
     FrmExifDisplay1->Close(data);
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
