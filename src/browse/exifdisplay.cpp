@@ -1,6 +1,9 @@
 #include "browse/exifdisplay.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +18,10 @@
 
 #include "exif/exifgetters.h"
 #include "exif/exifitemsets.h"
+#include "exif/exiftexts.h"
+#include "platform/inifile.h"
+#include "platform/inistore.h"
+#include "platform/uiservices.h"
 #include "platform/textvault.h"
 
 namespace {
@@ -35,6 +42,19 @@ QStringList itemSetNames()
     return l;
 }
 
+const QString kProductKey = QStringLiteral("Software\\Zunaki\\Velmora\\");
+const QString kExifSection = QStringLiteral("Exif");
+
+void showPanelError(const QString& text) { ui().messageBox(MsgKind::Error, text, QString(), MsgButtons::Ok); }
+
+// The title slot of a key as the panel shows it: BODY_NO and BLAKET read the ETC_1 slot.
+QString titleOfKey(const QString& key)
+{
+    const QString slotKey = (key == QLatin1String("BODY_NO") || key == QLatin1String("BLAKET")) ? QStringLiteral("ETC_1") : key;
+    const QString* slot = exifTitleSlotByKey(ExifTitles, slotKey);
+    return slot ? *slot : QString();
+}
+
 QToolButton* toolButton(QWidget* parent, const QString& name)
 {
     auto* b = new QToolButton(parent);
@@ -43,6 +63,70 @@ QToolButton* toolButton(QWidget* parent, const QString& name)
     return b;
 }
 } // namespace
+
+ExifItemSetFile exifItemSetFileOf(const QString& g)
+{
+    static const struct { const char* group; const char* file; int rows; } kFiles[] = {
+        {"OTHERS", "EXE01.txt", 26},  {"NON_EXIF", "EXE99.txt", 6}, {"NIKON", "EXE02.txt", 44},
+        {"CANON", "EXE03.txt", 41},   {"PENTAX", "EXE04.txt", 43},  {"SONY", "EXE05.txt", 42},
+        {"PANASONIC", "EXE06.txt", 43}, {"OLYMPUS", "EXE07.txt", 41}, {"FUJIFILM", "EXE08.txt", 45},
+    };
+    for (const auto& f : kFiles)
+        if (g == QLatin1String(f.group))
+            return {QString::fromLatin1(f.file), f.rows};
+    return {};
+}
+
+QStringList exifDisplayKeysOf(const QString& g)
+{
+    if (exifMakerGroupIndex(g) < 0)
+        return {};
+    // A routine knows the keys its maker list answers a title for.
+    const ExifList list = exifListOfGroup(g);
+    QStringList keys;
+    for (const ExifTitleSlotDef& d : kExifTitleSlots) {
+        const QString k = QString::fromLatin1(d.key);
+        if (exifListHasTitle(list, k))
+            keys << k;
+    }
+    for (const char* extra : {"BODY_NO", "BLAKET"})
+        if (exifListHasTitle(list, QLatin1String(extra)))
+            keys << QLatin1String(extra);
+    return keys;
+}
+
+bool exifRowStoresKey(const QString& key)
+{
+    static const QStringList kStored = [] {
+        QStringList l = QString::fromLatin1(
+            "C_SPC M_MAKE M_MODEL COMMENT DATE TIME LZ_NM LZ_STN LZ_FNO SYTR SBR RT_HSI RT_MD SK_MD WHITE_BLC ISO "
+            "IMG_SZ FL_SIZE GPS_NS GPS_EW GPS_ALT GPS_TIME GPS_DIREC AF_MD AF_AREA_MD VR HEIGH_NR FPNR FLASH_1 "
+            "FLASH_2 FLASH_3 FLASH_4 QUALITY ACTIV_D PICTSTYLE_1 PICTSTYLE_2 PICTSTYLE_3 PICTSTYLE_4 PICTSTYLE_5 "
+            "PICTSTYLE_6 PICTSTYLE_7 PICTSTYLE_8 DRIVE_MD BODY_NO BLAKET ETC_1 ETC_2 TITLE PLACE").split(u' ');
+        return l;
+    }();
+    return kStored.contains(key);
+}
+
+QString exifGridHint(const QString& title, const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("| ") + title : QStringLiteral("| ") + title + QStringLiteral(" = ") + value;
+}
+
+bool exifParseItemSetRow(const QString& value, QString* key, bool* flag)
+{
+    const qsizetype slash = value.lastIndexOf(u'/');
+    const QString k = slash < 0 ? value : value.left(slash);
+    const QString f = slash < 0 ? QString() : value.mid(slash + 1).trimmed();
+    int n = 0;
+    if (!IniFile::parseInteger(f, &n))
+        return false;
+    *key = k.trimmed();
+    *flag = n == 1;
+    return true;
+}
+
+int exifClampGroup(int stored) { return stored >= 0 && stored <= 2 ? stored : 0; }
 
 TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
 {
@@ -83,7 +167,7 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
         b->setText(QString::number(++tag));  // the group numbers are the buttons' glyphs
         b->setProperty("Tag", tag - 1);
         b->setCheckable(true);
-        b->setEnabled(false);
+        b->setAutoExclusive(true);
         groups->addWidget(b);
     }
     SBtnGroup1->setChecked(true);
@@ -108,23 +192,25 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     auto* toggles = new QVBoxLayout;
     toggles->setContentsMargins(0, 0, 0, 0);
     toggles->setSpacing(0);
-    constexpr int rowH = 18;
+    constexpr int rowH = kRowPitch;
     for (int i = 0; i < kRows; ++i) {
         auto* b = toolButton(inner, QStringLiteral("SBtn_Sel%1").arg(i + 1));
         b->setCheckable(true);
         b->setFixedSize(12, 12);
         b->setProperty("Tag", i);
-        b->setEnabled(false);
         auto* cell = new QWidget(inner);
         cell->setFixedSize(14, rowH);
         auto* cl = new QVBoxLayout(cell);
-        cl->setContentsMargins(1, 3, 1, 3);
+        cl->setContentsMargins(1, 1, 1, 2);
+        b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #a0a0a0;background:#404040;}"
+                                        "QToolButton:checked{background:#ff8c40;border-color:#ffd0a0;}"));
         cl->addWidget(b);
         toggles->addWidget(cell);
         SelButtons << b;
     }
     toggles->addStretch();
     h->addLayout(toggles);
+    h->setAlignment(toggles, Qt::AlignTop);
     SGrdExif = new QTableWidget(kRows, 2, inner);
     SGrdExif->setObjectName(QStringLiteral("SGrdExif"));
     SGrdExif->horizontalHeader()->hide();
@@ -137,20 +223,101 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     SGrdExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGrdExif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrdExif->setFixedHeight(rowH * kRows + 2);
-    h->addWidget(SGrdExif, 1);
+    SGrdExif->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGrdExif->setFrameShape(QFrame::NoFrame);
+    h->addWidget(SGrdExif, 1, Qt::AlignTop);
     SBoxExif->setWidget(inner);
     v->addWidget(SBoxExif, 1);
 
     EdtExif = new QLineEdit(this);
     EdtExif->setObjectName(QStringLiteral("EdtExif"));
-    EdtExif->setEnabled(false);
-    v->addWidget(EdtExif);
+    // The value editor stands in the top band, above the scroll box.
+    v->removeWidget(EdtExif);
+    v->insertWidget(2, EdtExif);
+
+    for (QToolButton* b : {SBtnGroup1, SBtnGroup2, SBtnGroup3})
+        connect(b, &QToolButton::clicked, this, [this, b] { SBtnGroupClick(b->property("Tag").toInt()); });
+    for (int i = 0; i < kRows; ++i)
+        connect(SelButtons[i], &QToolButton::clicked, this, [this, i](bool down) { SelToggled(i, down); });
+    SBtnMoveUp->installEventFilter(this);
+    SBtnMoveDwn->installEventFilter(this);
+    SGrdExif->setMouseTracking(true);
+    SGrdExif->viewport()->setMouseTracking(true);
+    SGrdExif->viewport()->installEventFilter(this);
+    SGrdExif->installEventFilter(this);
+    connect(SGrdExif, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { SGrdExifClick(); });
+    QPalette gp = SGrdExif->palette();
+    gp.setColor(QPalette::Base, QColor(64, 64, 64));
+    // White text while enabled; a disabled grid keeps the greyed text of its palette.
+    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive})
+        gp.setColor(cg, QPalette::Text, Qt::white);
+    SGrdExif->setPalette(gp);
+    SGrdExif->setShowGrid(true);
+    QFont f = SGrdExif->font();
+    f.setPixelSize(11);
+    SGrdExif->setFont(f);
+}
+
+bool TFrmExifDisplay::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && (o == SBtnMoveUp || o == SBtnMoveDwn)) {
+        auto* b = static_cast<QToolButton*>(o);
+        if (b->isEnabled() && b->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+            if (o == SBtnMoveUp)
+                MoveUp();
+            else
+                MoveDown();
+        }
+    } else if (e->type() == QEvent::MouseMove && o == SGrdExif->viewport()) {
+        gridMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint().y());
+    } else if (e->type() == QEvent::KeyPress && o == SGrdExif) {
+        // Esc puts back the text the value had when its editing began (empty: nothing to restore).
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && !EditOldText.isEmpty() && SGrdExif->currentRow() >= 0)
+            setCell(SGrdExif->currentRow(), 1, EditOldText);
+    }
+    return QFrame::eventFilter(o, e);
+}
+
+
+void TFrmExifDisplay::setCell(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= kRows)
+        return;
+    auto* it = new QTableWidgetItem(text);
+    if (col == 0)
+        it->setBackground(QColor(32, 32, 32));
+    SGrdExif->setItem(row, col, it);
+}
+
+QString TFrmExifDisplay::titleCell(int row) const
+{
+    const QTableWidgetItem* it = SGrdExif->item(row, 0);
+    return it ? it->text() : QString();
+}
+
+QString TFrmExifDisplay::valueCell(int row) const
+{
+    const QTableWidgetItem* it = SGrdExif->item(row, 1);
+    return it ? it->text() : QString();
+}
+
+void TFrmExifDisplay::setValueCell(int row, const QString& text) { setCell(row, 1, text); }
+
+QString TFrmExifDisplay::rowKey(int row) const
+{
+    if (row < 0 || row >= kRows)
+        return QString();
+    return ExifItemKeys[size_t(exifClampGroup(GroupNo) * kRows + row)];
 }
 
 void TFrmExifDisplay::Init(const QString& dataFolder)
 {
+    m_dataFolder = dataFolder;
     SGrdExif->setColumnWidth(0, 120);
+    for (int i = 0; i < kRows; ++i)
+        SelButtons[i]->setProperty("Tag", i);
     GridClear(0);
+    TargetControl = nullptr;
     QDir().mkpath(dataFolder);
     for (const QString& name : itemSetNames()) {
         const QString txt = dataFolder + name;
@@ -166,10 +333,26 @@ void TFrmExifDisplay::Init(const QString& dataFolder)
         if (!textvault::ParamFileDeSec(dat) && QFileInfo::exists(dat) && rebuild())
             textvault::ParamFileDeSec(dat);
     }
+    Read_Exif_Settei();
+    Read_ExifSelect(MakerName);
+    SetExifTitleFromIni(MakerName);
+    LoadedMakerName = MakerName;
+    DispExifGrid(2);
+    SBtnEnableSet();
 }
 
 void TFrmExifDisplay::Close(const QString& dataFolder)
 {
+    if (m_dataFolder.isEmpty())
+        m_dataFolder = dataFolder;
+    if (!m_dataFolder.isEmpty() && StoreAtClose) {
+        Write_Exif_Settei();
+        const QString path = Write_ExifSelect();
+        if (!path.isEmpty()) {
+            textvault::ParamFileSec(path);
+            QFile::remove(path);
+        }
+    }
     QStringList names{QStringLiteral("EXT01.txt"), QStringLiteral("EXK01.txt")};
     names += itemSetNames();
     for (const QString& n : names)
@@ -179,9 +362,9 @@ void TFrmExifDisplay::Close(const QString& dataFolder)
 void TFrmExifDisplay::GridClear(int mode)
 {
     for (int r = 0; r < kRows; ++r) {
-        SGrdExif->setItem(r, 1, new QTableWidgetItem);
+        setCell(r, 1, QString());
         if (mode == 0)
-            SGrdExif->setItem(r, 0, new QTableWidgetItem);
+            setCell(r, 0, QString());
     }
     EdtExif->clear();
     if (mode == 0)
@@ -189,25 +372,353 @@ void TFrmExifDisplay::GridClear(int mode)
             b->setChecked(false);
 }
 
-void TFrmExifDisplay::SetGridFromExif(int mode)
+void TFrmExifDisplay::KoumokuClear()
 {
-    GridClear(mode);
-    QString group = MakerName.isEmpty() ? QStringLiteral("OTHERS") : MakerName;
-    const ExifItemSet* set = exifDefaultItemSet(group);
-    if (!set) {
-        group = QStringLiteral("OTHERS");
-        set = exifDefaultItemSet(group);
-    }
-    if (!set)
+    for (QString& k : ExifItemKeys)
+        k.clear();
+    SelFlags.fill(false);
+    KoumokuCount = 0;
+}
+
+void TFrmExifDisplay::Read_Exif_Settei()
+{
+    const IniStore store(kProductKey);
+    if (IniFile(store.filePath()).status() == IniFile::Status::ReadError) {
+        showPanelError(QStringLiteral("ReadError"));
         return;
-    const ExifList list = exifListOfGroup(group);
-    const ExifItemSetGroup& g = set->groups[std::clamp(GroupNo, 0, 2)];
-    for (int r = 0; r < kRows && r < g.keys.size(); ++r) {
-        const QString& key = g.keys[r];
-        SGrdExif->setItem(r, 0, new QTableWidgetItem(GetExifItemTitle(list, key)));
-        SGrdExif->setItem(r, 1, new QTableWidgetItem(TargetControl ? GetExifItemValue(list, ExifData, key) : QString()));
-        if (r < SelButtons.size())
-            SelButtons[r]->setChecked(g.selected.value(r));
     }
-    EdtExif->setText(SGrdExif->item(0, 1) ? SGrdExif->item(0, 1)->text() : QString());
+    QString name;
+    MakerName = store.read(kExifSection, QStringLiteral("MAKERNAME"), &name) && !name.isEmpty() ? name : ExifGroup::Others;
+    for (size_t i = 0; i < kExifMakerGroups.size(); ++i) {
+        QString v;
+        int n = 0;
+        if (store.read(kExifSection, kExifMakerGroups[i], &v) && IniFile::parseInteger(v.trimmed(), &n))
+            ExifGroupOfMaker[i] = exifClampGroup(n);  // a stored value outside the three groups shows group 1
+        else
+            ExifGroupOfMaker[i] = 0;
+    }
+    if (const int idx = exifMakerGroupIndex(MakerName); idx >= 0)
+        GroupNo = ExifGroupOfMaker[size_t(idx)];
+    GroupBtnSet();
+}
+
+void TFrmExifDisplay::Write_Exif_Settei()
+{
+    if (MakerName.isEmpty())
+        return;
+    QList<QPair<QString, QString>> values{{QStringLiteral("MAKERNAME"), MakerName}};
+    for (size_t i = 0; i < kExifMakerGroups.size(); ++i)
+        values.append({kExifMakerGroups[i], QString::number(exifClampGroup(ExifGroupOfMaker[i]))});
+    if (!IniStore(kProductKey).writeMany(kExifSection, values))
+        showPanelError(QStringLiteral("WriteError"));
+}
+
+void TFrmExifDisplay::Read_ExifSelect(const QString& makerGroup)
+{
+    KoumokuClear();
+    const ExifItemSetFile f = exifItemSetFileOf(makerGroup);
+    KoumokuCount = f.rows;
+    GroupNo = exifClampGroup(GroupNo);
+    if (!f.fileName.isEmpty()) {
+        const IniFile ini(textvault::withExtension(m_dataFolder + f.fileName, QStringLiteral(".tmp")));
+        bool failed = ini.status() == IniFile::Status::ReadError;
+        for (int g = 0; g < 3 && !failed; ++g) {
+            const QString sec = QStringLiteral("Group_%1").arg(g);
+            for (int n = 0; n < KoumokuCount; ++n) {
+                const QString v = ini.readString(sec, QString::number(n));
+                if (v.isEmpty())
+                    break;
+                QString key;
+                bool flag = false;
+                if (!exifParseItemSetRow(v, &key, &flag)) {
+                    failed = true;
+                    break;
+                }
+                ExifItemKeys[size_t(g * kRows + n)] = key;
+                SelFlags[size_t(g * kRows + n)] = flag;
+                if (g == GroupNo)
+                    SelButtons[n]->setChecked(flag);
+            }
+        }
+        if (failed)
+            showPanelError(QStringLiteral("ReadError"));
+    }
+    LoadedGroupNo = GroupNo;
+    SetChanged = false;
+}
+
+QString TFrmExifDisplay::Write_ExifSelect()
+{
+    const ExifItemSetFile f = exifItemSetFileOf(LoadedMakerName);
+    if (f.fileName.isEmpty() || m_dataFolder.isEmpty())
+        return QString();
+    const QString path = m_dataFolder + f.fileName;
+    QFile::remove(path);
+    QByteArray out = "[Data]\r\nVer=340\r\n";
+    for (int g = 0; g < 3; ++g) {
+        out += "[Group_" + QByteArray::number(g) + "]\r\n";
+        for (int n = 0; n < KoumokuCount; ++n)
+            out += QByteArray::number(n) + '=' + ExifItemKeys[size_t(g * kRows + n)].toUtf8() + '/' +
+                   (SelFlags[size_t(g * kRows + n)] ? '1' : '0') + "\r\n";
+    }
+    if (!textvault::writeFileAtomic(path, out))
+        showPanelError(QStringLiteral("WriteError"));
+    return path;
+}
+
+void TFrmExifDisplay::SaveLayOut()
+{
+    if (!SetChanged)
+        return;
+    const QString path = Write_ExifSelect();
+    if (path.isEmpty())
+        return;
+    textvault::ParamFileSec(path);
+    QFile::remove(path);
+    textvault::ParamFileDeSec(textvault::withExtension(path, QStringLiteral(".dat")));
+}
+
+void TFrmExifDisplay::SetExifTitleFromIni(const QString& g)
+{
+    if (g == ExifGroup::Nikon) {
+        LoadExifTitlesNikon();
+        LoadNikonPictureControlTitles();
+    } else if (g == ExifGroup::Canon) LoadExifTitlesCanon();
+    else if (g == ExifGroup::Pentax) LoadExifTitlesPentax();
+    else if (g == ExifGroup::Sony) LoadExifTitlesSony();
+    else if (g == ExifGroup::Panasonic) LoadExifTitlesPanasonic();
+    else if (g == ExifGroup::Olympus) LoadExifTitlesOlympus();
+    else if (g == ExifGroup::Fujifilm) LoadExifTitlesFujifilm();
+    else if (g == ExifGroup::NonExif) LoadExifTitlesNoExif();
+    else if (g == ExifGroup::Others) LoadExifTitles();
+}
+
+int TFrmExifDisplay::GetExifKoumokuPos(const QString& key) const
+{
+    const int g = exifClampGroup(GroupNo);
+    for (int r = 0; r < KoumokuCount && r < kRows; ++r)
+        if (ExifItemKeys[size_t(g * kRows + r)] == key)
+            return r;
+    return 999;
+}
+
+void TFrmExifDisplay::DispExifGrid(int mode)
+{
+    const int idx = exifMakerGroupIndex(MakerName);
+    if (idx < 0)
+        return;
+    GroupNo = exifClampGroup(ExifGroupOfMaker[size_t(idx)]);
+    DispExifOf(MakerName, mode);
+}
+
+void TFrmExifDisplay::DispExifOf(const QString& makerGroup, int mode)
+{
+    const QStringList keys = exifDisplayKeysOf(makerGroup);
+    if (keys.isEmpty())
+        return;
+    const ExifList list = exifListOfGroup(makerGroup);
+    const int g = exifClampGroup(GroupNo);
+    for (const QString& key : keys) {
+        const int row = GetExifKoumokuPos(key);
+        if (row == 999)
+            continue;
+        if (mode == 0 || mode == 2)
+            setCell(row, 0, titleOfKey(key));
+        if (mode == 1 || mode == 2) {
+            QString v;
+            if (TargetControl) {
+                if (key == QLatin1String("BODY_NO") || key == QLatin1String("BLAKET"))
+                    v = ExifData.ETC_1;
+                else
+                    v = GetExifItemValue(list, ExifData, key);
+            }
+            setCell(row, 1, v);
+        }
+        SelButtons[row]->setChecked(SelFlags[size_t(g * kRows + row)]);
+    }
+}
+
+void TFrmExifDisplay::SetGridFromExif(int)
+{
+    SBoxExif->ensureVisible(0, 0);
+    if (MakerName == LoadedMakerName && GroupNo == LoadedGroupNo && !MakerName.isEmpty()) {
+        GridClear(1);
+        DispExifGrid(2);
+    } else if (!MakerName.isEmpty()) {
+        SaveLayOut();
+        GridClear(0);
+        if (const int idx = exifMakerGroupIndex(MakerName); idx >= 0)
+            GroupNo = exifClampGroup(ExifGroupOfMaker[size_t(idx)]);
+        Read_ExifSelect(MakerName);
+        LoadedMakerName = MakerName;
+        DispExifGrid(2);
+    } else {
+        GridClear(1);
+        const int row = GetExifKoumokuPos(QStringLiteral("FILENM"));
+        if (row != 999)
+            setCell(row, 1, TargetControl ? GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")) : QString());
+    }
+    GroupBtnSet();
+    SGrdExif->setCurrentCell(0, 0);
+    SBtnEnableSet();
+}
+
+void TFrmExifDisplay::ExifTitleCopy()
+{
+    if (TargetControl && titleCopyHook)
+        titleCopyHook();
+}
+
+void TFrmExifDisplay::SaveToExifData()
+{
+    for (int r = 0; r < kRows; ++r) {
+        const QString key = rowKey(r);
+        if (!exifRowStoresKey(key))
+            continue;
+        if (QString* f = exifFieldByKey(ExifData, key))
+            *f = valueCell(r);
+    }
+}
+
+bool TFrmExifDisplay::ExifDataIsChange() const
+{
+    for (int r = 0; r < kRows; ++r) {
+        const QString key = rowKey(r);
+        if (!exifRowStoresKey(key))
+            continue;
+        if (const QString* f = exifFieldByKey(static_cast<const TExif&>(ExifData), key); f && *f != valueCell(r))
+            return true;
+    }
+    return false;
+}
+
+void TFrmExifDisplay::SetLensName(const QString& name)
+{
+    const int row = GetExifKoumokuPos(QStringLiteral("LZ_NM"));
+    if (row != 999)
+        setCell(row, 1, name);
+}
+
+void TFrmExifDisplay::SetExifFileName()
+{
+    const int row = GetExifKoumokuPos(QStringLiteral("FILENM"));
+    if (TargetControl && row != 999)
+        setCell(row, 1, GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")));
+}
+
+void TFrmExifDisplay::SGrdExifClick() { SBtnEnableSet(); }
+
+void TFrmExifDisplay::SBtnEnableSet()
+{
+    const int r = SGrdExif->currentRow();
+    SBtnMoveUp->setEnabled(r > 0 && r < KoumokuCount);
+    SBtnMoveDwn->setEnabled(r >= 0 && r < KoumokuCount - 1);
+}
+
+void TFrmExifDisplay::SBtnGroupClick(int g)
+{
+    if (g == GroupNo || g < 0 || g > 2) {
+        GroupBtnSet();
+        return;
+    }
+    if (beforeGroupSwitch)
+        beforeGroupSwitch();
+    GroupNo = g;
+    GroupBtnFontColorSet();
+    GridClear(0);
+    const int idx = exifMakerGroupIndex(MakerName);
+    if (idx >= 0) {
+        DispExifOf(MakerName, 2);
+        ExifGroupOfMaker[size_t(idx)] = g;
+    }
+    emit groupSwitched();
+}
+
+void TFrmExifDisplay::GroupBtnSet()
+{
+    QToolButton* b = GroupNo == 1 ? SBtnGroup2 : GroupNo == 2 ? SBtnGroup3 : SBtnGroup1;
+    b->setChecked(true);
+    GroupBtnFontColorSet();
+}
+
+void TFrmExifDisplay::GroupBtnFontColorSet()
+{
+    if (GroupNo < 0 || GroupNo > 2)
+        return;
+    int i = 0;
+    for (QToolButton* b : {SBtnGroup1, SBtnGroup2, SBtnGroup3}) {
+        // The current group in red (light enough to read on the dark panel); disabled buttons keep the
+        // greyed text of their palette.
+        QPalette p = b->palette();
+        for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive})
+            p.setColor(cg, QPalette::ButtonText, i == GroupNo ? QColor(0xff, 0x70, 0x70) : palette().color(cg, QPalette::WindowText));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x5a, 0x5a));
+        b->setPalette(p);
+        ++i;
+    }
+}
+
+void TFrmExifDisplay::SelToggled(int row, bool down)
+{
+    if (row < 0 || row >= kRows)
+        return;
+    SelFlags[size_t(exifClampGroup(GroupNo) * kRows + row)] = down;
+    SetChanged = true;
+    emit setChanged();
+}
+
+void TFrmExifDisplay::moveRow(int r, int m)
+{
+    const int g = exifClampGroup(GroupNo);
+    SwapTitle = titleCell(m);
+    SwapValue = valueCell(m);
+    const QString keyAside = ExifItemKeys[size_t(g * kRows + m)];
+    setCell(m, 0, titleCell(r));
+    setCell(m, 1, valueCell(r));
+    setCell(r, 0, SwapTitle);
+    setCell(r, 1, SwapValue);
+    ExifItemKeys[size_t(g * kRows + m)] = ExifItemKeys[size_t(g * kRows + r)];
+    ExifItemKeys[size_t(g * kRows + r)] = keyAside;
+    SwapDown = SelButtons[m]->isChecked();
+    SelButtons[m]->setChecked(SelButtons[r]->isChecked());
+    SelButtons[r]->setChecked(SwapDown);
+    SelFlags[size_t(g * kRows + m)] = SelFlags[size_t(g * kRows + r)];
+    SelFlags[size_t(g * kRows + r)] = SwapDown;
+    SGrdExif->setCurrentCell(m, 0);
+    SBtnEnableSet();
+    SetChanged = true;
+    emit setChanged();
+}
+
+void TFrmExifDisplay::MoveUp()
+{
+    const int r = SGrdExif->currentRow();
+    if (r > 0 && r < KoumokuCount)
+        moveRow(r, r - 1);
+}
+
+void TFrmExifDisplay::MoveDown()
+{
+    const int r = SGrdExif->currentRow();
+    if (r >= 0 && r < KoumokuCount - 1)
+        moveRow(r, r + 1);
+}
+
+QStringList TFrmExifDisplay::GetExifKoumokuList_Form_StringGrid() const
+{
+    QStringList keys;
+    for (int r = 0; r < kRows; ++r)
+        if (SelButtons[r]->isChecked() && !rowKey(r).isEmpty())
+            keys << rowKey(r);
+    return keys;
+}
+
+void TFrmExifDisplay::gridMouseMove(int y)
+{
+    const int row = y / kRowPitch;
+    if (y < 0 || row >= kRows)
+        return;
+    m_gridHint = exifGridHint(titleCell(row), valueCell(row));
+    SGrdExif->viewport()->setToolTip(m_gridHint.mid(2));
+    SGrdExif->setStatusTip(m_gridHint.mid(2));
 }

@@ -1,9 +1,14 @@
 #pragma once
-// The Exif panel frame on the main window's right side: its components and the interface the main
-// window drives. Until the Exif items are shown it keeps an empty grid.
+// The Exif panel frame on the main window's right side: the item grid of the shown picture with a
+// toggle per row, the nine item sets (one per maker group) kept as working copies in the data
+// folder, the three groups of a set, row moves, and the store of edited values into ExifData.
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -11,18 +16,49 @@ class QScrollArea;
 class QTableWidget;
 class QToolButton;
 
+// The item-set file and the rows a group of one maker group ("EXE01.txt", 26 for "OTHERS" ...);
+// an empty name and 0 for any other text.
+struct ExifItemSetFile {
+    QString fileName;
+    int rows = 0;
+};
+ExifItemSetFile exifItemSetFileOf(const QString& makerGroup);
+// The item keys the display routine of a maker group knows, in no particular order; empty for a
+// text that is none of the nine maker groups.
+QStringList exifDisplayKeysOf(const QString& makerGroup);
+// The keys whose value a row stores into ExifData and compares with it.
+bool exifRowStoresKey(const QString& key);
+// The grid hint of a row: "| title = value", or "| title" when the value is empty.
+QString exifGridHint(const QString& title, const QString& value);
+// One row value of an item-set file: the item key and the flag. False when the flag is no integer.
+bool exifParseItemSetRow(const QString& value, QString* key, bool* flag);
+// A stored group number clamped to the shown groups 0 to 2.
+int exifClampGroup(int stored);
+
 class TFrmExifDisplay : public QFrame {
     Q_OBJECT
 public:
     explicit TFrmExifDisplay(QWidget* parent = nullptr);
 
     static constexpr int kRows = 46;
+    static constexpr int kRowPitch = 15;  // 14 pixels a row and the grid line
 
     QPointer<QObject> TargetControl;
     QString MakerName;
     int GroupNo = 0;
     int EditRow = 0;
     QList<QToolButton*> SelButtons;
+
+    int KoumokuCount = 0;
+    QString SwapTitle, SwapValue;
+    bool SwapDown = false;
+    QString EditOldText;
+    QString LoadedMakerName;
+    int LoadedGroupNo = 0;
+    bool SetChanged = false;
+    // Close stores the settings and the loaded set (the main window clears it after a failed start).
+    bool StoreAtClose = true;
+    std::array<bool, 3 * kRows> SelFlags{};
 
     QTableWidget* SGrdExif = nullptr;
     QLineEdit* EdtExif = nullptr;
@@ -37,12 +73,74 @@ public:
     QToolButton* PnlDispExifMainus = nullptr;
     QScrollArea* SBoxExif = nullptr;
 
-    // Prepares the item-set working copies in the data folder and clears the grid.
+    // Start: working copies of the nine item sets in the data folder (a missing or damaged protected
+    // set is made from its default), the stored maker group and groups, the loaded set, its titles,
+    // the grid.
     void Init(const QString& dataFolder);
-    // Deletes the Exif working copies (titles, value texts, item sets) from the data folder.
+    // Exit: the stored values and the loaded set are saved, the working copies deleted.
     void Close(const QString& dataFolder);
+    // Every value cell and EdtExif emptied; with 0 also every title cell, and every toggle released.
     void GridClear(int mode);
-    // Shows ExifData with the titles of ExifTitles in the rows of the shown group of MakerName's item
-    // set (the built-in set); without a target picture only the titles. mode as GridClear's.
-    void SetGridFromExif(int mode);
+    // Shows ExifData, ExifTitles and MakerName: the loaded set stays when the maker group and group
+    // are the loaded ones; otherwise a changed set is saved and MakerName's set read.
+    void SetGridFromExif(int mode = 0);
+    // ExifTitles := the target picture's own titles (through the hook; nothing without a target).
+    void ExifTitleCopy();
+    void SaveToExifData();
+    bool ExifDataIsChange() const;
+    void SetLensName(const QString& name);
+    int GetExifKoumokuPos(const QString& key) const;
+    void SetExifFileName();
+    void SGrdExifClick();
+    void SBtnGroupClick(int group);
+    // The item key of row r of the shown group.
+    QString rowKey(int row) const;
+    QString titleCell(int row) const;
+    QString valueCell(int row) const;
+    void setValueCell(int row, const QString& text);
+    // The keys of the checked rows of the shown group, in row order.
+    QStringList GetExifKoumokuList_Form_StringGrid() const;
+    // Row moves of the selected row (the buttons' mouse-up).
+    void MoveUp();
+    void MoveDown();
+    // The toggle of row r changed.
+    void SelToggled(int row, bool down);
+    // The hint of the row at y of the grid (pixels); unchanged when no row is there.
+    void gridMouseMove(int y);
+    QString gridHintText() const { return m_gridHint; }
+    // The display routine of MakerName with mode 0 titles, 1 values, 2 both.
+    void DispExifGrid(int mode);
+    void DispExifOf(const QString& makerGroup, int mode);
+    // ExifTitles of the target picture; the main window sets it (browsing knows no picture element).
+    std::function<void()> titleCopyHook;
+    // Runs before a group button switches the shown group (the main window saves the edits).
+    std::function<void()> beforeGroupSwitch;
+    // Item-set files: read into ExifItemKeys / SelFlags, written back ("" when nothing was written).
+    void Read_ExifSelect(const QString& makerGroup);
+    QString Write_ExifSelect();
+    void SaveLayOut();
+    void Read_Exif_Settei();
+    void Write_Exif_Settei();
+    void SetExifTitleFromIni(const QString& makerGroup);
+    void GroupBtnSet();
+    QString dataFolder() const { return m_dataFolder; }
+
+signals:
+    // The shown group was switched by a group button (after the switch).
+    void groupSwitched();
+    // A row toggle or move changed the set.
+    void setChanged();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void KoumokuClear();
+    void SBtnEnableSet();
+    void GroupBtnFontColorSet();
+    void moveRow(int from, int to);
+    void setCell(int row, int col, const QString& text);
+    QString m_dataFolder;
+    QString m_gridHint;
 };
+

@@ -1,6 +1,7 @@
 #include "browse/lensdb.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,9 @@ TFram_LenDB::TFram_LenDB(QWidget* parent) : QFrame(parent)
         EditRow = row;
         EdtLense->setText(lensName(row));
     });
+    SGridLensDB->setMouseTracking(true);
+    SGridLensDB->viewport()->setMouseTracking(true);
+    SGridLensDB->viewport()->installEventFilter(this);
     connect(EdtLense, &QLineEdit::textEdited, this, [this](const QString& t) { setLensName(EditRow, t); });
 }
 
@@ -76,6 +80,8 @@ bool TFram_LenDB::eventFilter(QObject* o, QEvent* e)
 {
     if (o == LblLens && e->type() == QEvent::MouseButtonRelease)
         emit titleClicked();
+    if (o == SGridLensDB->viewport() && e->type() == QEvent::MouseMove)
+        gridMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint().y());
     return QFrame::eventFilter(o, e);
 }
 
@@ -119,4 +125,15 @@ bool TFram_LenDB::WriteLensDB()
     for (int r = 0; r < kRows; ++r)
         values.append({valueName(r), lensName(r)});
     return IniStore(kFamilyKey).writeMany(QStringLiteral("Lens"), values);
+}
+
+QString lensHintOf(const QString& name) { return name.isEmpty() ? QString() : QStringLiteral("| ") + name; }
+
+void TFram_LenDB::gridMouseMove(int y)
+{
+    const int row = SGridLensDB->rowAt(y);
+    if (row < 0 || row >= kRows)
+        return;  // below the last row the hint stays
+    m_hint = lensHintOf(lensName(row));
+    SGridLensDB->viewport()->setToolTip(m_hint.mid(2));
 }

@@ -8,6 +8,9 @@ class QScrollArea;
 class QTableWidget;
 class QPushButton;
 
+// The hint of a lens row: "| " and the name, empty for a row without a name.
+QString lensHintOf(const QString& name);
+
 class TFram_LenDB : public QFrame {
     Q_OBJECT
 public:
@@ -30,9 +33,16 @@ public:
     QString lensName(int row) const;
     void setLensName(int row, const QString& name);
 
+    // The hint of the row at y of the grid; unchanged below the last row.
+    void gridMouseMove(int y);
+    QString hintText() const { return m_hint; }
+
 signals:
     void titleClicked();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString m_hint;
 };

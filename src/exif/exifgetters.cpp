@@ -87,11 +87,14 @@ bool exifListHasValue(ExifList list, const QString& key)
     return c == 'B' || c == 'V';
 }
 
-QString GetExifItemTitle(ExifList list, const QString& key)
+QString GetExifItemTitle(ExifList list, const QString& key) { return GetExifItemTitleFrom(ExifTitles, list, key); }
+
+QString GetExifItemTitleFrom(const TExifTitle& titles, ExifList list, const QString& key)
 {
     if (!exifListHasTitle(list, key))
         return QString();
-    const QString* slot = exifTitleSlotByKey(ExifTitles, key);
+    const bool etc = key == QLatin1String("BODY_NO") || key == QLatin1String("BLAKET");
+    const QString* slot = exifTitleSlotByKey(const_cast<TExifTitle&>(titles), etc ? QStringLiteral("ETC_1") : key);
     return slot ? *slot : QString();
 }
 

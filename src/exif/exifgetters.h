@@ -10,6 +10,9 @@ ExifList exifListOfGroup(const QString& makerGroup);
 
 // The title of a key from ExifTitles, when the list answers the key's title; else empty.
 QString GetExifItemTitle(ExifList list, const QString& key);
+// The same from the given titles (a picture's own ImageExifTitle) in place of ExifTitles. BODY_NO
+// and BLAKET read the ETC_1 slot.
+QString GetExifItemTitleFrom(const TExifTitle& titles, ExifList list, const QString& key);
 // The display value of a key from rec, when the list answers the key's value; else empty.
 // DATE and TIME are formatted from DATETIME (when set); FILENM is the file name or the full path
 // by the setting "FilePath".

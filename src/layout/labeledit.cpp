@@ -70,6 +70,8 @@ unsigned charCode(const QString& ch)
 
 } // namespace
 
+TColor LabelColorAgainstParent(TColor c, const QWidget* parent) { return swapAgainst(c, parent); }
+
 TLabelNW* LabelCtlNew(QWidget* parent, int& x, int& y, const ElementHandlers& h, int snap, int maxLength, bool editKbn)
 {
     InstallDesignEnv();

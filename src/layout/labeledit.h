@@ -12,6 +12,9 @@
 // the current element; x and y receive the point used.
 TLabelNW* LabelCtlNew(QWidget* parent, int& x, int& y, const ElementHandlers& h, int snap, int maxLength, bool editKbn);
 
+// A label colour on parent: white on a white design base or panel becomes black, black on black white.
+TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
+
 // Grows the label so that its text fits (never shrinks it).
 void LabelFitText(TLabelNW* label);
 // Turns the label's box by 90 degrees about its centre.

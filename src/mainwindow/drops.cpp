@@ -171,7 +171,7 @@ bool dragOverAccepts(const DragInfo& drag, int k, bool cellHasPicture, bool exif
             accept = false;
     }
     // A tool whose element does not exist yet cannot be dropped.
-    if (tool && !toolDropRow(drag.toolName))
+    if (tool && !toolDropRow(drag.toolName) && drag.toolName != QLatin1String("BBtnExif"))
         accept = false;
     return accept;
 }
@@ -311,8 +311,8 @@ void DesignBaseDragOver(QObject* sender, QDragMoveEvent* e)
     bool hasPicture = false;
     if (auto* cell = qobject_cast<TMlKomaBaseWW*>(sender))
         hasPicture = !cell->KomaImage.isNull();
-    // Exif labels come with the Exif label work.
-    const bool ok = d.source != DropSource::None && dragOverAccepts(d, k, hasPicture, false);
+    const bool exifOk = dropHooks().exifAccepts && dropHooks().exifAccepts(sender);
+    const bool ok = d.source != DropSource::None && dragOverAccepts(d, k, hasPicture, exifOk);
     e->setAccepted(ok);
     if (ok)
         e->acceptProposedAction();
@@ -326,6 +326,15 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
     ds().SelectMode = 0;
     ds().DropTargetCtl = nullptr;
     QWidget* parent = windowedOf(sender);
+    const bool exifTool = d.source == DropSource::ExifLabel ||
+                          (d.source == DropSource::Tool && d.toolName == QLatin1String("BBtnExif"));
+    if (exifTool) {
+        if (dropHooks().exifDrop && parent)
+            dropHooks().exifDrop(parent, d.source == DropSource::ExifLabel ? 1 : 0, at);
+        else
+            ui().beep();
+        return;
+    }
     switch (d.source) {
     case DropSource::Tool: {
         const ToolDropRow* row = toolDropRow(d.toolName);
@@ -503,5 +512,9 @@ void AttachDrops(TFrmVelmora& window)
     for (const QString& name : toolButtons())
         if (auto* b = window.comp<QWidget>(name))
             b->installEventFilter(filter);
+    h.installDragSource = [filter](QWidget* source) {
+        if (source)
+            source->installEventFilter(filter);
+    };
     window.placePicturesHandler = [](const QStringList& files, QPoint at) { DragDropImageFiles(0, nullptr, 0, at, files); };
 }

@@ -73,6 +73,11 @@ struct DropHooks {
     std::function<void(const QString& file)> openLayout;
     // Fills a container part (kinds 101 to 399) with the files from its cell; set by the container code.
     std::function<void(QObject* target, const QStringList& files)> fillContainer;
+    // Where the two Exif tools may drop, and their drop (mode 0 the tool, 1 the panel's title).
+    std::function<bool(QObject* target)> exifAccepts;
+    std::function<int(QObject* target, int mode, QPoint at)> exifDrop;
+    // Makes a widget start a tool drag under its object name.
+    std::function<void(QWidget* source)> installDragSource;
 };
 DropHooks& dropHooks();
 

@@ -1,5 +1,6 @@
 #include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/exifglue.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -216,6 +217,7 @@ void TFrmVelmora::FormCreate()
     // New, Open, Save, Save as, the help page and the opening of named or dropped layouts.
     AttachLayoutCommands(*this);
     AttachDrops(*this);
+    AttachExifGlue(*this);
     AttachBrowse(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
@@ -474,6 +476,7 @@ void TFrmVelmora::FormDestroy()
     }
     CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
+    FrmExifDisplay1->StoreAtClose = !StartFailed;
     FrmExifDisplay1->Close(data);
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();

@@ -130,6 +130,12 @@ public:
     // Exif panel shows the picture that belongs to the element (none: it is cleared).
     void CurrentCtlSetteiPanel();
     void DisplayExif(QObject* element);
+    // Writes the Exif panel's edits into its picture's record (when they differ) and marks the
+    // layout modified.
+    void SaveExif();
+    // Exif labels from the panel: mode 0 the checked rows (the Exif tool), 1 the current row (the
+    // panel's title); target the element dropped on, at in its pixels. Returns the labels made.
+    int DragDropExif(QObject* target, int mode, QPoint at);
     // A press on the backdrop: the cell lock is checked, the month shift and the paste count go to 0.
     void backdropReset();
 

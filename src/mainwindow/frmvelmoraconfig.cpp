@@ -1,4 +1,5 @@
 #include "mainwindow/frmvelmoraconfig.h"
+#include "browse/exifdisplay.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -776,4 +777,6 @@ void ConfigSet(TFrmVelmora* w)
     const bool timeChanged = ReadExifTimeFormat() != oldTime;
     if ((dateChanged || timeChanged) && w->exifFormatsChangedHandler)
         w->exifFormatsChangedHandler(dateChanged, timeChanged);
+    if (w->FrmExifDisplay1)
+        w->FrmExifDisplay1->SetExifFileName();
 }

@@ -2,6 +2,7 @@
 // settings page of the current element, the Exif panel's picture, and the reset of a press on the
 // backdrop.
 #include <QAction>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QToolButton>
@@ -125,6 +126,8 @@ void TFrmVelmora::DisplayExif(QObject* element)
     TFrmExifDisplay* panel = FrmExifDisplay1;
     if (!panel)
         return;
+    if (panel->TargetControl)
+        SaveExif();
     QObject* cur = designState().CurrentCtl;
     TImageWW* picture = nullptr;
     switch (kindOf(cur)) {
@@ -151,10 +154,13 @@ void TFrmVelmora::DisplayExif(QObject* element)
         return;
     }
     ExifData = picture->ImageExif;
-    ExifTitles = picture->ImageExifTitle;
     panel->TargetControl = picture;
+    panel->ExifTitleCopy();
+    if (!panel->titleCopyHook)
+        ExifTitles = picture->ImageExifTitle;
     panel->MakerName = ExifData.MakerGroup;
     panel->SetGridFromExif(0);
+    panel->EdtExif->setText(panel->valueCell(0));
 }
 
 void TFrmVelmora::backdropReset()

@@ -20,6 +20,15 @@ QString unquote(const QString& v)
     }
     return v;
 }
+
+// A value with blanks at its ends (which the reader trims) is written in quotes, so that rewriting a
+// file keeps the values that were read from quotes as they were.
+QString quoteIfNeeded(const QString& v)
+{
+    if (v.isEmpty())
+        return v;
+    return v.front().isSpace() || v.back().isSpace() ? u'"' + v + u'"' : v;
+}
 } // namespace
 
 IniFile::IniFile(const QString& path) : m_path(path)
@@ -297,7 +306,7 @@ QString IniFile::toText() const
             if (!l.isPair)
                 out += l.raw + crlf;
             else
-                out += l.key + u'=' + l.value + crlf;
+                out += l.key + u'=' + quoteIfNeeded(l.value) + crlf;
         }
     }
     return out;

@@ -252,3 +252,27 @@ TEST_F(IniStoreTest, AStoreThatCannotBeReadIsNeverOverwritten)
     EXPECT_FALSE(store.eraseSection("Env"));
     EXPECT_TRUE(QFileInfo(store.filePath()).isDir()) << "left as it was";
 }
+
+// Rewriting the store for one value keeps the blanks at the ends of values read from quotes.
+TEST(IniStoreRewrite, QuotedValuesKeepTheirBlanksWhenOtherValuesAreWritten)
+{
+    testenv::resetUserFolders();
+    const IniStore store(QStringLiteral("Software\\Zunaki\\Velmora\\"));
+    ASSERT_TRUE(store.write(QStringLiteral("Kinenbi"), QStringLiteral("Date0"), QStringLiteral("\" 5/ 3 = Birthday\"")));
+    const struct {
+        const char* section;
+        const char* name;
+        const char* value;
+    } writes[] = {{"Exif", "MAKERNAME", "NIKON"}, {"Exif", "NIKON", "2"}, {"Kinenbi", "Date1", "12/24 = Eve"}};
+    for (const auto& w : writes) {
+        ASSERT_TRUE(store.write(QLatin1String(w.section), QLatin1String(w.name), QLatin1String(w.value)));
+        QString v;
+        ASSERT_TRUE(store.read(QStringLiteral("Kinenbi"), QStringLiteral("Date0"), &v));
+        EXPECT_EQ(v, QStringLiteral(" 5/ 3 = Birthday")) << w.name;
+    }
+    QString plain;
+    ASSERT_TRUE(store.write(QStringLiteral("Exif"), QStringLiteral("Edge"), QStringLiteral(" both ")));
+    ASSERT_TRUE(store.write(QStringLiteral("Exif"), QStringLiteral("Other"), QStringLiteral("x")));
+    ASSERT_TRUE(store.read(QStringLiteral("Exif"), QStringLiteral("Edge"), &plain));
+    EXPECT_EQ(plain, QStringLiteral(" both "));
+}
