@@ -401,6 +401,30 @@ void AttachEditCommands(TFrmVelmora& w)
                 setEnabledOf(*wp, n, it.value());
         }
     };
+    // Align and arrange: each item's mode, the same for its pop-up twins.
+    const char* across[] = {"Left", "Center", "Right", "Seiretu", "PaperCenter", "PaperCenter2", "Toukan"};
+    const char* down[] = {"Up", "Center", "Down", "Seiretu", "PaperCenter", "PaperCenter2", "Toukan"};
+    const char* mainAcross[] = {"Left", "Center", "Right", "Seiretu", "PCenter", "PCenter2", "Tou"};
+    const char* mainDown[] = {"Up", "Center", "Down", "Seiretu", "PCenter", "PCenter2", "Tou"};
+    const char* alignMenus[] = {"PopMenuSet", "PopMenuImage", "PopMenuMlImage", "PopMenuContact",
+                                "PopMenuCalendar", "PopMenuPanel", "PopMenuLabel", "PopMenuLine"};
+    for (int i = 0; i < 7; ++i) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const int mode = i + 1 + axis * 10;
+            const QString item = QLatin1String(axis == 0 ? across[i] : down[i]);
+            const QString group = QLatin1String(axis == 0 ? "RL" : "JG");
+            QStringList names{QStringLiteral("MMenu_Edit_") + group + u'_'
+                                  + QLatin1String(axis == 0 ? mainAcross[i] : mainDown[i]),
+                              QStringLiteral("PopMenu_") + group + u'_' + item,
+                              QStringLiteral("PopMenu") + group + u'_' + item};
+            for (const char* m : alignMenus)
+                names << QLatin1String(m) + u'_' + group + u'_' + item;
+            bind(w, names, [wp, mode] { EditAlign(*wp, mode); });
+        }
+    }
+    bind(w, QStringList{QStringLiteral("MMenu_Edit_ExifLblSeiretu")} + withPopups(QStringLiteral("ExifLblSeiretu"),
+             {"PopMenuSet", "PopMenuImage", "PopMenuMlImage", "PopMenuContact", "PopMenuLabel"}),
+         [wp] { EditAlign(*wp, 18); });
     // The clipboard's elements belong to the window's page: they go with the window.
     QObject::connect(&w, &QObject::destroyed, [] { ClipboardFree(); });
     qApp->installEventFilter(new DeleteKeyFilter(&w));

@@ -533,7 +533,7 @@ TEST_F(EditCommandsTest, AlignLeftPutsALineCentreOnThePictureEdgeAndLeavesFixedE
         CtlSelect(o);
     fixed->CanMoveFlg = false;
     const QPoint holderAt = holder->pos();
-    EditAlign(*w, 1);
+    trigger("PopMenuImage_RL_Left");
     EXPECT_EQ(picture->x(), 100);
     EXPECT_EQ(line->left() + line->width() / 2, 100);
     EXPECT_EQ(fixed->x(), 20);
