@@ -19,6 +19,7 @@
 #include "design/containers.h"
 #include "exif/exiftypes.h"
 #include "common/messages.h"
+#include "common/settings.h"
 #include "layout/alignops.h"
 #include "layout/clipboard.h"
 #include "layout/containerops.h"
@@ -198,6 +199,28 @@ void EditPaste(TFrmVelmora& w)
         designMouse().hooks.settingsPage(ds.CurrentCtl);
     exifShowNone();
     w.MenuSet();
+}
+
+void EditPaperColor(TFrmVelmora& w)
+{
+    QWidget* d = w.DesignCtl;
+    if (!d)
+        return;
+    std::array<TColor, 16> custom = LoadCustomColors();
+    const QVariant kept = d->property("vmDesignColor");
+    const QColor shown = d->palette().color(QPalette::Window);
+    const TColor initial = kept.isValid() && TColor(kept.toUInt()).toQColor() == shown
+        ? TColor(kept.toUInt())
+        : TColor(static_cast<std::uint32_t>(shown.red() | (shown.green() << 8) | (shown.blue() << 16)));
+    const std::optional<TColor> chosen = ui().chooseColor(initial, custom, &w);
+    if (!chosen)
+        return;
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, chosen->toQColor());
+    d->setPalette(p);
+    d->setProperty("vmDesignColor", static_cast<uint>(chosen->value));
+    SaveCustomColors(custom);
+    w.DesignChanged();
 }
 
 void EditAlign(TFrmVelmora& w, int mode)
@@ -401,6 +424,8 @@ void AttachEditCommands(TFrmVelmora& w)
                 setEnabledOf(*wp, n, it.value());
         }
     };
+    bind(w, {QStringLiteral("MMenu_Edit_SetBackColor"), QStringLiteral("PopMenuSetBackColorSet")},
+         [wp] { EditPaperColor(*wp); });
     // Align and arrange: each item's mode, the same for its pop-up twins.
     const char* across[] = {"Left", "Center", "Right", "Seiretu", "PaperCenter", "PaperCenter2", "Toukan"};
     const char* down[] = {"Up", "Center", "Down", "Seiretu", "PaperCenter", "PaperCenter2", "Toukan"};

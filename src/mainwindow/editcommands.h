@@ -20,6 +20,8 @@ void EditCut(TFrmVelmora& window);
 void EditPaste(TFrmVelmora& window);
 // Align and arrange mode (the items' modes 1-7, 11-17, 18) in the container of the current element.
 void EditAlign(TFrmVelmora& window, int mode);
+// The paper colour (the design base's colour) from the colour dialog.
+void EditPaperColor(TFrmVelmora& window);
 void EditBringToFront(TFrmVelmora& window);
 void EditSendToBack(TFrmVelmora& window);
 // Applies a film type to the current contact sheet (all its cells) or contact cell; nothing otherwise.

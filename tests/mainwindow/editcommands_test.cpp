@@ -543,3 +543,17 @@ TEST_F(EditCommandsTest, AlignLeftPutsALineCentreOnThePictureEdgeAndLeavesFixedE
     EXPECT_EQ(holder->pos(), holderAt);
     EXPECT_TRUE(designState().DocModified);
 }
+
+TEST_F(EditCommandsTest, PaperColourTakesTheChosenColourAndCancelKeepsIt)
+{
+    testenv::ui().colorAnswer = TColor(0x3366CC);
+    trigger("MMenu_Edit_SetBackColor");
+    EXPECT_EQ(w->DesignCtl->property("vmDesignColor").toUInt(), 0x3366CCu);
+    EXPECT_EQ(w->DesignCtl->palette().color(QPalette::Window), TColor(0x3366CC).toQColor());
+    EXPECT_TRUE(designState().DocModified);
+    designState().DocModified = false;
+    testenv::ui().colorAnswer.reset();
+    trigger("PopMenuSetBackColorSet");
+    EXPECT_EQ(w->DesignCtl->property("vmDesignColor").toUInt(), 0x3366CCu);
+    EXPECT_FALSE(designState().DocModified);
+}
