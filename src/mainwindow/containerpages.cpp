@@ -988,8 +988,8 @@ void AttachContainerPages(TFrmVelmora& w)
         int angle;
         bool x, y;
     };
-    const Turn turns[] = {{"Rotate90", 9000, false, false}, {"Rotate180", 18000, false, false},
-                          {"Rotate270", 27000, false, false}, {"TurnX", 0, true, false}, {"TurnY", 0, false, true}};
+    const Turn turns[] = {{"Rotate90", 27000, false, false}, {"Rotate180", 18000, false, false},
+                          {"Rotate270", 9000, false, false}, {"TurnX", 0, true, false}, {"TurnY", 0, false, true}};
     for (const Turn& t : turns) {
         QStringList names{QStringLiteral("MMenu_Syoshiki_Image_") + QLatin1String(t.name),
                           QStringLiteral("SBtn") + QLatin1String(t.name)};

@@ -48,6 +48,7 @@
 #include "mainwindow/uiparts.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/drops.h"
+#include "mainwindow/editcommands.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -219,6 +220,7 @@ void TFrmVelmora::FormCreate()
     AttachDrops(*this);
     AttachExifGlue(*this);
     AttachBrowse(*this);
+    AttachEditCommands(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
