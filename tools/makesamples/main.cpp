@@ -42,7 +42,7 @@ namespace {
 constexpr int kPaperA4 = 9;
 constexpr int kPaperPostcard = 43;
 constexpr int kPreviewLongSide = 400;
-constexpr int kPhotoCount = 10;
+constexpr int kPhotoCount = 11;  // the last one in the proportions of A4 across
 
 class ConsoleUi final : public UiServices {
 public:
@@ -65,14 +65,15 @@ public:
 QImage drawPhoto(int n)
 {
     const bool tall = n == 3 || n == 7;
-    QImage img(tall ? 800 : 1200, tall ? 1200 : 800, QImage::Format_RGB32);
+    const QSize size = n == 10 ? QSize(1200, 849) : tall ? QSize(800, 1200) : QSize(1200, 800);
+    QImage img(size, QImage::Format_RGB32);
     const int W = img.width(), H = img.height();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     struct Scheme {
         QColor skyTop, skyLow, sun, hillFar, hillNear;
     };
-    const Scheme schemes[kPhotoCount] = {
+    const Scheme schemes[10] = {
         {QColor(40, 90, 170), QColor(170, 210, 240), QColor(255, 240, 200), QColor(70, 130, 90), QColor(40, 100, 50)},
         {QColor(250, 120, 60), QColor(255, 210, 130), QColor(255, 250, 220), QColor(120, 70, 90), QColor(60, 40, 60)},
         {QColor(20, 30, 80), QColor(90, 60, 140), QColor(250, 250, 230), QColor(40, 50, 90), QColor(20, 25, 50)},
@@ -84,7 +85,7 @@ QImage drawPhoto(int n)
         {QColor(200, 80, 40), QColor(250, 190, 90), QColor(255, 240, 180), QColor(160, 90, 40), QColor(110, 50, 30)},
         {QColor(30, 60, 120), QColor(120, 170, 220), QColor(255, 255, 255), QColor(230, 230, 240), QColor(150, 160, 190)},
     };
-    const Scheme& s = schemes[n % kPhotoCount];
+    const Scheme& s = schemes[n % 10];
     QLinearGradient sky(0, 0, 0, H * 0.7);
     sky.setColorAt(0, s.skyTop);
     sky.setColorAt(1, s.skyLow);
@@ -189,6 +190,7 @@ public:
         std::array<std::function<void(QObject*, int, int, int)>, 8> moves;
         HandlesCreate(moves, nullptr, nullptr);
         margin = t.borderless ? 0 : px(10);
+        setBackground(TColor(0xFFFFFF));
     }
     ~Page()
     {
@@ -201,8 +203,14 @@ public:
     int W() const { return base->width(); }
     int H() const { return base->height(); }
     QString photo(int i) const { return photos.value(i % photos.size()); }
+    // The i-th of the photos taken across (the upright ones left out), for cells that are wide.
+    QString widePhoto(int i) const
+    {
+        static const int across[] = {0, 1, 2, 4, 5, 6, 8, 9};
+        return photo(across[i % 8]);
+    }
 
-    void select(QWidget* w)
+    void select(QObject* w)
     {
         CtlsDeselectAll(base);
         CtlSelect(w);
@@ -240,11 +248,15 @@ public:
         return l;
     }
 
-    // A label at (x, y); align: 0 left, 1 right, 2 centre of the box w wide (0: fitted to the text).
+    // A label at (x, y) of parent (the design base when none): fitted to its text, or centred in a box
+    // boxWidth wide.
     TLabelNW* label(int x, int y, const QString& text, int points, TColor colour, bool across = true,
-                    bool bold = false, int boxWidth = 0, const QString& font = QStringLiteral("Noto Serif CJK JP"))
+                    bool bold = false, int boxWidth = 0, const QString& font = QStringLiteral("Noto Serif CJK JP"),
+                    QWidget* parent = nullptr)
     {
-        TLabelNW* l = LabelCtlNew(base, x, y, h, 0, 255, true);
+        TLabelNW* l = LabelCtlNew(parent ? parent : base, x, y, h, 0, 255, true);
+        l->UnderLine = false;
+        l->Font.Underline = false;
         l->setCaption(text);
         l->Font.Name = font;
         l->Font.Color = colour;
@@ -280,8 +292,12 @@ public:
         LayoutPhoto(ph, DesignDpi(), true, true);
         ph->move(x, y);
         CtlMiriUpdate(ph, DesignDpi());
-        if (n >= 0)
+        if (n >= 0) {
+            // The frame fits itself to its picture; it keeps its place.
             LoadPhotoImage(ph, {photo(n)}, 0);
+            ph->move(x, y);
+            CtlMiriUpdate(ph, DesignDpi());
+        }
         return ph;
     }
 
@@ -361,7 +377,7 @@ public:
                 ContactKomaFilmTypeSet(s, c, 16);
         for (double hm = heightMm; hm > 10; hm -= 0.5) {
             s->HeightMiri = hm;
-            ContactHeightApply(s, DesignDpi());
+            LayoutContact(s, DesignDpi(), true);
             if (s->width() <= maxWidth)
                 break;
         }
@@ -370,7 +386,7 @@ public:
         if (first >= 0) {
             QStringList files;
             for (int i = 0; i < count; ++i)
-                files << photo(first + i);
+                files << widePhoto(first + i);
             LoadContactImages(s, files, 0, 0);
         }
         return s;
@@ -466,6 +482,28 @@ void heading(Page& pg, const QString& title, int y, TColor colour = kInk, int po
     pg.label(m, y, title, points, colour, true, false, pg.W() - 2 * m);
 }
 
+// A text centred in a band of a frame (a title or caption band): made inside the band, as a label
+// dropped there is, so that it lies on the band.
+TLabelNW* bandLabel(Page& pg, QWidget* band, const QString& text, int points, TColor colour, bool bold = false)
+{
+    if (!band)
+        return nullptr;
+    TLabelNW* l = pg.label(0, 0, text, points, colour, true, bold, band->width(), QStringLiteral("Noto Serif CJK JP"), band);
+    QRect r = l->geometry();
+    r.moveTop(std::max(0, (band->height() - r.height()) / 2));
+    ctlSetBounds(l, r);
+    CtlMiriUpdate(l, DesignDpi());
+    return l;
+}
+
+QWidget* part(QWidget* container, int kind, int komaNo)
+{
+    for (auto* b : container->findChildren<TMlKomaBaseWW*>())
+        if (b->CtlNo == kind && b->KomaNo == komaNo)
+            return b;
+    return nullptr;
+}
+
 QList<Template> templates()
 {
     QList<Template> t;
@@ -491,27 +529,31 @@ QList<Template> templates()
     });
     add(QStringLiteral("Photo_03"), A4, true, false, [](Page& pg) {
         heading(pg, QStringLiteral("旅の記録"), Page::px(14), kNavy);
+        pg.panel(QRect(0, Page::px(45), pg.W(), Page::px(88)), kSand);
+        const int pictures[] = {2, 4, 5};
         for (int i = 0; i < 3; ++i) {
-            pg.photoFrame(Page::px(15 + 91 * i), Page::px(50), 81, 54, 2 + i, true, kWhite, 3, true);
-            pg.label(Page::px(15 + 91 * i), Page::px(128), QStringLiteral("%1 日目").arg(i + 1), 12, kInk, true, false,
-                     Page::px(87));
+            TPhoto* ph = pg.photoFrame(Page::px(15 + 91 * i), Page::px(52), 81, 54, pictures[i], true, kWhite, 3, true);
+            bandLabel(pg, part(ph, 320, 0), QStringLiteral("%1 日目").arg(i + 1), 12, kInk);
         }
-        pg.panel(QRect(0, Page::px(45), pg.W(), Page::px(78)), kSand)->lower();
+        pg.line(Page::px(15), Page::px(150), Page::px(267), true, 1, kGrey);
     });
     add(QStringLiteral("Photo_04"), A4, true, true, [](Page& pg) {
-        pg.photoFrame(0, 0, 297, 210, 6, false);
+        pg.photoFrame(0, 0, 297, 210, 10, false);
     });
     add(QStringLiteral("Photo_05"), A4, true, false, [](Page& pg) {
         pg.setBackground(TColor(0xF0F0F0));
         for (int i = 0; i < 4; ++i)
-            pg.photoFrame(Page::px(i % 2 == 0 ? 32 : 152), Page::px(i < 2 ? 14 : 110), 110, 73, 5 + i, true, kWhite, 3);
+            pg.photoFrame(Page::px(i % 2 == 0 ? 32 : 152), Page::px(i < 2 ? 14 : 110), 110, 73, (int[]){5, 6, 8, 9}[i], true,
+                          kWhite, 3);
     });
     add(QStringLiteral("Photo_06"), A4, true, false, [](Page& pg) {
-        pg.panel(QRect(Page::px(200), 0, pg.W() - Page::px(200), pg.H()), kNavy);
+        // Text lies below framed elements, so the title stands on the page colour itself.
+        pg.setBackground(kNavy);
         pg.photoFrame(Page::px(15), Page::px(30), 170, 113, 8, true, kWhite, 4);
-        pg.label(Page::px(250), Page::px(30), QStringLiteral("思い出の一枚"), 28, kWhite, false, true);
-        pg.label(Page::px(222), Page::px(150), QStringLiteral("2026.08"), 16, kWhite);
-        pg.line(Page::px(215), Page::px(165), Page::px(70), true, 2, kWhite);
+        pg.label(Page::px(240), Page::px(30), QStringLiteral("思い出の一枚"), 28, kWhite, false, true);
+        pg.line(Page::px(225), Page::px(30), Page::px(100), false, 2, kWhite);
+        pg.label(Page::px(205), Page::px(160), QStringLiteral("2026.08"), 16, kWhite, true, false, Page::px(80));
+        pg.panel(QRect(0, pg.H() - Page::px(6), pg.W(), Page::px(6)), kSand);
     });
 
     // ---- multi-image frames (A4 landscape; the fourth borderless)
@@ -540,6 +582,9 @@ QList<Template> templates()
         TMlImageWW* f = pg.multiFrame(0, Page::px(30), 3, 1, 80, 80, 3, o);
         f->move((pg.W() - f->width()) / 2, f->y());
         CtlMiriUpdate(f, DesignDpi());
+        const char* seasons[] = {"春の野原", "夏の湖", "秋の夕暮れ"};
+        for (int i = 0; i < 3; ++i)
+            bandLabel(pg, part(f, 120, i), QString::fromUtf8(seasons[i]), 12, kInk);
         heading(pg, QStringLiteral("季節のたより"), Page::px(10), kInk);
     });
     add(QStringLiteral("MlImage_04"), A4, true, true, [](Page& pg) {
@@ -561,13 +606,13 @@ QList<Template> templates()
     add(QStringLiteral("MlImage_06"), A4, true, false, [](Page& pg) {
         Page::MlOptions o;
         o.title = true;
-        o.titleColour = kNavy;
+        o.titleColour = kSand;
         o.latticeColour = kNavy;
         o.bandColour = kNavy;
         TMlImageWW* f = pg.multiFrame(0, Page::px(15), 3, 2, 80, 53, 6, o);
         f->move((pg.W() - f->width()) / 2, f->y());
         CtlMiriUpdate(f, DesignDpi());
-        pg.label(f->x() + Page::px(6), f->y() + Page::px(6), QStringLiteral("Family Album"), 16, kWhite, true, true);
+        bandLabel(pg, part(f, 110, 0), QStringLiteral("Family Album"), 18, kNavy, true);
     });
 
     // ---- contact sheets 3:2 (film type 10) and 4:3 (film type 11)
@@ -616,7 +661,7 @@ QList<Template> templates()
         pg.label(Page::px(10), Page::px(79), QStringLiteral("楽しい旅になりました"), 10, kInk);
     });
     add(QStringLiteral("Hagaki_03"), PC, true, false, [](Page& pg) {
-        picture(pg, QRect(Page::px(6), Page::px(8), Page::px(72), Page::px(54)), 7);
+        picture(pg, QRect(Page::px(6), Page::px(8), Page::px(72), Page::px(54)), 6);
         pg.calendar(QRect(Page::px(82), Page::px(8), Page::px(58), Page::px(54)), true);
         pg.label(Page::px(6), Page::px(70), QStringLiteral("Calendar"), 16, kRust, true, true, Page::px(72));
         pg.panel(QRect(Page::px(6), Page::px(86), Page::px(134), Page::px(2)), kRust);
@@ -626,14 +671,14 @@ QList<Template> templates()
     });
     add(QStringLiteral("Hagaki_05"), PC, false, true, [](Page& pg) {
         pg.setBackground(TColor(0xF4F8FA));
-        pg.photoFrame(0, 0, 100, 96, 9, false);
-        pg.label(Page::px(80), Page::px(100), QStringLiteral("あけましておめでとうございます"), 11, kRose, false, true);
-        pg.label(Page::px(8), Page::px(104), QStringLiteral("本年もよろしく\nお願いいたします"), 10, kInk, false);
-        pg.line(Page::px(70), Page::px(102), Page::px(40), false, 1, kRose);
+        pg.photoFrame(0, 0, 100, 80, 9, false);
+        pg.label(Page::px(82), Page::px(84), QStringLiteral("謹賀新年"), 16, kRose, false, true);
+        pg.line(Page::px(76), Page::px(86), Page::px(56), false, 1, kRose);
+        pg.label(Page::px(8), Page::px(88), QStringLiteral("本年もどうぞ\r\nよろしくお願いいたします"), 10, kInk, false);
     });
     add(QStringLiteral("Hagaki_06"), PC, false, true, [](Page& pg) {
-        pg.photoFrame(0, 0, 100, 75, 5, false);
-        pg.panel(QRect(0, Page::px(75), pg.W(), Page::px(3)), kSage);
+        TPhoto* ph = pg.photoFrame(0, 0, 100, 75, 5, false);
+        pg.panel(QRect(0, ph->height(), pg.W(), Page::px(3)), kSage);
         pg.calendar(QRect(Page::px(8), Page::px(84), Page::px(84), Page::px(58)), true);
     });
     return t;
