@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,9 @@
 #include "common/imagekit6.h"
 #include "common/settings.h"
 #include "mainwindow/frmkantandesign.h"
+#include "common/files.h"
 #include "platform/specialfolders.h"
+#include "platform/textvault.h"
 #include "testenv.h"
 
 namespace {
@@ -189,6 +192,42 @@ TEST_F(KantanDesignTest, TemplateTableFixedProperties)
     EXPECT_EQ(t[27].PaperSize2, QStringLiteral("L2"));
     EXPECT_EQ(t[29].PaperSize2, QStringLiteral("A4"));
     EXPECT_TRUE(t[5].FName.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The wizard as shipped: the program's caption file and the sample folder beside the program.
+TEST(KantanDesignShipped, EverySlotShowsItsSamplePreview)
+{
+    testenv::resetUserFolders();
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    QDir().mkpath(SpecialFolders::dataFolder());
+    ASSERT_TRUE(textvault::Write_Caption_Hin(SpecialFolders::dataFolder() + QStringLiteral("CH.tmp")));
+    QStringList read;
+    TFrmKantanDesign::Hooks h;
+    h.readSampleLayout = [&read](const QString& p) { read << p; return true; };
+    TFrmKantanDesign w(std::move(h));
+    EXPECT_EQ(w.SampleFolder, GetSampleLayoutFolder());
+    w.show();
+    for (int category : {0, 6, 12, 18, 24}) {
+        w.LoadCategory(category);
+        for (int k = 1; k <= 6; ++k) {
+            SCOPED_TRACE(category + k - 1);
+            EXPECT_TRUE(w.slot(k)->isEnabled());
+            EXPECT_FALSE(w.slotError(k)->isVisibleTo(&w));
+            EXPECT_FALSE(w.slotImage(k)->pixmap().isNull());
+            EXPECT_FALSE(w.slotImage(k)->toolTip().isEmpty());
+            w.SelectSlot(k);
+            // The layout chosen is the sample document of the preview's name, and it is there.
+            EXPECT_TRUE(QFileInfo(w.SelectedPath).isFile()) << w.SelectedPath.toStdString();
+            EXPECT_EQ(QFileInfo(w.SelectedPath).completeBaseName(),
+                      QFileInfo(KantanDesignParams()[category + k - 1].FName).completeBaseName());
+        }
+    }
 }
 
 } // namespace

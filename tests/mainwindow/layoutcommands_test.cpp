@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/files.h"
+#include "common/imagekit6.h"
 #include "common/messages.h"
 #include "fakeprinterbackend.h"
 #include "layout/creation.h"
@@ -280,4 +282,31 @@ TEST_F(LayoutCommandsTest, SampleLayoutsOpenAsTemplatesAndRefuseVersion400)
     testenv::ui().reset();
     EXPECT_TRUE(ControlsRead2(*w, v400));
     EXPECT_EQ(elementCount(w->DesignCtl), 2);
+}
+
+// The wizard's shipped samples, each read as the wizard's page build reads it: the page fills without
+// a message, every picture found in the sample folder.
+TEST_F(LayoutCommandsTest, ShippedSampleLayoutsBuildAPageWithTheirPictures)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    const QStringList samples =
+        QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(samples.isEmpty());
+    for (const QString& name : samples) {
+        SCOPED_TRACE(name.toStdString());
+        testenv::ui().reset();
+        designState().DocModified = false;
+        SampleLayOutRead(*w, true, GetSampleLayoutFolder() + name);
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        EXPECT_GT(elementCount(w->DesignCtl), 0);
+        EXPECT_TRUE(designState().DocModified);
+        for (const TImageWW* p : w->DesignCtl->findChildren<TImageWW*>()) {
+            if (p->FileName.isEmpty())
+                continue;
+            EXPECT_TRUE(QFileInfo(p->FileName).isFile()) << p->FileName.toStdString();
+            EXPECT_FALSE(p->Picture.isNull()) << p->FileName.toStdString();
+        }
+    }
 }

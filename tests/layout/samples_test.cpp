@@ -1,0 +1,160 @@
+// The easy-design wizard's sample layouts as shipped: each opens through the program's reader as a
+// sample (our own version, a layout), every picture it shows is found, it draws and prints through
+// the page renderer, and the tool that makes them gives the same documents again.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "common/imagekit6.h"
+#include "designarea_fixture.h"
+#include "layout/layoutio.h"
+#include "platform/specialfolders.h"
+#include "testenv.h"
+
+namespace {
+
+QStringList shippedSamples()
+{
+    return QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name);
+}
+
+// What a document is made of, in file order: each section's name and kind, the picture file it
+// names and the text it holds.
+QStringList outline(const LoadedLayout& doc)
+{
+    QStringList out;
+    for (const layoutkinds::IniSection& s : doc.ini.sections) {
+        if (s.name.compare(QStringLiteral("Head"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString line = s.name;
+        for (const char* key : {"CtlNo", "FileName", "Caption"})
+            if (const QString* v = s.find(QString::fromLatin1(key)))
+                line += QLatin1Char(' ') + QString::fromLatin1(key) + QLatin1Char('=') + *v;
+        out << line;
+    }
+    return out;
+}
+
+class SampleLayoutTest : public DesignAreaTest, public ::testing::WithParamInterface<QString> {
+protected:
+    void SetUp() override
+    {
+        DesignAreaTest::SetUp();
+        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+        ASSERT_TRUE(LoadImageKitLibraries());
+    }
+};
+
+TEST(SampleLayouts, EveryWizardTemplateHasItsPreviewAndDocument)
+{
+    // The names the wizard shows come from the caption file; each needs both files beside it.
+    QByteArray ch;
+    {
+        QFile f(QStringLiteral(VELMORA_FIXTURES_DIR) + QStringLiteral("/../../resources/texts/CH.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ch = f.readAll();
+    }
+    const QString text = QString::fromUtf8(ch);
+    const QString folder = GetSampleLayoutFolder();
+    for (int n = 0; n < 30; ++n) {
+        const QString key = QStringLiteral("Param_FName%1=").arg(n);
+        const qsizetype at = text.indexOf(key);
+        ASSERT_GE(at, 0) << key.toStdString();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        const QString name = text.mid(at + key.size(), end - at - key.size()).trimmed();
+        SCOPED_TRACE(name.toStdString());
+        const QImage preview(folder + name);
+        EXPECT_FALSE(preview.isNull());
+        EXPECT_LE(std::max(preview.width(), preview.height()), 400);
+        EXPECT_TRUE(QFileInfo(folder + QFileInfo(name).completeBaseName() + QStringLiteral(".cp2")).isFile());
+    }
+}
+
+TEST_P(SampleLayoutTest, OpensDrawsAndPrintsWithEveryPicture)
+{
+    const QString file = GetSampleLayoutFolder() + GetParam();
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutFile(file, &doc, &detail), LoadError::None) << detail.toStdString();
+    // The wizard reads samples only in our own older version and as layouts.
+    EXPECT_EQ(doc.format, layoutdoc::Format350);
+    EXPECT_EQ(doc.header.kind, layoutdoc::KindLayout);
+
+    PageBuildInput in;
+    in.designSize = base->size();
+    in.programFolder = SpecialFolders::programFolder();
+    std::unique_ptr<QWidget> root;
+    int counter = 0;
+    QStringList notes;
+    ASSERT_TRUE(BuildLayoutPage(doc, in, &root, &counter, &notes, &detail)) << detail.toStdString();
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+    const QList<TImageWW*> pictures = root->findChildren<TImageWW*>();
+    for (const TImageWW* p : pictures) {
+        if (p->FileName.isEmpty())
+            continue;
+        EXPECT_TRUE(p->FileName.startsWith(GetSampleImageFolder())) << p->FileName.toStdString();
+        EXPECT_TRUE(QFileInfo(p->FileName).isFile()) << p->FileName.toStdString();
+        EXPECT_FALSE(p->Picture.isNull()) << p->FileName.toStdString();
+    }
+
+    // Drawn and printed as the program does, pictures read again from their files for the print.
+    QTemporaryDir out;
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
+               {file, QStringLiteral("--png"), out.filePath(QStringLiteral("page.png")), QStringLiteral("48"),
+                QStringLiteral("--pdf"), out.filePath(QStringLiteral("page.pdf"))});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("MESSAGE"))) << err.toStdString();
+    const QImage page(out.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // Something is on the page besides its background.
+    const QRgb corner = page.pixel(page.width() / 2, page.height() / 2);
+    bool varied = false;
+    for (int y = 0; y < page.height() && !varied; y += 4)
+        for (int x = 0; x < page.width() && !varied; x += 4)
+            varied = page.pixel(x, y) != corner;
+    EXPECT_TRUE(varied);
+    EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("page.pdf"))).size(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedSamples()),
+                         [](const ::testing::TestParamInfo<QString>& i) {
+                             return QFileInfo(i.param).completeBaseName().toStdString();
+                         });
+
+TEST(SampleLayouts, TheToolMakesTheSameDocumentsAgain)
+{
+    QTemporaryDir out;
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/makesamples"), {out.path()});
+    ASSERT_TRUE(tool.waitForFinished(600000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QStringList shipped = shippedSamples();
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(QDir(out.filePath(QStringLiteral("SampleLayOut"))).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name),
+              shipped);
+    for (const QString& name : shipped) {
+        SCOPED_TRACE(name.toStdString());
+        LoadedLayout a, b;
+        QString detail;
+        ASSERT_EQ(LoadLayoutFile(GetSampleLayoutFolder() + name, &a, &detail), LoadError::None);
+        ASSERT_EQ(LoadLayoutFile(out.filePath(QStringLiteral("SampleLayOut/") + name), &b, &detail), LoadError::None);
+        EXPECT_EQ(outline(b), outline(a));
+        EXPECT_EQ(b.pictures.size(), a.pictures.size());
+        EXPECT_EQ(b.header.paperSize, a.header.paperSize);
+        EXPECT_EQ(b.header.orientation, a.header.orientation);
+    }
+    // The sample photos are made again as well.
+    EXPECT_EQ(QDir(out.filePath(QStringLiteral("SampleImage"))).entryList(QDir::Files, QDir::Name),
+              QDir(GetSampleImageFolder()).entryList(QDir::Files, QDir::Name));
+}
+
+} // namespace
