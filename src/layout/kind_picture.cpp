@@ -39,6 +39,9 @@ QString relativeName(const QString& file, const QString& programFolder)
     if (file.isEmpty() || programFolder.isEmpty())
         return file;
     const QString rel = QDir(programFolder).relativeFilePath(file);
+    // A photo elsewhere keeps its absolute path, so a move of the program does not lose it.
+    if (rel.startsWith(QLatin1String("../")) || rel == QLatin1String("..") || QDir::isAbsolutePath(rel))
+        return file;
     return rel;
 }
 
@@ -56,7 +59,7 @@ void writePicture(const QObject* el, SectionWriter& w, WriteContext& ctx)
     const TExif& x = img->ImageExif;
     w.writeString("MAKERNM", x.MakerKey);
     w.writeString("LAYOUTTYPE", x.MakerGroup);
-    w.writeString("FILENM", img->FileName);
+    w.writeString("FILENM", relativeName(img->FileName, ctx.programFolder));
     for (const char* key : kSnapshotKeys) {
         if (!key) {
             w.writeInt("GPS_ALTREF", x.GpsAltitudeRef);
