@@ -248,12 +248,23 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
     connect(SBtn_SBox_AllSelect, &QToolButton::clicked, this, &TFramSBoxImageList::Image_select_All);
     connect(SBtn_SBox_UnSelect, &QToolButton::clicked, this, &TFramSBoxImageList::Image_Unselect_All);
     connect(&m_loader, &ThumbLoader::thumbReady, this, &TFramSBoxImageList::onThumb);
-    connect(&m_loader, &ThumbLoader::allDone, this, &TFramSBoxImageList::thumbnailsDone);
+    connect(&m_loader, &ThumbLoader::allDone, this, [this] {
+        if (!m_listing)
+            emit thumbnailsDone();
+    });
+    m_listBox = std::make_shared<StripListPostBox>(this, [this](const StripListBatch& b) { onListBatch(b); });
     LblImagePnl->hide();
     showCounter();
 }
 
-TFramSBoxImageList::~TFramSBoxImageList() { m_loader.stop(); }
+TFramSBoxImageList::~TFramSBoxImageList()
+{
+    // A listing still running posts nowhere and ends on its own; nothing waits for it.
+    m_listBox->detach();
+    if (m_listCancel)
+        m_listCancel->store(true);
+    m_loader.stop();
+}
 
 bool TFramSBoxImageList::eventFilter(QObject* o, QEvent* e)
 {
@@ -276,16 +287,45 @@ const ThumbResult* TFramSBoxImageList::thumb(int index) const
 void TFramSBoxImageList::FileRead_Set_SBoxImage(const QString& folder)
 {
     m_folder = folder;
-    m_model.rebuild(folder);
-    FileCount = m_model.FileCount;
-    m_thumbs = QVector<ThumbResult>(m_model.cells.size());
-    for (ThumbResult& t : m_thumbs)
-        t.state = ThumbState::Pending;
+    if (m_listCancel)
+        m_listCancel->store(true);
+    m_listCancel = makeCancelToken();
+    const quint64 generation = ++m_listGeneration;
+    m_listing = true;
+    // Thumbnails of the folder shown before are dropped without waiting for them.
+    m_loader.start({}, std::max(1, m_side), 0, -1);
+    m_model.setFiles({});
+    FileCount = 0;
+    m_thumbs.clear();
     SBoxImage->horizontalScrollBar()->setValue(0);
     SBoxImage->updateScroll();
     m_side = 0;
-    restartThumbnails();
     showCounter();
+    runDetached([box = m_listBox, cancel = m_listCancel, generation, folder, batch = m_listBatch] {
+        stripListJob(box, cancel, generation, folder, batch);
+    });
+}
+
+void TFramSBoxImageList::onListBatch(const StripListBatch& b)
+{
+    if (b.generation != m_listGeneration || !m_listing)
+        return;  // a folder no longer shown
+    if (!b.paths.isEmpty()) {
+        m_model.appendFiles(b.paths);
+        FileCount = m_model.FileCount;
+        const qsizetype from = m_thumbs.size();
+        m_thumbs.resize(m_model.cells.size());
+        for (qsizetype i = from; i < m_thumbs.size(); ++i)
+            m_thumbs[i].state = ThumbState::Pending;
+        SBoxImage->updateScroll();
+        showCounter();
+    }
+    if (!b.last)
+        return;
+    m_listing = false;
+    m_side = 0;
+    restartThumbnails();
+    emit filesListed();
 }
 
 void TFramSBoxImageList::restartThumbnails()
@@ -300,6 +340,8 @@ void TFramSBoxImageList::restartThumbnails()
         return;
     }
     m_side = s;
+    if (m_listing)
+        return;  // the thumbnails start once the folder is listed
     for (ThumbResult& t : m_thumbs)
         t.state = ThumbState::Pending;
     QStringList files;

@@ -5,7 +5,9 @@
 #include <QAbstractScrollArea>
 #include <QFrame>
 #include <QList>
+#include <algorithm>
 
+#include "browse/striplisting.h"
 #include "browse/stripmodel.h"
 #include "browse/thumbloader.h"
 
@@ -69,8 +71,14 @@ public:
     ThumbStripView* SBoxImage = nullptr;
 
     static QStringList pictureFiles(const QString& folder) { return StripModel::pictureFiles(folder); }
-    // Lists the folder at once; thumbnails follow in the background.
+    // Shows a folder: the strip empties at once, the folder is listed off the GUI thread and its
+    // cells come in batches; thumbnails follow once the listing is complete. A folder chosen
+    // before the listing of the previous one ends replaces it.
     void FileRead_Set_SBoxImage(const QString& folder);
+    // The folder shown is still being listed.
+    bool listing() const { return m_listing; }
+    // Cells at most per batch of a listing (tests use small ones).
+    void setListBatchSize(int n) { m_listBatch = std::max(1, n); }
     QString folder() const { return m_folder; }
     void Image_select_All();
     void Image_Unselect_All();
@@ -98,6 +106,8 @@ signals:
     void collapseClicked();
     // Every cell of the folder shown has its thumbnail (or its error).
     void thumbnailsDone();
+    // The listing of the folder shown is complete.
+    void filesListed();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -105,6 +115,7 @@ protected:
 private:
     void syncCounts();
     void onThumb(int index, const ThumbResult& r);
+    void onListBatch(const StripListBatch& b);
 
     StripModel m_model;
     ThumbLoader m_loader;
@@ -112,4 +123,10 @@ private:
     QString m_folder;
     int m_side = 0;
     bool m_expanded = true;
+    // The listing of the folder shown: batches of another generation are dropped.
+    std::shared_ptr<StripListPostBox> m_listBox;
+    CancelToken m_listCancel;
+    quint64 m_listGeneration = 0;
+    int m_listBatch = 1000;
+    bool m_listing = false;
 };

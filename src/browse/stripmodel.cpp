@@ -4,24 +4,42 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "browse/striplisting.h"
 #include "platform/vclmath.h"
 
 QStringList StripModel::pictureFiles(const QString& folder)
 {
-    QStringList out;
+    QStringList paths;
     if (folder.isEmpty())
-        return out;
-    const QDir d(folder);
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Files, QDir::Name)) {
+        return paths;
+    fileSystemFileLister()(folder, std::atomic<bool>(false), &paths);
+    return pictureFilesOf(paths);
+}
+
+QStringList StripModel::pictureFilesOf(const QStringList& paths)
+{
+    struct Item {
+        QString name;
+        QString path;
+    };
+    std::vector<Item> items;
+    for (const QString& p : paths) {
+        const QFileInfo fi(p);
         const QString ext = fi.suffix().toUpper();
         if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("TIF")
             || ext == QLatin1String("TIFF"))
-            out << fi.absoluteFilePath();
+            items.push_back({fi.fileName(), p});
     }
-    // Folders list their files by name without regard to case.
-    std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
-        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
+    // Folders list their files by name without regard to case (then exactly, so that the order
+    // does not hang on the order the lister found them in).
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
     });
+    QStringList out;
+    out.reserve(qsizetype(items.size()));
+    for (Item& i : items)
+        out << std::move(i.path);
     return out;
 }
 
@@ -37,6 +55,18 @@ void StripModel::setFiles(const QStringList& paths)
         StripCell c;
         c.FileName = paths[i];
         c.Tag = int(i) + 1;
+        cells << c;
+    }
+    FileCount = int(cells.size());
+}
+
+void StripModel::appendFiles(const QStringList& paths)
+{
+    cells.reserve(cells.size() + paths.size());
+    for (const QString& p : paths) {
+        StripCell c;
+        c.FileName = p;
+        c.Tag = int(cells.size()) + 1;
         cells << c;
     }
     FileCount = int(cells.size());

@@ -28,10 +28,14 @@ public:
     // The picture files of a folder (".JPG", ".JPEG", ".TIF", ".TIFF" in any case; plain files, no
     // hidden ones) in the order the folder lists them: by name without regard to case.
     static QStringList pictureFiles(const QString& folder);
+    // The picture files among the plain files of a folder (full paths, in any order), in the strip's order.
+    static QStringList pictureFilesOf(const QStringList& paths);
 
     // Rebuilds from a folder; the anchor and range are forgotten. SelectedCount stays as it was.
     void rebuild(const QString& folder);
     void setFiles(const QStringList& paths);
+    // Adds cells at the end, their Tags following on.
+    void appendFiles(const QStringList& paths);
 
     // Mouse-down on cell index (0-based): button 0 left, 1 right, 2 middle. Returns the drag cursor.
     StripDragCursor mouseDown(int index, int button, bool ctrl, bool shift);

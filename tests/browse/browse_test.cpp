@@ -36,6 +36,7 @@ TEST(ThumbnailStrip, ListsThePictureFilesOfAFolderOnly)
 
     TFramSBoxImageList strip;
     strip.FileRead_Set_SBoxImage(d.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.listing(); }, 20000));
     EXPECT_EQ(strip.FileCount, 5);
     strip.Image_select_All();
     EXPECT_EQ(strip.SelectedCount, 5);
@@ -43,6 +44,7 @@ TEST(ThumbnailStrip, ListsThePictureFilesOfAFolderOnly)
     strip.PnlImageListClick();
     EXPECT_EQ(strip.SelectedCount, 0);
     strip.FileRead_Set_SBoxImage(d.filePath(QStringLiteral("missing")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.listing(); }, 20000));
     EXPECT_EQ(strip.FileCount, 0);
 }
 
@@ -65,6 +67,7 @@ TEST(ThumbnailStrip, AClickOnTheStripBackgroundUnselectsEveryPicture)
     TFramSBoxImageList strip;
     strip.resize(700, 120);
     strip.FileRead_Set_SBoxImage(d.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.listing(); }, 20000));
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
     QWidget* vp = strip.SBoxImage->viewport();

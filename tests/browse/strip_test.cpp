@@ -262,6 +262,7 @@ TEST_F(ThumbTest, StripListsAtOnceAndFillsInTheBackground)
     strip.loader().setHeld(true);
     QSignalSpy done(&strip, &TFramSBoxImageList::thumbnailsDone);
     strip.FileRead_Set_SBoxImage(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.listing(); }, 60000));
     EXPECT_EQ(strip.FileCount, 5002);
     ASSERT_TRUE(QFile::remove(gone));
     strip.loader().setHeld(false);
@@ -288,6 +289,7 @@ TEST_F(ThumbTest, ClicksOnCellsSelectAndADragCarriesTheSelectedPaths)
     TFramSBoxImageList strip;
     strip.resize(900, 120);
     strip.FileRead_Set_SBoxImage(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.listing(); }, 20000));
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
     ThumbStripView* v = strip.SBoxImage;

@@ -1,0 +1,190 @@
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "browse/folderscan.h"
+#include "browse/sboximagelist.h"
+#include "browse/striplisting.h"
+#include "photofiles.h"
+#include "testenv.h"
+
+namespace {
+
+// Puts a lister in for one test and the file system's back after it.
+struct ScopedStripLister {
+    explicit ScopedStripLister(FileLister l) { setStripFileLister(std::move(l)); }
+    ~ScopedStripLister() { setStripFileLister({}); }
+};
+
+bool waitListed(const TFramSBoxImageList& s, int ms = 60000)
+{
+    return QTest::qWaitFor([&] { return !s.listing(); }, ms);
+}
+
+// Waits without running the GUI thread's events.
+bool waitJobsDone(int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (detachedJobsInFlight() > 0 && t.elapsed() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return detachedJobsInFlight() == 0;
+}
+
+QStringList cellNames(const TFramSBoxImageList& s)
+{
+    QStringList out;
+    for (const StripCell& c : s.model().cells)
+        out << QFileInfo(c.FileName).fileName();
+    return out;
+}
+
+void touch(const QString& path) { ASSERT_TRUE(photos::write(path, "x")) << path.toStdString(); }
+
+TEST(StripListing, AFolderThatNeverAnswersLeavesTheStripEmptyAndTheWindowResponsive)
+{
+    QTemporaryDir d;
+    for (const char* n : {"b.jpg", "a.JPG", "c.png"})
+        touch(d.filePath(QLatin1String(n)));
+    const QString dead = QStringLiteral("/net/dead/photos");
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        bool entered = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    ScopedStripLister seam([gate, dead](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
+        if (folder != dead)
+            return fileSystemFileLister()(folder, cancel, paths);
+        std::unique_lock lk(gate->m);
+        gate->entered = true;
+        gate->cv.notify_all();
+        // A dead mount: no answer, whatever the cancel token says.
+        gate->cv.wait(lk, [&] { return gate->open; });
+        *paths << dead + QStringLiteral("/late.jpg");
+        return true;
+    });
+    auto strip = std::make_unique<TFramSBoxImageList>();
+    strip->resize(700, 120);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    strip->FileRead_Set_SBoxImage(dead);
+    {
+        std::unique_lock lk(gate->m);
+        ASSERT_TRUE(gate->cv.wait_for(lk, std::chrono::seconds(20), [&] { return gate->entered; }));
+    }
+    // The window goes on: events run, the strip shows an empty listing.
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
+    EXPECT_TRUE(strip->listing());
+    EXPECT_EQ(strip->FileCount, 0);
+    EXPECT_TRUE(strip->model().cells.isEmpty());
+    EXPECT_EQ(strip->LblFileCount->text(), QStringLiteral("0/0"));
+    strip->PnlImageListClick();  // clicks on the empty strip do nothing harmful
+    EXPECT_EQ(strip->SelectedCount, 0);
+
+    // Another folder chosen meanwhile is listed.
+    strip->FileRead_Set_SBoxImage(d.path());
+    ASSERT_TRUE(waitListed(*strip));
+    EXPECT_EQ(cellNames(*strip), (QStringList{"a.JPG", "b.jpg"}));
+    EXPECT_EQ(strip->LblFileCount->text(), QStringLiteral("0/2"));
+
+    // The strip goes while the dead listing still hangs: nothing waits for it.
+    strip.reset();
+    {
+        std::lock_guard g(gate->m);
+        gate->open = true;
+    }
+    gate->cv.notify_all();
+    EXPECT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000)) << detachedJobsInFlight();
+    QTest::qWait(20);
+}
+
+TEST(StripListing, BatchesOfAFolderNoLongerShownAreDropped)
+{
+    QTemporaryDir first, second;
+    for (int i = 0; i < 30; ++i)
+        touch(first.filePath(QStringLiteral("old%1.jpg").arg(i)));
+    touch(second.filePath(QStringLiteral("new.jpg")));
+    TFramSBoxImageList strip;
+    strip.setListBatchSize(4);
+    strip.FileRead_Set_SBoxImage(first.path());
+    // The first folder's batches are all posted but not yet taken in when the second is chosen.
+    ASSERT_TRUE(waitJobsDone());
+    strip.FileRead_Set_SBoxImage(second.path());
+    EXPECT_TRUE(strip.listing());
+    ASSERT_TRUE(waitListed(strip));
+    QTest::qWait(20);
+    EXPECT_EQ(cellNames(strip), QStringList{"new.jpg"});
+    EXPECT_EQ(strip.FileCount, 1);
+    EXPECT_EQ(strip.model().cells[0].Tag, 1);
+
+    // Choosing the same folder again lists it anew rather than adding to it.
+    strip.FileRead_Set_SBoxImage(second.path());
+    strip.FileRead_Set_SBoxImage(second.path());
+    ASSERT_TRUE(waitListed(strip));
+    ASSERT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000));
+    QTest::qWait(20);
+    EXPECT_EQ(cellNames(strip), QStringList{"new.jpg"});
+}
+
+TEST(StripListing, LargeFoldersArriveInBatchesInTheStripsOrder)
+{
+    QTemporaryDir d;
+    QStringList expected;
+    for (int i = 4999; i >= 0; --i)
+        touch(d.filePath(QStringLiteral("F%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 5000; ++i)
+        expected << QStringLiteral("F%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+    touch(d.filePath(QStringLiteral("e.jpg")));
+    touch(d.filePath(QStringLiteral("notes.txt")));
+    expected.prepend(QStringLiteral("e.jpg"));
+
+    // A folder of 100,000 entries from a lister, in the reverse of the strip's order.
+    const QString big = QStringLiteral("/big/folder");
+    QStringList bigExpected;
+    for (int i = 0; i < 100000; ++i)
+        bigExpected << QStringLiteral("p%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
+    ScopedStripLister seam([&](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
+        if (folder != big)
+            return fileSystemFileLister()(folder, cancel, paths);
+        for (qsizetype i = bigExpected.size() - 1; i >= 0; --i)
+            *paths << big + u'/' + bigExpected[i];
+        return true;
+    });
+
+    const struct {
+        QString folder;
+        int batch;
+        const QStringList* names;
+    } cases[] = {
+        {d.path(), 700, &expected},
+        {big, 1000, &bigExpected},
+    };
+    for (const auto& c : cases) {
+        TFramSBoxImageList strip;
+        strip.setListBatchSize(c.batch);
+        QList<int> counts;  // FileCount each time a listing ends
+        QObject::connect(&strip, &TFramSBoxImageList::filesListed, [&] { counts << strip.FileCount; });
+        strip.FileRead_Set_SBoxImage(c.folder);
+        ASSERT_TRUE(waitListed(strip, 120000)) << c.folder.toStdString();
+        EXPECT_EQ(counts, QList<int>{int(c.names->size())}) << c.folder.toStdString();
+        EXPECT_EQ(cellNames(strip), *c.names) << c.folder.toStdString();
+        const auto& cells = strip.model().cells;
+        bool tagsInOrder = true;
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            tagsInOrder = tagsInOrder && cells[i].Tag == int(i) + 1;
+        EXPECT_TRUE(tagsInOrder) << c.folder.toStdString();
+        EXPECT_EQ(strip.LblFileCount->text(), QStringLiteral("0/") + QString::number(c.names->size()));
+    }
+}
+
+} // namespace
