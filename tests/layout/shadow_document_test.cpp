@@ -85,6 +85,7 @@ TEST_P(ShadowKinds, ComesBackOnceWhereItWasAndWithItsElement)
         parent = element<TPaintBoxWW>(base, 6, QRect(20, 30, 500, 400), "CT000000010");
     QWidget* el = c.kind == 6 ? static_cast<QWidget*>(element<TPaintBoxWW>(parent, 6, QRect(40, 50, 200, 100), "CT000000011"))
                               : static_cast<QWidget*>(element<TImageWW>(parent, c.kind, QRect(40, 50, 189, 113), "CT000000011"));
+    designProps(el)->TateVisible = designProps(el)->YokoVisible = true;
     CtlMiriUpdate(el, 96);
     if (c.panelParent)
         CtlMiriUpdate(parent, 96);
@@ -100,7 +101,7 @@ TEST_P(ShadowKinds, ComesBackOnceWhereItWasAndWithItsElement)
     EXPECT_TRUE(designProps(owner)->Shadow) << c.what;
     EXPECT_EQ(first.first()->parentWidget(), owner->parentWidget()) << c.what;
     EXPECT_EQ(first.first()->geometry(), cgeo::shadowRect(owner->geometry())) << c.what;
-    EXPECT_FALSE(first.first()->isHidden()) << c.what;
+    EXPECT_EQ(first.first()->isHidden(), owner->isHidden()) << c.what;
     // The element stands where the saved one stood (a free picture now in its photo frame).
     EXPECT_EQ(owner->mapTo(base, QPoint(0, 0)), savedPlace) << c.what;
     if (c.kind == 6)
