@@ -318,15 +318,12 @@ void containersRead(ReadContext& ctx)
 }
 
 // Once the page is in place: contact sheets without a perforation numbering are numbered with the
-// page, and pictures marked with a shadow get it back.
+// page.
 void containersPlaced(QWidget* designCtl)
 {
     if (!designCtl)
         return;
     ContactCtlsRepaint(designCtl);
-    for (TImageWW* img : designCtl->findChildren<TImageWW*>())
-        if (img->Shadow && !img->ShadowCtl && img->CtlNo > 0)
-            ShadowCreate(img);
 }
 
 } // namespace

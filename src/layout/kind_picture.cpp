@@ -261,10 +261,17 @@ void wrapMarkedPictures(QWidget* designCtl)
             continue;
         img->setProperty(kWrapProperty, QVariant());
         const bool print = img->PrintFlg, tate = img->TateVisible, yoko = img->YokoVisible;
+        // The picture's shadow belongs to the frame that now stands in its place: a shadow left
+        // beside the picture would stay behind on the page, one inside the frame would be cut off.
+        const bool shadow = img->Shadow;
+        delete img->ShadowCtl.data();
+        img->ShadowCtl = nullptr;
+        img->Shadow = false;
         if (TPhoto* frame = PhotoCtlFromImage(img->parentWidget(), img, img->x(), img->y())) {
             frame->PrintFlg = print;
             frame->TateVisible = tate;
             frame->YokoVisible = yoko;
+            frame->Shadow = shadow;
             CtlDeselect(frame);
         }
     }

@@ -9,6 +9,7 @@
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "design/designcontrol.h"
+#include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/selection.h"
 #include "platform/vclmath.h"
@@ -306,6 +307,19 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     for (const KindSpec& k : registry().kinds())
         if (k.pagePlaced)
             k.pagePlaced(designCtl);
+    // Drop shadows are made last, when every element stands where it stays (a free picture is in its
+    // photo frame by now): each behind its element, in the same parent, shown with it.
+    std::function<void(QObject*)> shadows = [&](QObject* container) {
+        for (QObject* c : designChildren(container)) {
+            DesignProps* d = designProps(c);
+            auto* w = qobject_cast<QWidget*>(c);
+            if (w && d && d->CtlNo > 0 && d->Shadow && !d->ShadowCtl && ShadowCreate(w) && w->isHidden())
+                ShadowCtlHide(w);
+            if (w)
+                shadows(w);
+        }
+    };
+    shadows(designCtl);
     std::function<void(QObject*)> hints = [&](QObject* container) {
         for (QObject* c : designChildren(container)) {
             if (designProps(c))

@@ -420,6 +420,8 @@ void ReadContext::beginElement(QObject* el, SectionReader& r, int ctlNo, QWidget
     d->PrintFlg = r.readBool(QStringLiteral("Print"), true);
     d->TateVisible = r.readBool(QStringLiteral("TateVisible"), true);
     d->YokoVisible = r.readBool(QStringLiteral("YokoVisible"), true);
+    // The shadow itself is made again once the page is in place.
+    d->Shadow = r.readBool(QStringLiteral("Shadow"), false);
     d->FM_NO = 0;
     d->PM_NO = 0;
     // The owning container: a container part hands on its own; a container holds its free elements.

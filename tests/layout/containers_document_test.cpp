@@ -325,11 +325,11 @@ TEST_F(ContainerDocumentTest, APictureMarkedWithAShadowGetsItBackOnThePage)
     std::unique_ptr<QWidget> root = readBack(ini);
     ASSERT_TRUE(root);
     SwapInPage(root.get(), base, 0);
-    TImageWW* back = nullptr;
-    for (TImageWW* i : base->findChildren<TImageWW*>())
-        if (i->Shadow)
-            back = i;
-    if (!back)
-        GTEST_SKIP() << "a free picture is read as a photo frame without its shadow flag";
+    // The free picture now stands in a photo frame, which carries the shadow.
+    TPhoto* back = nullptr;
+    for (TPhoto* p : base->findChildren<TPhoto*>())
+        if (p->Shadow)
+            back = p;
+    ASSERT_TRUE(back);
     EXPECT_TRUE(back->ShadowCtl);
 }
