@@ -1,4 +1,5 @@
 #include "mainwindow/editcommands.h"
+#include "mainwindow/samesizecommand.h"
 
 #include <algorithm>
 
@@ -424,6 +425,10 @@ void AttachEditCommands(TFrmVelmora& w)
                 setEnabledOf(*wp, n, it.value());
         }
     };
+    bind(w, QStringList{QStringLiteral("MMenu_Edit_Size")} + withPopups(QStringLiteral("Size"), {"PopMenuSet", "PopMenuImage", "PopMenuMlImage",
+                                                                   "PopMenuContact", "PopMenuCalendar", "PopMenuPanel",
+                                                                   "PopMenuLabel", "PopMenuLine"}),
+         [wp] { EditSameSize(*wp); });
     bind(w, {QStringLiteral("MMenu_Edit_SetBackColor"), QStringLiteral("PopMenuSetBackColorSet")},
          [wp] { EditPaperColor(*wp); });
     // Align and arrange: each item's mode, the same for its pop-up twins.

@@ -23,6 +23,9 @@
 #include "layout/selection.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/editcommands.h"
+#include "mainwindow/frmsetline.h"
+#include "mainwindow/samesizecommand.h"
+#include <QRadioButton>
 #include "mainwindow/frmvelmora.h"
 #include "testenv.h"
 
@@ -556,4 +559,59 @@ TEST_F(EditCommandsTest, PaperColourTakesTheChosenColourAndCancelKeepsIt)
     trigger("PopMenuSetBackColorSet");
     EXPECT_EQ(w->DesignCtl->property("vmDesignColor").toUInt(), 0x3366CCu);
     EXPECT_FALSE(designState().DocModified);
+}
+
+TEST_F(EditCommandsTest, SameSizeIsOfferedForOneOrSeveralSelectedElements)
+{
+    const char* items[] = {"MMenu_Edit_Size", "PopMenuPanel_Size", "PopMenuSet_Size", "PopMenuImage_Size"};
+    auto enabled = [&] {
+        w->MenuSet();
+        QStringList on;
+        for (const char* n : items)
+            if (w->comp<QAction>(QLatin1String(n))->isEnabled())
+                on << QLatin1String(n);
+        return on;
+    };
+    EXPECT_TRUE(enabled().isEmpty());
+    TPaintBoxWW* a = PanelCtlNew(w->DesignCtl, 20, 20, handlers);
+    TPaintBoxWW* b = PanelCtlNew(w->DesignCtl, 200, 20, handlers);
+    makeCurrent(a);
+    EXPECT_EQ(enabled().size(), 4) << enabled().join(u' ').toStdString();
+    CtlSelect(b);
+    EXPECT_EQ(enabled().size(), 4) << enabled().join(u' ').toStdString();
+    CtlsDeselectAll(w->DesignCtl);
+    designState().CurrentCtl = nullptr;
+    EXPECT_TRUE(enabled().isEmpty());
+}
+
+TEST_F(EditCommandsTest, SameSizeAppliesTheDialogsChoice)
+{
+    TPaintBoxWW* a = PanelCtlNew(w->DesignCtl, 20, 20, handlers);
+    TPaintBoxWW* b = PanelCtlNew(w->DesignCtl, 200, 20, handlers);
+    TImageWW* picture = ImageCtlNew(w->DesignCtl, 400, 20, handlers);
+    a->resize(40, 30);
+    b->resize(90, 70);
+    const QSize pictureSize = picture->size();
+    makeCurrent(a);
+    CtlSelect(b);
+    CtlSelect(picture);
+    {
+        // Cancelled: nothing changes.
+        TFrmSetCtlSize dlg;
+        dlg.button(QStringLiteral("RBtnWMax"))->click();
+        dlg.CancelFlg = 1;
+        SameSizeFromDialog(*w, dlg);
+        EXPECT_EQ(a->size(), QSize(40, 30));
+    }
+    TFrmSetCtlSize dlg;
+    dlg.button(QStringLiteral("RBtnWMax"))->click();
+    dlg.button(QStringLiteral("RBtnHeight"))->click();
+    dlg.EdtHeight->setText(QStringLiteral("55"));
+    dlg.CancelFlg = 0;
+    SameSizeFromDialog(*w, dlg);
+    EXPECT_EQ(a->size(), QSize(90, 55));
+    EXPECT_EQ(b->size(), QSize(90, 55));
+    EXPECT_EQ(a->pos(), QPoint(20, 20));
+    EXPECT_EQ(picture->size(), pictureSize);
+    EXPECT_EQ(testenv::ui().beeps, 0);
 }
