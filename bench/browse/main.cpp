@@ -22,12 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-#include <csetjmp>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "browse/sboximagelist.h"
 #include "common/imagekit6.h"
@@ -37,73 +34,10 @@
 #include "layout/pictureload.h"
 #include "layout/selection.h"
 #include "mainwindow/drops.h"
+#include "benchutil.h"
 #include "platform/uiservices.h"
 
 namespace {
-
-class QuietUi final : public UiServices {
-public:
-    MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*) override
-    {
-        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
-        return MsgResult::Cancel;
-    }
-    void beep() override {}
-    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool shiftAndCtrlHeld() override { return false; }
-    Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
-};
-
-struct ErrorMgr {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-void onError(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorMgr*>(cinfo->err)->jump, 1); }
-
-// A 6000 x 4000 photo, written row by row, as JPEG bytes.
-QByteArray cameraPhoto()
-{
-    jpeg_compress_struct c{};
-    ErrorMgr err{};
-    c.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    unsigned char* mem = nullptr;
-    unsigned long memSize = 0;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&c);
-        return {};
-    }
-    jpeg_create_compress(&c);
-    jpeg_mem_dest(&c, &mem, &memSize);
-    c.image_width = 6000;
-    c.image_height = 4000;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(6000 * 3);
-    unsigned seed = 12345;
-    while (c.next_scanline < c.image_height) {
-        const unsigned y = c.next_scanline;
-        for (unsigned x = 0; x < 6000; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const unsigned noise = (seed >> 16) & 15;
-            row[x * 3] = static_cast<JSAMPLE>((x * 255 / 6000 + noise) & 255);
-            row[x * 3 + 1] = static_cast<JSAMPLE>((y * 255 / 4000 + noise) & 255);
-            row[x * 3 + 2] = static_cast<JSAMPLE>(((x ^ y) >> 4) & 255);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(memSize));
-    free(mem);
-    return out;
-}
 
 QByteArray smallJpeg(int w, int h)
 {
@@ -159,46 +93,6 @@ QByteArray withExifThumbnail(const QByteArray& main, const QByteArray& thumb)
     seg.append(char(len >> 8)).append(char(len & 0xFF));
     seg += app1;
     return main.left(2) + seg + main.mid(2);
-}
-
-// libjpeg-turbo alone: the smallest DCT scale whose long side is not below need.
-bool plainScaledDecode(const QByteArray& file, int need)
-{
-    jpeg_decompress_struct d{};
-    ErrorMgr err{};
-    d.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&d);
-        return false;
-    }
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&d, TRUE);
-    const unsigned longSide = std::max(d.image_width, d.image_height);
-    d.scale_num = 1;
-    d.scale_denom = 1;
-    for (unsigned denom : {8u, 4u, 2u})
-        if ((longSide + denom - 1) / denom >= static_cast<unsigned>(need)) {
-            d.scale_denom = denom;
-            break;
-        }
-    d.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&d);
-    std::vector<JSAMPLE> row(d.output_width * 4);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW r = row.data();
-        jpeg_read_scanlines(&d, &r, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    return true;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Copies of one file under numbered names (hard links when the file system has them).
@@ -260,14 +154,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QuietUi quiet;
+    bench::QuietUi quiet;
     setUiServices(&quiet);
     if (!LoadImageKitLibraries()) {
         std::fprintf(stderr, "the imaging module could not be loaded from %s\n", qPrintable(ImageKitModulePath()));
         return 2;
     }
     QTemporaryDir tmp;
-    const QByteArray plain = cameraPhoto();
+    const QByteArray plain = bench::testPhotoBytes();
     const QByteArray exif = withExifThumbnail(plain, smallJpeg(160, 120));
     const QString plainFile = tmp.filePath(QStringLiteral("plain.jpg"));
     const QString exifFile = tmp.filePath(QStringLiteral("exif.jpg"));
@@ -329,7 +223,7 @@ int main(int argc, char** argv)
     QElapsedTimer c;
     c.start();
     for (const QString& f : without)
-        if (!plainScaledDecode(readAll(f), 1))
+        if (!bench::plainScaledDecode(bench::readFile(f), 1))
             return 2;
     const double turboMs = c.nsecsElapsed() / 1e6;
     std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n", b.allMs, b.firstScreenMs);
@@ -355,7 +249,7 @@ int main(int argc, char** argv)
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
     c.restart();
     for (const QString& f : twenty)
-        plainScaledDecode(readAll(f), need);
+        bench::plainScaledDecode(bench::readFile(f), need);
     const double seqMs = c.nsecsElapsed() / 1e6;
     if (qEnvironmentVariableIsSet("BENCH_BROWSE_SPLIT")) {
         c.restart();

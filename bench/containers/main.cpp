@@ -15,11 +15,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
-#include <csetjmp>
-#include <sys/resource.h>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "common/imagekit6.h"
 #include "common/settings.h"
@@ -29,125 +25,13 @@
 #include "layout/pagerender.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
+#include "benchutil.h"
 #include "platform/uiservices.h"
 
-namespace {
-
-// Nothing modal in a benchmark: boxes are counted.
-class QuietUi final : public UiServices {
-public:
-    int boxes = 0;
-    MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*) override
-    {
-        ++boxes;
-        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
-        return MsgResult::Cancel;
-    }
-    void beep() override {}
-    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool shiftAndCtrlHeld() override { return false; }
-    Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
-};
-
-struct ErrorMgr {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-void onError(j_common_ptr cinfo)
-{
-    longjmp(reinterpret_cast<ErrorMgr*>(cinfo->err)->jump, 1);
-}
-
-// Writes a 6000 x 4000 photo row by row (no whole picture in memory).
-bool writeTestPhoto(const QString& path)
-{
-    FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!f)
-        return false;
-    jpeg_compress_struct c{};
-    ErrorMgr err{};
-    c.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&c);
-        std::fclose(f);
-        return false;
-    }
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = 6000;
-    c.image_height = 4000;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(6000 * 3);
-    unsigned seed = 12345;
-    while (c.next_scanline < c.image_height) {
-        const unsigned y = c.next_scanline;
-        for (unsigned x = 0; x < 6000; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const unsigned noise = (seed >> 16) & 15;
-            row[x * 3] = static_cast<JSAMPLE>((x * 255 / 6000 + noise) & 255);
-            row[x * 3 + 1] = static_cast<JSAMPLE>((y * 255 / 4000 + noise) & 255);
-            row[x * 3 + 2] = static_cast<JSAMPLE>(((x ^ y) >> 4) & 255);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
-    return true;
-}
-
-// libjpeg-turbo alone: decode at the smallest DCT scale whose long side is not below `need`.
-bool plainScaledDecode(const QByteArray& file, int need)
-{
-    jpeg_decompress_struct d{};
-    ErrorMgr err{};
-    d.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&d);
-        return false;
-    }
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&d, TRUE);
-    const unsigned longSide = std::max(d.image_width, d.image_height);
-    d.scale_num = 1;
-    d.scale_denom = 1;
-    for (unsigned denom : {8u, 4u, 2u}) {
-        if ((longSide + denom - 1) / denom >= static_cast<unsigned>(need)) {
-            d.scale_denom = denom;
-            break;
-        }
-    }
-    d.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&d);
-    std::vector<JSAMPLE> row(d.output_width * 4);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW r = row.data();
-        jpeg_read_scanlines(&d, &r, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    return true;
-}
-
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-} // namespace
+using bench::QuietUi;
+using bench::peakKb;
+using bench::plainScaledDecode;
+using bench::writeTestPhoto;
 
 int main(int argc, char** argv)
 {

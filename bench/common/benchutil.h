@@ -1,0 +1,38 @@
+#pragma once
+// Shared pieces of the benchmark programs: a UI that shows nothing, the generated 24-megapixel test
+// photo, libjpeg-turbo's own scaled decode to compare with, and peak memory.
+#include <QByteArray>
+#include <QString>
+
+#include "platform/uiservices.h"
+
+namespace bench {
+
+// Nothing modal in a benchmark: every message is printed to stderr and answered with Cancel.
+class QuietUi final : public UiServices {
+public:
+    MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*) override;
+    void beep() override {}
+    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool shiftAndCtrlHeld() override { return false; }
+    Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
+};
+
+// A 6000 x 4000 test photo at quality 90, encoded row by row (the picture is never whole in memory):
+// gradients with noise from seed, the horizontal gradient moved by shift so that photos differ.
+bool writeTestPhoto(const QString& path, unsigned seed = 12345, unsigned shift = 0);
+QByteArray testPhotoBytes(unsigned seed = 12345, unsigned shift = 0);
+
+// libjpeg-turbo alone: decodes at the smallest DCT scale whose long side is not below need.
+bool plainScaledDecode(const QByteArray& file, int need);
+QByteArray readFile(const QString& path);
+
+// Peak resident memory of the process in KB (getrusage).
+long peakKb();
+// Peak resident memory since the last resetPeak, in KB (Linux VmHWM).
+long peakKbSinceReset();
+void resetPeak();
+
+} // namespace bench
