@@ -124,28 +124,6 @@ void sortFolderNames(QStringList* names)
     });
 }
 
-ScanPostBox::ScanPostBox(QObject* receiver, std::function<void(const ScanBatch&)> apply)
-    : m_receiver(receiver), m_apply(std::move(apply))
-{
-}
-
-void ScanPostBox::detach()
-{
-    std::lock_guard g(m_lock);
-    m_receiver = nullptr;
-}
-
-bool ScanPostBox::post(ScanBatch batch)
-{
-    std::lock_guard g(m_lock);
-    if (!m_receiver)
-        return false;
-    // The call is queued; Qt drops it should the receiver be deleted before it runs.
-    QMetaObject::invokeMethod(
-        m_receiver, [apply = m_apply, b = std::move(batch)] { apply(b); }, Qt::QueuedConnection);
-    return true;
-}
-
 void runDetached(std::function<void()> job)
 {
     std::shared_ptr<PoolState> s = poolState();

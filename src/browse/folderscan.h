@@ -50,18 +50,33 @@ struct ScanBatch {
 };
 
 // Where batches go: the receiver's slot runs on its thread. Detached from the receiver when it goes.
-class ScanPostBox {
+template <class Batch>
+class PostBox {
 public:
-    explicit ScanPostBox(QObject* receiver, std::function<void(const ScanBatch&)> apply);
-    void detach();
+    PostBox(QObject* receiver, std::function<void(const Batch&)> apply) : m_receiver(receiver), m_apply(std::move(apply)) {}
+    void detach()
+    {
+        std::lock_guard g(m_lock);
+        m_receiver = nullptr;
+    }
     // Posts a batch without waiting; false once detached.
-    bool post(ScanBatch batch);
+    bool post(Batch batch)
+    {
+        std::lock_guard g(m_lock);
+        if (!m_receiver)
+            return false;
+        // The call is queued; Qt drops it should the receiver be deleted before it runs.
+        QMetaObject::invokeMethod(
+            m_receiver, [apply = m_apply, b = std::move(batch)] { apply(b); }, Qt::QueuedConnection);
+        return true;
+    }
 
 private:
     std::mutex m_lock;
     QObject* m_receiver;
-    std::function<void(const ScanBatch&)> m_apply;
+    std::function<void(const Batch&)> m_apply;
 };
+using ScanPostBox = PostBox<ScanBatch>;
 
 // Runs a job on one of a few detached threads.
 void runDetached(std::function<void()> job);

@@ -47,28 +47,6 @@ FileLister currentStripFileLister()
     return listerSlot() ? listerSlot() : fileSystemFileLister();
 }
 
-StripListPostBox::StripListPostBox(QObject* receiver, std::function<void(const StripListBatch&)> apply)
-    : m_receiver(receiver), m_apply(std::move(apply))
-{
-}
-
-void StripListPostBox::detach()
-{
-    std::lock_guard g(m_lock);
-    m_receiver = nullptr;
-}
-
-bool StripListPostBox::post(StripListBatch batch)
-{
-    std::lock_guard g(m_lock);
-    if (!m_receiver)
-        return false;
-    // The call is queued; Qt drops it should the receiver be deleted before it runs.
-    QMetaObject::invokeMethod(
-        m_receiver, [apply = m_apply, b = std::move(batch)] { apply(b); }, Qt::QueuedConnection);
-    return true;
-}
-
 void stripListJob(const std::shared_ptr<StripListPostBox>& box, const CancelToken& cancel, quint64 generation,
                   const QString& folder, int batchSize)
 {

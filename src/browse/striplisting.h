@@ -31,19 +31,7 @@ struct StripListBatch {
     QStringList paths;
 };
 
-// Where batches go: the receiver's slot runs on its thread. Detached from the receiver when it goes.
-class StripListPostBox {
-public:
-    StripListPostBox(QObject* receiver, std::function<void(const StripListBatch&)> apply);
-    void detach();
-    // Posts a batch without waiting; false once detached.
-    bool post(StripListBatch batch);
-
-private:
-    std::mutex m_lock;
-    QObject* m_receiver;
-    std::function<void(const StripListBatch&)> m_apply;
-};
+using StripListPostBox = PostBox<StripListBatch>;
 
 // Lists folder's picture files and posts them in batches of at most batchSize paths; the last
 // batch (possibly empty) has last set. Stops quietly when cancelled.
