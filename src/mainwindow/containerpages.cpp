@@ -1014,6 +1014,10 @@ void AttachContainerPages(TFrmVelmora& w)
             }
         }
     }
+    // The turn sub-menus.
+    w.commandsReady({QStringLiteral("MMenu_Syoshiki_Image_Rotate"), QStringLiteral("PopMenuSet_Rotate"),
+                     QStringLiteral("PopMenuImage_Rotate"), QStringLiteral("PopMenuMlImage_Rotate"),
+                     QStringLiteral("PopMenuContact_Rotate")});
     // Photos dropped on a container part fill its cells from that cell on.
     dropHooks().fillContainer = [](QObject* target, const QStringList& files) {
         const DesignProps* d = designProps(target);

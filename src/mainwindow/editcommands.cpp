@@ -60,13 +60,6 @@ void deleteWithLinked(QWidget* designCtl)
 
 // Runs fn on the named actions' triggers and the named buttons' clicks, and lets MenuSet decide
 // their state from now on.
-// The commands bound here; the command state decides only about these and their groups.
-QSet<QString>& wiredCommands()
-{
-    static QSet<QString> names;
-    return names;
-}
-
 template <class F>
 void bind(TFrmVelmora& w, const QStringList& names, F fn)
 {
@@ -80,7 +73,6 @@ void bind(TFrmVelmora& w, const QStringList& names, F fn)
         else
             continue;
         ready << n;
-        wiredCommands().insert(n);
     }
     w.commandsReady(ready);
 }
@@ -147,15 +139,6 @@ const char* const kPasteItems[] = {"MMenu_Edit_Paste", "SBtnPast", "PopMenuSet_P
                                    "PopMenuPanel_Past", "PopMenuLabel_Past", "PopMenuLine_Past"};
 const char* const kPopups[] = {"PopMenuImage", "PopMenuMlImage", "PopMenuContact", "PopMenuCalendar",
                                "PopMenuPanel", "PopMenuLabel", "PopMenuLine"};
-
-void setEnabledOf(TFrmVelmora& w, const QString& name, bool on)
-{
-    QObject* o = w.component(name);
-    if (auto* a = qobject_cast<QAction*>(o))
-        a->setEnabled(on);
-    else if (auto* b = qobject_cast<QWidget*>(o))
-        b->setEnabled(on);
-}
 
 } // namespace
 
@@ -396,35 +379,6 @@ void AttachEditCommands(TFrmVelmora& w)
     bind(w, copy, [wp] { EditCopy(*wp); });
     bind(w, cut, [wp] { EditCut(*wp); });
     bind(w, paste, [wp] { EditPaste(*wp); });
-    // The state of the edit commands after every change of the selection or the page.
-    w.menuSetHooks << [wp] {
-        const DesignState& ds = designState();
-        EditSnapshot snap;
-        snap.startFailed = wp->StartFailed;
-        QObject* cur = ds.CurrentCtl;
-        snap.hasCurrent = cur != nullptr;
-        snap.k = ctlNoOf(cur);
-        snap.currentSelected = designProps(cur) && designProps(cur)->GetFocusFlg;
-        snap.pressedKind = ctlNoOf(ds.PressedCtl.data());
-        if (ds.DesignCtl) {
-            snap.editable = SelectionIsEditable(ds.DesignCtl);
-            snap.copyable = SelectionIsCopyable(ds.DesignCtl);
-            snap.exifLabelSelected = ExifLabelSelected(ds.DesignCtl);
-            if (QWidget* beside = cur ? ctlParentWidget(cur) : nullptr) {
-                int result = 1;
-                SelectionIsCuttable(beside, result);
-                snap.cuttable = result == 0;
-            }
-        }
-        snap.clipboardCount = ctlClipboard().count;
-        const QHash<QString, bool> state = EditCommandState(snap);
-        for (auto it = state.cbegin(); it != state.cend(); ++it) {
-            const QString& n = it.key();
-            const bool group = n.endsWith(QLatin1String("_RL")) || n.endsWith(QLatin1String("_JG"));
-            if (wiredCommands().contains(n) || group)
-                setEnabledOf(*wp, n, it.value());
-        }
-    };
     bind(w, QStringList{QStringLiteral("MMenu_Edit_Size")} + withPopups(QStringLiteral("Size"), {"PopMenuSet", "PopMenuImage", "PopMenuMlImage",
                                                                    "PopMenuContact", "PopMenuCalendar", "PopMenuPanel",
                                                                    "PopMenuLabel", "PopMenuLine"}),
@@ -452,6 +406,12 @@ void AttachEditCommands(TFrmVelmora& w)
             bind(w, names, [wp, mode] { EditAlign(*wp, mode); });
         }
     }
+    // The align sub-menus and the buttons that open them.
+    QStringList alignGroups{QStringLiteral("SBtn_RL"), QStringLiteral("SBtn_JG"), QStringLiteral("MMenu_Edit_RL"),
+                            QStringLiteral("MMenu_Edit_JG")};
+    for (const char* m : alignMenus)
+        alignGroups << QLatin1String(m) + QStringLiteral("_RL") << QLatin1String(m) + QStringLiteral("_JG");
+    w.commandsReady(alignGroups);
     bind(w, QStringList{QStringLiteral("MMenu_Edit_ExifLblSeiretu")} + withPopups(QStringLiteral("ExifLblSeiretu"),
              {"PopMenuSet", "PopMenuImage", "PopMenuMlImage", "PopMenuContact", "PopMenuLabel"}),
          [wp] { EditAlign(*wp, 18); });

@@ -1,5 +1,6 @@
 #include "mainwindow/texttools.h"
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/commandstate.h"
 #include "mainwindow/exifglue.h"
 
 #include <QAction>
@@ -503,24 +504,18 @@ void TFrmVelmora::MenuSet()
 {
     if (!DesignCtl)
         return;
-    // Commands whose work is not part of this window yet stay disabled; without a printer
-    // everything is.
+    // Commands whose work is not part of this window yet stay disabled.
     for (const QPointer<QObject>& o : m_disabledUntilLater) {
         if (auto* a = qobject_cast<QAction*>(o.data()))
             a->setEnabled(false);
         else if (auto* w = qobject_cast<QWidget*>(o.data()))
             w->setEnabled(false);
     }
-    const bool on = !StartFailed;
-    for (const char* n : {"MMenu_File_End", "MMenu_Help_About"})
-        if (auto* a = comp<QAction>(QLatin1String(n)))
-            a->setEnabled(on || QLatin1String(n) == QLatin1String("MMenu_File_End"));
-    CBoxZoom->setEnabled(on);
-    selectionCommandsSet();
-    // Printing needs a printer.
-    for (const char* n : {"MMenu_File_Printer", "MMenu_File_Preview", "MMenu_File_Print", "MMenu_Fille_Exif_Print"})
-        if (auto* a = comp<QAction>(QLatin1String(n)))
-            a->setEnabled(on && m_paper->hasPrinter());
+    applyCommandState(CommandStateOf(commandSnapshot()));
+    if (auto* a = comp<QAction>(QStringLiteral("MMenu_Help_About")))
+        a->setEnabled(!StartFailed);
+    if (StartFailed)
+        return;
     for (const auto& hook : menuSetHooks)
         hook();
     if (auto* cp = findChild<CalendarPage*>())

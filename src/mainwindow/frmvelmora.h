@@ -24,6 +24,8 @@ class TFrmExifDisplay;
 class TFrmPreview;
 class TScrollBoxWJyougi;
 class CaptionFileView;
+struct CommandSnapshot;
+struct CommandState;
 
 namespace captions { class CaptionFile; }
 
@@ -125,6 +127,9 @@ public:
     void SetSelectModeBtn(int mode);
     // Commands whose work is built leave the list of commands of later work; MenuSet decides their state.
     void commandsReady(const QStringList& names);
+    // The names of the components still held disabled because their work is not built.
+    QStringList heldForLater() const;
+    bool isHeldForLater(QObject* o) const;
 
     // After a selection change: the settings page of the current element is filled and opened; the
     // Exif panel shows the picture that belongs to the element (none: it is cleared).
@@ -212,7 +217,10 @@ private:
     void layoutExifSide();
     void startFailure();
     void fitIntoScreen();
-    void selectionCommandsSet();
+    // The command state: a snapshot of the selection, the page and the page controls the rules read,
+    // and the rules' result applied to the named components.
+    CommandSnapshot commandSnapshot() const;
+    void applyCommandState(const CommandState& st);
     // Sets the widths of the side panels (-1 keeps one) and gives the paper view the rest.
     void splitterColumns(int left, int right);
 

@@ -290,6 +290,26 @@ TextTools::TextTools(TFrmVelmora* w) : QObject(w), m_w(w)
     for (const char* n : {"MMenu_Syoshiki_PanelColor", "PopMenuSet_PanelColor", "PopMenuPanel_PanelColor"})
         if (auto* a = c<QAction>(n))
             connect(a, &QAction::triggered, this, [this] { SBtnBackColorClick(); });
+    // From now on the command state decides about these.
+    m_w->commandsReady({QStringLiteral("SBtnLabelSet"), QStringLiteral("CBoxFontName"), QStringLiteral("CBoxFontSize"),
+                        QStringLiteral("SBtnTateYoko"), QStringLiteral("SBtnAlLeft"), QStringLiteral("SBtnAlCenter"),
+                        QStringLiteral("SBtnAlRight"), QStringLiteral("SBtnTlTop"), QStringLiteral("SBtntlCenter"),
+                        QStringLiteral("SBtntlBottom"), QStringLiteral("SBtnFontBold"), QStringLiteral("SBtnFontItalic"),
+                        QStringLiteral("SBtnFontUnderLine"), QStringLiteral("PnlUnderLineColor"),
+                        QStringLiteral("SBtnUnderLineColor"), QStringLiteral("SBtnFontColor"),
+                        QStringLiteral("SBtnFontColor2"), QStringLiteral("PnlLabelBackColor"),
+                        QStringLiteral("SBtnLabelBackColor"), QStringLiteral("SBtnTransparent"), QStringLiteral("EdtGyoukan"),
+                        QStringLiteral("UpDownGyoukan"), QStringLiteral("PnlBackColor"), QStringLiteral("SBtnBackColor"),
+                        QStringLiteral("PnlLineColor"), QStringLiteral("SBtnLineColor"), QStringLiteral("CBoxLineWidth"),
+                        QStringLiteral("MMenu_Syoshiki_Settei"), QStringLiteral("PopMenuSet_Caption"),
+                        QStringLiteral("PopMenuLabel_Caption"), QStringLiteral("MMenu_Syoshiki_TY"),
+                        QStringLiteral("MMenu_Syoshiki_Yoko"), QStringLiteral("MMenu_Syoshiki_Tate"),
+                        QStringLiteral("PopMenuSet_Label_TY"), QStringLiteral("PopMenuSet_Label_Yoko"),
+                        QStringLiteral("PopMenuSet_Label_Tate"), QStringLiteral("PopMenuLabel_TY"),
+                        QStringLiteral("PopMenuLabel_TY_Yoko"), QStringLiteral("PopMenuLabel_TY_Tate"),
+                        QStringLiteral("MMenu_Syoshiki_LineColor"), QStringLiteral("PopMenuSet_LineColor"),
+                        QStringLiteral("PopMenuLine_Color"), QStringLiteral("MMenu_Syoshiki_PanelColor"),
+                        QStringLiteral("PopMenuSet_PanelColor"), QStringLiteral("PopMenuPanel_PanelColor")});
     m_w->menuSetHooks << [this] { menuSet(); };
 }
 
@@ -572,36 +592,11 @@ void TextTools::SBtnBackColorClick()
 
 void TextTools::menuSet()
 {
-    const bool on = !m_w->StartFailed;
-    if (!on)
+    if (m_w->StartFailed)
         return;
-    // The tools themselves are always usable; their handlers test the current element.
-    for (const char* n : {"SBtnLabelSet", "CBoxFontName", "CBoxFontSize", "SBtnTateYoko", "SBtnAlLeft", "SBtnAlCenter",
-                          "SBtnAlRight", "SBtnTlTop", "SBtntlCenter", "SBtntlBottom", "SBtnFontBold", "SBtnFontItalic",
-                          "SBtnFontUnderLine", "PnlUnderLineColor", "SBtnFontColor2", "PnlLabelBackColor", "SBtnTransparent",
-                          "EdtGyoukan", "PnlBackColor", "PnlLineColor", "CBoxLineWidth"})
-        if (auto* w = c<QWidget>(n))
-            w->setEnabled(true);
     QObject* cur = ds().CurrentCtl;
     const bool label = currentLabel() != nullptr;
     const bool line = currentLine() != nullptr;
-    const bool selLabel = selectedLabel() != nullptr;
-    auto enable = [this](const char* n, bool e) {
-        if (auto* a = c<QAction>(n))
-            a->setEnabled(e);
-        else if (auto* m = c<QMenu>(n))
-            m->setEnabled(e);
-    };
-    for (const char* n : {"MMenu_Syoshiki_Settei", "PopMenuSet_Caption", "PopMenuLabel_Caption"})
-        enable(n, label);
-    for (const char* n : {"MMenu_Syoshiki_TY", "MMenu_Syoshiki_Yoko", "MMenu_Syoshiki_Tate", "PopMenuSet_Label_TY",
-                          "PopMenuSet_Label_Yoko", "PopMenuSet_Label_Tate", "PopMenuLabel_TY", "PopMenuLabel_TY_Yoko",
-                          "PopMenuLabel_TY_Tate"})
-        enable(n, selLabel);
-    for (const char* n : {"MMenu_Syoshiki_LineColor", "PopMenuSet_LineColor", "PopMenuLine_Color"})
-        enable(n, line);
-    for (const char* n : {"MMenu_Syoshiki_PanelColor", "PopMenuSet_PanelColor", "PopMenuPanel_PanelColor"})
-        enable(n, currentIsPanel());
     // The tools follow the current element when it changes.
     if (!m_loaded && ds().ToolEventsEnabled) {
         m_loaded = true;

@@ -46,6 +46,7 @@ protected:
         designState().CurrentCtl = el;
         CtlSelect(el);
         designMouse().hooks.settingsPage(el);
+        w->MenuSet();
     }
 
     void typeInto(QLineEdit* e, const QString& text)
@@ -112,8 +113,11 @@ TEST_F(ContainerPagesTest, ChangesWithoutACurrentFrameBeepAndChangeNothing)
     EXPECT_EQ(w->OpenSettingsPage, 2);
     EXPECT_EQ(w->comp<QLineEdit>(QStringLiteral("EdtPhotoKomaWidth"))->text(), QStringLiteral("120.00"));
     testenv::ui().reset();
+    // The multi-image page is disabled; its handlers still refuse the wrong element.
     auto* kousi = w->comp<QCheckBox>(QStringLiteral("CBoxKousi"));
-    kousi->click();
+    EXPECT_FALSE(kousi->isEnabled());
+    kousi->setChecked(!kousi->isChecked());
+    emit kousi->clicked(kousi->isChecked());
     EXPECT_GE(testenv::ui().beeps, 1);
     // The photo page applies to the photo frame; a size beyond 1200 mm comes back to 1200.
     typeInto(w->comp<QLineEdit>(QStringLiteral("EdtPhotoKomaWidth")), QStringLiteral("1500"));

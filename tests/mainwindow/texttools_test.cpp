@@ -453,7 +453,10 @@ TEST_F(TextToolBar, WritingDirectionAndStyleButtonsApplyToTheSelection)
 TEST_F(TextToolBar, PanelColourWithALabelCurrentBeepsButKeepsTheSwatch)
 {
     testenv::ui().colorAnswer = tc::Lime;
-    w->comp<QToolButton>(QStringLiteral("PnlBackColor"))->click();
+    // The panel tools are off without a panel; their handler still refuses a label.
+    auto* panelColour = w->comp<QToolButton>(QStringLiteral("PnlBackColor"));
+    EXPECT_FALSE(panelColour->isEnabled());
+    emit panelColour->clicked();
     EXPECT_EQ(testenv::ui().beeps, 1);
     EXPECT_EQ(TextTools::swatchColor(w->component(QStringLiteral("PnlBackColor"))), tc::Lime);
     // Font colour through the "A" button's dialog.
