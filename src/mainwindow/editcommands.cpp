@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -151,10 +152,15 @@ const char* const kPopups[] = {"PopMenuImage", "PopMenuMlImage", "PopMenuContact
 void setEnabledOf(TFrmVelmora& w, const QString& name, bool on)
 {
     QObject* o = w.component(name);
-    if (auto* a = qobject_cast<QAction*>(o))
+    if (auto* a = qobject_cast<QAction*>(o)) {
         a->setEnabled(on);
-    else if (auto* b = qobject_cast<QWidget*>(o))
+    } else if (auto* m = qobject_cast<QMenu*>(o)) {
+        // A sub-menu opens through its own item in the menu above.
+        m->setEnabled(on);
+        m->menuAction()->setEnabled(on);
+    } else if (auto* b = qobject_cast<QWidget*>(o)) {
         b->setEnabled(on);
+    }
 }
 
 } // namespace
@@ -384,6 +390,11 @@ void AttachEditCommands(TFrmVelmora& w)
             wp->update();
         });
     }
+    // Their sub-menus open whenever the command state offers them.
+    const QStringList aspectMenus{QStringLiteral("MMenu_Syoshiki_SizeChange"), QStringLiteral("PopMenuContact_SizeChange")};
+    for (const QString& n : aspectMenus)
+        wiredCommands().insert(n);
+    w.commandsReady(aspectMenus);
     QStringList copy{QStringLiteral("SBtnCopy"), QStringLiteral("MMenu_Edit_Copy"), QStringLiteral("PopMenuSet_Copy")};
     QStringList cut{QStringLiteral("SBtnCut"), QStringLiteral("MMenu_Edit_Cut"), QStringLiteral("PopMenuSet_Cut")};
     for (const char* m : kPopups) {
