@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QMenu>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -152,15 +151,10 @@ const char* const kPopups[] = {"PopMenuImage", "PopMenuMlImage", "PopMenuContact
 void setEnabledOf(TFrmVelmora& w, const QString& name, bool on)
 {
     QObject* o = w.component(name);
-    if (auto* a = qobject_cast<QAction*>(o)) {
+    if (auto* a = qobject_cast<QAction*>(o))
         a->setEnabled(on);
-    } else if (auto* m = qobject_cast<QMenu*>(o)) {
-        // A sub-menu opens through its own item in the menu above.
-        m->setEnabled(on);
-        m->menuAction()->setEnabled(on);
-    } else if (auto* b = qobject_cast<QWidget*>(o)) {
+    else if (auto* b = qobject_cast<QWidget*>(o))
         b->setEnabled(on);
-    }
 }
 
 } // namespace
