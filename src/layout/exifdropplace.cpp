@@ -34,8 +34,8 @@ ExifDropPlace ExifDropPlanner::picture(const ExifDropPicture& p)
 {
     const QPoint d = m_t.drop;
     switch (m_t.kind) {
-    case 351:
-    case 320: return {ExifDropParent::Target, d};
+    case 351: return {ExifDropParent::OwnPicture, d};
+    case 320: return {ExifDropParent::OwnCaption, d};
     case 251: return {ExifDropParent::TargetSheetPicture, d};
     case 120: return {ExifDropParent::TargetFrameCaption, d};
     case 151: return {ExifDropParent::TargetFramePicture, d};
@@ -206,7 +206,11 @@ void ExifDropRun::make(const ExifDropPlace& place, QObject* own, const TImageWW*
 void ExifDropRun::label(QObject* element, const Create& create)
 {
     if (auto* picture = qobject_cast<TImageWW*>(element)) {
-        make(m_planner.picture(pictureInfo(picture)), nullptr, picture, create);
+        const ExifDropPlace place = m_planner.picture(pictureInfo(picture));
+        QObject* own = picture;
+        if (place.parent == ExifDropParent::OwnCaption)
+            own = FindPhotoCtl(qobject_cast<TPhoto*>(containerOf(picture)), 320);
+        make(place, own, picture, create);
     } else if (auto* photo = qobject_cast<TPhoto*>(element)) {
         auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
         if (!picture)

@@ -16,8 +16,9 @@ enum class ExifDropParent {
     TargetSheetPicture,  // the picture with the picture's cell number in the target's contact sheet
     TargetFrameCaption,  // the caption base with the picture's cell number in the target's multi-image frame
     TargetFramePicture,  // the picture with the picture's cell number in the target's multi-image frame
-    OwnPicture,          // the picture itself (the cell's picture of the container being labelled)
-    OwnCaption,          // the caption base of the labelled photo frame, or of the picture's cell
+    OwnPicture,          // the picture itself (the labelled picture, or the cell's picture of the
+                         // container being labelled)
+    OwnCaption,          // the caption base of the picture's photo frame, or of its multi-image cell
     OwnTitle,            // the title base of the labelled multi-image frame
 };
 

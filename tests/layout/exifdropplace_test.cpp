@@ -51,8 +51,8 @@ TEST(ExifDropPlace, EachTargetKindGivesItsParentAndStart)
 {
     const Case cases[] = {
         // A selected picture.
-        {"picture on a photo's picture", on(351), Of::Picture, pic(300), E, false, {P::Target, D}},
-        {"picture on a photo's caption base", on(320), Of::Picture, pic(300), E, false, {P::Target, D}},
+        {"picture on a photo's picture", on(351), Of::Picture, pic(300), E, false, {P::OwnPicture, D}},
+        {"picture on a photo's caption base", on(320), Of::Picture, pic(300), E, false, {P::OwnCaption, D}},
         {"picture on a sheet's picture", on(251), Of::Picture, pic(200), E, false, {P::TargetSheetPicture, D}},
         {"picture on a frame's caption base", on(120), Of::Picture, pic(100), E, false, {P::TargetFrameCaption, D}},
         {"picture on a frame's picture", on(151), Of::Picture, pic(100), E, false, {P::TargetFramePicture, D}},

@@ -143,30 +143,72 @@ TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
     auto* cell0 = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 0));
     auto* cell1 = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 1));
     EXPECT_EQ(values[1]->geometry().left() - values[0]->geometry().left(), cell1->x() - cell0->x());
-    const QPoint start = values[0]->geometry().topLeft() - QPoint(cell0->x(), 0);
-    EXPECT_LE(start.y(), 6);
-    EXPECT_GT(start.y(), 6 - kPaperGridStep);
+    const QPoint inBase = empty->mapTo(w->DesignCtl, QPoint(5, 6));
+    const QPoint snapped = DropPointGet(inBase.x(), inBase.y()) - empty->mapTo(w->DesignCtl, QPoint(0, 0));
+    for (TLabelNW* l : labels)
+        if (l->ExifTitle && l->ImageCtlName == values[0]->ImageCtlName)
+            EXPECT_EQ(l->geometry().topLeft(), snapped + QPoint(cell0->x(), 0));
     EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
 }
 
-TEST_F(ExifDropWindowTest, OnAPhotoCaptionTheLabelsGoIntoIt)
+TEST_F(ExifDropWindowTest, OnAPhotoCaptionEverySelectedPhotoGetsItsLabelsInItsOwnCaption)
 {
     TPhoto* photo = PhotoCtlNew(w->DesignCtl, 60, 60, designElementHandlers());
-    ASSERT_TRUE(photo);
+    TPhoto* other = PhotoCtlNew(w->DesignCtl, 700, 60, designElementHandlers());
+    ASSERT_TRUE(photo && other);
     makeCurrent(photo);
+    CtlSelect(other);
     PhotoCaptionFlgSet(w->DesignCtl, true);
     auto* caption = qobject_cast<QWidget*>(FindPhotoCtl(photo, 320));
-    auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
-    ASSERT_TRUE(caption && picture);
+    ASSERT_TRUE(caption && FindPhotoCtl(other, 320));
     makeCurrent(photo);
+    CtlSelect(other);
     const QList<TLabelNW*> labels = drop(caption, QPoint(9, 1));
-    ASSERT_EQ(labels.size(), 2);
-    for (TLabelNW* l : labels) {
-        EXPECT_EQ(ctlParentWidget(l), caption);
-        EXPECT_EQ(l->ImageCtlName, picture->objectName());
-        EXPECT_EQ(l->MlImageOya.data(), photo);
+    ASSERT_EQ(labels.size(), 4);
+    for (TPhoto* p : {photo, other}) {
+        auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(p, 351));
+        ASSERT_TRUE(picture);
+        int mine = 0;
+        for (TLabelNW* l : labels)
+            if (l->ImageCtlName == picture->objectName()) {
+                ++mine;
+                EXPECT_EQ(ctlParentWidget(l), FindPhotoCtl(p, 320));
+                EXPECT_EQ(l->MlImageOya.data(), p);
+            }
+        EXPECT_EQ(mine, 2);
     }
     EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
+    EXPECT_FALSE(designProps(photo)->GetFocusFlg);
+    EXPECT_FALSE(designProps(other)->GetFocusFlg);
+}
+
+TEST_F(ExifDropWindowTest, BesideAFrameEveryCellsLabelsStandOneCellPitchApart)
+{
+    TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    ASSERT_TRUE(frame);
+    makeCurrent(frame);
+    const QPoint at = frame->geometry().topLeft() + QPoint(frame->width() + 30, 5);
+    const QList<TLabelNW*> labels = drop(w->DesignCtl, at);
+    ASSERT_EQ(labels.size(), 2 * frame->ImageHCnt * frame->ImageVCnt);
+    const QPoint pitch = cgeo::mlImagePitch(frame->params(), DesignDpi());
+    for (int g = 0; g < frame->ImageVCnt; ++g)
+        for (int r = 0; r < frame->ImageHCnt; ++r) {
+            SCOPED_TRACE(QStringLiteral("column %1 row %2").arg(r).arg(g).toStdString());
+            TMlKomaBaseWW* cell = FindMlImageKomaAt(frame, 130, r, g);
+            ASSERT_TRUE(cell && cell->KomaImage);
+            const QString name = cell->KomaImage->objectName();
+            TLabelNW* title = nullptr;
+            for (TLabelNW* l : labels)
+                if (l->ExifTitle && l->ImageCtlName == name)
+                    title = l;
+            ASSERT_TRUE(title);
+            EXPECT_EQ(ctlParentWidget(title), w->DesignCtl);
+            const QPoint stepped = at + QPoint(r * pitch.x(), g * pitch.y());
+            EXPECT_EQ(title->geometry().topLeft(), DropPointGet(stepped.x(), stepped.y()));
+        }
+    // Dropped outside the frame: the frame stays current and selected.
+    EXPECT_EQ(designState().CurrentCtl.data(), frame);
+    EXPECT_TRUE(designProps(frame)->GetFocusFlg);
 }
 
 TEST_F(ExifDropWindowTest, BesideAPhotoTheLabelsGoOnThePaperAndThePhotoStaysCurrent)
