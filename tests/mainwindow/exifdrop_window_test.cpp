@@ -145,9 +145,10 @@ TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
     EXPECT_EQ(values[1]->geometry().left() - values[0]->geometry().left(), cell1->x() - cell0->x());
     const QPoint inBase = empty->mapTo(w->DesignCtl, QPoint(5, 6));
     const QPoint snapped = DropPointGet(inBase.x(), inBase.y()) - empty->mapTo(w->DesignCtl, QPoint(0, 0));
-    for (TLabelNW* l : labels)
+    for (TLabelNW* l : labels) {
         if (l->ExifTitle && l->ImageCtlName == values[0]->ImageCtlName)
             EXPECT_EQ(l->geometry().topLeft(), snapped + QPoint(cell0->x(), 0));
+    }
     EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
 }
 
