@@ -146,8 +146,9 @@ TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
     const QPoint inBase = empty->mapTo(w->DesignCtl, QPoint(5, 6));
     const QPoint snapped = DropPointGet(inBase.x(), inBase.y()) - empty->mapTo(w->DesignCtl, QPoint(0, 0));
     for (TLabelNW* l : labels) {
-        if (l->ExifTitle && l->ImageCtlName == values[0]->ImageCtlName)
+        if (l->ExifTitle && l->ImageCtlName == values[0]->ImageCtlName) {
             EXPECT_EQ(l->geometry().topLeft(), snapped + QPoint(cell0->x(), 0));
+        }
     }
     EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
 }
