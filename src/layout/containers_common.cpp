@@ -253,7 +253,9 @@ void ContainerResizeEnd(QObject* element)
     } else if (auto* p = qobject_cast<TPhoto*>(element)) {
         p->ResizeFlg = false;
         CtlMiriUpdate(p, dpi);
-        if (ds().PhotoTrimMode && GetPhotoImageHandle(p))
+        // A picture being trimmed stays as the drag left it; any other is fitted to its cell again.
+        const bool trimming = ds().PhotoTrimMode && GetPhotoImageHandle(p);
+        if (trimming)
             PictureOffsetsSave(p);
         p->setColor(p->FuchiColor);
         PhotoKomasShow(p, true);
@@ -261,6 +263,6 @@ void ContainerResizeEnd(QObject* element)
             for (QObject* o : p->children())
                 if (auto* b = qobject_cast<TMlKomaBaseWW*>(o); b && b->CtlNo == 320)
                     b->hide();
-        LayoutPhoto(p, dpi, true, false);
+        LayoutPhoto(p, dpi, !trimming, false);
     }
 }

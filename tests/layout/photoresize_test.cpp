@@ -177,11 +177,11 @@ TEST_F(PhotoResizeTest, TrimmingLimitsEveryEdgeToThePictureAndKeepsThePictureOnT
             EXPECT_GE(img->x() + img->width() - 1, cell->width());
             EXPECT_GE(img->y() + img->height() - 1, cell->height());
 
-            // The end of the resize keeps the frame and where the picture begins on the page.
+            // The end of the resize keeps the frame and the picture as they are.
             const QRect frame1 = p->geometry();
             ResizeEnd(base);
             EXPECT_EQ(p->geometry(), frame1);
-            EXPECT_EQ(onBase(img).topLeft(), pic0.topLeft());
+            EXPECT_EQ(onBase(img), pic0);
             delete p;
         }
     }
@@ -251,12 +251,12 @@ TEST_F(PhotoResizeTest, GrowingBackToAnUntrimmedPlaceKeepsThePictureOnThePage)
     dragSteps(p, 6, {40});
     ResizeEnd(base);
     EXPECT_EQ(p->width(), frame0.width() - 40);
-    EXPECT_EQ(onBase(img).topLeft(), pic0.topLeft());
+    EXPECT_EQ(onBase(img), pic0);
 
     dragSteps(p, 6, {-60});
     EXPECT_EQ(p->geometry(), frame0);
     EXPECT_EQ(img->pos(), QPoint(-1, 0));
     ResizeEnd(base);
     EXPECT_EQ(p->geometry(), frame0);
-    EXPECT_EQ(onBase(img).topLeft(), pic0.topLeft());
+    EXPECT_EQ(onBase(img), pic0);
 }
