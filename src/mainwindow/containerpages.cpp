@@ -199,6 +199,46 @@ TMlImageWW* currentFrame()
     return nullptr;
 }
 
+// Merge the selected cells of the current element's frame (mode 1), merge them keeping the lattice
+// (2), or split the selected merged cells (0). A refused merge or a split without a merged cell
+// beeps.
+void MergeCommand(int mode)
+{
+    TMlImageWW* f = currentFrame();
+    if (!f) {
+        ui().beep();
+        return;
+    }
+    const int dpi = DesignDpi();
+    if (mode == 0) {
+        if (!HasSelectedMlImageMerge(f)) {
+            ui().beep();
+            return;
+        }
+        apply([&] { KomaKaijyo(f, dpi); });
+        ds().DocModified = true;
+        return;
+    }
+    bool merged = false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    merged = mode == 1 ? KomaRenketu(f, 1, dpi) : KomaRenketu2(f, dpi);
+    QGuiApplication::restoreOverrideCursor();
+    if (!merged) {
+        ui().beep();
+        menuSet();
+        return;
+    }
+    // Only the merged cell stays selected, without its own move handle.
+    if (TMlKomaBaseWW* lt = f->LeftTopCtl) {
+        CtlSelectOnly(lt);
+        if (lt->OyaHandle)
+            lt->OyaHandle->hide();
+    }
+    ds().MultiSelectFlag = false;
+    ds().DocModified = true;
+    menuSet();
+}
+
 // ---------------------------------------------------------------- multi-image frame page
 
 double minCellMiri() { return cgeo::roundMm2(PixelsToMm(25, DesignDpi() > 0 ? DesignDpi() : 96)); }
@@ -440,22 +480,7 @@ void bindMlImagePage()
         if (!b)
             continue;
         const int m = mode;
-        QObject::connect(b, &QToolButton::clicked, b, [m] {
-            TMlImageWW* f = currentFrame();
-            if (!f) {
-                ui().beep();
-                return;
-            }
-            const int dpi = DesignDpi();
-            apply([&] {
-                if (m == 1)
-                    KomaRenketu(f, 1, dpi);
-                else if (m == 2)
-                    KomaRenketu2(f, dpi);
-                else
-                    KomaKaijyo(f, dpi);
-            });
-        });
+        QObject::connect(b, &QToolButton::clicked, b, [m] { MergeCommand(m); });
     }
 }
 
@@ -965,22 +990,7 @@ void AttachContainerPages(TFrmVelmora& w)
             if (!a)
                 continue;
             w.enableComponent(a);
-            QObject::connect(a, &QAction::triggered, a, [m] {
-                TMlImageWW* f = currentFrame();
-                if (!f) {
-                    ui().beep();
-                    return;
-                }
-                const int dpi = DesignDpi();
-                apply([&] {
-                    if (m == 1)
-                        KomaRenketu(f, 1, dpi);
-                    else if (m == 2)
-                        KomaRenketu2(f, dpi);
-                    else
-                        KomaKaijyo(f, dpi);
-                });
-            });
+            QObject::connect(a, &QAction::triggered, a, [m] { MergeCommand(m); });
         }
     }
     struct Turn {
@@ -1001,7 +1011,18 @@ void AttachContainerPages(TFrmVelmora& w)
                 ui().beep();
                 return;
             }
-            apply([&] { ImageCtlRotateSelected(root(), turn.angle, turn.x, turn.y); });
+            apply([&] {
+                ImageCtlRotateSelected(root(), turn.angle, turn.x, turn.y);
+                // A quarter turn swaps a photo frame's cell sides: its page shows the new ones.
+                if (turn.angle == 9000 || turn.angle == 27000) {
+                    QObject* cur = current();
+                    auto* p = qobject_cast<TPhoto*>(cur);
+                    if (!p && qobject_cast<TImageWW*>(cur) && designProps(cur))
+                        p = qobject_cast<TPhoto*>(designProps(cur)->MlImageOya.data());
+                    if (p)
+                        DispPhotoKomaSize(p);
+                }
+            });
         };
         for (const QString& name : names) {
             QObject* o = w.component(name);

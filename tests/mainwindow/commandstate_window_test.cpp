@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "layout/containerops.h"
 #include "layout/creation.h"
 #include "layout/labeledit.h"
+#include "layout/pictureload.h"
 #include "layout/designstate.h"
 #include "layout/selection.h"
 #include "mainwindow/commandstate.h"
@@ -147,4 +151,90 @@ TEST_F(CommandStateWindow, TextToolsFollowTheCurrentLabel)
         EXPECT_FALSE(w->comp<QWidget>(QLatin1String(n))->isEnabled()) << n;
     EXPECT_TRUE(w->comp<QWidget>(QStringLiteral("PnlBackColor"))->isEnabled());
     EXPECT_TRUE(w->comp<QAction>(QStringLiteral("MMenu_Edit_Zenmen"))->isEnabled());
+}
+
+namespace {
+
+QList<TMlKomaBaseWW*> cellsOf(QWidget* f, int kind)
+{
+    QList<TMlKomaBaseWW*> out;
+    for (TMlKomaBaseWW* b : f->findChildren<TMlKomaBaseWW*>())
+        if (b->CtlNo == kind)
+            out << b;
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->KomaNo < b->KomaNo; });
+    return out;
+}
+
+} // namespace
+
+TEST_F(CommandStateWindow, MergeLeavesTheMergedCellSelectedAndSplitBeepsWithoutAMerge)
+{
+    TMlImageWW* f = MlImageCtlNew(w->DesignCtl, 20, 20, handlers);
+    ASSERT_TRUE(f);
+    const auto outer = cellsOf(f, 130);
+    ASSERT_GE(outer.size(), 2);
+    // Splitting with nothing merged beeps.
+    makeCurrent(outer[0]);
+    testenv::ui().reset();
+    emit w->comp<QAbstractButton>(QStringLiteral("SBtnMlImage_KomaKaijyo"))->clicked();
+    EXPECT_EQ(testenv::ui().beeps, 1);
+    // One cell cannot be merged: the command is off, and its handler beeps.
+    EXPECT_FALSE(w->comp<QAction>(QStringLiteral("MMenu_Syoshiki_KomaRenketu"))->isEnabled());
+    emit w->comp<QAbstractButton>(QStringLiteral("SBtnMlImage_KomaRenketu"))->clicked();
+    EXPECT_EQ(testenv::ui().beeps, 2);
+    // Two cells merge; only the merged cell stays selected.
+    CtlSelect(outer[1]);
+    designState().MultiSelectFlag = true;
+    designState().DocModified = false;
+    w->MenuSet();
+    auto* merge = w->comp<QAction>(QStringLiteral("MMenu_Syoshiki_KomaRenketu"));
+    ASSERT_TRUE(merge->isEnabled());
+    merge->trigger();
+    EXPECT_EQ(outer[0]->RenNo, outer[1]->RenNo);
+    EXPECT_NE(outer[0]->RenNo, 0);
+    EXPECT_TRUE(outer[0]->GetFocusFlg);
+    EXPECT_FALSE(outer[1]->GetFocusFlg);
+    EXPECT_FALSE(designState().MultiSelectFlag);
+    EXPECT_TRUE(designState().DocModified);
+    // The merged cell offers the split, which undoes the merge.
+    makeCurrent(outer[0]);
+    auto* split = w->comp<QAction>(QStringLiteral("MMenu_Syoshiki_KomaKaijyo"));
+    ASSERT_TRUE(split->isEnabled());
+    split->trigger();
+    EXPECT_EQ(outer[0]->RenNo, 0);
+    EXPECT_FALSE(outer[1]->isHidden());
+}
+
+TEST_F(CommandStateWindow, AQuarterTurnOfAPhotoFrameShowsItsSwappedSizes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString path = dir.filePath(QStringLiteral("wide.jpg"));
+    ASSERT_TRUE(img.save(path, "JPG", 90));
+    TPhoto* p = PhotoCtlNew(w->DesignCtl, 20, 20, handlers);
+    ASSERT_TRUE(p);
+    TMlKomaBaseWW* cell = cellsOf(p, 310).value(0);
+    ASSERT_TRUE(cell && cell->KomaImage);
+    ASSERT_EQ(ImageFileLoadToCtl(cell, cell->KomaImage, path, false), ImageLoaded);
+    FitPhotoToImage(p, DesignDpi());
+    makeCurrent(p);
+    auto* height = w->comp<QLineEdit>(QStringLiteral("EdtPhotoKomaHeight"));
+    auto* width = w->comp<QLineEdit>(QStringLiteral("EdtPhotoKomaWidth"));
+    const QString h0 = height->text(), w0 = width->text();
+    ASSERT_NE(h0, w0);
+    auto* turn180 = w->comp<QAbstractButton>(QStringLiteral("SBtnRotate180"));
+    ASSERT_TRUE(turn180->isEnabled());
+    turn180->click();
+    EXPECT_EQ(height->text(), h0);
+    EXPECT_EQ(width->text(), w0);
+    auto* turn90 = w->comp<QAbstractButton>(QStringLiteral("SBtnRotate90"));
+    ASSERT_TRUE(turn90->isEnabled());
+    turn90->click();
+    // 90 degrees clockwise after 180: three quarters counter-clockwise in hundredths of a degree.
+    EXPECT_EQ(cell->KomaImage->Rotate, (18000 + 27000) % 36000);
+    // The sides swap (up to the pixel the frame is fitted to).
+    EXPECT_NEAR(height->text().toDouble(), w0.toDouble(), 0.5);
+    EXPECT_NEAR(width->text().toDouble(), h0.toDouble(), 0.5);
 }
