@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include "browse/thumbloader.h"
 #include "common/imagekit6.h"
 #include "photofiles.h"
+#include "seams.h"
 #include "testenv.h"
 
 namespace {
@@ -228,17 +230,24 @@ TEST_F(ThumbTest, ShowingAFolderAgainDrawsFromTheCacheWhichDropsTheLeastRecently
         files << file(QStringLiteral("c%1.jpg").arg(i), photos::jpeg(300, 200, Qt::red));
     ThumbLoader loader;
     QSignalSpy done(&loader, &ThumbLoader::allDone);
+    QHash<int, qint64> images;  // the image each cell got, by QImage::cacheKey
+    QObject::connect(&loader, &ThumbLoader::thumbReady, [&](int i, const ThumbResult& r) { images[i] = r.image.cacheKey(); });
     loader.start(files, 98, 0, 5);
     ASSERT_TRUE(done.wait(20000));
     for (const QString& f : files)
         EXPECT_NE(loader.cached(f, 98), nullptr);
-    // All at once from the cache: allDone comes before start() returns.
+    // Drawn from the cache: the very images made before, none decoded again.
+    const QHash<int, qint64> made = std::exchange(images, {});
+    ASSERT_EQ(made.size(), files.size());
     done.clear();
     loader.start(files, 98, 0, 5);
-    EXPECT_EQ(done.size(), 1);
+    ASSERT_TRUE(done.size() == 1 || done.wait(20000));
+    EXPECT_EQ(images, made);
     const qsizetype one = loader.cacheBytes() / files.size();
+    done.clear();
     loader.start({files[5]}, 98, 0, 0);  // c5 becomes the most recent
-    loader.setCacheLimit(one * 2);     // the oldest go
+    ASSERT_TRUE(done.wait(20000));
+    loader.setCacheLimit(one * 2);  // the oldest go
     EXPECT_NE(loader.cached(files[5], 98), nullptr);
     EXPECT_EQ(loader.cached(files[0], 98), nullptr);
     EXPECT_LE(loader.cacheBytes(), one * 2);
@@ -246,6 +255,47 @@ TEST_F(ThumbTest, ShowingAFolderAgainDrawsFromTheCacheWhichDropsTheLeastRecently
     QTest::qWait(1100);
     ASSERT_TRUE(photos::write(files[5], photos::jpeg(200, 300, Qt::red)));
     EXPECT_EQ(loader.cached(files[5], 98), nullptr);
+}
+
+TEST_F(ThumbTest, FilesWhoseStampNeverComesLeaveTheStripResponsive)
+{
+    QStringList files;
+    for (int i = 0; i < 3; ++i)
+        files << file(QStringLiteral("h%1.jpg").arg(i), photos::jpeg(300, 200, Qt::red));
+    // Every file of the folder is on a dead mount: reading its size and date does not return.
+    auto gate = Gate::make();
+    const QString folder = dir.path();
+    ScopedSeam<ThumbStamper> seam(setThumbStamper, [gate, folder](const QString& path) {
+        if (path.startsWith(folder))
+            gate->pass();
+        return fileSystemThumbStamper()(path);
+    });
+    auto strip = std::make_unique<TFramSBoxImageList>();
+    strip->resize(900, 120);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    int thumbs = 0;
+    QObject::connect(&strip->loader(), &ThumbLoader::thumbReady, [&] { ++thumbs; });
+    strip->FileRead_Set_SBoxImage(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->listing(); }, 20000));
+    ASSERT_TRUE(gate->waitEntered());
+    // The window goes on: events run, the cells are there and take clicks, no thumbnail has come.
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
+    EXPECT_EQ(strip->FileCount, 3);
+    ThumbStripView* v = strip->SBoxImage;
+    QTest::mouseClick(strip->windowHandle(), Qt::LeftButton, {}, v->viewport()->mapTo(strip.get(), v->cellRect(1).center()));
+    EXPECT_EQ(strip->LblFileCount->text(), QStringLiteral("1/3"));
+    EXPECT_EQ(thumbs, 0);
+    EXPECT_EQ(strip->thumb(1), nullptr);
+
+    // The strip goes, and its loader, while the workers still wait: nothing waits for them.
+    strip.reset();
+    gate->open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000)) << detachedJobsInFlight();
+    QTest::qWait(20);
+    EXPECT_EQ(thumbs, 0);
 }
 
 TEST_F(ThumbTest, StripListsAtOnceAndFillsInTheBackground)
