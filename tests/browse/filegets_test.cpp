@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "browse/filelisting.h"
 #include "browse/folderview.h"
 #include "browse/layoutpreview.h"
+#include "browse/thumbloader.h"
 #include "common/globals.h"
 #include "common/imagekit6.h"
 #include "common/settings.h"
@@ -133,8 +135,9 @@ protected:
         QSignalSpy walked(dlg->FolderView_Frame1->FolderView, &TFolderView::walkDone);
         dlg->show();
         EXPECT_TRUE(walked.wait(20000));
-        if (waitListed)
+        if (waitListed) {
             EXPECT_TRUE(listed(*dlg));
+        }
         return dlg;
     }
     static bool listed(const TFrmFileGets2& d) { return QTest::qWaitFor([&] { return !d.listing(); }, 20000); }
@@ -457,6 +460,41 @@ TEST_F(PickTest, AFolderThatNeverAnswersLeavesTheDialogResponsiveAndClosable)
     gate->open();
     EXPECT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000)) << detachedJobsInFlight();
     QTest::qWait(20);
+}
+
+// Run on its own by the test below: leaves a listing and a thumbnail stamp hanging for ever and
+// lets the program end.
+TEST_F(PickTest, HangingJobsChild)
+{
+    if (qEnvironmentVariableIsEmpty("VELMORA_HANGING_JOBS"))
+        GTEST_SKIP() << "run by PickTest.TheProgramEndsWhileJobsStillHang";
+    mk(QStringLiteral("dead"));
+    const QString dead = root + QStringLiteral("dead/");
+    photos::write(dead + QStringLiteral("x.jpg"), photos::jpeg(32, 24, Qt::red));
+    auto gate = Gate::make();  // never opened
+    ScopedSeam<FileLister> lister(setFileLister, [gate, dead](const QString& folder, const std::atomic<bool>& cancel,
+                                                              QStringList* paths) {
+        if (folder == dead)
+            gate->pass();
+        return fileSystemFileLister()(folder, cancel, paths);
+    });
+    ScopedSeam<ThumbStamper> stamper(setThumbStamper, [gate](const QString& path) {
+        gate->pass();
+        return fileSystemThumbStamper()(path);
+    });
+    auto d = open(0, dead, {}, false);
+    ASSERT_TRUE(gate->waitEntered(1));
+    auto loader = std::make_unique<ThumbLoader>();
+    loader->start({dead + QStringLiteral("x.jpg")}, 98, 0, 0);
+    ASSERT_TRUE(gate->waitEntered(2));
+    d->BitBtnCancelClick();
+    d.reset();
+    loader.reset();
+}
+
+TEST_F(PickTest, TheProgramEndsWhileJobsStillHang)
+{
+    expectChildProgramPasses(QStringLiteral("PickTest.HangingJobsChild"), QStringLiteral("VELMORA_HANGING_JOBS"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
 // Seams of the browsing jobs for tests: a file-system function put in for one test, and a gate at
 // which such a function stops as a folder on a dead network mount does.
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <gtest/gtest.h>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -71,4 +74,21 @@ inline bool waitJobsDone(int ms = 20000)
     while (detachedJobsInFlight() > 0 && t.elapsed() < ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return detachedJobsInFlight() == 0;
+}
+
+// Runs this test program again, as a process of its own, with only the tests of filter and with
+// envVar set: it must end normally, with its one test passed.
+inline void expectChildProgramPasses(const QString& filter, const QString& envVar)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(envVar, QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(p.waitForFinished(120000)) << "the program did not end";
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    const QByteArray out = p.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
