@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRunnable>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -82,6 +83,50 @@ private:
     qsizetype m_bytes = 0;
     qsizetype m_limit = 96 * 1024 * 1024;
 };
+
+// Pools left behind with workers still waiting for a file (a dead network mount): each is deleted
+// once its workers are done; those still waiting at exit stay with the program.
+std::mutex g_retiredLock;
+std::vector<QThreadPool*>& retiredPools()
+{
+    static auto* pools = new std::vector<QThreadPool*>;
+    return *pools;
+}
+
+void sweepRetiredPools()
+{
+    std::lock_guard g(g_retiredLock);
+    auto& pools = retiredPools();
+    pools.erase(std::remove_if(pools.begin(), pools.end(),
+                               [](QThreadPool* p) {
+                                   if (p->activeThreadCount() != 0)
+                                       return false;
+                                   delete p;
+                                   return true;
+                               }),
+                pools.end());
+}
+
+// Deletes the pool now when no worker is busy, else leaves it to a later sweep; never waits.
+void releasePool(QThreadPool* pool)
+{
+    pool->clear();
+    if (pool->activeThreadCount() == 0) {
+        delete pool;
+    } else {
+        std::lock_guard g(g_retiredLock);
+        retiredPools().push_back(pool);
+    }
+    sweepRetiredPools();
+}
+
+QThreadPool* newPool()
+{
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    pool->setExpiryTimeout(5000);
+    return pool;
+}
 
 Seam<ThumbStamper>& stamperSeam()
 {
@@ -186,9 +231,8 @@ ThumbLoader::ThumbLoader(QObject* parent) : QObject(parent), m_shared(std::make_
 {
     qRegisterMetaType<ThumbResult>();
     m_shared->receiver = this;
-    m_pool = new QThreadPool;
-    m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    m_pool->setExpiryTimeout(5000);
+    m_pool = newPool();
+    m_stamping = std::make_shared<std::atomic<int>>(0);
 }
 
 ThumbLoader::~ThumbLoader()
@@ -198,16 +242,8 @@ ThumbLoader::~ThumbLoader()
         m_shared->receiver = nullptr;
     }
     stop();
-    if (m_pool->activeThreadCount() == 0) {
-        delete m_pool;
-        return;
-    }
-    // Workers still reading a file's stamp: the pool goes once they are done, nothing waits here.
-    m_pool->moveToThread(nullptr);
-    runDetached([pool = m_pool] {
-        pool->waitForDone();
-        delete pool;
-    });
+    // Workers still reading a file's stamp are not waited for.
+    releasePool(m_pool);
 }
 
 int ThumbLoader::threadCount() const { return m_pool->maxThreadCount(); }
@@ -236,6 +272,12 @@ void ThumbLoader::start(const QStringList& files, int side, int first, int last)
 {
     ++m_shared->generation;
     m_pool->clear();
+    // Workers of the folder shown before that still wait for a file keep their threads; the new
+    // folder gets threads of its own.
+    if (m_stamping->load() > 0) {
+        releasePool(std::exchange(m_pool, newPool()));
+        m_stamping = std::make_shared<std::atomic<int>>(0);
+    }
     m_heldWork.clear();
     m_files = files;
     m_side = side;
@@ -282,11 +324,13 @@ void ThumbLoader::enqueue(int index, int priority)
     auto claimed = shared->claimed;
     const QString path = m_files[index];
     const int side = m_side;
-    m_pool->start(QRunnable::create([shared, claimed, gen, index, path, side] {
+    m_pool->start(QRunnable::create([shared, claimed, stamping = m_stamping, gen, index, path, side] {
         if (shared->generation.load() != gen || (*claimed)[size_t(index)].exchange(1))
             return;
         // The stamp first: a file that does not answer holds this worker only.
+        ++*stamping;
         const ThumbFileStamp st = path.isEmpty() ? ThumbFileStamp() : currentThumbStamper()(path);
+        --*stamping;
         ThumbResult r;
         QString key;
         if (!st.isFile) {

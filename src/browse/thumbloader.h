@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QRect>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -80,6 +81,8 @@ private:
     std::shared_ptr<Shared> m_shared;
     // Not a child: a worker stuck on a file keeps it until it is done.
     QThreadPool* m_pool = nullptr;
+    // Workers of m_pool reading a file's stamp.
+    std::shared_ptr<std::atomic<int>> m_stamping;
     QStringList m_files;
     int m_side = 0;
     int m_pending = 0;

@@ -37,6 +37,8 @@ public:
         ++m_entered;
         m_change.notify_all();
         m_change.wait(lk, [&] { return m_open; });
+        ++m_left;
+        m_change.notify_all();
     }
     // At least n jobs have reached the gate.
     bool waitEntered(int n = 1)
@@ -48,6 +50,12 @@ public:
     {
         std::lock_guard g(m_lock);
         return m_entered;
+    }
+    // Every job that reached the gate has gone on.
+    bool waitAllLeft()
+    {
+        std::unique_lock lk(m_lock);
+        return m_change.wait_for(lk, std::chrono::seconds(20), [&] { return m_left == m_entered; });
     }
     void open()
     {
@@ -63,6 +71,7 @@ private:
     std::condition_variable m_change;
     bool m_open = false;
     int m_entered = 0;
+    int m_left = 0;
 };
 
 // Waits until no background job is waiting or running, without running the GUI thread's events

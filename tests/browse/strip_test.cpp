@@ -244,12 +244,16 @@ TEST_F(ThumbTest, ShowingAFolderAgainDrawsFromTheCacheWhichDropsTheLeastRecently
     ASSERT_TRUE(done.size() == 1 || done.wait(20000));
     EXPECT_EQ(images, made);
     const qsizetype one = loader.cacheBytes() / files.size();
+    // Thumbnails come in the order they are made: the order of use is set here, c0 the oldest.
+    for (const QString& f : files)
+        loader.cached(f, 98);
     done.clear();
-    loader.start({files[5]}, 98, 0, 0);  // c5 becomes the most recent
+    loader.start({files[0]}, 98, 0, 0);  // c0 becomes the most recent
     ASSERT_TRUE(done.wait(20000));
     loader.setCacheLimit(one * 2);  // the oldest go
+    EXPECT_EQ(loader.cached(files[1], 98), nullptr);
+    EXPECT_NE(loader.cached(files[0], 98), nullptr);
     EXPECT_NE(loader.cached(files[5], 98), nullptr);
-    EXPECT_EQ(loader.cached(files[0], 98), nullptr);
     EXPECT_LE(loader.cacheBytes(), one * 2);
     // A file changed since gets a new thumbnail.
     QTest::qWait(1100);
@@ -259,43 +263,58 @@ TEST_F(ThumbTest, ShowingAFolderAgainDrawsFromTheCacheWhichDropsTheLeastRecently
 
 TEST_F(ThumbTest, FilesWhoseStampNeverComesLeaveTheStripResponsive)
 {
-    QStringList files;
-    for (int i = 0; i < 3; ++i)
-        files << file(QStringLiteral("h%1.jpg").arg(i), photos::jpeg(300, 200, Qt::red));
     // Every file of the folder is on a dead mount: reading its size and date does not return.
     auto gate = Gate::make();
-    const QString folder = dir.path();
+    const QString folder = dir.path() + u'/';
     ScopedSeam<ThumbStamper> seam(setThumbStamper, [gate, folder](const QString& path) {
         if (path.startsWith(folder))
             gate->pass();
         return fileSystemThumbStamper()(path);
     });
     auto strip = std::make_unique<TFramSBoxImageList>();
+    // More files than workers, so that every worker waits.
+    const int n = strip->loader().threadCount() + 1;
+    for (int i = 0; i < n; ++i)
+        file(QStringLiteral("h%1.jpg").arg(i, 2, 10, QLatin1Char('0')), photos::jpeg(300, 200, Qt::red));
     strip->resize(900, 120);
     strip->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
-    int thumbs = 0;
-    QObject::connect(&strip->loader(), &ThumbLoader::thumbReady, [&] { ++thumbs; });
-    strip->FileRead_Set_SBoxImage(folder);
+    QList<int> thumbs;
+    QObject::connect(&strip->loader(), &ThumbLoader::thumbReady, [&](int i) { thumbs << i; });
+    strip->FileRead_Set_SBoxImage(dir.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->listing(); }, 20000));
-    ASSERT_TRUE(gate->waitEntered());
+    ASSERT_TRUE(gate->waitEntered(strip->loader().threadCount()));
     // The window goes on: events run, the cells are there and take clicks, no thumbnail has come.
     bool ticked = false;
     QTimer::singleShot(10, [&] { ticked = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
-    EXPECT_EQ(strip->FileCount, 3);
+    EXPECT_EQ(strip->FileCount, n);
     ThumbStripView* v = strip->SBoxImage;
     QTest::mouseClick(strip->windowHandle(), Qt::LeftButton, {}, v->viewport()->mapTo(strip.get(), v->cellRect(1).center()));
-    EXPECT_EQ(strip->LblFileCount->text(), QStringLiteral("1/3"));
-    EXPECT_EQ(thumbs, 0);
+    EXPECT_EQ(strip->LblFileCount->text(), QStringLiteral("1/") + QString::number(n));
+    EXPECT_TRUE(thumbs.isEmpty());
     EXPECT_EQ(strip->thumb(1), nullptr);
 
-    // The strip goes, and its loader, while the workers still wait: nothing waits for them.
+    // Another folder gets its thumbnails although every worker of the first one still waits.
+    QTemporaryDir other;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        ASSERT_TRUE(photos::write(other.filePath(QLatin1String(name)), photos::jpeg(300, 200, Qt::blue)));
+    QSignalSpy done(strip.get(), &TFramSBoxImageList::thumbnailsDone);
+    strip->FileRead_Set_SBoxImage(other.path());
+    ASSERT_TRUE(done.wait(20000));
+    std::sort(thumbs.begin(), thumbs.end());
+    EXPECT_EQ(thumbs, (QList<int>{0, 1}));
+    ASSERT_NE(strip->thumb(1), nullptr);
+    EXPECT_EQ(strip->thumb(1)->state, ThumbState::Shown);
+
+    // The strip goes, and its loader, while the workers of the first folder still wait: nothing
+    // waits for them, and what they find later goes nowhere.
+    strip->FileRead_Set_SBoxImage(dir.path());
     strip.reset();
     gate->open();
-    EXPECT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000)) << detachedJobsInFlight();
+    EXPECT_TRUE(gate->waitAllLeft());
     QTest::qWait(20);
-    EXPECT_EQ(thumbs, 0);
+    EXPECT_EQ(thumbs.size(), 2);
 }
 
 TEST_F(ThumbTest, StripListsAtOnceAndFillsInTheBackground)
