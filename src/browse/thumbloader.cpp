@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QRunnable>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <list>
 #include <mutex>
 
 #include "browse/folderscan.h"

@@ -5,14 +5,12 @@
 // showing a folder again draws them without decoding. The workers read those stamps too: the GUI
 // thread never touches the files, and nothing waits for a file that does not answer (a dead network
 // mount), not even the loader's end.
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QStringList>
 #include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
 
 #include "browse/stripmodel.h"
