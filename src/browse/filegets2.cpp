@@ -152,6 +152,14 @@ TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
     connect(FolderView_Frame1->Add1, &QAction::triggered, this, &TFrmFileGets2::PopMenu_AddClick);
     connect(FolderView_Frame1->Delete1, &QAction::triggered, this, &TFrmFileGets2::PopMenu_DeleteClick);
     connect(FolderView_Frame1->NameChange, &QAction::triggered, this, &TFrmFileGets2::NameChangeClick);
+    m_listBox = std::make_shared<FileListPostBox>(this, [this](const FileListBatch& b) { onListBatch(b); });
+}
+
+TFrmFileGets2::~TFrmFileGets2()
+{
+    m_listBox->detach();
+    if (m_listCancel)
+        m_listCancel->store(true);
 }
 
 void TFrmFileGets2::FolderTreeInit()
@@ -255,20 +263,31 @@ void TFrmFileGets2::FormShow()
     LblDirectory->setText(PickStartFolder);
     CBoxPreview->setChecked(ReadEnvThumbDisp());
     ListClickFlg = true;
+    // The given file is chosen once the start folder is listed; its name shows at once.
+    m_initialGeneration = PickInitialFile.isEmpty() ? 0 : m_listGeneration + 1;
     listFolder(PickStartFolder);
-    if (!PickInitialFile.isEmpty()) {
+    if (!PickInitialFile.isEmpty() && m_initialGeneration != 0) {
         const QString name = QFileInfo(PickInitialFile).fileName();
         LblFileName->setText(name);
         EdtFileName->setText(name);
-        for (int i = 0; i < FileListView->count(); ++i)
-            if (UpperCaseMbcs(FileListView->item(i)->text()) == UpperCaseMbcs(name)) {
-                FileListView->clearSelection();
-                FileListView->setCurrentRow(i);
-                FileListView->item(i)->setSelected(true);
-                break;
-            }
-        ImageFileReadSelect();
     }
+}
+
+void TFrmFileGets2::selectInitialFile()
+{
+    const QString name = QFileInfo(PickInitialFile).fileName();
+    LblFileName->setText(name);
+    // A name typed while the folder was being listed stays.
+    if (!EdtFileName->isModified())
+        EdtFileName->setText(name);
+    for (int i = 0; i < FileListView->count(); ++i)
+        if (UpperCaseMbcs(FileListView->item(i)->text()) == UpperCaseMbcs(name)) {
+            FileListView->clearSelection();
+            FileListView->setCurrentRow(i);
+            FileListView->item(i)->setSelected(true);
+            break;
+        }
+    ImageFileReadSelect();
 }
 
 void TFrmFileGets2::FolderView_Frame1FolderViewClick()
@@ -277,8 +296,9 @@ void TFrmFileGets2::FolderView_Frame1FolderViewClick()
     if (!n)
         return;
     const TNodeData d = TFolderView::nodeData(n);
-    // The walk to the start folder ends here too: the list already shows that folder.
-    if (sender() == FolderView_Frame1->FolderView && d.Path == LblDirectory->text() && FileListView->count() > 0)
+    // The walk to the start folder ends here too: the list already shows (or is listing) that folder.
+    if (sender() == FolderView_Frame1->FolderView && d.Path == LblDirectory->text()
+        && (FileListView->count() > 0 || m_listing))
         return;
     listFolder(d.Level != 0 ? d.Path : QString());
     LblDirectory->setText(d.Path);
@@ -286,26 +306,67 @@ void TFrmFileGets2::FolderView_Frame1FolderViewClick()
 
 void TFrmFileGets2::listFolder(const QString& folder)
 {
-    FileListView->setUpdatesEnabled(false);
+    // The folder shown before: its listing stops and its late batches are dropped.
+    if (m_listCancel)
+        m_listCancel->store(true);
+    m_listCancel = makeCancelToken();
+    const quint64 generation = ++m_listGeneration;
+    m_listing = true;
     FolderView_Frame1->FileListFolder = folder;
-    FolderView_Frame1->PickFolderFiles =
-        folder.isEmpty() ? QStringList() : TFolderView_Frame::filterFiles(folder, FolderView_Frame1->FileFilter);
+    FolderView_Frame1->PickFolderFiles.clear();
     FileListView->clear();
-    if (FolderView_Frame1->PickFolderFiles.isEmpty()) {
-        LblFileName->clear();
-        clearPreview();
+    if (folder.isEmpty()) {
+        FileListBatch none;
+        none.generation = generation;
+        none.last = true;
+        onListBatch(none);
+        return;
     }
+    runDetached([box = m_listBox, cancel = m_listCancel, generation, folder, filter = FolderView_Frame1->FileFilter,
+                 batch = m_listBatch] { fileListJob(box, cancel, generation, folder, filter, batch); });
+}
+
+void TFrmFileGets2::onListBatch(const FileListBatch& b)
+{
+    if (b.generation != m_listGeneration || !m_listing)
+        return;  // a folder no longer shown
+    FileListView->setUpdatesEnabled(false);
+    const bool wasEmpty = FileListView->count() == 0;
     const QIcon icon = style()->standardIcon(PickMode <= 3 ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
-    for (const QString& n : FolderView_Frame1->PickFolderFiles)
+    for (const QString& p : b.paths) {
+        const QString n = QFileInfo(p).fileName();
+        FolderView_Frame1->PickFolderFiles << n;
         FileListView->addItem(new QListWidgetItem(icon, n));
-    if (FileListView->count() > 0 && (!PickInitialFile.isEmpty() || PickMode != 2)) {
+    }
+    const bool initialFile = b.generation == m_initialGeneration;
+    // The first entries of a folder: the first one is chosen as soon as it is there (the given
+    // file, once the folder is complete).
+    const bool chooseFirst = FileListView->count() > 0 && (!PickInitialFile.isEmpty() || PickMode != 2);
+    if (wasEmpty && chooseFirst && !initialFile) {
         if (PickMode != 2 && PickMode != 5) {
             FileListView->setCurrentRow(0);
             FileListView->item(0)->setSelected(true);
         }
         FileListViewClick();
     }
+    if (b.last) {
+        m_listing = false;
+        if (FolderView_Frame1->PickFolderFiles.isEmpty()) {
+            LblFileName->clear();
+            clearPreview();
+        }
+        if (initialFile) {
+            m_initialGeneration = 0;
+            if (chooseFirst && PickMode != 2 && PickMode != 5) {
+                FileListView->setCurrentRow(0);
+                FileListView->item(0)->setSelected(true);
+            }
+            selectInitialFile();
+        }
+    }
     FileListView->setUpdatesEnabled(true);
+    if (b.last)
+        emit filesListed();
 }
 
 QString TFrmFileGets2::currentName() const

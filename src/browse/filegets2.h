@@ -6,6 +6,10 @@
 // PickResult (0 done, 1 cancelled, 2 nothing selected) and the result fields.
 #include <QDialog>
 #include <QStringList>
+#include <algorithm>
+#include <memory>
+
+#include "browse/filelisting.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,6 +24,8 @@ class TFrmFileGets2 : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmFileGets2(QWidget* parent = nullptr);
+    // A listing still running posts nowhere and ends on its own; nothing waits for it.
+    ~TFrmFileGets2() override;
 
     bool ListClickFlg = false;
     int PickMaxCount = 999;
@@ -82,6 +88,14 @@ public:
     void RenameFolderTo(const QString& text);
     // Whether the preview shows a picture now.
     bool previewShown() const;
+    // The folder shown is still being listed (in the background; its entries come in batches).
+    bool listing() const { return m_listing; }
+    // Entries at most per batch of a listing (tests use small ones).
+    void setListBatchSize(int n) { m_listBatch = std::max(1, n); }
+
+signals:
+    // The listing of the folder shown is complete.
+    void filesListed();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -89,10 +103,21 @@ protected:
 
 private:
     void clearPreview();
+    // Empties the list and lists the folder's files of the mode in the background.
     void listFolder(const QString& folder);
+    void onListBatch(const FileListBatch& b);
+    void selectInitialFile();
     void showPreviewImage(const QImage& img, int pictureWidth, int pictureHeight);
     void ImageFileType();
     bool ConfirmOverwrite();
     QString currentName() const;
     bool m_shownOnce = false;
+    // The listing of the folder shown: batches of another generation are dropped.
+    std::shared_ptr<FileListPostBox> m_listBox;
+    CancelToken m_listCancel;
+    quint64 m_listGeneration = 0;
+    int m_listBatch = 1000;
+    bool m_listing = false;
+    // The listing after which PickInitialFile is selected (0: none).
+    quint64 m_initialGeneration = 0;
 };

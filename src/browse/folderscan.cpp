@@ -26,11 +26,10 @@ bool isFolder(const QByteArray& dir, const dirent* e)
     return ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::mutex g_listerLock;
-FolderLister& listerSlot()
+Seam<FolderLister>& listerSeam()
 {
-    static FolderLister* l = new FolderLister;
-    return *l;
+    static auto* s = new Seam<FolderLister>(fileSystemFolderLister);
+    return *s;
 }
 
 // The detached pool: its state lives as long as any thread or the program holds it.
@@ -96,17 +95,9 @@ FolderLister fileSystemFolderLister()
     };
 }
 
-void setFolderLister(FolderLister lister)
-{
-    std::lock_guard g(g_listerLock);
-    listerSlot() = std::move(lister);
-}
+void setFolderLister(FolderLister lister) { listerSeam().set(std::move(lister)); }
 
-FolderLister currentFolderLister()
-{
-    std::lock_guard g(g_listerLock);
-    return listerSlot() ? listerSlot() : fileSystemFolderLister();
-}
+FolderLister currentFolderLister() { return listerSeam().current(); }
 
 bool isExcludedFolderName(const QString& name)
 {

@@ -18,6 +18,30 @@
 using CancelToken = std::shared_ptr<std::atomic<bool>>;
 inline CancelToken makeCancelToken() { return std::make_shared<std::atomic<bool>>(false); }
 
+// A file-system function that background jobs call and tests replace: the one put in, or the file
+// system's own while none is (an empty one puts the file system's back). Held for the whole run, so
+// that a job still running at exit finds it.
+template <class Fn>
+class Seam {
+public:
+    explicit Seam(Fn (*fileSystems)()) : m_fileSystems(fileSystems) {}
+    void set(Fn fn)
+    {
+        std::lock_guard g(m_lock);
+        m_fn = std::move(fn);
+    }
+    Fn current() const
+    {
+        std::lock_guard g(m_lock);
+        return m_fn ? m_fn : m_fileSystems();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    Fn m_fn;
+    Fn (*m_fileSystems)();
+};
+
 // Lists the names of the sub-folders of folder (no "." or "..", no hidden ones) into names, in any
 // order; tests cancel before each entry. False when the folder cannot be read.
 using FolderLister = std::function<bool(const QString& folder, const std::atomic<bool>& cancel, QStringList* names)>;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "browse/browsetexts.h"
+#include "browse/filelisting.h"
 #include "common/files.h"
 
 namespace {
@@ -447,22 +448,11 @@ void TFolderView_Frame::SelectFolderPath(const QString& path)
 
 QStringList TFolderView_Frame::filterFiles(const QString& folder, int filter)
 {
+    QStringList paths;
+    fileSystemFileLister()(folder, std::atomic<bool>(false), &paths);
     QStringList out;
-    const QDir d(folder);
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Files)) {
-        const QString ext = fi.suffix().toUpper();
-        bool keep = false;
-        if (filter == 0)
-            keep = ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("TIF")
-                || ext == QLatin1String("TIFF");
-        else if (filter == 1)
-            keep = ext == QLatin1String("CP2");
-        else if (filter == 2)
-            keep = ext == QLatin1String("CP0");
-        if (keep)
-            out << fi.fileName();
-    }
-    sortFolderNames(&out);
+    for (const QString& p : filesOfKind(paths, filter))
+        out << QFileInfo(p).fileName();
     return out;
 }
 

@@ -118,7 +118,8 @@ public:
     void SelectFolderPath(const QString& path);
     // Lists the selected node's files by FileFilter into PickFolderFiles.
     void FillFileList();
-    // The files of a folder that pass a filter, by name without regard to case.
+    // The files of a folder that pass a filter (FileKindFilter), by name without regard to case;
+    // read on the calling thread (the picking dialog lists in the background, browse/filelisting.h).
     static QStringList filterFiles(const QString& folder, int filter);
 
 private:

@@ -252,7 +252,7 @@ TFramSBoxImageList::TFramSBoxImageList(QWidget* parent) : QFrame(parent)
         if (!m_listing)
             emit thumbnailsDone();
     });
-    m_listBox = std::make_shared<StripListPostBox>(this, [this](const StripListBatch& b) { onListBatch(b); });
+    m_listBox = std::make_shared<FileListPostBox>(this, [this](const FileListBatch& b) { onListBatch(b); });
     LblImagePnl->hide();
     showCounter();
 }
@@ -302,11 +302,11 @@ void TFramSBoxImageList::FileRead_Set_SBoxImage(const QString& folder)
     m_side = 0;
     showCounter();
     runDetached([box = m_listBox, cancel = m_listCancel, generation, folder, batch = m_listBatch] {
-        stripListJob(box, cancel, generation, folder, batch);
+        fileListJob(box, cancel, generation, folder, PictureFiles, batch);
     });
 }
 
-void TFramSBoxImageList::onListBatch(const StripListBatch& b)
+void TFramSBoxImageList::onListBatch(const FileListBatch& b)
 {
     if (b.generation != m_listGeneration || !m_listing)
         return;  // a folder no longer shown

@@ -7,7 +7,7 @@
 #include <QList>
 #include <algorithm>
 
-#include "browse/striplisting.h"
+#include "browse/filelisting.h"
 #include "browse/stripmodel.h"
 #include "browse/thumbloader.h"
 
@@ -115,7 +115,7 @@ protected:
 private:
     void syncCounts();
     void onThumb(int index, const ThumbResult& r);
-    void onListBatch(const StripListBatch& b);
+    void onListBatch(const FileListBatch& b);
 
     StripModel m_model;
     ThumbLoader m_loader;
@@ -124,7 +124,7 @@ private:
     int m_side = 0;
     bool m_expanded = true;
     // The listing of the folder shown: batches of another generation are dropped.
-    std::shared_ptr<StripListPostBox> m_listBox;
+    std::shared_ptr<FileListPostBox> m_listBox;
     CancelToken m_listCancel;
     quint64 m_listGeneration = 0;
     int m_listBatch = 1000;

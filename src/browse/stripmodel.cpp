@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "browse/striplisting.h"
+#include "browse/filelisting.h"
 #include "platform/vclmath.h"
 
 QStringList StripModel::pictureFiles(const QString& folder)
@@ -16,32 +16,7 @@ QStringList StripModel::pictureFiles(const QString& folder)
     return pictureFilesOf(paths);
 }
 
-QStringList StripModel::pictureFilesOf(const QStringList& paths)
-{
-    struct Item {
-        QString name;
-        QString path;
-    };
-    std::vector<Item> items;
-    for (const QString& p : paths) {
-        const QFileInfo fi(p);
-        const QString ext = fi.suffix().toUpper();
-        if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("TIF")
-            || ext == QLatin1String("TIFF"))
-            items.push_back({fi.fileName(), p});
-    }
-    // Folders list their files by name without regard to case (then exactly, so that the order
-    // does not hang on the order the lister found them in).
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    QStringList out;
-    out.reserve(qsizetype(items.size()));
-    for (Item& i : items)
-        out << std::move(i.path);
-    return out;
-}
+QStringList StripModel::pictureFilesOf(const QStringList& paths) { return filesOfKind(paths, PictureFiles); }
 
 void StripModel::rebuild(const QString& folder) { setFiles(pictureFiles(folder)); }
 

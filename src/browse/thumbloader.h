@@ -1,18 +1,34 @@
 #pragma once
 // Thumbnails of the strip, made off the GUI thread. Each folder shown is one generation: results of
 // an older generation are dropped. Cells on screen are asked for first; made thumbnails are kept in
-// a cache of the most recently used ones, so that showing a folder again draws them at once.
-#include <QHash>
+// a cache of the most recently used ones, keyed by each file's size and time of last change, so that
+// showing a folder again draws them without decoding. The workers read those stamps too: the GUI
+// thread never touches the files, and nothing waits for a file that does not answer (a dead network
+// mount), not even the loader's end.
 #include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QStringList>
-#include <list>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "browse/stripmodel.h"
 
 class QThreadPool;
+
+// What the cache knows of a file.
+struct ThumbFileStamp {
+    bool isFile = false;  // false: gone, or not a plain file
+    qint64 size = 0;
+    qint64 modified = 0;  // ms since the epoch
+};
+// Reads a file's stamp (on a worker).
+using ThumbStamper = std::function<ThumbFileStamp(const QString& path)>;
+ThumbStamper fileSystemThumbStamper();
+// The stamper the loaders use; tests put their own in (an empty one restores the file system's).
+void setThumbStamper(ThumbStamper stamper);
+ThumbStamper currentThumbStamper();
 
 struct ThumbResult {
     ThumbState state = ThumbState::Error;
@@ -34,13 +50,14 @@ public:
     void start(const QStringList& files, int side, int first, int last);
     // Asks for the cells [first, last] before the others still waiting.
     void prioritize(int first, int last);
-    // Drops everything waiting and waits for the thumbnails being made (they are short).
+    // Drops everything waiting and waits for the thumbnails being drawn through the imaging kit
+    // (they are short); a worker still reading a file's stamp is not waited for and draws nothing.
     void stop();
     int generation() const;
-    // Cached thumbnail of a file at a side, or nullptr.
+    // Cached thumbnail of a file at a side, or nullptr (reads the file's stamp on the calling thread).
     const ThumbResult* cached(const QString& path, int side);
     void setCacheLimit(qsizetype bytes);
-    qsizetype cacheBytes() const { return m_cacheBytes; }
+    qsizetype cacheBytes() const;
     // Holds new work back until released (tests change files between listing and loading).
     void setHeld(bool held);
     // Number of threads making thumbnails at once.
@@ -53,31 +70,24 @@ signals:
 
 private:
     struct Shared;
+    // The picture drawn at a side, without looking for the file first.
+    static ThumbResult drawThumb(const QString& path, int side);
     void enqueue(int index, int priority);
-    void deliver(int generation, int index, const ThumbResult& r);
-    void trimCache();
-    void cachePut(const QString& key, const ThumbResult& r);
-    QString cacheKey(const QString& path, int side) const;
+    void deliver(int generation, int index, const QString& key, const ThumbResult& r);
 
+    // Shared with the workers, which look thumbnails up in its cache.
     std::shared_ptr<Shared> m_shared;
+    // Not a child: a worker stuck on a file keeps it until it is done.
     QThreadPool* m_pool = nullptr;
+    // Workers of m_pool reading a file's stamp.
+    std::shared_ptr<std::atomic<int>> m_stamping;
     QStringList m_files;
-    QStringList m_keys;
     int m_side = 0;
     int m_pending = 0;
     bool m_starting = false;
     bool m_held = false;
     QList<QPair<int, int>> m_heldWork;
     std::vector<char> m_have;
-    // LRU cache: most recent at the front.
-    struct Entry {
-        QString key;
-        ThumbResult value;
-    };
-    std::list<Entry> m_lru;
-    QHash<QString, std::list<Entry>::iterator> m_index;
-    qsizetype m_cacheBytes = 0;
-    qsizetype m_cacheLimit = 96 * 1024 * 1024;
 };
 
 Q_DECLARE_METATYPE(ThumbResult)

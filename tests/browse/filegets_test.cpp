@@ -4,18 +4,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "browse/filegets2.h"
+#include "browse/filelisting.h"
 #include "browse/folderview.h"
 #include "browse/layoutpreview.h"
+#include "browse/thumbloader.h"
 #include "common/globals.h"
 #include "common/imagekit6.h"
 #include "common/settings.h"
 #include "photofiles.h"
+#include "seams.h"
 #include "platform/specialfolders.h"
 #include "testenv.h"
 
@@ -113,8 +118,10 @@ protected:
         root = dir.path() + u'/';
         testenv::ui().reset();
     }
-    // Shows the dialog in a mode, opened at folder.
-    std::unique_ptr<TFrmFileGets2> open(int mode, const QString& folder)
+    // Shows the dialog in a mode, opened at folder (before runs just before it is shown); by
+    // default waits until the folder's files are listed.
+    std::unique_ptr<TFrmFileGets2> open(int mode, const QString& folder,
+                                        const std::function<void(TFrmFileGets2&)>& before = {}, bool waitListed = true)
     {
         WriteEnvImageReadPath(folder, kKey);
         WriteEnvLayoutDir(folder, kKey);
@@ -123,10 +130,31 @@ protected:
         dlg->PickMode = mode;
         dlg->FolderView_Frame1->drivePlaces = [this] { return QList<DrivePlace>{{root, QStringLiteral("Disk"), false}}; };
         dlg->FolderView_Frame1->shares = [] { return QList<NetworkShare>{}; };
+        if (before)
+            before(*dlg);
         QSignalSpy walked(dlg->FolderView_Frame1->FolderView, &TFolderView::walkDone);
         dlg->show();
         EXPECT_TRUE(walked.wait(20000));
+        if (waitListed) {
+            EXPECT_TRUE(listed(*dlg));
+        }
         return dlg;
+    }
+    static bool listed(const TFrmFileGets2& d) { return QTest::qWaitFor([&] { return !d.listing(); }, 20000); }
+    static QStringList entries(const TFrmFileGets2& d)
+    {
+        QStringList out;
+        for (int i = 0; i < d.FileListView->count(); ++i)
+            out << d.FileListView->item(i)->text();
+        return out;
+    }
+    // Shows a folder as a click on its node does.
+    void clickFolder(TFrmFileGets2& d, const QString& path)
+    {
+        QTreeWidgetItem* n = node(d, path);
+        ASSERT_NE(n, nullptr) << path.toStdString();
+        d.FolderView_Frame1->FolderView->setCurrentItem(n);
+        d.FolderView_Frame1FolderViewClick();
     }
     void mk(const QString& rel) { ASSERT_TRUE(QDir().mkpath(root + rel)); }
     QTreeWidgetItem* node(TFrmFileGets2& d, const QString& path)
@@ -297,6 +325,176 @@ TEST_F(PickTest, OpenModePreviewsTheLayoutsStoredPicture)
     d->BitBtnOkClick();
     EXPECT_EQ(d->PickResult, 0);
     EXPECT_EQ(d->PickSelectedFile, root + QStringLiteral("l/a.cp2"));
+}
+
+TEST_F(PickTest, EveryModeListsTheSameFilesInTheSameOrderAsTheFolderShowsThem)
+{
+    mk(QStringLiteral("t/dir.jpg"));
+    for (const char* n : {"b.jpg", "A.JPG", "a.jpg", "c.TIFF", "d.tif", "e.jpeg", "f.png", "g.CP2", "h.cp2", "i.CP0",
+                          ".hidden.jpg", "j.jpg.txt"})
+        photos::write(root + QStringLiteral("t/") + QLatin1String(n), photos::jpeg(32, 24, Qt::red));
+    const QStringList pictures{"A.JPG", "a.jpg", "b.jpg", "c.TIFF", "d.tif", "e.jpeg"};
+    const QStringList layouts{"g.CP2", "h.cp2"};
+    const struct {
+        int mode;
+        int batch;
+        const char* initial;  // PickInitialFile's name in the folder
+        const QStringList* names;
+        int current;  // the chosen entry, -1 for none
+        const char* shownName;
+    } cases[] = {
+        {0, 1000, "", &pictures, 0, "A.JPG"},
+        {0, 2, "", &pictures, 0, "A.JPG"},
+        {0, 2, "e.jpeg", &pictures, 5, "e.jpeg"},
+        {1, 1000, "", &layouts, 0, "g.CP2"},
+        {1, 1, "", &layouts, 0, "g.CP2"},
+        {2, 1000, "", &layouts, -1, ""},
+        {4, 1000, "", &pictures, 0, "A.JPG"},
+        {4, 3, "", &pictures, 0, "A.JPG"},
+        {5, 1000, "", &pictures, -1, ""},
+        {6, 2, "", &pictures, 0, "A.JPG"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.batch) + "/" + c.initial;
+        QList<int> listedCounts;
+        auto d = open(c.mode, root + QStringLiteral("t"), [&](TFrmFileGets2& dlg) {
+            dlg.setListBatchSize(c.batch);
+            if (*c.initial)
+                dlg.PickInitialFile = root + QStringLiteral("t/") + QLatin1String(c.initial);
+            if (c.mode == 6)
+                dlg.PickStartFolder = root + QStringLiteral("t");
+            QObject::connect(&dlg, &TFrmFileGets2::filesListed, [&] { listedCounts << dlg.FileListView->count(); });
+        });
+        EXPECT_EQ(entries(*d), *c.names) << what;
+        EXPECT_EQ(d->FolderView_Frame1->PickFolderFiles, *c.names) << what;
+        EXPECT_EQ(listedCounts, QList<int>{int(c.names->size())}) << what;
+        EXPECT_EQ(d->LblDirectory->text(), root + QStringLiteral("t/")) << what;
+        EXPECT_EQ(d->FileListView->currentRow(), c.current) << what;
+        QList<int> selected;
+        for (int i = 0; i < d->FileListView->count(); ++i)
+            if (d->FileListView->item(i)->isSelected())
+                selected << i;
+        EXPECT_EQ(selected, c.current < 0 ? QList<int>{} : QList<int>{c.current}) << what;
+        EXPECT_EQ(d->LblFileName->text(), QLatin1String(c.shownName)) << what;
+    }
+}
+
+TEST_F(PickTest, BatchesOfAFolderNoLongerShownAreDropped)
+{
+    mk(QStringLiteral("old"));
+    mk(QStringLiteral("new"));
+    photos::write(root + QStringLiteral("new/n.jpg"), photos::jpeg(32, 24, Qt::red));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(photos::write(root + QStringLiteral("old/o%1.jpg").arg(i, 2, 10, QLatin1Char('0')), "x"));
+    auto d = open(0, root, [](TFrmFileGets2& dlg) { dlg.setListBatchSize(4); });
+    QList<int> listedCounts;
+    QObject::connect(d.get(), &TFrmFileGets2::filesListed, [&] { listedCounts << d->FileListView->count(); });
+    clickFolder(*d, root + QStringLiteral("old/"));
+    // Every batch of the old folder is posted but none taken in when the new one is chosen.
+    ASSERT_TRUE(waitJobsDone());
+    EXPECT_EQ(d->FileListView->count(), 0);
+    clickFolder(*d, root + QStringLiteral("new/"));
+    EXPECT_TRUE(d->listing());
+    ASSERT_TRUE(listed(*d));
+    QTest::qWait(20);
+    EXPECT_EQ(entries(*d), QStringList{"n.jpg"});
+    EXPECT_EQ(d->FolderView_Frame1->PickFolderFiles, QStringList{"n.jpg"});
+    EXPECT_EQ(listedCounts, QList<int>{1});
+    EXPECT_EQ(d->LblDirectory->text(), root + QStringLiteral("new/"));
+    EXPECT_EQ(d->LblFileName->text(), QStringLiteral("n.jpg"));
+    EXPECT_TRUE(d->previewShown());
+
+    // The same folder chosen twice at once is listed once, not twice over.
+    clickFolder(*d, root + QStringLiteral("old/"));
+    clickFolder(*d, root + QStringLiteral("old/"));
+    ASSERT_TRUE(listed(*d));
+    ASSERT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000));
+    QTest::qWait(20);
+    EXPECT_EQ(d->FileListView->count(), 30);
+    EXPECT_EQ(d->FileListView->item(29)->text(), QStringLiteral("o29.jpg"));
+}
+
+TEST_F(PickTest, AFolderThatNeverAnswersLeavesTheDialogResponsiveAndClosable)
+{
+    mk(QStringLiteral("dead"));
+    mk(QStringLiteral("live"));
+    photos::write(root + QStringLiteral("dead/x.jpg"), photos::jpeg(32, 24, Qt::red));
+    for (const char* n : {"b.jpg", "a.jpg"})
+        photos::write(root + QStringLiteral("live/") + QLatin1String(n), photos::jpeg(32, 24, Qt::red));
+    const QString dead = root + QStringLiteral("dead/");
+    auto gate = Gate::make();
+    ScopedSeam<FileLister> seam(setFileLister, [gate, dead](const QString& folder, const std::atomic<bool>& cancel,
+                                                            QStringList* paths) {
+        if (folder != dead)
+            return fileSystemFileLister()(folder, cancel, paths);
+        gate->pass();  // a dead mount
+        *paths << dead + QStringLiteral("late.jpg");
+        return true;
+    });
+    auto d = open(0, root + QStringLiteral("dead"), {}, false);
+    ASSERT_TRUE(gate->waitEntered());
+    // The dialog goes on: events run, the list is empty while the folder is being listed.
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
+    EXPECT_TRUE(d->listing());
+    EXPECT_EQ(d->FileListView->count(), 0);
+    EXPECT_EQ(d->LblDirectory->text(), dead);
+
+    // Another folder chosen meanwhile is listed; back at the dead one the list waits again.
+    clickFolder(*d, root + QStringLiteral("live/"));
+    ASSERT_TRUE(listed(*d));
+    EXPECT_EQ(entries(*d), (QStringList{"a.jpg", "b.jpg"}));
+    clickFolder(*d, dead);
+    ASSERT_TRUE(gate->waitEntered(2));
+    EXPECT_TRUE(d->listing());
+    EXPECT_EQ(d->FileListView->count(), 0);
+
+    // Cancel, clicked, closes the dialog at once; the dialog goes while both listings still hang.
+    QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, d->PnlCancel->mapTo(d.get(), d->PnlCancel->rect().center()));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_EQ(d->PickResult, 1);
+    d.reset();
+    EXPECT_EQ(gate->entered(), 2);
+    gate->open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000)) << detachedJobsInFlight();
+    QTest::qWait(20);
+}
+
+// Run on its own by the test below: leaves a listing and a thumbnail stamp hanging for ever and
+// lets the program end.
+TEST_F(PickTest, HangingJobsChild)
+{
+    if (qEnvironmentVariableIsEmpty("VELMORA_HANGING_JOBS"))
+        GTEST_SKIP() << "run by PickTest.TheProgramEndsWhileJobsStillHang";
+    mk(QStringLiteral("dead"));
+    const QString dead = root + QStringLiteral("dead/");
+    photos::write(dead + QStringLiteral("x.jpg"), photos::jpeg(32, 24, Qt::red));
+    auto gate = Gate::make();  // never opened
+    ScopedSeam<FileLister> lister(setFileLister, [gate, dead](const QString& folder, const std::atomic<bool>& cancel,
+                                                              QStringList* paths) {
+        if (folder == dead)
+            gate->pass();
+        return fileSystemFileLister()(folder, cancel, paths);
+    });
+    ScopedSeam<ThumbStamper> stamper(setThumbStamper, [gate](const QString& path) {
+        gate->pass();
+        return fileSystemThumbStamper()(path);
+    });
+    auto d = open(0, dead, {}, false);
+    ASSERT_TRUE(gate->waitEntered(1));
+    auto loader = std::make_unique<ThumbLoader>();
+    loader->start({dead + QStringLiteral("x.jpg")}, 98, 0, 0);
+    ASSERT_TRUE(gate->waitEntered(2));
+    d->BitBtnCancelClick();
+    d.reset();
+    loader.reset();
+}
+
+TEST_F(PickTest, TheProgramEndsWhileJobsStillHang)
+{
+    expectChildProgramPasses(QStringLiteral("PickTest.HangingJobsChild"), QStringLiteral("VELMORA_HANGING_JOBS"));
 }
 
 } // namespace

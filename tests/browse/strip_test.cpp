@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include "browse/thumbloader.h"
 #include "common/imagekit6.h"
 #include "photofiles.h"
+#include "seams.h"
 #include "testenv.h"
 
 namespace {
@@ -228,24 +230,91 @@ TEST_F(ThumbTest, ShowingAFolderAgainDrawsFromTheCacheWhichDropsTheLeastRecently
         files << file(QStringLiteral("c%1.jpg").arg(i), photos::jpeg(300, 200, Qt::red));
     ThumbLoader loader;
     QSignalSpy done(&loader, &ThumbLoader::allDone);
+    QHash<int, qint64> images;  // the image each cell got, by QImage::cacheKey
+    QObject::connect(&loader, &ThumbLoader::thumbReady, [&](int i, const ThumbResult& r) { images[i] = r.image.cacheKey(); });
     loader.start(files, 98, 0, 5);
     ASSERT_TRUE(done.wait(20000));
     for (const QString& f : files)
         EXPECT_NE(loader.cached(f, 98), nullptr);
-    // All at once from the cache: allDone comes before start() returns.
+    // Drawn from the cache: the very images made before, none decoded again.
+    const QHash<int, qint64> made = std::exchange(images, {});
+    ASSERT_EQ(made.size(), files.size());
     done.clear();
     loader.start(files, 98, 0, 5);
-    EXPECT_EQ(done.size(), 1);
+    ASSERT_TRUE(done.size() == 1 || done.wait(20000));
+    EXPECT_EQ(images, made);
     const qsizetype one = loader.cacheBytes() / files.size();
-    loader.start({files[5]}, 98, 0, 0);  // c5 becomes the most recent
-    loader.setCacheLimit(one * 2);     // the oldest go
+    // Thumbnails come in the order they are made: the order of use is set here, c0 the oldest.
+    for (const QString& f : files)
+        loader.cached(f, 98);
+    done.clear();
+    loader.start({files[0]}, 98, 0, 0);  // c0 becomes the most recent
+    ASSERT_TRUE(done.wait(20000));
+    loader.setCacheLimit(one * 2);  // the oldest go
+    EXPECT_EQ(loader.cached(files[1], 98), nullptr);
+    EXPECT_NE(loader.cached(files[0], 98), nullptr);
     EXPECT_NE(loader.cached(files[5], 98), nullptr);
-    EXPECT_EQ(loader.cached(files[0], 98), nullptr);
     EXPECT_LE(loader.cacheBytes(), one * 2);
     // A file changed since gets a new thumbnail.
     QTest::qWait(1100);
     ASSERT_TRUE(photos::write(files[5], photos::jpeg(200, 300, Qt::red)));
     EXPECT_EQ(loader.cached(files[5], 98), nullptr);
+}
+
+TEST_F(ThumbTest, FilesWhoseStampNeverComesLeaveTheStripResponsive)
+{
+    // Every file of the folder is on a dead mount: reading its size and date does not return.
+    auto gate = Gate::make();
+    const QString folder = dir.path() + u'/';
+    ScopedSeam<ThumbStamper> seam(setThumbStamper, [gate, folder](const QString& path) {
+        if (path.startsWith(folder))
+            gate->pass();
+        return fileSystemThumbStamper()(path);
+    });
+    auto strip = std::make_unique<TFramSBoxImageList>();
+    // More files than workers, so that every worker waits.
+    const int n = strip->loader().threadCount() + 1;
+    for (int i = 0; i < n; ++i)
+        file(QStringLiteral("h%1.jpg").arg(i, 2, 10, QLatin1Char('0')), photos::jpeg(300, 200, Qt::red));
+    strip->resize(900, 120);
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    QList<int> thumbs;
+    QObject::connect(&strip->loader(), &ThumbLoader::thumbReady, [&](int i) { thumbs << i; });
+    strip->FileRead_Set_SBoxImage(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->listing(); }, 20000));
+    ASSERT_TRUE(gate->waitEntered(strip->loader().threadCount()));
+    // The window goes on: events run, the cells are there and take clicks, no thumbnail has come.
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
+    EXPECT_EQ(strip->FileCount, n);
+    ThumbStripView* v = strip->SBoxImage;
+    QTest::mouseClick(strip->windowHandle(), Qt::LeftButton, {}, v->viewport()->mapTo(strip.get(), v->cellRect(1).center()));
+    EXPECT_EQ(strip->LblFileCount->text(), QStringLiteral("1/") + QString::number(n));
+    EXPECT_TRUE(thumbs.isEmpty());
+    EXPECT_EQ(strip->thumb(1), nullptr);
+
+    // Another folder gets its thumbnails although every worker of the first one still waits.
+    QTemporaryDir other;
+    for (const char* name : {"a.jpg", "b.jpg"})
+        ASSERT_TRUE(photos::write(other.filePath(QLatin1String(name)), photos::jpeg(300, 200, Qt::blue)));
+    QSignalSpy done(strip.get(), &TFramSBoxImageList::thumbnailsDone);
+    strip->FileRead_Set_SBoxImage(other.path());
+    ASSERT_TRUE(done.wait(20000));
+    std::sort(thumbs.begin(), thumbs.end());
+    EXPECT_EQ(thumbs, (QList<int>{0, 1}));
+    ASSERT_NE(strip->thumb(1), nullptr);
+    EXPECT_EQ(strip->thumb(1)->state, ThumbState::Shown);
+
+    // The strip goes, and its loader, while the workers of the first folder still wait: nothing
+    // waits for them, and what they find later goes nowhere.
+    strip->FileRead_Set_SBoxImage(dir.path());
+    strip.reset();
+    gate->open();
+    EXPECT_TRUE(gate->waitAllLeft());
+    QTest::qWait(20);
+    EXPECT_EQ(thumbs.size(), 2);
 }
 
 TEST_F(ThumbTest, StripListsAtOnceAndFillsInTheBackground)

@@ -1,40 +1,22 @@
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "browse/folderscan.h"
 #include "browse/sboximagelist.h"
-#include "browse/striplisting.h"
+#include "browse/filelisting.h"
 #include "photofiles.h"
+#include "seams.h"
 #include "testenv.h"
 
 namespace {
 
-// Puts a lister in for one test and the file system's back after it.
-struct ScopedStripLister {
-    explicit ScopedStripLister(FileLister l) { setStripFileLister(std::move(l)); }
-    ~ScopedStripLister() { setStripFileLister({}); }
-};
-
 bool waitListed(const TFramSBoxImageList& s, int ms = 60000)
 {
     return QTest::qWaitFor([&] { return !s.listing(); }, ms);
-}
-
-// Waits without running the GUI thread's events.
-bool waitJobsDone(int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (detachedJobsInFlight() > 0 && t.elapsed() < ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return detachedJobsInFlight() == 0;
 }
 
 QStringList cellNames(const TFramSBoxImageList& s)
@@ -53,21 +35,11 @@ TEST(StripListing, AFolderThatNeverAnswersLeavesTheStripEmptyAndTheWindowRespons
     for (const char* n : {"b.jpg", "a.JPG", "c.png"})
         touch(d.filePath(QLatin1String(n)));
     const QString dead = QStringLiteral("/net/dead/photos");
-    struct Gate {
-        std::mutex m;
-        std::condition_variable cv;
-        bool open = false;
-        bool entered = false;
-    };
-    auto gate = std::make_shared<Gate>();
-    ScopedStripLister seam([gate, dead](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
+    auto gate = Gate::make();
+    ScopedSeam<FileLister> seam(setFileLister, [gate, dead](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
         if (folder != dead)
             return fileSystemFileLister()(folder, cancel, paths);
-        std::unique_lock lk(gate->m);
-        gate->entered = true;
-        gate->cv.notify_all();
-        // A dead mount: no answer, whatever the cancel token says.
-        gate->cv.wait(lk, [&] { return gate->open; });
+        gate->pass();  // a dead mount
         *paths << dead + QStringLiteral("/late.jpg");
         return true;
     });
@@ -76,10 +48,7 @@ TEST(StripListing, AFolderThatNeverAnswersLeavesTheStripEmptyAndTheWindowRespons
     strip->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
     strip->FileRead_Set_SBoxImage(dead);
-    {
-        std::unique_lock lk(gate->m);
-        ASSERT_TRUE(gate->cv.wait_for(lk, std::chrono::seconds(20), [&] { return gate->entered; }));
-    }
+    ASSERT_TRUE(gate->waitEntered());
     // The window goes on: events run, the strip shows an empty listing.
     bool ticked = false;
     QTimer::singleShot(10, [&] { ticked = true; });
@@ -99,11 +68,7 @@ TEST(StripListing, AFolderThatNeverAnswersLeavesTheStripEmptyAndTheWindowRespons
 
     // The strip goes while the dead listing still hangs: nothing waits for it.
     strip.reset();
-    {
-        std::lock_guard g(gate->m);
-        gate->open = true;
-    }
-    gate->cv.notify_all();
+    gate->open();
     EXPECT_TRUE(QTest::qWaitFor([] { return detachedJobsInFlight() == 0; }, 20000)) << detachedJobsInFlight();
     QTest::qWait(20);
 }
@@ -153,7 +118,7 @@ TEST(StripListing, LargeFoldersArriveInBatchesInTheStripsOrder)
     QStringList bigExpected;
     for (int i = 0; i < 100000; ++i)
         bigExpected << QStringLiteral("p%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
-    ScopedStripLister seam([&](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
+    ScopedSeam<FileLister> seam(setFileLister, [&](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
         if (folder != big)
             return fileSystemFileLister()(folder, cancel, paths);
         for (qsizetype i = bigExpected.size() - 1; i >= 0; --i)

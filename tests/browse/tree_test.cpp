@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +13,7 @@
 
 #include "browse/folderscan.h"
 #include "browse/folderview.h"
+#include "seams.h"
 #include "testenv.h"
 
 namespace {
@@ -223,15 +223,7 @@ TEST(FolderTreeChild, EndsWhileAScanIsBlocked)
 
 TEST(FolderTree, TheProgramEndsWhileAScanIsBlocked)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VM_TREE_BLOCK_CHILD"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FolderTreeChild.*")});
-    ASSERT_TRUE(p.waitForFinished(60000)) << "the program did not end";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(p.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+    expectChildProgramPasses(QStringLiteral("FolderTreeChild.*"), QStringLiteral("VM_TREE_BLOCK_CHILD"));
 }
 
 TEST_F(TreeTest, TheFrameShowsDrivesAndSharesAndWalksToTheStartFolder)
