@@ -221,7 +221,7 @@ TEST_F(PictureSwapTest, AutoAspectContactCellTakesTheShapeOfItsNewPhoto)
     EXPECT_EQ(SwapImage(), SwapOutcome::Swapped);
     // The cell that follows its photo is now 3:2; the 4:3 cell keeps its film type and shape.
     EXPECT_EQ(cells[0]->Aspect, 99);
-    EXPECT_FLOAT_EQ(cells[0]->Aspect2, 1.5f);
+    EXPECT_NEAR(cells[0]->Aspect2, 1.5, 1e-3);  // the shape of the shown copy (4096 x 2730)
     EXPECT_NEAR(cells[0]->width(), 1.5 * cells[0]->height(), 1.5);
     EXPECT_EQ(cells[1]->Aspect, 11);
     EXPECT_NEAR(cells[1]->width(), 1.33 * cells[1]->height(), 1.5);
@@ -243,7 +243,7 @@ TEST_F(PictureSwapTest, BetweenTwoSheetsTheFilmTypesTravelWithThePhotos)
     pick(contactPicture(s1, 0), contactPicture(s2, 0));
     EXPECT_EQ(SwapImage(), SwapOutcome::Swapped);
     EXPECT_EQ(c1[0]->Aspect, 99);
-    EXPECT_FLOAT_EQ(c1[0]->Aspect2, 1.5f);
+    EXPECT_NEAR(c1[0]->Aspect2, 1.5, 1e-3);
     EXPECT_EQ(c2[0]->Aspect, 11);
     EXPECT_FLOAT_EQ(c2[0]->Aspect2, static_cast<float>(cgeo::filmTypeRatio(11)));
 
@@ -251,8 +251,8 @@ TEST_F(PictureSwapTest, BetweenTwoSheetsTheFilmTypesTravelWithThePhotos)
     pick(contactPicture(s1, 1), contactPicture(s2, 1));
     EXPECT_EQ(SwapImage(), SwapOutcome::Swapped);
     EXPECT_TRUE(contactPicture(s1, 1)->FileName.endsWith(QLatin1String("d.jpg")));
-    EXPECT_FLOAT_EQ(c1[1]->Aspect2, 2.0f);
-    EXPECT_FLOAT_EQ(c2[1]->Aspect2, 1.0f);
+    EXPECT_NEAR(c1[1]->Aspect2, 2.0, 1e-3);
+    EXPECT_NEAR(c2[1]->Aspect2, 1.0, 1e-3);
     EXPECT_NEAR(c1[1]->width(), 2 * c1[1]->height(), 1.5);
     EXPECT_EQ(s1->size(), sheetSizeFromCells(s1));
     EXPECT_EQ(s2->size(), sheetSizeFromCells(s2));
