@@ -8,6 +8,7 @@
 #include "design/labelcontrol.h"
 #include "layout/containerops.h"
 #include "layout/designstate.h"
+#include "layout/exiflabels.h"
 #include "layout/layoutio.h"
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
@@ -119,6 +120,39 @@ void adoptContainer(QObject* el, QWidget* parent, int topKind)
     d->MlImageOya = container;
     const DesignProps* pd = designProps(parent);
     d->KomaNo = container && pd ? pd->KomaNo : 0;
+}
+
+// The picture an Exif label pasted into target (of kind k) belongs to: the target itself when it is
+// a picture, a photo frame's picture, or in a contact sheet or multi-image frame the picture of the
+// target's cell (of the first cell when the target stands for none). None outside a container.
+TImageWW* pictureOfTarget(QWidget* target, int k)
+{
+    if (!target || k == 0 || k == 6)
+        return nullptr;
+    if (auto* img = qobject_cast<TImageWW*>(target))
+        return img;
+    const DesignProps* d = designProps(target);
+    QWidget* container = d ? d->MlImageOya.data() : nullptr;
+    if (!container)
+        return nullptr;
+    const QList<TImageWW*> pictures = ExifPicturesOf(container);
+    if (pictures.isEmpty())
+        return nullptr;
+    if (!qobject_cast<TPhoto*>(container))
+        for (TImageWW* p : pictures)
+            if (p->KomaNo == d->KomaNo)
+                return p;
+    return pictures.first();
+}
+
+// Every Exif label among the pasted elements and their parts.
+void exifLabelsOf(QObject* el, QList<TLabelNW*>& out)
+{
+    if (auto* l = qobject_cast<TLabelNW*>(el); l && !l->ExifItem.isEmpty())
+        out << l;
+    if (el->isWidgetType())
+        for (QObject* c : designChildren(el))
+            exifLabelsOf(c, out);
 }
 
 } // namespace
@@ -380,6 +414,17 @@ int CtlsPaste(const ClipboardEnv& env, int* pasted)
     }
     if (code)
         return refuse(code);
+    // Exif labels pasted without any picture follow the picture of the place they went to; elsewhere
+    // they keep the picture they were copied from (or, copied with it, its paste).
+    if (!cb.holdsContainer && !cb.holdsFreePicture) {
+        if (TImageWW* picture = pictureOfTarget(target, k)) {
+            QList<TLabelNW*> labels;
+            for (QObject* p : placed)
+                exifLabelsOf(p, labels);
+            for (TLabelNW* l : labels)
+                ExifLabelLinkTo(l, picture);
+        }
+    }
     ds.CurrentCtl = nullptr;
     ds.MultiSelectFlag = placed.size() > 1;
     for (QObject* p : placed)

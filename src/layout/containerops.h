@@ -147,6 +147,11 @@ void LayoutPhoto(TPhoto* photo, int dpi, bool redisplay, bool zoomRelayout);
 void PhotoPartsLayout(TPhoto* photo, int dpi, bool redisplay, bool zoomRelayout);
 QSize CalcPhotoResize(TPhoto* photo, int s, bool height, bool keepRatio, int dpi);
 QSize CalcPhotoLimitSize(TPhoto* photo, bool max, int dpi);
+// A resize of the frame by an edge handle (2, 4, 6, 8) from its bounds at the start of the drag and
+// the travel: the new bounds; the cell and caption are placed again. In trimming mode the frame
+// never reaches past its picture, and a frame resized by its left or top edge moves its picture
+// along so that the picture stays where it is on the page.
+QRect PhotoResizeRect(TPhoto* photo, int handle, TRectI old, int dx, int dy, int dpi);
 void FitPhotoToImage(TPhoto* photo, int dpi);
 void RotatePhotoImage(TPhoto* photo, int angle, bool mirrorX, bool mirrorY);
 int LoadPhotoImage(TPhoto* photo, const QStringList& files, int pos);

@@ -213,20 +213,14 @@ void ContainerResizeStart(QObject* element)
 
 QRect ContainerResizeRect(QObject* element, int handle, TRectI old, int dx, int dy, int dpi)
 {
+    if (auto* p = qobject_cast<TPhoto*>(element))
+        return PhotoResizeRect(p, handle, old, dx, dy, dpi);
     const int W = old.right - old.left, H = old.bottom - old.top;
     const bool horizontal = handle == 2 || handle == 6;
     const bool leading = handle == 6 || handle == 8;
     int s = horizontal ? (handle == 2 ? W + dx : W - dx) : (handle == 4 ? H + dy : H - dy);
     QSize ns(W, H);
-    if (auto* p = qobject_cast<TPhoto*>(element)) {
-        if (leading) {
-            const QSize mn = CalcPhotoLimitSize(p, false, dpi), mx = CalcPhotoLimitSize(p, true, dpi);
-            s = horizontal ? std::clamp(s, mn.width(), std::max(mn.width(), mx.width()))
-                           : std::clamp(s, mn.height(), std::max(mn.height(), mx.height()));
-        }
-        ns = CalcPhotoResize(p, s, !horizontal, false, dpi);
-        PhotoKomaRatioUpdate(p);
-    } else if (auto* f = qobject_cast<TMlImageWW*>(element)) {
+    if (auto* f = qobject_cast<TMlImageWW*>(element)) {
         ns = CalcMlImageResize(f, s, !horizontal, dpi);
         MlImageRatioUpdate(f);
     } else if (auto* sheet = qobject_cast<TContactWW*>(element)) {
@@ -259,7 +253,9 @@ void ContainerResizeEnd(QObject* element)
     } else if (auto* p = qobject_cast<TPhoto*>(element)) {
         p->ResizeFlg = false;
         CtlMiriUpdate(p, dpi);
-        if (ds().PhotoTrimMode && GetPhotoImageHandle(p))
+        // A picture being trimmed stays as the drag left it; any other is fitted to its cell again.
+        const bool trimming = ds().PhotoTrimMode && GetPhotoImageHandle(p);
+        if (trimming)
             PictureOffsetsSave(p);
         p->setColor(p->FuchiColor);
         PhotoKomasShow(p, true);
@@ -267,6 +263,6 @@ void ContainerResizeEnd(QObject* element)
             for (QObject* o : p->children())
                 if (auto* b = qobject_cast<TMlKomaBaseWW*>(o); b && b->CtlNo == 320)
                     b->hide();
-        LayoutPhoto(p, dpi, true, false);
+        LayoutPhoto(p, dpi, !trimming, false);
     }
 }

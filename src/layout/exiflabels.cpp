@@ -190,12 +190,18 @@ void ExifLabelsRelink(QObject* parent, const TImageWW* picture)
     if (!parent || !picture)
         return;
     forEachLabel(parent, [&](TLabelNW* l) {
-        if (isSelected(l) && !l->ExifItem.isEmpty()) {
-            l->ImageCtlName = picture->objectName();
-            l->OldImageCtlName.clear();
-            rebuildOne(l, picture);
-        }
+        if (isSelected(l) && !l->ExifItem.isEmpty())
+            ExifLabelLinkTo(l, picture);
     });
+}
+
+void ExifLabelLinkTo(TLabelNW* label, const TImageWW* picture)
+{
+    if (!label || !picture)
+        return;
+    label->ImageCtlName = picture->objectName();
+    label->OldImageCtlName.clear();
+    rebuildOne(label, picture);
 }
 
 TImageWW* ExifLinkImageFind(QObject* parent)

@@ -44,6 +44,9 @@ void ExifLabelsRefresh(QObject* parent, const TImageWW* picture);
 void ExifLabelsRefreshAll(QObject* parent);
 void ExifValueLabelsClear(QObject* parent, const TImageWW* picture);
 void ExifLabelsRelink(QObject* parent, const TImageWW* picture);
+// Links one Exif label to picture and rebuilds its text from the picture's records (one-line or
+// single-item form); its former link is forgotten.
+void ExifLabelLinkTo(TLabelNW* label, const TImageWW* picture);
 TImageWW* ExifLinkImageFind(QObject* parent);
 void ExifLabelsLink();
 bool ExifLabelExists(QObject* parent, bool found);

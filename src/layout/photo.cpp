@@ -1,6 +1,7 @@
 // Photo frames: creation (also around an existing picture), layout, resize rules, fitting to the
 // photo, turning, loading and the setters.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "common/libik5.h"
@@ -294,6 +295,67 @@ QSize CalcPhotoResize(TPhoto* p, int s, bool height, bool keepRatio, int dpi)
     p->KomaWidthMiri = r.komaWidthMiri;
     p->KomaHeightMiri = r.komaHeightMiri;
     return CalcPhotoSize(p, dpi);
+}
+
+QRect PhotoResizeRect(TPhoto* p, int handle, TRectI old, int dx, int dy, int dpi)
+{
+    const int W = old.right - old.left, H = old.bottom - old.top;
+    const bool horizontal = handle == 2 || handle == 6;
+    const bool leading = handle == 6 || handle == 8;
+    const int start = horizontal ? W : H;
+    int s = horizontal ? (handle == 2 ? W + dx : W - dx) : (handle == 4 ? H + dy : H - dy);
+    if (leading) {
+        const QSize mn = CalcPhotoLimitSize(p, false, dpi), mx = CalcPhotoLimitSize(p, true, dpi);
+        const int lo = horizontal ? mn.width() : mn.height();
+        s = std::clamp(s, lo, std::max(lo, horizontal ? mx.width() : mx.height()));
+    }
+    TMlKomaBaseWW* cell = photoCell(p);
+    TImageWW* img = cell ? cell->KomaImage.data() : nullptr;
+    const bool trimming = ds().PhotoTrimMode && img && img->hImage;
+    // In trimming mode the cell never reaches past the picture: at least one pixel of the picture
+    // lies beyond the cell's edge on the side that moves.
+    int limit = INT_MAX;
+    int picStart = 0;  // the picture's left (top) in its cell when the drag began
+    if (trimming) {
+        const cgeo::PhotoPx x = pixelsOf(p, dpi);
+        const QSize outer = cgeo::photoSize(x, p->CaptionIchi);
+        if (leading) {
+            // The picture has moved along with every step so far; the frame's own travel tells by how much.
+            picStart = horizontal ? img->x() + p->x() - old.left : img->y() + p->y() - old.top;
+            limit = start + std::max(0, -1 - picStart);
+        } else {
+            const int around = horizontal ? outer.width() - x.KW : outer.height() - x.KH;  // borders, side caption
+            limit = (horizontal ? img->x() + img->width() : img->y() + img->height()) + around - 1;
+        }
+        s = std::min(s, limit);
+    }
+    QSize ns = CalcPhotoResize(p, s, !horizontal, false, dpi);
+    if (trimming) {
+        // The millimetre round trip may come out a pixel larger than asked for.
+        const int over = (horizontal ? ns.width() : ns.height()) - limit;
+        if (over > 0)
+            ns = CalcPhotoResize(p, s - over, !horizontal, false, dpi);
+    }
+    PhotoKomaRatioUpdate(p);
+
+    const cgeo::PhotoPx x = pixelsOf(p, dpi);
+    if (cell) {
+        placePart(cell, cgeo::photoKomaRect(x, p->CaptionIchi), dpi);
+        if (!img || !img->hImage)
+            cellPictureRefresh(cell);
+    }
+    if (TMlKomaBaseWW* cap = p->CaptionFlg ? photoCaption(p) : nullptr)
+        placePart(cap, cgeo::photoCaptionRect(x, p->CaptionIchi, p->CaptionFuchiFlg), dpi);
+    if (trimming && leading) {
+        // The frame's left (top) edge moved by the change of size; the picture moves the other way
+        // inside its cell and stays where it is on the page.
+        const int at = picStart + (horizontal ? ns.width() : ns.height()) - start;
+        ctlSetBounds(img, QRect(horizontal ? QPoint(at, img->y()) : QPoint(img->x(), at), img->size()));
+        CtlMiriUpdate(img, dpi);
+    }
+    if (horizontal)
+        return QRect(leading ? old.right - ns.width() : old.left, old.top + (H - ns.height()) / 2, ns.width(), ns.height());
+    return QRect(old.left + (W - ns.width()) / 2, leading ? old.bottom - ns.height() : old.top, ns.width(), ns.height());
 }
 
 void FitPhotoToImage(TPhoto* p, int dpi)

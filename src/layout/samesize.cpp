@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "design/calendarctl.h"
 #include "design/containers.h"
 #include "design/designcontrol.h"
 #include "design/labelcontrol.h"
@@ -104,6 +105,8 @@ samesize::Kind kindOf(QObject* o)
         return l->Yoko ? samesize::HorizontalLine : samesize::VerticalLine;
     if (qobject_cast<TCustomLabelNW*>(o))
         return samesize::Label;
+    if (auto* c = qobject_cast<TImageNW*>(o))
+        return c->isCalendar() ? samesize::Calendar : samesize::FrameBox;
     if (qobject_cast<TPaintBoxWW*>(o))
         return samesize::Panel;
     return samesize::Other;
@@ -172,6 +175,9 @@ void ControlsSameSize(int widthMode, int heightMode, int width, int height)
             if (ns != b.size()) {
                 ctlSetBounds(o, QRect(b.topLeft(), ns));
                 CtlMiriUpdate(o, dpi);
+                // A calendar lays its months out anew for its new size.
+                if (auto* cal = qobject_cast<TImageNW*>(o))
+                    cal->update();
             }
             CtlSelect(o);
         }

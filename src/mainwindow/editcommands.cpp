@@ -384,6 +384,11 @@ void AttachEditCommands(TFrmVelmora& w)
             wp->update();
         });
     }
+    // Their sub-menus open whenever the command state offers them.
+    const QStringList aspectMenus{QStringLiteral("MMenu_Syoshiki_SizeChange"), QStringLiteral("PopMenuContact_SizeChange")};
+    for (const QString& n : aspectMenus)
+        wiredCommands().insert(n);
+    w.commandsReady(aspectMenus);
     QStringList copy{QStringLiteral("SBtnCopy"), QStringLiteral("MMenu_Edit_Copy"), QStringLiteral("PopMenuSet_Copy")};
     QStringList cut{QStringLiteral("SBtnCut"), QStringLiteral("MMenu_Edit_Cut"), QStringLiteral("PopMenuSet_Cut")};
     for (const char* m : kPopups) {

@@ -15,6 +15,7 @@
 #include "exif/exifdatetime.h"
 #include "exif/exifgetters.h"
 #include "layout/designstate.h"
+#include "layout/exifdropplace.h"
 #include "layout/exiflabels.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
@@ -109,43 +110,27 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     const ElementHandlers h = designElementHandlers();
     int made = 0;
     QList<TLabelNW*> labels;
-    QPoint next = at;
-    for (QObject* e : elements) {
-        const QList<TImageWW*> pictures = ExifPicturesOf(e);
-        QWidget* refContainer = nullptr;
-        QPoint refPos;
-        for (TImageWW* pic : pictures) {
-            // Pictures of one container are labelled at the drop point moved by their place in it.
-            QPoint p = next;
-            QWidget* container = designProps(pic) ? qobject_cast<QWidget*>(designProps(pic)->MlImageOya.data()) : nullptr;
-            if (container && in(ctlNoOf(container), {100, 200}) && pictures.size() > 1) {
-                const QPoint inContainer = pic->mapTo(container, QPoint(0, 0));
-                if (!refContainer) {
-                    refContainer = container;
-                    refPos = inContainer;
-                }
-                p = at + (inContainer - refPos);
+    auto create = [&](QWidget* p, const TImageWW* pic, QPoint at) {
+        if (!p || !pic)
+            return;
+        if (st.oneLine) {
+            const int fixed = st.titleOn ? titleW + valueW : valueW;
+            if (TLabelNW* l = ExifLabelCreate_KoumokuList_Gyou(p, st, keys, pic, panel->MakerName, autoWidth, fixed, at, h)) {
+                labels << l;
+                ++made;
             }
-            if (st.oneLine) {
-                const int fixed = st.titleOn ? titleW + valueW : valueW;
-                if (TLabelNW* l = ExifLabelCreate_KoumokuList_Gyou(parent, st, keys, pic, panel->MakerName, autoWidth,
-                                                                   fixed, p, h)) {
-                    labels << l;
-                    ++made;
-                    if (!refContainer)
-                        next = QPoint(at.x(), l->geometry().bottom() + 1 + 2);
-                }
-            } else {
-                const int before = int(labels.size());
-                made += ExifLabelCreate_KoumokuList(parent, st, keys, pic, panel->MakerName, valueW, titleW, p, h, &labels);
-                if (!refContainer && labels.size() > before)
-                    next = QPoint(at.x(), labels.last()->geometry().bottom() + 1 + 2);
-            }
+        } else {
+            made += ExifLabelCreate_KoumokuList(p, st, keys, pic, panel->MakerName, valueW, titleW, at, h, &labels);
         }
-    }
+    };
+    ExifDropRun run(parent, at, startCurrent);
+    for (QObject* e : elements)
+        run.label(e, create);
     ds().MultiSelectFlag = made >= 2;
     if (made == 0)
         return 0;
+    // A container labelled from outside stays the current element; else the new labels are the
+    // selection, the last one current.
     if (in(startKind, {100, 200, 300}) && !inFamily(startKind, ctlNoOf(target))) {
         ds().CurrentCtl = startCurrent;
         CtlSelect(startCurrent);
@@ -160,6 +145,7 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
         panel->TargetControl = nullptr;
     }
     SelectedCtlsRefresh(DesignCtl);
+    CtlStatusShow(ds().CurrentCtl);
     return made;
 }
 

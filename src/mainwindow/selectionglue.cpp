@@ -3,6 +3,7 @@
 // backdrop.
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QToolButton>
@@ -61,10 +62,16 @@ void TFrmVelmora::commandsReady(const QStringList& names)
         if (!o)
             continue;
         m_disabledUntilLater.removeAll(QPointer<QObject>(o));
-        if (auto* a = qobject_cast<QAction*>(o))
+        if (auto* a = qobject_cast<QAction*>(o)) {
             a->setEnabled(true);
-        else if (auto* c = qobject_cast<QWidget*>(o))
+        } else if (auto* m = qobject_cast<QMenu*>(o)) {
+            // A sub-menu is held disabled through its own item in the menu above.
+            m_disabledUntilLater.removeAll(QPointer<QObject>(m->menuAction()));
+            m->setEnabled(true);
+            m->menuAction()->setEnabled(true);
+        } else if (auto* c = qobject_cast<QWidget*>(o)) {
             c->setEnabled(true);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "design/calendarctl.h"
 #include "design/labelcontrol.h"
 #include "designarea_fixture.h"
 #include "layout/samesize.h"
@@ -118,4 +119,43 @@ TEST_F(DesignAreaTest, SameSizeOverPicturesOnlyChangesNothing)
     ControlsSameSize(samesize::Largest, samesize::Largest, 0, 0);
     EXPECT_EQ(ctlBounds(a).size(), QSize(40, 30));
     EXPECT_EQ(ctlBounds(b).size(), QSize(90, 70));
+}
+
+TEST_F(DesignAreaTest, SameSizeGivesCalendarsAndFrameBoxesTheirOwnMinimum)
+{
+    const struct {
+        const char* name;
+        int boxType;  // 0 calendar, 1 frame box
+        int zoom;
+        int wm, hm, w, h;
+        QSize expected;
+    } cases[] = {
+        {"calendar: a given size", 0, 100, 3, 3, 150, 60, QSize(150, 60)},
+        {"calendar: at least 70 by 20", 0, 100, 3, 3, 30, 10, QSize(70, 20)},
+        {"calendar: the minimum follows the zoom", 0, 50, 3, 3, 10, 5, QSize(35, 10)},
+        {"calendar: the widest of the selection, height kept", 0, 100, 2, 0, 0, 0, QSize(180, 50)},
+        {"calendar: the lowest of the selection", 0, 100, 0, 1, 0, 0, QSize(100, 40)},
+        {"frame box: at least 20 by 20", 1, 100, 3, 3, 5, 5, QSize(20, 20)},
+    };
+    for (const auto& c : cases) {
+        designState().DesignZoom = c.zoom;
+        auto* box = element<TImageNW>(base, c.boxType == 0 ? 3 : 7, QRect(10, 10, 100, 50));
+        box->CBoxType = c.boxType;
+        auto* panel = element<TPaintBoxWW>(base, 6, QRect(300, 300, 180, 40));
+        CtlsDeselectAll(base);
+        CtlSelect(box);
+        CtlSelect(panel);
+        designState().CurrentCtl = panel;
+        ControlsSameSize(c.wm, c.hm, c.w, c.h);
+        EXPECT_EQ(ctlBounds(box), QRect(QPoint(10, 10), c.expected)) << c.name;
+        // What is stored follows the screen at the zoom's resolution.
+        const double dpi = 96.0 * c.zoom / 100.0;
+        EXPECT_NEAR(box->WidthMiri, c.expected.width() * 25.4 / dpi, 0.2) << c.name;
+        EXPECT_NEAR(box->HeightMiri, c.expected.height() * 25.4 / dpi, 0.2) << c.name;
+        EXPECT_TRUE(box->GetFocusFlg) << c.name;
+        designState().CurrentCtl = nullptr;
+        delete box;
+        delete panel;
+    }
+    designState().DesignZoom = 100;
 }

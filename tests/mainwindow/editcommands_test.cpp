@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -268,14 +269,33 @@ TEST_F(EditCommandsTest, AspectItemsSetTheFilmTypeOfTheCurrentSheet)
                 EXPECT_EQ(cell->Aspect, c.filmType) << c.item;
         EXPECT_TRUE(designState().DocModified) << c.item;
     }
+    // The film-type sub-menus of the pop-up and of the main menu open for a contact sheet.
+    makeCurrent(sheet);
+    w->MenuSet();
+    for (const char* menu : {"PopMenuContact_SizeChange", "MMenu_Syoshiki_SizeChange"}) {
+        auto* m = w->comp<QMenu>(QLatin1String(menu));
+        ASSERT_NE(m, nullptr) << menu;
+        EXPECT_TRUE(m->menuAction()->isEnabled()) << menu;
+        EXPECT_FALSE(m->menuAction()->text().isEmpty()) << menu;
+    }
+    trigger("PopMenuContact_SizeChange_169");
+    for (TMlKomaBaseWW* cell : sheet->findChildren<TMlKomaBaseWW*>()) {
+        if (cell->CtlNo == 210) {
+            EXPECT_EQ(cell->Aspect, 15);
+            EXPECT_NEAR(cell->Aspect2, 16.0 / 9.0, 0.01);
+        }
+    }
     // Without a contact sheet or cell current nothing changes.
     TPaintBoxWW* panel = PanelCtlNew(w->DesignCtl, 400, 400, handlers);
     makeCurrent(panel);
+    w->MenuSet();
+    for (const char* menu : {"PopMenuContact_SizeChange", "MMenu_Syoshiki_SizeChange"})
+        EXPECT_FALSE(w->comp<QMenu>(QLatin1String(menu))->menuAction()->isEnabled()) << menu;
     designState().DocModified = false;
     CBoxAspectChange2(*w, 10);
     for (TMlKomaBaseWW* cell : sheet->findChildren<TMlKomaBaseWW*>())
         if (cell->CtlNo == 210)
-            EXPECT_EQ(cell->Aspect, 16);
+            EXPECT_EQ(cell->Aspect, 15);  // the last type set
     EXPECT_FALSE(designState().DocModified);
     EXPECT_EQ(FilmTypeOfAspectItem(8), 0);
     EXPECT_EQ(FilmTypeOfAspectItem(-1), 0);
@@ -479,19 +499,26 @@ TEST_F(ClipboardTest, RefusedTargetsShowTheirMessageAndPasteNothing)
                 return o;
         return nullptr;
     };
+    TContactWW* sheet = ContactCtlNew(w->DesignCtl, 700, 10, handlers);
     QObject* outerCell = part(frame, 130);
     QObject* photoCell = part(photo, 310);
     QObject* titleOrCaption = part(frame, 120) ? part(frame, 120) : part(frame, 110);
-    ASSERT_TRUE(outerCell && photoCell);
+    auto* contactCell = qobject_cast<TMlKomaBaseWW*>(part(sheet, 210));
+    auto* fullCell = qobject_cast<TMlKomaBaseWW*>(part(frame, 130));
+    ASSERT_TRUE(outerCell && photoCell && contactCell && fullCell);
+    ASSERT_TRUE(contactCell->KomaImage && fullCell->KomaImage);
     const struct {
         const char* name;
         QObject* copied;
         QObject* current;
         QObject* dropTarget;
         int code;
+        TImageWW* shown = nullptr;  // a picture that shows a photo during the paste
     } cases[] = {
         {"drop target an outer cell", panel, nullptr, outerCell, 53},
         {"a multi-image frame pressed and current", panel, frame, frame, 53},
+        {"a multi-image cell that shows a picture", picture, fullCell, nullptr, 54, fullCell->KomaImage},
+        {"a contact cell that shows a picture", panel, contactCell, nullptr, 54, contactCell->KomaImage},
         {"current a photo cell", panel, photoCell, nullptr, 55},
         {"a picture into a caption base", picture, titleOrCaption, nullptr, 57},
         {"a frame into an empty cell", frame, outerCell, nullptr, 57},
@@ -501,6 +528,17 @@ TEST_F(ClipboardTest, RefusedTargetsShowTheirMessageAndPasteNothing)
             continue;  // a frame without title and caption bases
         makeCurrent(c.copied);
         trigger("MMenu_Edit_Copy");
+        // Stands for a loaded photo only while the paste runs: nothing draws or copies it.
+        struct Shown {
+            TImageWW* p;
+            ~Shown()
+            {
+                if (p)
+                    p->hImage = 0;
+            }
+        } shown{c.shown};
+        if (c.shown)
+            c.shown->hImage = 12345;
         CtlsDeselectAll(w->DesignCtl);
         designState().CurrentCtl = c.current;
         if (c.current)
