@@ -19,6 +19,7 @@
 #include "common/libik5.h"
 #include "common/messages.h"
 #include "design/designcontrol.h"
+#include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/selection.h"
@@ -502,7 +503,12 @@ void ImageClearAll()
         QObject* el = CtlFindByName(ds().DesignCtl, line.mid(6));
         if (auto* img = qobject_cast<TImageWW*>(el))
             ImageCtlRelease(img);
-        // The containers clear their own cells.
+        else if (auto* frame = qobject_cast<TMlImageWW*>(el))
+            MlImageImagesClear(frame);
+        else if (auto* sheet = qobject_cast<TContactWW*>(el))
+            ContactImagesClear(sheet);
+        else if (auto* photo = qobject_cast<TPhoto*>(el))
+            PhotoImageClear(photo);
     }
 }
 

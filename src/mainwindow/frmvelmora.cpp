@@ -50,6 +50,7 @@
 #include "mainwindow/designmouse.h"
 #include "mainwindow/drops.h"
 #include "mainwindow/editcommands.h"
+#include "mainwindow/picturecommands.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
@@ -222,6 +223,7 @@ void TFrmVelmora::FormCreate()
     AttachExifGlue(*this);
     AttachBrowse(*this);
     AttachEditCommands(*this);
+    AttachPictureCommands(*this);
     PastDisable();
     // Panels start at their stored widths until the first showing restores their states.
     ToolPanelWidth = ::ReadEnvToolPnlWidth();
