@@ -2,7 +2,9 @@
 // Open, a dropped or command-line layout, a sample the easy-design wizard reads) or made new keeps
 // the titles of the loaded item set, so a picture read from the document shows its titles beside
 // its values just as a freshly placed photo does.
+#include <QFile>
 #include <QImage>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/selection.h"
+#include "mainwindow/frmkantandesign.h"
 #include "mainwindow/drops.h"
 #include "mainwindow/frmvelmora.h"
 #include "mainwindow/layoutcommands.h"
@@ -166,6 +169,49 @@ TEST_F(ExifTitlesWindowTest, PicturesReadFromADocumentShowTheTitleColumn)
     EXPECT_FALSE(panel->TargetControl);
     ASSERT_TRUE(placePlainPhoto());
     EXPECT_EQ(titleColumn(panel), startTitles);
+}
+
+// The easy-design wizard at work in the window: its printer button asks for the page setup, its page
+// build reads the chosen sample and selects the frames it brought, and a picture of that page shows
+// its titles.
+TEST_F(ExifTitlesWindowTest, TheWizardBuildsItsPageFromTheChosenSample)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    TFrmExifDisplay* panel = w->FrmExifDisplay1;
+    const std::string startTitles = titleColumn(panel);
+    QString chosen;
+    bool driven = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        auto* wizard = w->findChild<TFrmKantanDesign*>();
+        if (!wizard)
+            return;
+        wizard->SelectSlot(1);
+        chosen = wizard->SelectedPath;
+        wizard->NextClick();
+        wizard->SetPrinterClick();
+        EXPECT_TRUE(wizard->PrinterSetFlg);
+        wizard->NextClick();
+        wizard->PageBuildClick();
+        driven = true;
+    });
+    w->KantanDesign();
+    ASSERT_TRUE(driven) << "the wizard did not open";
+    ASSERT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();
+    EXPECT_EQ(testenv::ui().pageSetupDialogs, 1);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_TRUE(designState().DocModified);
+    EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+    TPhoto* photo = firstPhoto(w->DesignCtl);
+    ASSERT_TRUE(photo) << "the page was not built";
+    EXPECT_TRUE(photo->GetFocusFlg) << "the frames the wizard brought are not selected";
+    TImageWW* pic = show(*w, photo);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(titleColumn(panel), startTitles);
+    const int fileRow = panel->GetExifKoumokuPos(QStringLiteral("FILENM"));
+    ASSERT_NE(fileRow, 999);
+    EXPECT_EQ(panel->valueCell(fileRow), QFileInfo(pic->FileName).fileName());
+    EXPECT_FALSE(panel->valueCell(fileRow).isEmpty());
 }
 
 } // namespace
