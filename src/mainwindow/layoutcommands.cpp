@@ -243,8 +243,12 @@ bool offerSave(TFrmVelmora& w, bool withCancel, bool overwrite)
 void clearPage(TFrmVelmora& w)
 {
     DeletePageElements(w.DesignCtl);
-    if (w.FrmExifDisplay1)
-        w.FrmExifDisplay1->GridClear(0);
+    // Only the values go: the titles of the loaded item set stay, for a picture whose photo has no
+    // maker group (no Exif data) shows its values beside them.
+    if (w.FrmExifDisplay1) {
+        w.FrmExifDisplay1->GridClear(1);
+        w.FrmExifDisplay1->TargetControl = nullptr;
+    }
 }
 
 } // namespace
@@ -452,4 +456,12 @@ void AttachLayoutCommands(TFrmVelmora& w)
         a->setVisible(false);
     w.saveHandler = [&w] { return ControlsUpdate(w); };
     w.openLayoutHandler = [&w](const QString& path) { OpenLayoutFile(w, path); };
+    // The easy-design wizard: its printer button, its page build (the chosen sample read as a
+    // template, the page then counts as modified) and the selection of the frames it brought.
+    w.printerSetupHandler = [&w] { return w.SBtnPrinterSet(); };
+    w.sampleLayoutReadHandler = [&w](const QString& path) {
+        SampleLayOutRead(w, true, path);
+        return true;
+    };
+    w.containersSelectAllHandler = [] { ContainersSelectAll(); };
 }
