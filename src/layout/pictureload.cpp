@@ -303,6 +303,9 @@ int ImageFileLoadToCtl(QObject* cell, TImageWW* img, const QString& fileName, bo
     if (kind == IK_KIND_JPEG || kind == IK_KIND_JPEG_PROGRESSIVE || kind == IK_KIND_JPEG_EXIF ||
         (kind >= IK_KIND_TIFF_NONE && kind <= IK_KIND_TIFF_OTHER)) {
         LoadImageExif(img);
+        // A photo without an Exif block still has a file name, shown as a document read back shows it.
+        if (img->ImageExif.FILENM.isEmpty())
+            img->ImageExif.FILENM = fileName;
     } else {
         img->ImageExif.FILENM = fileName;
         img->ImageExif.MakerGroup = QStringLiteral("NON_EXIF");

@@ -277,3 +277,11 @@ TEST_F(PictureLoadTest, PhotosDecodedAheadAreTakenAtTheSizeEachPictureNeeds)
         delete img;
     }
 }
+
+TEST_F(PictureLoadTest, APhotoWithoutExifKeepsItsFileName)
+{
+    TImageWW* img = element<TImageWW>(base, 1, QRect(10, 10, 120, 80));
+    const QString path = photo("plain.jpg", 60, 40);
+    ASSERT_EQ(ImageFileLoadToCtl(img, img, path, false), ImageLoaded);
+    EXPECT_EQ(img->ImageExif.FILENM, path);
+}
