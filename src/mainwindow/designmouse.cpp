@@ -280,8 +280,13 @@ void DesignMouse::ControlMouseDown(QObject* sender, int button, int shift, int x
         } else if (kind == 151) {
             QWidget* c = containerOf(target);
             auto* f = qobject_cast<TMlImageWW*>(c);
-            if (!(shift & (ss::Shift | ss::Ctrl)))
+            if (!(shift & (ss::Shift | ss::Ctrl))) {
                 CellPicturesDeselect(c);
+                if (c)
+                    for (TMlKomaBaseWW* b : c->findChildren<TMlKomaBaseWW*>())
+                        if ((b->CtlNo == 130 || b->CtlNo == 131) && b->GetFocusFlg)
+                            CtlDeselect(b);
+            }
             if (f && (!(shift & ss::Shift) || (shift & ss::Ctrl)))
                 f->LeftTopCtl = nullptr;
             QObject* inner = nullptr;

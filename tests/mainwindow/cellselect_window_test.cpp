@@ -4,12 +4,15 @@
 // a press on a photo frame's picture in element mode still selects the frame.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "common/files.h"
+#include "common/imagekit6.h"
 #include "fakeprinterbackend.h"
 #include "layout/containerops.h"
 #include "layout/creation.h"
@@ -17,6 +20,7 @@
 #include "layout/selection.h"
 #include "mainwindow/designmouse.h"
 #include "mainwindow/frmvelmora.h"
+#include "mainwindow/layoutcommands.h"
 #include "testenv.h"
 
 namespace {
@@ -139,6 +143,28 @@ TEST_F(CellSelectWindowTest, CellsChosenWithTheMouseAreOuterCellsTheMergeCommand
     EXPECT_EQ(part(f, 130, 1)->RenNo, first->RenNo);
 }
 
+TEST_F(CellSelectWindowTest, CellsOfAShippedLayoutAreChosenByThePicturesClicked)
+{
+    // The shipped sample names no cell number for its pictures: each picture stands for its own cell.
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    SampleLayOutRead(*w, false, GetSampleLayoutFolder() + QStringLiteral("MlImage_01.cp2"));
+    w->CBoxZoom->setCurrentText(QStringLiteral("50%"));
+    w->CBoxZoomChange();
+    auto* f = w->DesignCtl->findChild<TMlImageWW*>();
+    ASSERT_NE(f, nullptr);
+    clickButton("SBtnMlImage_Shift");
+    click(picture(f, 151, 3));
+    click(picture(f, 151, 0), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNos<TMlKomaBaseWW>(f, 130), Nos({0, 1, 2, 3}));
+    EXPECT_EQ(designState().CurrentCtl, part(f, 130, 0));
+    click(picture(f, 151, 1));
+    click(picture(f, 151, 2), Qt::ControlModifier);
+    EXPECT_EQ(selectedNos<TMlKomaBaseWW>(f, 130), Nos({1, 2}));
+    EXPECT_EQ(designState().CurrentCtl, part(f, 130, 2));
+}
+
 TEST_F(CellSelectWindowTest, ShiftSpansTheRectangleOfCellsFromTheLastPlainClick)
 {
     struct Case {
@@ -147,6 +173,7 @@ TEST_F(CellSelectWindowTest, ShiftSpansTheRectangleOfCellsFromTheLastPlainClick)
         int shifted;
         Nos selected;
         int current;
+        bool empty = false;  // cells without a picture element: the press lands on the cell itself
     };
     const Case cases[] = {
         {"down the diagonal", {0}, 3, {0, 1, 2, 3}, 0},
@@ -154,11 +181,16 @@ TEST_F(CellSelectWindowTest, ShiftSpansTheRectangleOfCellsFromTheLastPlainClick)
         {"the other diagonal", {1}, 2, {0, 1, 2, 3}, 0},
         {"one column", {1}, 3, {1, 3}, 1},
         {"the range starts at the last plain click", {0, 1}, 3, {1, 3}, 1},
+        {"empty cells: down the diagonal", {0}, 3, {0, 1, 2, 3}, 0, true},
+        {"empty cells: the range starts at the last plain click", {0, 1}, 3, {1, 3}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TMlImageWW* f = newFrame(2, 2);
         ASSERT_NE(f, nullptr);
+        if (c.empty)
+            for (int no = 0; no < 4; ++no)
+                delete picture(f, 151, no);
         clickButton("SBtnMlImageSelect");
         clickButton("SBtnMlImage_Shift");
         for (int no : c.plain)
