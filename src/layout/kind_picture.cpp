@@ -52,6 +52,9 @@ void writePicture(const QObject* el, SectionWriter& w, WriteContext& ctx)
         return;
     if (ctx.progress)
         ctx.progress(1);
+    // A cell's picture carries its cell number, like every part of a multi-image frame or contact sheet.
+    if (img->CtlNo >= 100 && img->CtlNo <= 299)
+        w.writeInt("KomaNo", img->KomaNo);
     w.writeString("FileName", relativeName(img->FileName, ctx.programFolder));
     w.writeInt("Rotate", img->Rotate);
     w.writeBool("TurnX", img->TurnX);
@@ -156,6 +159,10 @@ QObject* readPicture(SectionReader& r, QWidget* parent, ReadContext& ctx)
     const QString file = r.readPath(QStringLiteral("FileName"));
     img->Shadow = r.readBool(QStringLiteral("Shadow"), false);
     img->KomaNo = r.readInt(QStringLiteral("KomaNo"), 0, 0, 9999);
+    // Documents written without the key: a cell's picture takes the number of the cell it lies in.
+    if (!r.has(QStringLiteral("KomaNo")))
+        if (auto* cell = qobject_cast<TMlKomaBaseWW*>(parent); cell && (kind == 151 || kind == 251))
+            img->KomaNo = cell->KomaNo;
     if (img->MlImageOya) {
         if (const DesignProps* cd = designProps(img->MlImageOya)) {
             img->Mouse = cd->Mouse;

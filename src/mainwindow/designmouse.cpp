@@ -9,10 +9,12 @@
 #include <QWidget>
 #include <memory>
 
+#include "design/containers.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/jyougi.h"
 #include "layout/selection.h"
+#include "mainwindow/containerpress.h"
 #include "mainwindow/frmvelmora.h"
 
 namespace {
@@ -270,10 +272,23 @@ void DesignMouse::ControlMouseDown(QObject* sender, int button, int shift, int x
             CellPicturesDeselect(c);
             othersOnDesignBaseDeselect(c);
             FrameCellsDeselect(ds().DesignCtl, c, 1);
+            // With Ctrl a part is added without a cell range; a plain press on a cell or caption base
+            // starts a new range from it, as a plain press on a picture does.
+            if (auto* f = qobject_cast<TMlImageWW*>(c);
+                f && ((shift & ss::Ctrl) || ((kind == 120 || kind == 131) && !(shift & ss::Shift))))
+                f->LeftTopCtl = nullptr;
         } else if (kind == 151) {
             QWidget* c = containerOf(target);
-            if (!(shift & (ss::Shift | ss::Ctrl)))
+            auto* f = qobject_cast<TMlImageWW*>(c);
+            if (!(shift & (ss::Shift | ss::Ctrl))) {
                 CellPicturesDeselect(c);
+                if (c)
+                    for (TMlKomaBaseWW* b : c->findChildren<TMlKomaBaseWW*>())
+                        if ((b->CtlNo == 130 || b->CtlNo == 131) && b->GetFocusFlg)
+                            CtlDeselect(b);
+            }
+            if (f && (!(shift & ss::Shift) || (shift & ss::Ctrl)))
+                f->LeftTopCtl = nullptr;
             QObject* inner = nullptr;
             if (c)
                 for (TMlKomaBaseWW* b : c->findChildren<TMlKomaBaseWW*>())
@@ -328,6 +343,7 @@ void DesignMouse::ControlMouseDown_Lib(QObject* target, int button, int shift, i
 {
     if (button != 0)
         return;
+    const ContainerPressResult rules = ContainerPressRules(target, shift);
     DesignProps* d = designProps(target);
     if (!d || !d->CanMoveFlg)
         return;
@@ -378,12 +394,17 @@ void DesignMouse::ControlMouseDown_Lib(QObject* target, int button, int shift, i
     } else if (sh) {
         ds().MultiSelectFlag = selectedMovableExist();
         ds().CurrentCtl = target;
-        if (d->GetFocusFlg)
-            d->LostFocusFlg = true;
-        else
-            CtlSelect(target);
+        // A cell range just spanned already holds the target.
+        if (!rules.rangeFrame) {
+            if (d->GetFocusFlg)
+                d->LostFocusFlg = true;
+            else
+                CtlSelect(target);
+        }
         if (target->isWidgetType())
             CellPicturesDeselect(target);
+        if (rules.rangeFrame && rules.rangeFrame->LeftTopCtl)
+            ds().CurrentCtl = rules.rangeFrame->LeftTopCtl.data();
         GetCtlRect2(ds().DesignCtl);
         d->OldRect = TRectI::of(ctlBounds(target));
         if (ds().SelectAnchor && containerOf(ds().SelectAnchor) != containerOf(ds().CurrentCtl))

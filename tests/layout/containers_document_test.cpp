@@ -207,6 +207,49 @@ TEST_F(ContainerDocumentTest, ThePageComesBackAsItWasWritten)
     ASSERT_TRUE(parts(q, 310).at(0)->KomaImage);
 }
 
+TEST_F(ContainerDocumentTest, CellPicturesKeepTheirCellNumbers)
+{
+    WriteMlImageKomaH(2);
+    WriteMlImageKomaV(2);
+    MlImageCtlNew(base, 20, 20, handlers);
+    ContactCtlNew(base, 20, 400, handlers);
+    QList<layoutdoc::Picture> pictures;
+    const QByteArray ini = WriteLayoutIni(saveInput(), &pictures);
+    LoadedLayout doc;
+    QString error;
+    ASSERT_TRUE(layoutkinds::IniText::parse(ini, &doc.ini, &error)) << error.toStdString();
+    doc.format = layoutdoc::FormatNone;
+
+    // Each picture's number lies in its cell; older documents wrote none, and their pictures take it
+    // from the cell they lie in.
+    LoadedLayout older = doc;
+    int written = 0;
+    for (layoutkinds::IniSection& sec : older.ini.sections) {
+        const QString* kind = sec.find(QStringLiteral("CtlNo"));
+        if (!kind || (*kind != QLatin1String("151") && *kind != QLatin1String("251")))
+            continue;
+        if (sec.find(QStringLiteral("KomaNo")))
+            ++written;
+        sec.values.removeIf([](const QPair<QString, QString>& v) { return v.first == QLatin1String("KomaNo"); });
+    }
+    EXPECT_EQ(written, 4 + 3);
+    for (const LoadedLayout* d : {&doc, &older}) {
+        SCOPED_TRACE(d == &doc ? "as written" : "without the key");
+        std::unique_ptr<QWidget> root = build(*d);
+        ASSERT_TRUE(root);
+        int seen = 0;
+        for (TImageWW* img : root->findChildren<TImageWW*>()) {
+            if (img->CtlNo != 151 && img->CtlNo != 251)
+                continue;
+            const auto* cell = qobject_cast<TMlKomaBaseWW*>(img->parentWidget());
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(img->KomaNo, cell->KomaNo) << img->CtlNo;
+            ++seen;
+        }
+        EXPECT_EQ(seen, 4 + 3);
+    }
+}
+
 TEST_F(ContainerDocumentTest, DamagedValuesAreKeptWithinTheirLimits)
 {
     // A frame whose section asks for 99 columns, a picture width of 0 and an unknown film type.
