@@ -103,8 +103,10 @@ void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files
     SelectionClear();
     const ElementHandlers h = designElementHandlers();
     // The photos are decoded on worker threads first; the elements are made here, one by one.
-    // A new photo frame's cell is 120 mm on its long side; a copy decoded larger is brought down.
-    const int side = vcl::roundInt(120.0 * (DesignDpi() > 0 ? DesignDpi() : 96) / 25.4);
+    // A new photo frame's cell is 120 mm on its long side and its picture overhangs the cell by a
+    // pixel or two; a copy decoded a little larger is brought down, one decoded smaller would be
+    // decoded again.
+    const int side = vcl::roundInt(120.0 * (DesignDpi() > 0 ? DesignDpi() : 96) / 25.4) + 16;
     PicturesPredecode(files, QSize(side, side), parent->devicePixelRatioF());
     QObject* last = nullptr;
     for (qsizetype i = 0; i < files.size(); ++i) {
