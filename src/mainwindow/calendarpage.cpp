@@ -474,9 +474,11 @@ void CalendarPage::colorButtonClicked(QToolButton* swatch)
         {"PnlFontColorKinenbi", CalendarKinenbiColorSet}, {"PnlFontColorSun", CalendarSunColorSet},
         {"PnlFontColorSat", CalendarSatColorSet},
     };
-    for (const auto& [name, set] : setters)
-        if (n == QLatin1String(name))
+    for (const auto& [name, setter] : setters)
+        if (n == QLatin1String(name)) {
+            const Setter set = setter;
             applySetter([&](QObject* d) { set(d, v); });
+        }
 }
 
 // ---------------------------------------------------------------- anniversaries

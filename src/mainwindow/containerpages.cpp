@@ -347,7 +347,7 @@ void bindMlImagePage()
     pg.komaW = mmField("EdtKomaWidth");
     for (const auto& [e, height] : {std::pair{pg.komaH.data(), true}, std::pair{pg.komaW.data(), false}})
         if (e)
-            QObject::connect(e, &QLineEdit::editingFinished, e, [height] { mlImageSizeEdited(height); });
+            QObject::connect(e, &QLineEdit::editingFinished, e, [h = height] { mlImageSizeEdited(h); });
     if (auto* c = comp<QCheckBox>("CBoxLock"))
         QObject::connect(c, &QCheckBox::clicked, c, [](bool on) {
             ds().CellRatioLock = on;
@@ -724,7 +724,7 @@ void bindPhotoPage()
     pg.photoW = mmField("EdtPhotoKomaWidth");
     for (const auto& [e, height] : {std::pair{pg.photoH.data(), true}, std::pair{pg.photoW.data(), false}})
         if (e)
-            QObject::connect(e, &QLineEdit::editingFinished, e, [height] { photoSizeEdited(height); });
+            QObject::connect(e, &QLineEdit::editingFinished, e, [h = height] { photoSizeEdited(h); });
     if (auto* c = comp<QCheckBox>("CBoxPhotoFuchi"))
         QObject::connect(c, &QCheckBox::clicked, c, [](bool on) {
             enableAll({"EdtPhotoFuchiTop", "PnlPhotoFuchiColor"}, on);
