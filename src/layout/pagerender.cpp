@@ -102,6 +102,22 @@ QRect RenderTargetRect(const QRect& r, double c)
     return QRect(left, top, right - left, bottom - top);
 }
 
+namespace {
+// What the page's top level is drawn for.
+RenderTarget topTarget(const PageRenderContext& ctx, double scale, RenderJob* job)
+{
+    RenderTarget base;
+    base.printing = g_flags.PrintToPrinter;
+    base.preview = ctx.preview;
+    base.renderAll = g_flags.RenderAllFlag;
+    base.offset = ctx.offset;
+    base.scale = scale;
+    base.designDpi = DesignDpi();
+    base.job = job;
+    return base;
+}
+} // namespace
+
 void PageRender(QWidget* container, QPainter& painter, int dpi, const QRect& clip, const PageRenderContext& ctx)
 {
     const DesignState& s = designState();
@@ -111,14 +127,7 @@ void PageRender(QWidget* container, QPainter& painter, int dpi, const QRect& cli
     if (c <= 0)
         return;
     RenderJob own;
-    RenderTarget base;
-    base.printing = g_flags.PrintToPrinter;
-    base.preview = ctx.preview;
-    base.renderAll = g_flags.RenderAllFlag;
-    base.offset = ctx.offset;
-    base.scale = c;
-    base.designDpi = DesignDpi();
-    base.job = ctx.job ? ctx.job : &own;
+    RenderTarget base = topTarget(ctx, c, ctx.job ? ctx.job : &own);
     if (!base.job->ready && !PageRenderPrepare(container, dpi, PageRenderContext{ctx.preview, ctx.offset, base.job}))
         return;
     renderLevel(container, painter, dpi, c, clip, base);
@@ -130,14 +139,7 @@ bool PageRenderPrepare(QWidget* container, int dpi, const PageRenderContext& ctx
     const double c = RenderScale(dpi);
     if (!container || !job || c <= 0)
         return false;
-    RenderTarget base;
-    base.printing = g_flags.PrintToPrinter;
-    base.preview = ctx.preview;
-    base.renderAll = g_flags.RenderAllFlag;
-    base.offset = ctx.offset;
-    base.scale = c;
-    base.designDpi = DesignDpi();
-    base.job = job;
+    RenderTarget base = topTarget(ctx, c, job);
     job->ready = true;
     prepareLevel(container, dpi, c, base);
     for (const auto& check : job->preflight) {

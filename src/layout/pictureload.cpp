@@ -54,14 +54,13 @@ uint32_t turned(uint32_t image, int angle, bool mirrorX, bool mirrorY)
     return IkDstImage.handle;
 }
 
+// A copy of the image at the size; its own records, so that worker threads may call it too.
 uint32_t resized(uint32_t image, QSize size)
 {
-    IkSrcImage.handle = image;
-    IkSrcImage.reserved = 0;
-    IkDstImage = IKIMAGEREC{0, 0};
-    if (!ImageKitProcs.IKResizeEx(&IkSrcImage, &IkDstImage, size.width(), size.height(), -1, 0, nullptr, nullptr, nullptr))
+    IKIMAGEREC src{image, 0}, dst{0, 0};
+    if (!ImageKitProcs.IKResizeEx(&src, &dst, size.width(), size.height(), -1, 0, nullptr, nullptr, nullptr))
         return 0;
-    return IkDstImage.handle;
+    return dst.handle;
 }
 
 // Decodes the photo for a display copy of the given size: JPEG at the smallest scale not below it.
@@ -126,29 +125,6 @@ uint32_t takePredecoded(const QString& file, QSize size)
     return copy;
 }
 
-// loadForSize for worker threads: the resize records are its own.
-uint32_t loadForSizeOnWorker(const QString& fileName, QSize size)
-{
-    const QByteArray path = kitPath(fileName);
-    uint32_t image = ImageKitProcs.IKFileLoad(path.constData(), std::max(size.width(), size.height()), 0, 0, 0, nullptr,
-                                              nullptr, nullptr);
-    if (!image)
-        return 0;
-    IKIMAGEINFO info{};
-    if (!ImageKitProcs.IKGetImageType(image, &info)) {
-        release(image);
-        return 0;
-    }
-    if (info.width == size.width() && info.height == size.height())
-        return image;
-    IKIMAGEREC src{image, 0}, dst{0, 0};
-    uint32_t copy = 0;
-    if (ImageKitProcs.IKResizeEx(&src, &dst, size.width(), size.height(), -1, 0, nullptr, nullptr, nullptr))
-        copy = dst.handle;
-    release(image);
-    return copy;
-}
-
 bool isQuarterTurn(int rotate) { return rotate % 18000 != 0 && rotate % 9000 == 0; }
 
 // The size a picture in a cell (or alone) will take, to know how large its display copy must be.
@@ -191,7 +167,7 @@ void PicturesPredecode(const QStringList& files, QSize elementSize, double dpr)
             if (!ImageKitProcs.IKFileType(path.constData(), 0, &fi) || fi.width <= 0 || fi.height <= 0)
                 continue;
             const QSize copySize = displayCopySize(fi.width, fi.height, displayNeedLongSide(QSize(L, L), zoom, dpr));
-            made[size_t(i)] = {files[i], copySize, loadForSizeOnWorker(files[i], copySize)};
+            made[size_t(i)] = {files[i], copySize, loadForSize(files[i], copySize)};
         }
     };
     const int threads = std::min<int>(int(files.size()), std::max(1, QThread::idealThreadCount()));

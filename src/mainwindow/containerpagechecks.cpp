@@ -12,90 +12,89 @@ namespace {
 constexpr double kMlImageMax = 300;
 constexpr double kPhotoMax = 1200;
 
-SizeLimits ratioLimits(bool keep, double r, double m, double max)
+// The limits of a cell whose ratio r (height / width) is kept: on the wide side (wide) the height
+// follows from the width's limits, on the tall side the width from the height's.
+SizeLimits ratioLimits(bool keep, double r, bool wide, double m, double max)
 {
     if (!keep || !(r > 0))
         return {m, m, max, max};
-    if (r >= 1)
+    if (wide)
         return {m, m * r, max / r, max};
     return {m / r, m, max, max * r};
 }
-} // namespace
 
-SizeLimits mlImageSizeLimits(bool lock, double r, double m) { return ratioLimits(lock, r, m, kMlImageMax); }
-
-SizePair mlImageHeightCheck(double h, double widthField, bool lock, double r, const SizeLimits& l)
+// A typed height with the ratio kept: clamped to its limits, the width following; the smallest
+// height of a wide cell and the largest of a tall one may push the width past its own limit.
+SizePair heightKeepingRatio(double h, double r, bool wide, const SizeLimits& l)
 {
-    const bool keep = lock && r > 0;
     auto W = [&](double hh) { return hh / r; };
     auto H = [&](double ww) { return ww * r; };
-    double w = keep ? W(h) : widthField;
-    if (!keep || r >= 1) {
-        if (h < l.minH) {
-            h = l.minH;
-            if (keep) {
-                w = W(h);
-                if (w < l.minW) {
-                    w = l.minW;
-                    h = H(w);
-                }
-            }
-        } else if (h > l.maxH) {
-            h = l.maxH;
-            if (keep)
-                w = W(h);
+    double w = W(h);
+    if (h < l.minH) {
+        h = l.minH;
+        w = W(h);
+        if (wide && w < l.minW) {
+            w = l.minW;
+            h = H(w);
         }
-    } else {
-        if (h < l.minH) {
-            h = l.minH;
-            w = W(h);
-        } else if (h > l.maxH) {
-            h = l.maxH;
-            w = W(h);
-            if (w > l.maxW) {
-                w = l.maxW;
-                h = H(w);
-            }
+    } else if (h > l.maxH) {
+        h = l.maxH;
+        w = W(h);
+        if (!wide && w > l.maxW) {
+            w = l.maxW;
+            h = H(w);
         }
     }
     return {w, h};
+}
+
+// A typed width with the ratio kept, the same way round.
+SizePair widthKeepingRatio(double w, double r, bool wide, const SizeLimits& l)
+{
+    auto W = [&](double hh) { return hh / r; };
+    auto H = [&](double ww) { return ww * r; };
+    double h = H(w);
+    if (w < l.minW) {
+        w = l.minW;
+        h = H(w);
+        if (!wide && h < l.minH) {
+            h = l.minH;
+            w = W(h);
+        }
+    } else if (w > l.maxW) {
+        w = l.maxW;
+        h = H(w);
+        if (wide && h > l.maxH) {
+            h = l.maxH;
+            w = W(h);
+        }
+    }
+    return {w, h};
+}
+} // namespace
+
+SizeLimits mlImageSizeLimits(bool lock, double r, double m) { return ratioLimits(lock, r, r >= 1, m, kMlImageMax); }
+
+SizePair mlImageHeightCheck(double h, double widthField, bool lock, double r, const SizeLimits& l)
+{
+    if (lock && r > 0)
+        return heightKeepingRatio(h, r, r >= 1, l);
+    if (h < l.minH)
+        h = l.minH;
+    else if (h > l.maxH)
+        h = l.maxH;
+    return {widthField, h};
 }
 
 SizePair mlImageWidthCheck(double w, double heightField, bool lock, double r, const SizeLimits& l)
 {
-    const bool keep = lock && r > 0;
-    auto W = [&](double hh) { return hh / r; };
-    auto H = [&](double ww) { return ww * r; };
-    double h = keep ? H(w) : heightField;
-    if (!keep || r >= 1) {
-        if (w < l.minW) {
-            w = l.minW;
-            if (keep)
-                h = H(w);
-        } else if (w > l.maxW) {
-            w = l.maxW;
-            if (keep) {
-                h = H(w);
-                if (h > l.maxH) {
-                    h = l.maxH;
-                    w = W(h);
-                }
-            }
-        }
-    } else {
-        if (w < l.minW) {
-            w = l.minW;
-            h = H(w);
-            if (h < l.minH) {
-                h = l.minH;
-                w = W(h);
-            }
-        } else if (w > l.maxW) {
-            w = l.maxW;
-            h = H(w);
-        }
-    }
-    return {w, h};
+    if (lock && r > 0)
+        return widthKeepingRatio(w, r, r >= 1, l);
+    if (w < l.minW)
+        w = l.minW;
+    else if (w > l.maxW)
+        w = l.maxW;
+    return {w, heightField};
 }
 
 bool mlImageAreaWithin(int rows, int columns, double w, double h)
@@ -105,81 +104,21 @@ bool mlImageAreaWithin(int rows, int columns, double w, double h)
 
 SizeLimits photoSizeLimits(bool hasPicture, double komaRatio, double r, double m)
 {
-    if (!hasPicture || !(r > 0))
-        return {m, m, kPhotoMax, kPhotoMax};
-    if (komaRatio >= 1)
-        return {m, m * r, kPhotoMax / r, kPhotoMax};
-    return {m / r, m, kPhotoMax, kPhotoMax * r};
+    return ratioLimits(hasPicture, r, komaRatio >= 1, m, kPhotoMax);
 }
 
 SizePair photoHeightCheck(double h, double widthField, bool hasPicture, double komaRatio, double r, const SizeLimits& l)
 {
     if (!hasPicture || !(r > 0))
         return {widthField, std::clamp(h, l.minH, std::max(l.minH, l.maxH))};
-    auto W = [&](double hh) { return hh / r; };
-    auto H = [&](double ww) { return ww * r; };
-    double w = W(h);
-    if (komaRatio >= 1) {
-        if (h < l.minH) {
-            h = l.minH;
-            w = W(h);
-            if (w < l.minW) {
-                w = l.minW;
-                h = H(w);
-            }
-        } else if (h > l.maxH) {
-            h = l.maxH;
-            w = W(h);
-        }
-    } else {
-        if (h < l.minH) {
-            h = l.minH;
-            w = W(h);
-        } else if (h > l.maxH) {
-            h = l.maxH;
-            w = W(h);
-            if (w > l.maxW) {
-                w = l.maxW;
-                h = H(w);
-            }
-        }
-    }
-    return {w, h};
+    return heightKeepingRatio(h, r, komaRatio >= 1, l);
 }
 
 SizePair photoWidthCheck(double w, double heightField, bool hasPicture, double komaRatio, double r, const SizeLimits& l)
 {
     if (!hasPicture || !(r > 0))
         return {std::clamp(w, l.minW, std::max(l.minW, l.maxW)), heightField};
-    auto W = [&](double hh) { return hh / r; };
-    auto H = [&](double ww) { return ww * r; };
-    double h = H(w);
-    if (komaRatio >= 1) {
-        if (w < l.minW) {
-            w = l.minW;
-            h = H(w);
-        } else if (w > l.maxW) {
-            w = l.maxW;
-            h = H(w);
-            if (h > l.maxH) {
-                h = l.maxH;
-                w = W(h);
-            }
-        }
-    } else {
-        if (w < l.minW) {
-            w = l.minW;
-            h = H(w);
-            if (h < l.minH) {
-                h = l.minH;
-                w = W(h);
-            }
-        } else if (w > l.maxW) {
-            w = l.maxW;
-            h = H(w);
-        }
-    }
-    return {w, h};
+    return widthKeepingRatio(w, r, komaRatio >= 1, l);
 }
 
 IntCheck intFieldCheck(const QString& text, int min, int max, int emptyValue)

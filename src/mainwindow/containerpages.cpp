@@ -473,15 +473,6 @@ void bindMlImagePage()
             menuSet();
         });
     }
-    const std::pair<const char*, int> mergeButtons[] = {
-        {"SBtnMlImage_KomaRenketu", 1}, {"SBtnMlImage_KomaRenketu2", 2}, {"SBtnMlImage_KomaKaijyo", 0}};
-    for (const auto& [name, mode] : mergeButtons) {
-        auto* b = comp<QToolButton>(name);
-        if (!b)
-            continue;
-        const int m = mode;
-        QObject::connect(b, &QToolButton::clicked, b, [m] { MergeCommand(m); });
-    }
 }
 
 void ReadMlImageParam()
@@ -984,14 +975,9 @@ void AttachContainerPages(TFrmVelmora& w)
     const std::pair<const char*, int> mergeCmds[] = {{"KomaRenketu", 1}, {"KomaRenketu2", 2}, {"KomaKaijyo", 0}};
     for (const auto& [cmd, mode] : mergeCmds) {
         const int m = mode;
-        for (const QString& name : {QStringLiteral("MMenu_Syoshiki_") + QLatin1String(cmd),
-                                    QStringLiteral("PopMenuMlImage_") + QLatin1String(cmd)}) {
-            auto* a = w.comp<QAction>(name);
-            if (!a)
-                continue;
-            w.enableComponent(a);
-            QObject::connect(a, &QAction::triggered, a, [m] { MergeCommand(m); });
-        }
+        w.bindCommand({QStringLiteral("MMenu_Syoshiki_") + QLatin1String(cmd), QStringLiteral("PopMenuMlImage_") + QLatin1String(cmd),
+                       QStringLiteral("SBtnMlImage_") + QLatin1String(cmd)},
+                      [m] { MergeCommand(m); });
     }
     struct Turn {
         const char* name;
@@ -1024,16 +1010,7 @@ void AttachContainerPages(TFrmVelmora& w)
                 }
             });
         };
-        for (const QString& name : names) {
-            QObject* o = w.component(name);
-            if (auto* a = qobject_cast<QAction*>(o)) {
-                w.enableComponent(a);
-                QObject::connect(a, &QAction::triggered, a, run);
-            } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
-                w.enableComponent(b);
-                QObject::connect(b, &QAbstractButton::clicked, b, run);
-            }
-        }
+        w.bindCommand(names, run);
     }
     // The turn sub-menus.
     w.commandsReady({QStringLiteral("MMenu_Syoshiki_Image_Rotate"), QStringLiteral("PopMenuSet_Rotate"),

@@ -58,25 +58,6 @@ void deleteWithLinked(QWidget* designCtl)
     FreeCtlsByName(designCtl, linked);
 }
 
-// Runs fn on the named actions' triggers and the named buttons' clicks, and lets MenuSet decide
-// their state from now on.
-template <class F>
-void bind(TFrmVelmora& w, const QStringList& names, F fn)
-{
-    QStringList ready;
-    for (const QString& n : names) {
-        QObject* o = w.component(n);
-        if (auto* a = qobject_cast<QAction*>(o))
-            QObject::connect(a, &QAction::triggered, a, fn);
-        else if (auto* b = qobject_cast<QAbstractButton*>(o))
-            QObject::connect(b, &QAbstractButton::clicked, b, fn);
-        else
-            continue;
-        ready << n;
-    }
-    w.commandsReady(ready);
-}
-
 QStringList withPopups(const QString& cmd, std::initializer_list<const char*> menus)
 {
     QStringList out;
@@ -349,12 +330,12 @@ void AttachEditCommands(TFrmVelmora& w)
     QStringList del{QStringLiteral("SBtnDel"), QStringLiteral("MMenu_Edit_Delete"), QStringLiteral("PopMenuSet_Delet")};
     del += withPopups(QStringLiteral("Delete"), {"PopMenuImage", "PopMenuMlImage", "PopMenuContact", "PopMenuCalendar",
                                                  "PopMenuPanel", "PopMenuLabel", "PopMenuLine"});
-    bind(w, del, [wp] { EditDelete(*wp); });
+    w.bindCommand(del, [wp] { EditDelete(*wp); });
     const auto zOrder = {"PopMenuSet", "PopMenuImage", "PopMenuMlImage", "PopMenuContact", "PopMenuPanel"};
-    bind(w, QStringList{QStringLiteral("SBtnZenmen"), QStringLiteral("MMenu_Edit_Zenmen")}
+    w.bindCommand(QStringList{QStringLiteral("SBtnZenmen"), QStringLiteral("MMenu_Edit_Zenmen")}
                 + withPopups(QStringLiteral("Zenmen"), zOrder),
          [wp] { EditBringToFront(*wp); });
-    bind(w, QStringList{QStringLiteral("SBtnHaimen"), QStringLiteral("MMenu_Edit_Haimen")}
+    w.bindCommand(QStringList{QStringLiteral("SBtnHaimen"), QStringLiteral("MMenu_Edit_Haimen")}
                 + withPopups(QStringLiteral("Haimen"), zOrder),
          [wp] { EditSendToBack(*wp); });
     // The eight film types of the aspect menus, in the order of the combo box's items.
@@ -362,7 +343,7 @@ void AttachEditCommands(TFrmVelmora& w)
     for (int i = 0; i < 8; ++i) {
         const int type = FilmTypeOfAspectItem(i);
         const QString suffix = QStringLiteral("SizeChange_") + QLatin1String(aspects[i]);
-        bind(w, {QStringLiteral("MMenu_Syoshiki_") + suffix, QStringLiteral("PopMenuContact_") + suffix}, [wp, type] {
+        w.bindCommand({QStringLiteral("MMenu_Syoshiki_") + suffix, QStringLiteral("PopMenuContact_") + suffix}, [wp, type] {
             CBoxAspectChange2(*wp, type);
             wp->update();
         });
@@ -379,14 +360,14 @@ void AttachEditCommands(TFrmVelmora& w)
     QStringList paste;
     for (const char* n : kPasteItems)
         paste << QLatin1String(n);
-    bind(w, copy, [wp] { EditCopy(*wp); });
-    bind(w, cut, [wp] { EditCut(*wp); });
-    bind(w, paste, [wp] { EditPaste(*wp); });
-    bind(w, QStringList{QStringLiteral("MMenu_Edit_Size")} + withPopups(QStringLiteral("Size"), {"PopMenuSet", "PopMenuImage", "PopMenuMlImage",
+    w.bindCommand(copy, [wp] { EditCopy(*wp); });
+    w.bindCommand(cut, [wp] { EditCut(*wp); });
+    w.bindCommand(paste, [wp] { EditPaste(*wp); });
+    w.bindCommand(QStringList{QStringLiteral("MMenu_Edit_Size")} + withPopups(QStringLiteral("Size"), {"PopMenuSet", "PopMenuImage", "PopMenuMlImage",
                                                                    "PopMenuContact", "PopMenuCalendar", "PopMenuPanel",
                                                                    "PopMenuLabel", "PopMenuLine"}),
          [wp] { EditSameSize(*wp); });
-    bind(w, {QStringLiteral("MMenu_Edit_SetBackColor"), QStringLiteral("PopMenuSetBackColorSet")},
+    w.bindCommand({QStringLiteral("MMenu_Edit_SetBackColor"), QStringLiteral("PopMenuSetBackColorSet")},
          [wp] { EditPaperColor(*wp); });
     // Align and arrange: each item's mode, the same for its pop-up twins.
     const char* across[] = {"Left", "Center", "Right", "Seiretu", "PaperCenter", "PaperCenter2", "Toukan"};
@@ -406,7 +387,7 @@ void AttachEditCommands(TFrmVelmora& w)
                               QStringLiteral("PopMenu") + group + u'_' + item};
             for (const char* m : alignMenus)
                 names << QLatin1String(m) + u'_' + group + u'_' + item;
-            bind(w, names, [wp, mode] { EditAlign(*wp, mode); });
+            w.bindCommand(names, [wp, mode] { EditAlign(*wp, mode); });
         }
     }
     // The align sub-menus and the buttons that open them.
@@ -415,7 +396,7 @@ void AttachEditCommands(TFrmVelmora& w)
     for (const char* m : alignMenus)
         alignGroups << QLatin1String(m) + QStringLiteral("_RL") << QLatin1String(m) + QStringLiteral("_JG");
     w.commandsReady(alignGroups);
-    bind(w, QStringList{QStringLiteral("MMenu_Edit_ExifLblSeiretu")} + withPopups(QStringLiteral("ExifLblSeiretu"),
+    w.bindCommand(QStringList{QStringLiteral("MMenu_Edit_ExifLblSeiretu")} + withPopups(QStringLiteral("ExifLblSeiretu"),
              {"PopMenuSet", "PopMenuImage", "PopMenuMlImage", "PopMenuContact", "PopMenuLabel"}),
          [wp] { EditAlign(*wp, 18); });
     // The clipboard's elements belong to the window's page: they go with the window.

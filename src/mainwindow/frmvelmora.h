@@ -127,6 +127,9 @@ public:
     void SetSelectModeBtn(int mode);
     // Commands whose work is built leave the list of commands of later work; MenuSet decides their state.
     void commandsReady(const QStringList& names);
+    // Runs fn on the named actions' triggers and the named buttons' clicks; from then on MenuSet
+    // decides their state.
+    void bindCommand(const QStringList& names, const std::function<void()>& fn);
     // The names of the components still held disabled because their work is not built.
     QStringList heldForLater() const;
     bool isHeldForLater(QObject* o) const;

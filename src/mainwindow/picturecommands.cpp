@@ -38,23 +38,6 @@ void photoTrimmingEnd(TFrmVelmora& w)
     }
 }
 
-template <class F>
-void bind(TFrmVelmora& w, const QStringList& names, F fn)
-{
-    QStringList ready;
-    for (const QString& n : names) {
-        QObject* o = w.component(n);
-        if (auto* a = qobject_cast<QAction*>(o))
-            QObject::connect(a, &QAction::triggered, a, fn);
-        else if (auto* b = qobject_cast<QAbstractButton*>(o))
-            QObject::connect(b, &QAbstractButton::clicked, b, fn);
-        else
-            continue;
-        ready << n;
-    }
-    w.commandsReady(ready);
-}
-
 } // namespace
 
 void ImageClearClick(TFrmVelmora& w)
@@ -96,6 +79,6 @@ void AttachPictureCommands(TFrmVelmora& w)
         clear << QLatin1String(m) + QStringLiteral("_ImageClear");
         swap << QLatin1String(m) + QStringLiteral("_ImageSwap");
     }
-    bind(w, clear, [wp] { ImageClearClick(*wp); });
-    bind(w, swap, [wp] { SBtnSwapImageClick(*wp); });
+    w.bindCommand(clear, [wp] { ImageClearClick(*wp); });
+    w.bindCommand(swap, [wp] { SBtnSwapImageClick(*wp); });
 }

@@ -1,6 +1,7 @@
 // What the main window does when the selection changes: the state of the selection commands, the
 // settings page of the current element, the Exif panel's picture, and the reset of a press on the
 // backdrop.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -68,6 +69,22 @@ TImageWW* firstPictureOf(QObject* container)
 }
 
 } // namespace
+
+void TFrmVelmora::bindCommand(const QStringList& names, const std::function<void()>& fn)
+{
+    QStringList ready;
+    for (const QString& n : names) {
+        QObject* o = component(n);
+        if (auto* a = qobject_cast<QAction*>(o))
+            QObject::connect(a, &QAction::triggered, a, fn);
+        else if (auto* b = qobject_cast<QAbstractButton*>(o))
+            QObject::connect(b, &QAbstractButton::clicked, b, fn);
+        else
+            continue;
+        ready << n;
+    }
+    commandsReady(ready);
+}
 
 void TFrmVelmora::commandsReady(const QStringList& names)
 {

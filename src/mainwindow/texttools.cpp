@@ -509,26 +509,18 @@ void TextTools::SBtnTateYokoClick()
     m_w->MenuSet();
 }
 
-void TextTools::MMenu_Syoshiki_YokoClick()
-{
-    TLabelNW* l = selectedLabel();
-    if (!l) {
-        ui().beep();
-        return;
-    }
-    SelTateYokoSet(ds().DesignCtl, true);
-    SBtnLabelTYSet(l);
-    m_w->DesignChanged();
-}
+void TextTools::MMenu_Syoshiki_YokoClick() { writingDirectionSet(true); }
 
-void TextTools::MMenu_Syoshiki_TateClick()
+void TextTools::MMenu_Syoshiki_TateClick() { writingDirectionSet(false); }
+
+void TextTools::writingDirectionSet(bool across)
 {
     TLabelNW* l = selectedLabel();
     if (!l) {
         ui().beep();
         return;
     }
-    SelTateYokoSet(ds().DesignCtl, false);
+    SelTateYokoSet(ds().DesignCtl, across);
     SBtnLabelTYSet(l);
     m_w->DesignChanged();
 }

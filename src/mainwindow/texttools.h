@@ -37,6 +37,8 @@ public:
     void SBtnTateYokoClick();
     void MMenu_Syoshiki_YokoClick();
     void MMenu_Syoshiki_TateClick();
+    // The selected labels across (true) or down, from the menus.
+    void writingDirectionSet(bool across);
     void PopMenuLabel_TYClick();
     void PopMenuSet_LineColorClick();
     void SBtnBackColorClick();

@@ -343,15 +343,20 @@ void drawRun(QPainter& p, double x, double baseline, const QString& text, GdiTex
 
 } // namespace
 
-void GdiText::draw(QPainter& p, int x, int y, const QString& text, const QRect* clip) const
+void GdiText::begin(QPainter& p, const QRect* clip) const
 {
-    if (text.isEmpty())
-        return;
     p.save();
     if (clip)
         p.setClipRect(*clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     p.setFont(qfont(p));
     p.setPen(m_font.color.toQColor());
+}
+
+void GdiText::draw(QPainter& p, int x, int y, const QString& text, const QRect* clip) const
+{
+    if (text.isEmpty())
+        return;
+    begin(p, clip);
     drawRun(p, x, y + m_metrics->ascent * m_scale, text, *m_metrics, m_scale);
     p.restore();
 }
@@ -360,13 +365,9 @@ void GdiText::drawRotated(QPainter& p, int x, int y, const QString& text, int an
 {
     if (text.isEmpty())
         return;
-    p.save();
-    if (clip)
-        p.setClipRect(*clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    begin(p, clip);
     p.translate(x, y);
     p.rotate(-angleTenths / 10.0);
-    p.setFont(qfont(p));
-    p.setPen(m_font.color.toQColor());
     drawRun(p, 0, m_metrics->ascent * m_scale, text, *m_metrics, m_scale);
     p.restore();
 }
@@ -375,11 +376,7 @@ void GdiText::drawColumn(QPainter& p, int xRight, int yTop, const QString& text,
 {
     if (text.isEmpty())
         return;
-    p.save();
-    if (clip)
-        p.setClipRect(*clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    p.setFont(qfont(p));
-    p.setPen(m_font.color.toQColor());
+    begin(p, clip);
     const double asc = m_metrics->ascent * m_scale;
     const double cell = (m_metrics->ascent + m_metrics->descent) * m_scale;
     const auto has = [this](char32_t c) { return hasGlyph(c); };

@@ -98,6 +98,8 @@ public:
     struct Metrics;
 
 private:
+    // Saves the painter and sets the clip, font and colour the drawing calls share.
+    void begin(QPainter& p, const QRect* clip) const;
     GdiFont m_font;
     std::shared_ptr<Metrics> m_metrics;
     double m_em = 13;
