@@ -34,6 +34,7 @@
 #include "layout/pictureload.h"
 #include "layout/selection.h"
 #include "mainwindow/drops.h"
+#include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"
 
@@ -231,20 +232,8 @@ int main(int argc, char** argv)
                 b.allMs / turboMs);
 
     // 3. Twenty photos dropped on the paper.
-    LibFormDesignInit();
-    QWidget backdrop;
-    backdrop.resize(2400, 2400);
-    auto* paper = new QWidget(&backdrop);
-    paper->setGeometry(20, 20, 2300, 2300);
-    auto* base = new QWidget(paper);
-    base->setGeometry(4, 4, 2290, 2290);
-    DesignState& ds = designState();
-    ds.PaperBase = &backdrop;
-    ds.PaperPanel = paper;
-    ds.DesignCtl = base;
-    ds.ScreenPpi = 96;
-    ds.DesignZoom = 100;
-    InstallDesignEnv();
+    bench::DesignArea area(QSize(2290, 2290));
+    QWidget* base = area.base();
     const QStringList twenty = without.mid(0, 20);
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
     c.restart();
@@ -265,9 +254,6 @@ int main(int argc, char** argv)
     std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; sequential decode at the scale used %.0f ms; "
                 "ratio %.2f (target <= 0.3)\n",
                 dropMs, shown, seqMs, dropMs / seqMs);
-    ds.DesignCtl = nullptr;
-    ds.PaperPanel = nullptr;
-    ds.PaperBase = nullptr;
     strip.stopThumbnails();
     return 0;
 }

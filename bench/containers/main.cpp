@@ -25,13 +25,13 @@
 #include "layout/pagerender.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
+#include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"
 
 using bench::QuietUi;
 using bench::peakKb;
 using bench::plainScaledDecode;
-using bench::writeTestPhoto;
 
 int main(int argc, char** argv)
 {
@@ -45,36 +45,14 @@ int main(int argc, char** argv)
     setUiServices(&quiet);
 
     QTemporaryDir tmp;
-    QString photo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.filePath(QStringLiteral("photo24mp.jpg"));
-    if (argc <= 1 && !writeTestPhoto(photo)) {
-        std::fprintf(stderr, "could not write the test photo\n");
+    QString photo;
+    const QByteArray bytes = bench::benchPhoto(argc, argv, tmp, &photo);
+    if (bytes.isEmpty())
         return 2;
-    }
-    if (!LoadImageKitLibraries()) {
-        std::fprintf(stderr, "the imaging module could not be loaded from %s\n", qPrintable(ImageKitModulePath()));
-        return 2;
-    }
-    QFile f(photo);
-    if (!f.open(QIODevice::ReadOnly))
-        return 2;
-    const QByteArray bytes = f.readAll();
-    f.close();
 
     // The design area at 100 %, large enough for the frame.
-    LibFormDesignInit();
-    QWidget backdrop;
-    backdrop.resize(5200, 3600);
-    auto* paper = new QWidget(&backdrop);
-    paper->setGeometry(20, 20, 5100, 3500);
-    auto* base = new QWidget(paper);
-    base->setGeometry(4, 4, 5090, 3490);
-    DesignState& ds = designState();
-    ds.PaperBase = &backdrop;
-    ds.PaperPanel = paper;
-    ds.DesignCtl = base;
-    ds.ScreenPpi = 96;
-    ds.DesignZoom = 100;
-    InstallDesignEnv();
+    bench::DesignArea area(QSize(5090, 3490));
+    QWidget* base = area.base();
     WriteMlImageKomaH(20);
     WriteMlImageKomaV(20);
     WriteMlImageTitle(false);

@@ -18,13 +18,13 @@
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
+#include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"
 
 using bench::QuietUi;
 using bench::peakKb;
 using bench::plainScaledDecode;
-using bench::writeTestPhoto;
 
 int main(int argc, char** argv)
 {
@@ -35,36 +35,14 @@ int main(int argc, char** argv)
     setUiServices(&quiet);
 
     QTemporaryDir tmp;
-    QString photo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.filePath(QStringLiteral("photo24mp.jpg"));
-    if (argc <= 1 && !writeTestPhoto(photo)) {
-        std::fprintf(stderr, "could not write the test photo\n");
+    QString photo;
+    const QByteArray bytes = bench::benchPhoto(argc, argv, tmp, &photo);
+    if (bytes.isEmpty())
         return 2;
-    }
-    if (!LoadImageKitLibraries()) {
-        std::fprintf(stderr, "the imaging module could not be loaded from %s\n", qPrintable(ImageKitModulePath()));
-        return 2;
-    }
-    QFile f(photo);
-    if (!f.open(QIODevice::ReadOnly))
-        return 2;
-    const QByteArray bytes = f.readAll();
-    f.close();
 
     // The design area at 100 %.
-    LibFormDesignInit();
-    QWidget backdrop;
-    backdrop.resize(2400, 2400);
-    auto* paper = new QWidget(&backdrop);
-    paper->setGeometry(20, 20, 2300, 2300);
-    auto* base = new QWidget(paper);
-    base->setGeometry(4, 4, 2290, 2290);
-    DesignState& ds = designState();
-    ds.PaperBase = &backdrop;
-    ds.PaperPanel = paper;
-    ds.DesignCtl = base;
-    ds.ScreenPpi = 96;
-    ds.DesignZoom = 100;
-    InstallDesignEnv();
+    bench::DesignArea area(QSize(2290, 2290));
+    QWidget* base = area.base();
 
     constexpr int kPictures = 100;
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
