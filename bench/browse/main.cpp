@@ -33,7 +33,7 @@
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
-#include "mainwindow/drops.h"
+#include "mainwindow/designarea/drops.h"
 #include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/startup.h"
+#include "mainwindow/window/startup.h"
 
 int main(int argc, char** argv)
 {

@@ -17,7 +17,7 @@
 #include "layout/layoutio.h"
 #include "layout/pagerender.h"
 #include "layout/selection.h"
-#include "mainwindow/frmedittext.h"
+#include "mainwindow/dialogs/frmedittext.h"
 
 namespace {
 

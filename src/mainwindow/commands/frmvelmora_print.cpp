@@ -1,0 +1,142 @@
+// The main window's printing commands: print the page, print the Exif table of the shown picture,
+// the printer setup and the print preview. Every page is drawn by the page renderer.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QTableWidget>
+
+#include "browse/exifdisplay.h"
+#include "common/libprint.h"
+#include "common/messages.h"
+#include "design/designcontrol.h"
+#include "layout/designstate.h"
+#include "layout/pagerender.h"
+#include "layout/printjob.h"
+#include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "platform/printerbackend.h"
+#include "platform/uiservices.h"
+
+namespace {
+
+// Reports how a job ended; a job that printed says nothing.
+void reportOutcome(PrintResult r)
+{
+    if (r == PrintResult::Printed)
+        return;
+    ui().beep();
+    // A picture that could not be printed was reported by the renderer already.
+    if (r == PrintResult::Aborted)
+        ui().messageBox(MsgKind::Information, GetErrMsg_E095());
+    else
+        showError(GetErrMsg_E094());
+}
+
+// Keeps the printer backend on the printer the user chose in the print dialog, so that the paper
+// view follows it.
+void followChosenPrinter(QPrinter* printer)
+{
+    PrinterBackend& b = printerBackend();
+    const QString chosen = printer->printerName();
+    if (printer->outputFormat() == QPrinter::NativeFormat && !chosen.isEmpty() && chosen != b.currentPrinterName() &&
+        b.printerNames().contains(chosen)) {
+        const QPageLayout layout = printer->pageLayout();
+        if (b.selectPrinter(chosen) && b.qprinter())
+            b.qprinter()->setPageLayout(layout);
+    }
+}
+
+} // namespace
+
+void TFrmVelmora::SBtnPrintClick()
+{
+    QPrinter* printer = printerBackend().qprinter();
+    if (!printer || !ui().printDialog(printer, this))
+        return;
+    followChosenPrinter(printer);
+    SetPaper(true);
+    FResize();
+    reportOutcome(RunPrintJob(printer, ProgressBar1));
+}
+
+void TFrmVelmora::SBtnPrintExifClick()
+{
+    const auto* shown = qobject_cast<const TImageWW*>(FrmExifDisplay1 ? FrmExifDisplay1->TargetControl.data() : nullptr);
+    if (!shown || shown->FileName.isEmpty()) {
+        ui().beep();
+        ui().messageBox(MsgKind::Information, GetErrMsg_E122());
+        return;
+    }
+    QPrinter* printer = printerBackend().qprinter();
+    if (!printer || !ui().printDialog(printer, this))
+        return;
+    followChosenPrinter(printer);
+    SetPaper(true);
+    FResize();
+    // The rows as the Exif panel shows them now.
+    QStringList titles, values;
+    const QTableWidget* grid = FrmExifDisplay1->SGrdExif;
+    for (int r = 0; r < TFrmExifDisplay::kRows; ++r) {
+        const QTableWidgetItem* t = grid ? grid->item(r, 0) : nullptr;
+        const QTableWidgetItem* v = grid ? grid->item(r, 1) : nullptr;
+        titles << (t ? t->text() : QString());
+        values << (v ? v->text() : QString());
+    }
+    const QString heading = GetErrMsg_E040();
+    const PrintResult r = RunPrintJobWith(printer, ProgressBar1, [&](QPainter& p, int dpi, RenderJob&) {
+        const int pageWidth = printer->pageLayout().paintRectPixels(printer->resolution()).width();
+        QFont font(QStringLiteral("MS Sans Serif"));
+        SetFontSizeForDpi(10, dpi, font);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(font, p.device());
+        // Text is placed by its top-left corner; a line is as high as one full-width character.
+        const int lineHeight = fm.boundingRect(QStringLiteral("\u3042")).height();
+        auto textOut = [&](int x, int y, const QString& s) { p.drawText(x, y + fm.ascent(), s); };
+        textOut((pageWidth - fm.horizontalAdvance(heading)) / 2, 20, heading);
+        int widestTitle = 0, widestValue = 0;
+        for (int i = 0; i < titles.size(); ++i) {
+            widestTitle = std::max(widestTitle, fm.horizontalAdvance(titles[i]));
+            widestValue = std::max(widestValue, fm.horizontalAdvance(values[i]));
+        }
+        const int titleX = (pageWidth - widestTitle - widestValue - 100) / 2;
+        const int valueX = titleX + widestTitle + 100;
+        int y = 2 * lineHeight + 20;
+        for (int i = 0; i < titles.size(); ++i) {
+            textOut(titleX, y, titles[i]);
+            textOut(valueX, y, values[i]);
+            y += lineHeight + 2;
+        }
+    });
+    reportOutcome(r);
+}
+
+bool TFrmVelmora::SBtnPrinterSet()
+{
+    QPrinter* printer = printerBackend().qprinter();
+    if (!printer || !ui().pageSetupDialog(printer, this))
+        return false;
+    if (GetPrinterPaper(CurrentPaper))
+        applyPaperHints();
+    SetPaper(true);
+    FResize();
+    bool movable = false;
+    for (QObject* c : designChildren(DesignCtl))
+        if (const DesignProps* d = designProps(c); d && d->CanMoveFlg)
+            movable = true;
+    if (movable)
+        DesignChanged();
+    return true;
+}
+
+void TFrmVelmora::SBtnPreView2Click()
+{
+    {
+        TFrmPreview preview([this] { return m_paper->page(); }, this);
+        if (previewHook)
+            previewHook(&preview);
+        preview.exec();
+    }
+    SetPaper(true);
+    FResize();
+}

@@ -1,0 +1,467 @@
+#include "mainwindow/commands/layoutcommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QUrl>
+
+#include "browse/exifdisplay.h"
+#include "common/globals.h"
+#include "common/libprint.h"
+#include "common/messages.h"
+#include "common/settings.h"
+#include "layout/designstate.h"
+#include "layout/layoutio.h"
+#include "layout/pagerender.h"
+#include "layout/selection.h"
+#include "mainwindow/window/captions.h"
+#include "mainwindow/designarea/designmouse.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "platform/printerbackend.h"
+#include "platform/specialfolders.h"
+#include "platform/uiservices.h"
+
+namespace {
+
+DesignState& ds() { return designState(); }
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The progress bar of the main window lent to the reading or writing.
+// Advances the lent progress bar.
+void progressStep(int n)
+{
+    if (QProgressBar* bar = ds().PrintProgressBar)
+        bar->setValue(std::min(bar->maximum(), bar->value() + n));
+}
+
+class ProgressLoan {
+public:
+    explicit ProgressLoan(TFrmVelmora& w)
+    {
+        ds().PrintProgressBar = w.ProgressBar1;
+        if (w.ProgressBar1)
+            w.ProgressBar1->setValue(0);
+    }
+    ~ProgressLoan()
+    {
+        if (ds().PrintProgressBar)
+            ds().PrintProgressBar->setValue(0);
+        ds().PrintProgressBar = nullptr;
+    }
+};
+
+TColor designColorOf(const QWidget* d)
+{
+    const QColor c = d->palette().color(QPalette::Window);
+    const QVariant v = d->property("vmDesignColor");
+    if (v.isValid() && TColor(v.toUInt()).toQColor() == c)
+        return TColor(v.toUInt());
+    return TColor(static_cast<std::uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16)));
+}
+
+void setDesignColor(QWidget* d, TColor c)
+{
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, c.toQColor());
+    d->setPalette(p);
+    d->setProperty("vmDesignColor", static_cast<uint>(c.value));
+}
+
+QPoint paperOffset(const TFrmVelmora& w) { return w.DesignCtl->mapTo(w.PnlPaper, QPoint(0, 0)); }
+
+void setCaption(TFrmVelmora& w, const QString& path)
+{
+    if (path.isEmpty())
+        w.setWindowTitle(AppTitleText);
+    else
+        w.setWindowTitle(AppTitleText + QStringLiteral(" (") + QFileInfo(path).completeBaseName() + QLatin1Char(')'));
+}
+
+QString folderWithSlash(const QString& path) { return SpecialFolders::withSlash(QFileInfo(path).absolutePath()); }
+
+// Our own printer block is the 68-byte block of the printer code; anything else was written by
+// another system: only its device name is used.
+bool isOwnPrinterBlock(const QByteArray& b)
+{
+    if (b.size() != DevModeBlockSize)
+        return false;
+    const int size = static_cast<std::uint8_t>(b[36]) | (static_cast<std::uint8_t>(b[37]) << 8);
+    const int extra = static_cast<std::uint8_t>(b[38]) | (static_cast<std::uint8_t>(b[39]) << 8);
+    return size == DevModeBlockSize && extra == 0;
+}
+
+int zoomIndex(int zoom)
+{
+    switch (zoom) {
+    case 125: return 0;
+    case 100: return 1;
+    case 75: return 2;
+    case 50: return 3;
+    default: return -1;
+    }
+}
+
+void showE092()
+{
+    ui().beep();
+    ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E092(), QString(), MsgButtons::Ok);
+}
+
+void showDamaged()
+{
+    ui().beep();
+    ui().messageBox(MsgKind::Error, GetErrMsg_E002(), QString(), MsgButtons::Ok);
+}
+
+QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, const QString& initialName)
+{
+    // Without a screen nobody could answer a modal file dialog.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QString();
+    const QString filter = QStringLiteral("Layout (*.cp2 *.CP2);;All (*)");
+    const QString start = initialName.isEmpty() ? startFolder : QDir(startFolder).filePath(initialName);
+    QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
+    if (save)
+        return QFileDialog::getSaveFileName(parent, QString(), start, filter, nullptr, opts | QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getOpenFileName(parent, QString(), start, filter, nullptr, opts);
+}
+
+// Reads the document into a detached page and puts it in place of the (already emptied) page.
+// sample: the wizard's sample layouts, which open in template mode and only as versions 350 and 300.
+bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
+{
+    LoadedLayout doc;
+    QString detail;
+    switch (LoadLayoutFile(path, &doc, &detail)) {
+    case LoadError::None: break;
+    case LoadError::NotLayout: showE092(); return false;
+    case LoadError::Damaged:
+    case LoadError::Unreadable: showDamaged(); return false;
+    }
+    const bool text = doc.format == layoutdoc::FormatText;
+    if (!text && doc.header.kind == layoutdoc::KindPlain) {
+        showE092();
+        return false;
+    }
+    if (sample && !text && (doc.format == layoutdoc::Format400 || doc.header.kind != layoutdoc::KindLayout)) {
+        showE092();
+        return false;
+    }
+    const bool templateMode = sample ? !text : (!text && doc.header.kind == layoutdoc::KindTemplate);
+    const layoutdoc::Header& h = doc.header;
+
+    // The printer: ours with its settings, a block from elsewhere by its device name only.
+    bool printerTaken = false;
+    if (!templateMode && !doc.printerBlock.isEmpty()) {
+        if (isOwnPrinterBlock(doc.printerBlock)) {
+            printerTaken = SetPrinterDevMode(doc.printerBlock);
+        } else {
+            const QString name = DevModeDeviceName(doc.printerBlock);
+            if (!name.isEmpty() && PrinterExists(name))
+                printerBackend().selectPrinter(name);
+        }
+    }
+    if (!text)
+        w.CurrentPaper.paperName = h.paperName.left(PaperNameMax);
+    else
+        w.CurrentPaper.paperName.clear();
+    setDesignColor(w.DesignCtl, TColor(h.designColor));
+    const int zi = zoomIndex(h.zoom);
+    if (zi >= 0 && doc.zoomGiven) {
+        ds().DesignZoom = h.zoom;
+        const QSignalBlocker block(w.CBoxZoom);
+        w.CBoxZoom->setCurrentIndex(zi);
+    } else if (!text || doc.zoomGiven) {
+        doc.messages << QStringLiteral("zoom %1 not used").arg(h.zoom);
+    }
+    w.CurrentPaper.orientation = h.orientation;
+    w.CurrentPaper.paperSize = h.paperSize;
+    w.CurrentPaper.paperWidth = static_cast<int>(h.paperWidth);
+    w.CurrentPaper.paperLength = static_cast<int>(h.paperLength);
+    w.CurrentPaper.borderless = PrinterIsBorderless();
+    if (!text)
+        WriteContactRotate(h.contactRotate);
+    w.applyPaperHints();
+    if (!templateMode) {
+        if (!printerTaken)
+            SetPrinterPaper(w.CurrentPaper);
+        if (w.paperSource())
+            w.paperSource()->setLandscape(h.orientation == OrientationLandscape);
+        w.SetPaper(false);
+        w.FResize();
+    }
+
+    PageBuildInput in;
+    in.designSize = w.DesignCtl->size();
+    in.paperOffset = paperOffset(w);
+    in.screenPpi = ds().ScreenPpi > 0 ? ds().ScreenPpi : 96;
+    in.zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
+    in.portrait = w.CurrentPaper.orientation != OrientationLandscape;
+    in.programFolder = SpecialFolders::programFolder();
+    in.handlers.mouse = designMouse().elementHandlers();
+    in.progress = progressStep;
+    std::unique_ptr<QWidget> root;
+    int counter = 0;
+    QStringList notes;
+    if (!BuildLayoutPage(doc, in, &root, &counter, &notes, &detail)) {
+        showDamaged();
+        return false;
+    }
+    SwapInPage(root.get(), w.DesignCtl, counter);
+    if (!notes.isEmpty())
+        ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")),
+                        QString(), MsgButtons::Ok, &w);
+    return true;
+}
+
+// Asks whether a modified page is saved first; false when the caller must stop.
+bool offerSave(TFrmVelmora& w, bool withCancel, bool overwrite)
+{
+    if (!ds().DocModified)
+        return true;
+    const MsgResult r = ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E093(), QString(),
+                                        withCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo, &w);
+    if (r == MsgResult::No)
+        return true;
+    if (r != MsgResult::Yes)
+        return false;
+    // The page is only given up after it was saved.
+    return overwrite ? ControlsUpdate(w) : ControlsNameUpDate(w);
+}
+
+void clearPage(TFrmVelmora& w)
+{
+    DeletePageElements(w.DesignCtl);
+    // Only the values go: the titles of the loaded item set stay, for a picture whose photo has no
+    // maker group (no Exif data) shows its values beside them.
+    if (w.FrmExifDisplay1) {
+        w.FrmExifDisplay1->GridClear(1);
+        w.FrmExifDisplay1->TargetControl = nullptr;
+    }
+}
+
+} // namespace
+
+LayoutFilePicker& layoutFilePicker()
+{
+    static LayoutFilePicker picker = defaultPicker;
+    return picker;
+}
+
+QString helpPagePath() { return SpecialFolders::programFolder() + QStringLiteral("help/index.html"); }
+
+void OpenHelpPage(TFrmVelmora& w)
+{
+    const QString page = helpPagePath();
+    if (!QFileInfo(page).isFile() || !ui().openUrl(QUrl::fromLocalFile(page))) {
+        ui().beep();
+        ui().messageBox(MsgKind::Error, BuildErrMsg_E102(), QString(), MsgButtons::Ok, &w);
+    }
+}
+
+bool ControlsRead2(TFrmVelmora& w, const QString& path)
+{
+    ds().CtlNameCounter = 0;
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ProgressLoan loan(w);
+        clearPage(w);
+        w.DesignInit();
+        ok = readIntoPage(w, path);
+        if (ok) {
+            ds().DocModified = false;
+            ds().LayoutFilePath = path;
+            setCaption(w, path);
+        }
+    }
+    w.MenuSet();
+    return ok;
+}
+
+void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
+{
+    ds().CtlNameCounter = 0;
+    if (ds().DocModified) {
+        const MsgResult r =
+            ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E093(), QString(), MsgButtons::YesNo, &w);
+        if (r == MsgResult::Yes && !ControlsNameUpDate(w))
+            return;  // the page is given up only after it was saved
+    }
+    {
+        WaitCursor wait;
+        ProgressLoan loan(w);
+        clearPage(w);
+        w.DesignInit();
+        if (readIntoPage(w, path, true)) {
+            ds().LayoutFilePath.clear();
+            setCaption(w, QString());
+        }
+    }
+    w.MenuSet();
+    if (markModified) {
+        w.DesignChanged();
+        ds().LayoutFilePath.clear();
+    }
+}
+
+void ControlsRead(TFrmVelmora& w)
+{
+    if (!offerSave(w, false, false))
+        return;
+    const QString path = layoutFilePicker()(&w, false, ReadEnvLayoutDir(QString()), QString());
+    if (!path.isEmpty())
+        ControlsRead2(w, path);
+    w.MenuSet();
+}
+
+bool OpenLayoutFile(TFrmVelmora& w, const QString& path)
+{
+    if (!offerSave(w, false, true))
+        return false;
+    return ControlsRead2(w, path);
+}
+
+void ControlsAddNew(TFrmVelmora& w)
+{
+    if (!offerSave(w, true, false))
+        return;
+    clearPage(w);
+    HandlesHide();
+    ds().CurrentCtl = nullptr;
+    ds().LayoutFilePath.clear();
+    if (PaperSource* p = w.paperSource(); p && p->selectDefaultPrinter()) {
+        p->setLandscape(true);
+        PaperRecord rec;
+        if (p->paper(&rec)) {
+            w.CurrentPaper = rec;
+            w.applyPaperHints();
+        }
+    }
+    w.SetPaper(false);
+    w.FResize();
+    setCaption(w, QString());
+    ds().CtlNameCounter = 0;
+    w.DesignInit();
+    setDesignColor(w.DesignCtl, TColor(0xFFFFFF));
+    w.MenuSet();
+}
+
+bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QString* error)
+{
+    // The name always gets the layout extension before anything is written: a typed "photo.jpg"
+    // becomes "photo.cp2" and the photo stays untouched.
+    const QString target = layoutdoc::withKindExtension(path, layoutdoc::KindLayout);
+    LayoutSaveInput in;
+    in.designCtl = w.DesignCtl;
+    in.paperOffset = paperOffset(w);
+    in.screenPpi = ds().ScreenPpi > 0 ? ds().ScreenPpi : 96;
+    in.zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
+    in.programFolder = SpecialFolders::programFolder();
+    in.kind = layoutdoc::KindLayout;
+    in.header.paperName = w.CurrentPaper.paperName;
+    in.header.designColor = designColorOf(w.DesignCtl).value;
+    in.header.zoom = in.zoom;
+    in.header.orientation = w.CurrentPaper.orientation;
+    in.header.paperSize = w.CurrentPaper.paperSize;
+    const bool user = w.CurrentPaper.paperSize == PaperSizeUser;
+    in.header.paperWidth = user ? w.CurrentPaper.paperWidth : 0;
+    in.header.paperLength = user ? w.CurrentPaper.paperLength : 0;
+    in.header.contactRotate = ReadContactRotate();
+    in.printerBlock = GetPrinterDevMode();
+    in.preview = MakeLayoutPreview(previewLongSide(in.kind));
+    in.progress = progressStep;
+    const QByteArray bytes = BuildLayoutDocument(in);
+    if (!layoutdoc::writeFileAtomically(target, bytes, error))
+        return false;
+    if (savedPath)
+        *savedPath = target;
+    return true;
+}
+
+bool ControlsNameUpDate(TFrmVelmora& w)
+{
+    const QString current = ds().LayoutFilePath;
+    const QString start = current.isEmpty() ? ReadEnvLayoutDir(QString()) : folderWithSlash(current);
+    const QString chosen = layoutFilePicker()(&w, true, start, QFileInfo(current).fileName());
+    bool ok = false;
+    if (!chosen.isEmpty()) {
+        QString saved, error;
+        {
+            WaitCursor wait;
+            ProgressLoan loan(w);
+            ok = SaveLayoutTo(w, chosen, &saved, &error);
+        }
+        if (ok) {
+            w.DesignInit();
+            ds().LayoutFilePath = saved;
+            setCaption(w, saved);
+            WriteEnvLayoutDir(folderWithSlash(saved), QString());
+        } else {
+            ui().beep();
+            ui().messageBox(MsgKind::Error, GetErrMsg_E001(), QString(), MsgButtons::Ok, &w);
+        }
+    }
+    designMouse().NoSelectClick();
+    return ok;
+}
+
+bool ControlsUpdate(TFrmVelmora& w)
+{
+    if (ds().LayoutFilePath.isEmpty())
+        return ControlsNameUpDate(w);
+    QString saved, error;
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ProgressLoan loan(w);
+        ok = SaveLayoutTo(w, ds().LayoutFilePath, &saved, &error);
+    }
+    if (ok) {
+        w.DesignInit();
+        ds().LayoutFilePath = saved;
+        setCaption(w, saved);
+        WriteEnvLayoutDir(folderWithSlash(saved), QString());
+    } else {
+        ui().messageBox(MsgKind::Error, captions::kWriteError, QString(), MsgButtons::Ok, &w);
+    }
+    designMouse().NoSelectClick();
+    return ok;
+}
+
+void AttachLayoutCommands(TFrmVelmora& w)
+{
+    auto bind = [&w](const char* name, std::function<void()> f) {
+        if (auto* a = w.comp<QAction>(QLatin1String(name)))
+            QObject::connect(a, &QAction::triggered, &w, f);
+    };
+    bind("MMenu_File_ControlsAddNew", [&w] { ControlsAddNew(w); });
+    bind("MMenu_File_ControlsRead", [&w] { ControlsRead(w); });
+    bind("MMenu_File_ControlsUpdate", [&w] { ControlsUpdate(w); });
+    bind("MMenu_File_ControlsNameUpDate", [&w] { ControlsNameUpDate(w); });
+    bind("MMenu_Help_HP", [&w] { OpenHelpPage(w); });
+    // The program has no video channel page.
+    if (auto* a = w.comp<QAction>(QStringLiteral("MMenu_Help_YouTube")))
+        a->setVisible(false);
+    w.saveHandler = [&w] { return ControlsUpdate(w); };
+    w.openLayoutHandler = [&w](const QString& path) { OpenLayoutFile(w, path); };
+    // The easy-design wizard: its printer button, its page build (the chosen sample read as a
+    // template, the page then counts as modified) and the selection of the frames it brought.
+    w.printerSetupHandler = [&w] { return w.SBtnPrinterSet(); };
+    w.sampleLayoutReadHandler = [&w](const QString& path) {
+        SampleLayOutRead(w, true, path);
+        return true;
+    };
+    w.containersSelectAllHandler = [] { ContainersSelectAll(); };
+}

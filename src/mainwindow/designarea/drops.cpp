@@ -1,0 +1,522 @@
+#include "mainwindow/designarea/drops.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <algorithm>
+
+#include "browse/sboximagelist.h"
+#include "common/messages.h"
+#include "layout/labeledit.h"
+#include "layout/containerops.h"
+#include "layout/calendarset.h"
+#include "layout/designstate.h"
+#include "layout/moveresize.h"
+#include "layout/pictureload.h"
+#include "layout/selection.h"
+#include "mainwindow/designarea/designmouse.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "platform/uiservices.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+DesignState& ds() { return designState(); }
+
+bool in(int k, std::initializer_list<int> ks) { return std::find(ks.begin(), ks.end(), k) != ks.end(); }
+
+// The toolbox buttons the design base takes.
+const QStringList& toolButtons()
+{
+    static const QStringList b = {"BBtnMlImage", "BBtnContact", "BBtnImage", "BBtnExif", "BBtnPanel",
+                                  "BBtnCalendar", "BBtnLabel", "BBtnLineYoko", "BBtnLineTate"};
+    return b;
+}
+
+// Picture files keep their whole name, however long it is.
+bool isPictureFile(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    return ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("TIF");
+}
+
+bool isLayoutFile(const QString& path) { return QFileInfo(path).suffix().toUpper() == QLatin1String("CP2"); }
+
+// A point of from's pixels in to's pixels.
+QPoint mapBetween(QWidget* from, QWidget* to, QPoint p)
+{
+    if (!from || !to || from == to)
+        return p;
+    return to->mapFromGlobal(from->mapToGlobal(p));
+}
+
+// Snaps a point of parent's pixels to the paper's 4-pixel grid.
+QPoint snapIn(QWidget* parent, QPoint p)
+{
+    QWidget* base = ds().DesignCtl;
+    if (!base || !parent)
+        return p;
+    const QPoint inBase = mapBetween(parent, base, p);
+    return mapBetween(base, parent, DropPointGet(inBase.x(), inBase.y()));
+}
+
+// The windowed element (or the design base) a drop event arrived on, and the point in its pixels.
+QWidget* windowedOf(QObject* o)
+{
+    if (auto* w = qobject_cast<QWidget*>(o))
+        return w;
+    return o ? qobject_cast<QWidget*>(o->parent()) : nullptr;
+}
+
+void showRefusal(int status)
+{
+    QString text;
+    switch (status) {
+    case 1: text = BuildErrMsg_E104(); break;
+    case 2: text = BuildErrMsg_E105(); break;
+    case 3: text = BuildErrMsg_E106(); break;
+    default: return;
+    }
+    ui().beep();
+    ui().messageBox(MsgKind::Confirmation, text, QString(), MsgButtons::Ok, dropHooks().window);
+}
+
+void afterChange(QObject* exifElement)
+{
+    SizeHandlesColorSet(0);
+    ds().DocModified = true;
+    if (dropHooks().designChanged)
+        dropHooks().designChanged();
+    if (dropHooks().exifShow)
+        dropHooks().exifShow(exifElement);
+    if (dropHooks().settingsPage)
+        dropHooks().settingsPage(ds().CurrentCtl);
+}
+
+// Places the files as new elements in parent from start, 8 pixels apart diagonally.
+void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files)
+{
+    SelectionClear();
+    const ElementHandlers h = designElementHandlers();
+    // The photos are decoded on worker threads first; the elements are made here, one by one.
+    // A new photo frame's cell is 120 mm on its long side and its picture overhangs the cell by a
+    // pixel or two; a copy decoded a little larger is brought down, one decoded smaller would be
+    // decoded again.
+    const int side = vcl::roundInt(120.0 * (DesignDpi() > 0 ? DesignDpi() : 96) / 25.4) + 16;
+    PicturesPredecode(files, QSize(side, side), parent->devicePixelRatioF());
+    QObject* last = nullptr;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QPoint at = start + QPoint(8 * int(i), 8 * int(i));
+        QObject* el = PlacePictureAt(parent, at, files[i], h);
+        if (!el) {
+            if (last) {
+                ds().CurrentCtl = last;
+                CtlSelectOnly(last);
+            } else {
+                HandlesHide();
+            }
+            break;
+        }
+        last = el;
+    }
+    PicturesPredecodeClear();
+    afterChange(last);
+}
+
+} // namespace
+
+DropHooks& dropHooks()
+{
+    static DropHooks h;
+    return h;
+}
+
+DragInfo dragInfoOf(const QMimeData* mime)
+{
+    DragInfo d;
+    if (!mime)
+        return d;
+    if (mime->hasFormat(QLatin1String(kToolButtonMime))) {
+        d.toolName = QString::fromUtf8(mime->data(QLatin1String(kToolButtonMime)));
+        d.source = d.toolName == QLatin1String("LblExif") ? DropSource::ExifLabel : DropSource::Tool;
+    } else if (mime->hasFormat(QLatin1String(kThumbnailMime))) {
+        d.source = DropSource::Thumbnails;
+        d.files = QString::fromUtf8(mime->data(QLatin1String(kThumbnailMime))).split(u'\n', Qt::SkipEmptyParts);
+    } else if (mime->hasUrls()) {
+        d.source = DropSource::Files;
+        for (const QUrl& u : mime->urls())
+            if (u.isLocalFile())
+                d.files << u.toLocalFile();
+    }
+    return d;
+}
+
+bool dragOverAccepts(const DragInfo& drag, int k, bool cellHasPicture, bool exifOk)
+{
+    const bool tool = drag.source == DropSource::Tool;
+    bool accept = true;
+    if (k == 0)
+        accept = !tool || toolButtons().contains(drag.toolName);
+    else if (in(k, {131, 210}))
+        accept = !cellHasPicture;
+    else if (in(k, {100, 130, 141, 142, 200, 300, 310}))
+        accept = false;
+    if (drag.source == DropSource::ExifLabel || (tool && drag.toolName == QLatin1String("BBtnExif")))
+        accept = exifOk;
+    if (k >= 100 && tool && in(toolButtons().indexOf(drag.toolName), {0, 1, 2})) {
+        const bool imageIntoEmptyCell = drag.toolName == QLatin1String("BBtnImage") && in(k, {131, 210}) && !cellHasPicture;
+        if (!imageIntoEmptyCell)
+            accept = false;
+    }
+    // A tool whose element does not exist yet cannot be dropped.
+    if (tool && !toolDropRow(drag.toolName) && drag.toolName != QLatin1String("BBtnExif"))
+        accept = false;
+    return accept;
+}
+
+const QList<ToolDropRow>& toolDropRows()
+{
+    static const QList<ToolDropRow> rows = {
+        // The picture button makes a picture in an empty cell and a photo frame anywhere else.
+        {"BBtnImage", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             if (in(ctlNoOf(p), {131, 210}))
+                 return ImageCtlNew(p, at.x(), at.y(), h);
+             return PhotoCtlNew(p, at.x(), at.y(), h);
+         }},
+        {"BBtnMlImage", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return MlImageCtlNew(p, at.x(), at.y(), h);
+         }},
+        {"BBtnContact", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return ContactCtlNew(p, at.x(), at.y(), h);
+         }},
+        {"BBtnPanel", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return PanelCtlNew(p, at.x(), at.y(), h);
+         }},
+        {"BBtnLineYoko", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return LineCtlNew(p, at.x(), at.y(), h, 1, nullptr);
+         }},
+        {"BBtnLineTate", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return LineCtlNew(p, at.x(), at.y(), h, 0, nullptr);
+         }},
+        {"BBtnLabel", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             int x = at.x(), y = at.y();
+             return LabelCtlNew(p, x, y, h, 1, 255, true);
+         }},
+        {"BBtnCalendar", [](QWidget* p, QPoint at, const ElementHandlers& h) -> QObject* {
+             return CalendarCtlNew(p, at.x(), at.y(), h);
+         }},
+    };
+    return rows;
+}
+
+const ToolDropRow* toolDropRow(const QString& button)
+{
+    for (const ToolDropRow& r : toolDropRows())
+        if (button == QLatin1String(r.button))
+            return &r;
+    return nullptr;
+}
+
+int pictureDropStatus(int k)
+{
+    if (in(k, {110, 120, 156, 256, 320, 356}))
+        return 2;
+    if (in(k, {100, 130, 141, 142, 200, 300, 310}))
+        return 3;
+    return 0;
+}
+
+QObject* PlacePictureAt(QWidget* parent, QPoint at, const QString& file, const ElementHandlers& h)
+{
+    // A new photo frame whose picture takes the file, fitted to the photo's shape.
+    TPhoto* photo = PhotoCtlNew(parent, at.x(), at.y(), h);
+    if (!photo)
+        return nullptr;
+    photo->hide();
+    LoadPhotoImage(photo, QStringList{file}, 0);
+    if (!GetPhotoImageHandle(photo)) {
+        if (ds().CurrentCtl == photo)
+            ds().CurrentCtl = nullptr;
+        delete photo;
+        return nullptr;
+    }
+    photo->show();
+    photo->move(at);
+    CtlMiriUpdate(photo, DesignDpi());
+    photo->OldRect = TRectI::of(photo->geometry());
+    ds().CurrentCtl = photo;
+    CtlSelect(photo);
+    CtlStatusShow(photo);
+    ContainerHintsSet(photo);
+    CtlHintUpdate(photo);
+    return photo;
+}
+
+int DragDropImageFiles(int status, QObject* target, int fromStrip, QPoint point, const QStringList& files)
+{
+    const int k = ctlNoOf(target);
+    if (status == 0)
+        status = pictureDropStatus(k);
+    if (status > 0) {
+        showRefusal(status);
+        ds().DocModified = true;
+        if (dropHooks().designChanged)
+            dropHooks().designChanged();
+        return status;
+    }
+    if (files.isEmpty())
+        return 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ds().MultiSelectFlag = files.size() >= 2;
+    if (k > 100 && k < 400) {
+        // A part of a container takes the files from its cell.
+        if (dropHooks().fillContainer)
+            dropHooks().fillContainer(target, files);
+        else
+            ui().beep();
+        afterChange(ds().CurrentCtl);
+    } else {
+        QWidget* parent = (k >= 1 && k <= 7) ? qobject_cast<QWidget*>(target) : nullptr;
+        if (!parent)
+            parent = ds().DesignCtl;
+        if (parent) {
+            QPoint start = point;
+            if (!fromStrip)
+                start = mapBetween(dropHooks().window, parent, point);
+            PlaceImagesAsPhotos(parent, snapIn(parent, start), files);
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    return 0;
+}
+
+ElementHandlers designElementHandlers()
+{
+    ElementHandlers h;
+    h.mouse = designMouse().elementHandlers();
+    h.drag.over = [](QObject* s, QDragMoveEvent* e) {
+        DesignBaseDragOver(s, e);
+        return e->isAccepted();
+    };
+    h.drag.drop = [](QObject* s, QDropEvent* e) { DesignBaseDragDrop(s, e); };
+    return h;
+}
+
+void DesignBaseDragOver(QObject* sender, QDragMoveEvent* e)
+{
+    const DragInfo d = dragInfoOf(e->mimeData());
+    const int k = ctlNoOf(sender);
+    bool hasPicture = false;
+    if (auto* cell = qobject_cast<TMlKomaBaseWW*>(sender))
+        hasPicture = !cell->KomaImage.isNull();
+    const bool exifOk = dropHooks().exifAccepts && dropHooks().exifAccepts(sender);
+    const bool ok = d.source != DropSource::None && dragOverAccepts(d, k, hasPicture, exifOk);
+    e->setAccepted(ok);
+    if (ok)
+        e->acceptProposedAction();
+}
+
+void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
+{
+    const DragInfo d = dragInfoOf(e->mimeData());
+    const QPoint at = e->position().toPoint();
+    e->acceptProposedAction();
+    ds().SelectMode = 0;
+    ds().DropTargetCtl = nullptr;
+    QWidget* parent = windowedOf(sender);
+    const bool exifTool = d.source == DropSource::ExifLabel ||
+                          (d.source == DropSource::Tool && d.toolName == QLatin1String("BBtnExif"));
+    if (exifTool) {
+        if (dropHooks().exifDrop && parent)
+            dropHooks().exifDrop(parent, d.source == DropSource::ExifLabel ? 1 : 0, at);
+        else
+            ui().beep();
+        return;
+    }
+    switch (d.source) {
+    case DropSource::Tool: {
+        const ToolDropRow* row = toolDropRow(d.toolName);
+        if (!row || !parent) {
+            ui().beep();
+            return;
+        }
+        QObject* el = row->create(parent, at, designElementHandlers());
+        if (el) {
+            ds().CurrentCtl = el;
+            CtlSelectOnly(el);
+            if (DesignProps* p = designProps(el))
+                p->OldRect = TRectI::of(ctlBounds(el));
+        }
+        afterChange(nullptr);
+        return;
+    }
+    case DropSource::Thumbnails:
+        ds().DropTargetCtl = sender;
+        DragDropImageFiles(0, sender, 1, at, d.files);
+        return;
+    case DropSource::Files: {
+        QWidget* w = dropHooks().window;
+        const QPoint inWindow = w && parent ? mapBetween(parent, w, at) : at;
+        QStringList pictures;
+        for (const QString& f : d.files) {
+            if (isLayoutFile(f)) {
+                OpenDroppedLayout(f);
+                return;
+            }
+            if (isPictureFile(f))
+                pictures << f;
+        }
+        DragDropImageFiles(pictures.isEmpty() ? 1 : 0, sender, 0, inWindow, pictures);
+        return;
+    }
+    default: return;
+    }
+}
+
+void OpenDroppedLayout(const QString& file)
+{
+    auto* w = qobject_cast<TFrmVelmora*>(dropHooks().window);
+    if (w && w->openLayoutHandler) {
+        w->openLayoutHandler(file);
+        return;
+    }
+    if (dropHooks().openLayout) {
+        dropHooks().openLayout(file);
+        return;
+    }
+    ui().beep();
+    ui().messageBox(MsgKind::Error, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E109")), QString(),
+                    MsgButtons::Ok, dropHooks().window);
+}
+
+void WMDropFiles(QWidget* window, QDropEvent* e)
+{
+    const DragInfo d = dragInfoOf(e->mimeData());
+    if (d.source != DropSource::Files)
+        return;
+    e->acceptProposedAction();
+    QStringList pictures;
+    for (const QString& f : d.files) {
+        if (isLayoutFile(f)) {
+            OpenDroppedLayout(f);
+            return;
+        }
+        if (isPictureFile(f))
+            pictures << f;
+    }
+    const QPoint at = e->position().toPoint();
+    // The control under the point: an element there is the target, anything else the design base.
+    QObject* target = nullptr;
+    for (QWidget* w = window->childAt(at); w; w = w->parentWidget())
+        if (ctlNoOf(w) != 0) {
+            target = w;
+            break;
+        }
+    DragDropImageFiles(pictures.isEmpty() ? 1 : 0, target, 0, at, pictures);
+}
+
+namespace {
+
+// Takes the drag events of the design base and of the main window, and starts the tool buttons' drags.
+class DropFilter : public QObject {
+public:
+    DropFilter(TFrmVelmora* w) : QObject(w), m_window(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* de = static_cast<QDragMoveEvent*>(e);
+            if (o == m_window) {
+                const bool files = dragInfoOf(de->mimeData()).source == DropSource::Files;
+                de->setAccepted(files);
+                if (files)
+                    de->acceptProposedAction();
+            } else {
+                DesignBaseDragOver(o, de);
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* de = static_cast<QDropEvent*>(e);
+            if (o == m_window)
+                WMDropFiles(m_window, de);
+            else
+                DesignBaseDragDrop(o, de);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            if (o != m_window && o != ds().DesignCtl) {
+                m_press = static_cast<QMouseEvent*>(e)->position().toPoint();
+                m_armed = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (m_armed && o != m_window && o != ds().DesignCtl) {
+                auto* me = static_cast<QMouseEvent*>(e);
+                if ((me->position().toPoint() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
+                    m_armed = false;
+                    auto* mime = new QMimeData;
+                    mime->setData(QLatin1String(kToolButtonMime), o->objectName().toUtf8());
+                    auto* drag = new QDrag(o);
+                    drag->setMimeData(mime);
+                    if (auto* b = qobject_cast<QWidget*>(o))
+                        drag->setPixmap(b->grab());
+                    drag->exec(Qt::CopyAction);
+                    return true;
+                }
+            }
+            break;
+        case QEvent::MouseButtonRelease: m_armed = false; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    TFrmVelmora* m_window;
+    QPoint m_press;
+    bool m_armed = false;
+};
+
+} // namespace
+
+void AttachDrops(TFrmVelmora& window)
+{
+    DropHooks& h = dropHooks();
+    h.window = &window;
+    QPointer<TFrmVelmora> wp(&window);
+    h.designChanged = [wp] {
+        if (wp)
+            wp->DesignChanged();
+    };
+    h.exifShow = [](QObject* el) {
+        if (designMouse().hooks.exifShow)
+            designMouse().hooks.exifShow(el);
+    };
+    h.settingsPage = [](QObject* cur) {
+        if (designMouse().hooks.settingsPage)
+            designMouse().hooks.settingsPage(cur);
+    };
+    auto* filter = new DropFilter(&window);
+    window.setAcceptDrops(true);
+    window.installEventFilter(filter);
+    if (window.DesignCtl) {
+        window.DesignCtl->setAcceptDrops(true);
+        window.DesignCtl->installEventFilter(filter);
+    }
+    for (const QString& name : toolButtons())
+        if (auto* b = window.comp<QWidget>(name))
+            b->installEventFilter(filter);
+    h.installDragSource = [filter](QWidget* source) {
+        if (source)
+            source->installEventFilter(filter);
+    };
+    window.placePicturesHandler = [](const QStringList& files, QPoint at) { DragDropImageFiles(0, nullptr, 0, at, files); };
+}

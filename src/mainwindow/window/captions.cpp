@@ -1,0 +1,88 @@
+#include "mainwindow/window/captions.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+
+#include "common/globals.h"
+#include "platform/specialfolders.h"
+#include "platform/textvault.h"
+
+namespace captions {
+QString dataFolder()
+{
+    return DataFolderPath.isEmpty() ? SpecialFolders::dataFolder() : SpecialFolders::withSlash(DataFolderPath);
+}
+
+QString captionFilePath() { return dataFolder() + QStringLiteral("CH.tmp"); }
+
+CaptionFile::CaptionFile() : m_ini(captionFilePath()) {}
+CaptionFile::CaptionFile(const QString& path) : m_ini(path) {}
+
+QString CaptionFile::read(const QString& section, const QString& key, const QString& fallback) const
+{
+    captionKeysRead().insert({section, key});
+    return m_ini.readString(section, key, fallback);
+}
+
+int CaptionFile::readInt(const QString& section, const QString& key, int fallback) const
+{
+    captionKeysRead().insert({section, key});
+    return m_ini.readInteger(section, key, fallback);
+}
+
+QSet<QPair<QString, QString>>& captionKeysRead()
+{
+    static QSet<QPair<QString, QString>> s;
+    return s;
+}
+
+QString shortHint(const QString& hint)
+{
+    const int bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString longHint(const QString& hint)
+{
+    const int bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+void applyHint(QObject* target, const QString& hint)
+{
+    if (!target)
+        return;
+    const QString s = shortHint(hint).trimmed().isEmpty() ? QString() : shortHint(hint);
+    const QString l = longHint(hint);
+    if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setToolTip(s);
+        a->setStatusTip(l);
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        w->setToolTip(s);
+        w->setStatusTip(l);
+    }
+}
+
+void applyCaption(QObject* target, const QString& caption)
+{
+    if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setText(caption);
+    } else if (auto* m = qobject_cast<QMenu*>(target)) {
+        m->setTitle(caption);
+    } else if (auto* l = qobject_cast<QLabel*>(target)) {
+        l->setText(caption);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->setText(caption);
+    } else if (auto* g = qobject_cast<QGroupBox*>(target)) {
+        g->setTitle(caption);
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        if (w->isWindow())
+            w->setWindowTitle(caption);
+    }
+}
+
+} // namespace captions

@@ -1,0 +1,80 @@
+#include "mainwindow/window/startup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
+
+#include "browse/filegets2.h"
+#include "mainwindow/window/captions.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "common/files.h"
+#include "common/globals.h"
+#include "common/settings.h"
+#include "mainwindow/window/mwsettings.h"
+#include "mainwindow/window/singleinstance.h"
+#include "mainwindow/window/splash.h"
+
+namespace {
+// The picking dialog made at start and kept for the whole run.
+std::unique_ptr<TFrmFileGets2> g_fileGets;
+} // namespace
+
+TFrmFileGets2* programFileDialog() { return g_fileGets.get(); }
+
+bool installQtJapanese(QCoreApplication& app)
+{
+    auto* qt = new QTranslator(&app);
+    if (!qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
+}
+
+int runVelmora(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList params = QApplication::arguments();
+    params.removeFirst();
+
+    // One instance per user: a later start hands its parameters over and ends.
+    SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        instance.sendToPrimary(params);
+        return 0;
+    }
+
+    installQtJapanese(app);
+    QApplication::setApplicationName(captions::kAppTitle);
+    QApplication::setApplicationDisplayName(captions::kAppTitle);
+    AppTitleText = captions::kAppTitle;
+    // Face names stored in layouts and settings come from the Windows world: map them onto installed fonts.
+    InstallFontSubstitutions();
+
+    auto splash = std::make_unique<TFrmOpenning>();
+    const bool shiftCtrl = splash->shiftCtrlAtStart();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    g_fileGets = std::make_unique<TFrmFileGets2>();
+    g_fileGets->StartFolder = ::ReadEnvImageReadPath(mwenv::kProductKey);
+    g_fileGets->FolderTreeInit();
+
+    splash.reset();
+
+    TFrmVelmora::Options opt;
+    opt.shiftCtrlAtStart = shiftCtrl;
+    opt.commandLine = params;
+    auto window = std::make_unique<TFrmVelmora>(std::move(opt));
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, window.get(),
+                     [w = window.get()](const QStringList& args) { w->handOver(args); });
+    window->kantanDesignHandler = [w = window.get()] { w->KantanDesign(); };
+    window->show();
+    const int rc = app.exec();
+    window.reset();
+    g_fileGets.reset();
+    clearGlobalTexts();
+    return rc;
+}

@@ -1,0 +1,312 @@
+// The File menu's layout commands in the main window: Save as, Save, Open, New, opening from the
+// command line, the question before a modified page is given up, and the help page.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/files.h"
+#include "common/imagekit6.h"
+#include "common/messages.h"
+#include "fakeprinterbackend.h"
+#include "layout/creation.h"
+#include "layout/designstate.h"
+#include "layout/layoutdoc.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "testenv.h"
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int elementCount(QWidget* base)
+{
+    int n = 0;
+    for (QObject* c : designChildren(base))
+        n += designProps(c) ? 1 : 0;
+    return n;
+}
+
+class LayoutCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        ASSERT_TRUE(dir.isValid());
+        savedPicker = layoutFilePicker();
+        layoutFilePicker() = [this](QWidget*, bool save, const QString&, const QString&) {
+            ++pickerCalls;
+            lastPickWasSave = save;
+            return pickerAnswer;
+        };
+        TFrmVelmora::Options o;
+        w = std::make_unique<TFrmVelmora>(std::move(o));
+        w->resize(1200, 800);
+        w->show();
+        testenv::ui().reset();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        layoutFilePicker() = savedPicker;
+    }
+
+    // A page with a panel and a line, modified.
+    void makePage()
+    {
+        PanelCtlNew(w->DesignCtl, 40, 40, ElementHandlers{});
+        LineCtlNew(w->DesignCtl, 80, 300, ElementHandlers{}, 1, nullptr);
+        designState().DocModified = true;
+    }
+
+    QTemporaryDir dir;
+    LayoutFilePicker savedPicker;
+    QString pickerAnswer;
+    int pickerCalls = 0;
+    bool lastPickWasSave = false;
+    FakePrinterBackend printer;
+    ScopedPrinterBackend scoped{&printer};
+    std::unique_ptr<TFrmVelmora> w;
+};
+
+} // namespace
+
+TEST_F(LayoutCommandsTest, SaveAsMakesTheNameALayoutNameAndLeavesTheTypedFileAlone)
+{
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    {
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a photo, not a layout");
+    }
+    makePage();
+    pickerAnswer = photo;
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    EXPECT_TRUE(lastPickWasSave);
+    EXPECT_EQ(readFile(photo), QByteArray("a photo, not a layout"));
+    const QString saved = dir.filePath(QStringLiteral("photo.cp2"));
+    int kind = 0;
+    EXPECT_EQ(layoutdoc::layoutFileKind(saved, &kind), layoutdoc::Format350);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(designState().LayoutFilePath, saved);
+    EXPECT_FALSE(designState().DocModified);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" (photo)")));
+    // Nothing else beside it: no backup, no temporary copy.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+
+    // The overwrite save writes the same file again without asking.
+    designState().DocModified = true;
+    ASSERT_TRUE(ControlsUpdate(*w));
+    EXPECT_EQ(pickerCalls, 1);
+    EXPECT_FALSE(designState().DocModified);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(LayoutCommandsTest, FailedSavesAreReportedAndKeepThePageAsItWas)
+{
+    makePage();
+    pickerAnswer = dir.filePath(QStringLiteral("no such folder/page.cp2"));
+    EXPECT_FALSE(ControlsNameUpDate(*w));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E001());
+    EXPECT_TRUE(designState().DocModified);
+    EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+
+    // The overwrite save of a page whose folder went away says "WriteError".
+    testenv::ui().reset();
+    designState().LayoutFilePath = pickerAnswer;
+    EXPECT_FALSE(ControlsUpdate(*w));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral("WriteError"));
+    EXPECT_TRUE(designState().DocModified);
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+}
+
+TEST_F(LayoutCommandsTest, SavedPageOpensAgain)
+{
+    makePage();
+    pickerAnswer = dir.filePath(QStringLiteral("page"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    const QString saved = dir.filePath(QStringLiteral("page.cp2"));
+    ControlsAddNew(*w);
+    EXPECT_EQ(elementCount(w->DesignCtl), 0);
+    EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+
+    ASSERT_TRUE(ControlsRead2(*w, saved));
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+    EXPECT_FALSE(designState().DocModified);
+    EXPECT_EQ(designState().LayoutFilePath, saved);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" (page)")));
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    // A new element is named past every name read.
+    const int before = designState().CtlNameCounter;
+    EXPECT_GE(before, 2);
+}
+
+TEST_F(LayoutCommandsTest, FilesThatAreNoLayoutsAreRefusedWithTheirMessage)
+{
+    const QString text = dir.filePath(QStringLiteral("note.cp2"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("just some text");
+    }
+    EXPECT_FALSE(ControlsRead2(*w, text));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, BuildErrMsg_E092());
+
+    // A damaged document: the page stays empty, never half built.
+    makePage();
+    pickerAnswer = dir.filePath(QStringLiteral("page.cp2"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    QByteArray bytes = readFile(pickerAnswer);
+    bytes.chop(10);
+    {
+        QFile f(pickerAnswer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    testenv::ui().reset();
+    EXPECT_FALSE(ControlsRead2(*w, pickerAnswer));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E002());
+    EXPECT_EQ(elementCount(w->DesignCtl), 0);
+
+    // A FIFO named like a layout is not read (and does not hang).
+    const QString fifo = dir.filePath(QStringLiteral("pipe.cp2"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    testenv::ui().reset();
+    EXPECT_FALSE(ControlsRead2(*w, fifo));
+    EXPECT_EQ(testenv::ui().boxes.size(), 1);
+}
+
+TEST_F(LayoutCommandsTest, ModifiedPageIsGivenUpOnlyOnNoOrAfterASuccessfulSave)
+{
+    struct Case {
+        const char* what;
+        MsgResult answer;
+        QString pick;       // the save picker's answer (empty: cancelled)
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"No", MsgResult::No, {}, true},
+        {"Cancel", MsgResult::Cancel, {}, false},
+        {"Yes, save cancelled", MsgResult::Yes, {}, false},
+        {"Yes, save failed", MsgResult::Yes, QStringLiteral("/nonexistent folder/x.cp2"), false},
+        {"Yes, saved", MsgResult::Yes, QStringLiteral("saved"), true},
+    };
+    for (const Case& c : cases) {
+        designState().DocModified = false;
+        ControlsAddNew(*w);
+        makePage();
+        testenv::ui().reset();
+        testenv::ui().answers = {c.answer};
+        pickerAnswer = c.pick == QLatin1String("saved") ? dir.filePath(QStringLiteral("kept.cp2")) : c.pick;
+        ControlsAddNew(*w);
+        EXPECT_EQ(elementCount(w->DesignCtl) == 0, c.cleared) << c.what;
+        ASSERT_FALSE(testenv::ui().boxes.isEmpty()) << c.what;
+        EXPECT_EQ(testenv::ui().boxes[0].text, BuildErrMsg_E093()) << c.what;
+        EXPECT_EQ(testenv::ui().boxes[0].buttons, MsgButtons::YesNoCancel) << c.what;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("kept.cp2"))).isFile());
+}
+
+TEST_F(LayoutCommandsTest, LayoutNamedOnTheCommandLineOpens)
+{
+    makePage();
+    pickerAnswer = dir.filePath(QStringLiteral("start.cp2"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    w.reset();
+    TFrmVelmora::Options o;
+    o.commandLine = {pickerAnswer};
+    w = std::make_unique<TFrmVelmora>(std::move(o));
+    w->resize(1200, 800);
+    w->show();
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+    EXPECT_EQ(designState().LayoutFilePath, pickerAnswer);
+}
+
+TEST_F(LayoutCommandsTest, HelpOpensTheInstalledPageAndTheVideoEntryIsGone)
+{
+    ASSERT_TRUE(QFileInfo(helpPagePath()).isFile()) << helpPagePath().toStdString();
+    auto* hp = w->comp<QAction>(QStringLiteral("MMenu_Help_HP"));
+    ASSERT_TRUE(hp);
+    EXPECT_TRUE(hp->isEnabled());
+    hp->trigger();
+    ASSERT_EQ(testenv::ui().openedUrls.size(), 1);
+    EXPECT_EQ(testenv::ui().openedUrls[0], QUrl::fromLocalFile(helpPagePath()));
+    auto* yt = w->comp<QAction>(QStringLiteral("MMenu_Help_YouTube"));
+    ASSERT_TRUE(yt);
+    EXPECT_FALSE(yt->isVisible());
+}
+
+TEST_F(LayoutCommandsTest, SampleLayoutsOpenAsTemplatesAndRefuseVersion400)
+{
+    makePage();
+    pickerAnswer = dir.filePath(QStringLiteral("sample.cp2"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    ControlsAddNew(*w);
+
+    testenv::ui().reset();
+    SampleLayOutRead(*w, true, pickerAnswer);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+    EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+    EXPECT_TRUE(designState().DocModified);
+
+    // The same document as version 400 opens through File > Open, but not as a sample.
+    QByteArray bytes = readFile(pickerAnswer);
+    bytes[16] = char(400 & 0xFF);
+    bytes[17] = char(400 >> 8);
+    const QString v400 = dir.filePath(QStringLiteral("v400.cp2"));
+    {
+        QFile f(v400);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    designState().DocModified = false;
+    testenv::ui().reset();
+    SampleLayOutRead(*w, false, v400);
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, BuildErrMsg_E092());
+    EXPECT_EQ(elementCount(w->DesignCtl), 0);
+    testenv::ui().reset();
+    EXPECT_TRUE(ControlsRead2(*w, v400));
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+}
+
+// The wizard's shipped samples, each read as the wizard's page build reads it: the page fills without
+// a message, every picture found in the sample folder.
+TEST_F(LayoutCommandsTest, ShippedSampleLayoutsBuildAPageWithTheirPictures)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    const QStringList samples =
+        QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(samples.isEmpty());
+    for (const QString& name : samples) {
+        SCOPED_TRACE(name.toStdString());
+        testenv::ui().reset();
+        designState().DocModified = false;
+        SampleLayOutRead(*w, true, GetSampleLayoutFolder() + name);
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        EXPECT_GT(elementCount(w->DesignCtl), 0);
+        EXPECT_TRUE(designState().DocModified);
+        for (const TImageWW* p : w->DesignCtl->findChildren<TImageWW*>()) {
+            if (p->FileName.isEmpty())
+                continue;
+            EXPECT_TRUE(QFileInfo(p->FileName).isFile()) << p->FileName.toStdString();
+            EXPECT_FALSE(p->Picture.isNull()) << p->FileName.toStdString();
+        }
+    }
+}

@@ -1,0 +1,344 @@
+// Print, preview and export commands of the main window and the preview, with the test printer
+// backend (its printers write PDF files) and the recording UI services.
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "common/globals.h"
+#include "common/imagekit6.h"
+#include "layout/pictureload.h"
+#include "common/messages.h"
+#include "design/designcontrol.h"
+#include "fakeprinterbackend.h"
+#include "layout/designstate.h"
+#include "layout/pagerender.h"
+#include "layout/printjob.h"
+#include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/commands/jpegexport.h"
+#include "platform/textvault.h"
+#include "testenv.h"
+
+namespace {
+
+QImage rasterise(const QString& pdf, int dpi)
+{
+    QTemporaryDir out;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-png"), pdf, out.filePath(QStringLiteral("page"))});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(out.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+bool sameColor(QColor a, QColor b, int tol = 30)
+{
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol;
+}
+
+// JFIF density (units, x, y) of a JPEG's APP0 segment; units -1 without one.
+struct Density {
+    int units = -1, x = 0, y = 0;
+};
+Density jfifDensity(const QByteArray& j)
+{
+    Density d;
+    if (j.size() < 18 || uchar(j[2]) != 0xFF || uchar(j[3]) != 0xE0 || j.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return d;
+    d.units = uchar(j[13]);
+    d.x = uchar(j[14]) << 8 | uchar(j[15]);
+    d.y = uchar(j[16]) << 8 | uchar(j[17]);
+    return d;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PrintCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        ASSERT_TRUE(dir.isValid());
+        renderFlags() = RenderFlags();
+    }
+    std::unique_ptr<TFrmVelmora> start()
+    {
+        auto w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
+        w->resize(1200, 800);
+        w->show();
+        return w;
+    }
+    TPaintBoxWW* panel(QWidget* parent, QRect r, TColor color)
+    {
+        auto* p = new TPaintBoxWW(parent);
+        p->CtlNo = 6;
+        p->PrintFlg = true;
+        p->TateVisible = p->YokoVisible = true;
+        p->Color = color;
+        p->setGeometry(r);
+        // Millimetres are the truth: the paper view lays elements out again from them.
+        const double mm = 25.4 / DesignDpi();
+        p->LeftMiri = r.x() * mm, p->TopMiri = r.y() * mm, p->WidthMiri = r.width() * mm, p->HeightMiri = r.height() * mm;
+        p->show();
+        return p;
+    }
+    FakePrinterBackend printer;
+    ScopedPrinterBackend scoped{&printer};
+    QTemporaryDir dir;
+};
+
+TEST_F(PrintCommandsTest, JobTitleNamesTheLayoutOrTheUnsavedPage)
+{
+    auto w = start();
+    designState().LayoutFilePath = QStringLiteral("/home/u/レイアウト/夏の旅.cp2");
+    EXPECT_EQ(PrintJobTitle(), AppTitleText + QStringLiteral("(夏の旅)"));
+    designState().LayoutFilePath.clear();
+    EXPECT_EQ(PrintJobTitle(), AppTitleText + QStringLiteral("(") + NoNameText + QStringLiteral(")"));
+}
+
+TEST_F(PrintCommandsTest, PrintCommandPrintsThePageOntoThePrintersPrintableArea)
+{
+    auto w = start();
+    panel(w->DesignCtl, QRect(0, 0, 60, 40), TColor(0xFF0000));
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    // In the dialog the user keeps 10 mm free on every edge.
+    testenv::ui().onPrintDialog = [&](QPrinter* p) {
+        p->setOutputFileName(pdf);
+        p->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    };
+    auto* print = w->comp<QAction>(QStringLiteral("MMenu_File_Print"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    EXPECT_EQ(testenv::ui().printDialogs, 1);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_FALSE(renderFlags().PrintToPrinter);
+    const QImage page = rasterise(pdf, 150);
+    ASSERT_FALSE(page.isNull());
+    // The page starts at the printable area.
+    const double margin = 10 / 25.4 * 150;
+    EXPECT_TRUE(sameColor(page.pixelColor(int(margin + 5), int(margin + 5)), Qt::blue));
+    EXPECT_TRUE(sameColor(page.pixelColor(int(margin - 5), int(margin - 5)), Qt::white));
+}
+
+TEST_F(PrintCommandsTest, CancelledDialogsDoNothing)
+{
+    auto w = start();
+    testenv::ui().printAnswer = false;
+    testenv::ui().pageSetupAnswer = false;
+    w->SBtnPrintClick();
+    EXPECT_FALSE(w->SBtnPrinterSet());
+    EXPECT_EQ(testenv::ui().printDialogs, 1);
+    EXPECT_EQ(testenv::ui().pageSetupDialogs, 1);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_FALSE(renderFlags().PrintToPrinter);
+}
+
+TEST_F(PrintCommandsTest, BorderlessPrinterPrintsTheFullSheet)
+{
+    FakePrinterBackend::Printer p;
+    p.name = QStringLiteral("Borderless");
+    p.marginsPx = QMargins(0, 0, 0, 0);
+    printer.setPrinters({p}, p.name);
+    auto w = start();
+    panel(w->DesignCtl, QRect(0, 0, 60, 40), TColor(0x00FF00));
+    const QString pdf = dir.filePath(QStringLiteral("full.pdf"));
+    testenv::ui().onPrintDialog = [&](QPrinter* q) { q->setOutputFileName(pdf); };
+    w->SBtnPrintClick();
+    const QImage page = rasterise(pdf, 150);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(sameColor(page.pixelColor(1, 1), Qt::green));
+}
+
+TEST_F(PrintCommandsTest, ExifTablePrintWithoutAShownPictureOnlyExplains)
+{
+    auto w = start();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(messages::catalogPath()).absolutePath()));
+    w->SBtnPrintExifClick();
+    EXPECT_EQ(testenv::ui().beeps, 1);
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes.first().text, GetErrMsg_E122());
+    EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Information);
+    EXPECT_EQ(testenv::ui().printDialogs, 0);
+}
+
+class PreviewTest : public PrintCommandsTest {
+protected:
+    void SetUp() override
+    {
+        PrintCommandsTest::SetUp();
+        w = start();
+        preview = std::make_unique<TFrmPreview>([this] { return w->paperSource()->page(); }, w.get());
+        preview->show();
+    }
+    void TearDown() override
+    {
+        preview.reset();
+        w.reset();
+    }
+    std::unique_ptr<TFrmVelmora> w;
+    std::unique_ptr<TFrmPreview> preview;
+};
+
+TEST_F(PreviewTest, ZoomStaysBetween50And125AndSizesTheSheet)
+{
+    EXPECT_EQ(preview->zoom(), 100);
+    // Landscape A4 at 600 dpi shown at 96 dpi: 7016 x 4961 device pixels become 1123 x 794.
+    EXPECT_EQ(preview->PnlPaper->size(), QSize(1123, 794));
+    for (int i = 0; i < 4; ++i)
+        preview->SBtnZoomUpClick();
+    EXPECT_EQ(preview->zoom(), 125);
+    EXPECT_FALSE(preview->SBtnZoomUp->isEnabled());
+    EXPECT_TRUE(preview->SBtnZoomDown->isEnabled());
+    for (int i = 0; i < 6; ++i)
+        preview->SBtnZoomDownClick();
+    EXPECT_EQ(preview->zoom(), 50);
+    EXPECT_FALSE(preview->SBtnZoomDown->isEnabled());
+    EXPECT_EQ(preview->PnlPaper->size(), QSize(561, 397));
+    // The printable area keeps the printer's offset at the zoom.
+    EXPECT_EQ(preview->PnlPreview->pos(), QPoint(8, 8));
+}
+
+TEST_F(PreviewTest, ExportWritesThePictureAndItsThumbnailWithTheirDensity)
+{
+    panel(w->DesignCtl, QRect(0, 0, 80, 80), TColor(0x0000FF));
+    preview->PreviewZoomSet(50);
+    // Files of an earlier export are replaced.
+    const QString target = dir.filePath(QStringLiteral("page.JPG"));
+    for (const QString& f : {target, ExportThumbName(target)}) {
+        QFile old(f);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QString proposed;
+    preview->chooseExportTarget = [&](const QString&, const QString& initial, QString* folder, QString* name) {
+        proposed = initial;
+        *folder = dir.path();
+        *name = QStringLiteral("page.JPG");
+        return true;
+    };
+    preview->SBtnImgFileOutClick();
+    EXPECT_EQ(proposed, QStringLiteral("NoName"));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Information);
+    EXPECT_TRUE(testenv::ui().boxes.first().text.contains(target));
+
+    const QByteArray picture = readAll(target);
+    const QImage page = QImage::fromData(picture);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), preview->PBoxPreview->size());
+    EXPECT_TRUE(sameColor(page.pixelColor(10, 10), Qt::red));
+    const Density d = jfifDensity(picture);
+    EXPECT_EQ(d.units, 1);
+    EXPECT_EQ(d.x, 48);
+    EXPECT_EQ(d.y, 48);
+
+    const QImage thumb = QImage::fromData(readAll(ExportThumbName(target)));
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.width(), 160);  // a landscape page
+    EXPECT_EQ(thumb.size(), ReducedSize(page.size(), 160));
+}
+
+TEST_F(PreviewTest, FailedExportSaysSoAndLeavesTheOldFiles)
+{
+    const QString target = dir.filePath(QStringLiteral("keep.JPG"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old picture");
+    old.close();
+    // The thumbnail's name is taken by a folder: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(ExportThumbName(target)));
+    preview->chooseExportTarget = [&](const QString&, const QString&, QString* folder, QString* name) {
+        *folder = dir.path();
+        *name = QStringLiteral("keep.JPG");
+        return true;
+    };
+    preview->SBtnImgFileOutClick();
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
+    EXPECT_EQ(testenv::ui().boxes.first().text, GetErrMsg_E100());
+    EXPECT_EQ(readAll(target), QByteArray("old picture"));
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: with VELMORA_SHOTS_DIR set, under a real X display, the preview of a small page is
+// photographed at 50 % and 125 % (ImageMagick's import of the root window).
+TEST_F(PreviewTest, ScreenshotsOfThePreviewWhenAsked)
+{
+    const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR");
+    if (shots.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set VELMORA_SHOTS_DIR and run under an X display to take the screenshots";
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    QPalette pal = w->DesignCtl->palette();
+    pal.setColor(QPalette::Window, QColor(250, 240, 215));
+    w->DesignCtl->setPalette(pal);
+    auto photo = [&](const char* name, QColor a, QColor b) {
+        QImage img(1200, 800, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const double t = double(x + y) / (img.width() + img.height());
+                img.setPixelColor(x, y, QColor(int(a.red() * (1 - t) + b.red() * t), int(a.green() * (1 - t) + b.green() * t),
+                                               int(a.blue() * (1 - t) + b.blue() * t)));
+            }
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        img.save(path, "JPG", 92);
+        return path;
+    };
+    struct Pic {
+        QRect r;
+        QString file;
+    };
+    const Pic pics[] = {{QRect(40, 40, 330, 220), photo("a.jpg", QColor(20, 90, 160), QColor(240, 200, 80))},
+                        {QRect(400, 40, 330, 220), photo("b.jpg", QColor(160, 30, 60), QColor(250, 230, 240))},
+                        {QRect(40, 300, 690, 460), photo("c.jpg", QColor(10, 120, 60), QColor(200, 240, 255))}};
+    for (const Pic& p : pics) {
+        auto* img = new TImageWW(w->DesignCtl);
+        img->CtlNo = 1;
+        img->PrintFlg = true;
+        img->setGeometry(p.r);
+        img->show();
+        ImageFileLoadToCtl(img, img, p.file, false);
+    }
+    panel(w->DesignCtl, QRect(40, 790, 690, 40), TColor(0x604020));
+    auto* line = new TLineNW(w->DesignCtl);
+    line->CtlNo = 4;
+    line->PrintFlg = true;
+    line->LineWidth = 4;
+    line->LineColor = TColor(0x303030);
+    line->setGeometry(40, 280, 690, 7);
+    preview->resize(1500, 950);
+    preview->move(20, 20);
+    preview->raise();
+    for (int zoom : {50, 125}) {
+        preview->PreviewZoomSet(zoom);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 800)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString file = shots + QStringLiteral("/render-preview-%1.png").arg(zoom);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+    }
+}
+
+} // namespace

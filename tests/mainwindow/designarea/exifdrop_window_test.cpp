@@ -1,0 +1,238 @@
+// Exif labels dropped on a part of a container go where the part's kind says: into each cell's
+// caption base, into an empty contact cell side by side, into a photo frame's caption base; dropped
+// beside the container they go onto the paper and the container stays current.
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "browse/exifdisplay.h"
+#include "design/containers.h"
+#include "design/labelcontrol.h"
+#include "layout/containerops.h"
+#include "layout/designstate.h"
+#include "layout/exiflabels.h"
+#include "layout/selection.h"
+#include "mainwindow/designarea/drops.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "testenv.h"
+
+namespace {
+
+class ExifDropWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
+        w->resize(1400, 900);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_FALSE(w->StartFailed);
+        testenv::ui().reset();
+        setDown("SBtnExifTitle", true);
+        setDown("SBtnExif1Gyou", false);
+        setDown("SBtnWidthAut", false);
+        // One checked item: a title and a value label per picture.
+        TFrmExifDisplay* panel = w->FrmExifDisplay1;
+        for (int r = 0; r < panel->KoumokuCount; ++r)
+            if (panel->SelButtons[r]->isChecked())
+                panel->SelButtons[r]->click();
+        const int row = panel->GetExifKoumokuPos(QStringLiteral("M_MODEL"));
+        ASSERT_NE(row, 999);
+        panel->SelButtons[row]->click();
+        ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid().size(), 1);
+    }
+    void TearDown() override
+    {
+        if (w) {
+            testenv::ui().answers = {MsgResult::No};
+            w->close();
+        }
+    }
+    void setDown(const char* name, bool down)
+    {
+        auto* b = w->comp<QToolButton>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        b->setChecked(down);
+    }
+    void makeCurrent(QObject* container)
+    {
+        designState().CurrentCtl = container;
+        CtlSelectOnly(container);
+    }
+    // The labels made by a drop, in the order made.
+    QList<TLabelNW*> drop(QObject* target, QPoint at)
+    {
+        const QList<TLabelNW*> before = ExifLabelsBelow(w->DesignCtl);
+        const int made = w->DragDropExif(target, 0, at);
+        QList<TLabelNW*> out;
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
+            if (!before.contains(l))
+                out << l;
+        EXPECT_EQ(made, out.size());
+        return out;
+    }
+    static TLabelNW* valueOf(const QList<TLabelNW*>& labels, const QString& picture)
+    {
+        for (TLabelNW* l : labels)
+            if (!l->ExifTitle && l->ImageCtlName == picture)
+                return l;
+        return nullptr;
+    }
+    std::unique_ptr<TFrmVelmora> w;
+};
+
+TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)
+{
+    TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    ASSERT_TRUE(frame);
+    makeCurrent(frame);
+    MlImageCaptionFlgSet(w->DesignCtl, true);
+    auto* caption1 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 1));
+    ASSERT_TRUE(caption1);
+    makeCurrent(frame);
+    const QList<TLabelNW*> labels = drop(caption1, QPoint(6, 2));
+    const int cells = frame->ImageHCnt * frame->ImageVCnt;
+    ASSERT_GE(cells, 2);
+    ASSERT_EQ(labels.size(), 2 * cells);
+    for (int n = 0; n < cells; ++n) {
+        SCOPED_TRACE(n);
+        auto* picture = qobject_cast<TImageWW*>(FindMlImageCtl(frame, 151, n));
+        QObject* caption = FindMlImageCtl(frame, 120, n);
+        ASSERT_TRUE(picture && caption);
+        TLabelNW* value = valueOf(labels, picture->objectName());
+        ASSERT_TRUE(value);
+        EXPECT_EQ(ctlParentWidget(value), caption);
+        EXPECT_EQ(value->MlImageOya.data(), frame);
+        EXPECT_EQ(value->geometry().top(), 2);
+    }
+    for (TLabelNW* l : labels)
+        EXPECT_EQ(ctlNoOf(ctlParentWidget(l)), 120);
+    // The target lies in the frame: the labels are the selection, the last one current.
+    EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
+    EXPECT_FALSE(designProps(frame)->GetFocusFlg);
+    EXPECT_TRUE(designState().MultiSelectFlag);
+    EXPECT_FALSE(w->FrmExifDisplay1->TargetControl);
+}
+
+TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
+{
+    TContactWW* sheet = ContactCtlNew(w->DesignCtl, 20, 300, designElementHandlers());
+    ASSERT_TRUE(sheet);
+    makeCurrent(sheet);
+    ContactKomaCntSet(w->DesignCtl, 3);
+    ASSERT_EQ(sheet->KomaCnt, 3);
+    auto* empty = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, 2));
+    ASSERT_TRUE(empty && empty->KomaImage);
+    delete empty->KomaImage.data();
+    ASSERT_FALSE(empty->KomaImage);
+    makeCurrent(sheet);
+    const QList<TLabelNW*> labels = drop(empty, QPoint(5, 6));
+    ASSERT_EQ(labels.size(), 4);
+    QList<TLabelNW*> values;
+    for (int n = 0; n < 2; ++n) {
+        auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n));
+        ASSERT_TRUE(cell && cell->KomaImage);
+        TLabelNW* value = valueOf(labels, cell->KomaImage->objectName());
+        ASSERT_TRUE(value) << n;
+        EXPECT_EQ(ctlParentWidget(value), empty);
+        values << value;
+    }
+    // Each picture's labels move right by its cell's Left in the sheet; the point is on the grid.
+    auto* cell0 = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 0));
+    auto* cell1 = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 1));
+    EXPECT_EQ(values[1]->geometry().left() - values[0]->geometry().left(), cell1->x() - cell0->x());
+    const QPoint inBase = empty->mapTo(w->DesignCtl, QPoint(5, 6));
+    const QPoint snapped = DropPointGet(inBase.x(), inBase.y()) - empty->mapTo(w->DesignCtl, QPoint(0, 0));
+    for (TLabelNW* l : labels) {
+        if (l->ExifTitle && l->ImageCtlName == values[0]->ImageCtlName) {
+            EXPECT_EQ(l->geometry().topLeft(), snapped + QPoint(cell0->x(), 0));
+        }
+    }
+    EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
+}
+
+TEST_F(ExifDropWindowTest, OnAPhotoCaptionEverySelectedPhotoGetsItsLabelsInItsOwnCaption)
+{
+    TPhoto* photo = PhotoCtlNew(w->DesignCtl, 60, 60, designElementHandlers());
+    TPhoto* other = PhotoCtlNew(w->DesignCtl, 700, 60, designElementHandlers());
+    ASSERT_TRUE(photo && other);
+    makeCurrent(photo);
+    CtlSelect(other);
+    PhotoCaptionFlgSet(w->DesignCtl, true);
+    auto* caption = qobject_cast<QWidget*>(FindPhotoCtl(photo, 320));
+    ASSERT_TRUE(caption && FindPhotoCtl(other, 320));
+    makeCurrent(photo);
+    CtlSelect(other);
+    const QList<TLabelNW*> labels = drop(caption, QPoint(9, 1));
+    ASSERT_EQ(labels.size(), 4);
+    for (TPhoto* p : {photo, other}) {
+        auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(p, 351));
+        ASSERT_TRUE(picture);
+        int mine = 0;
+        for (TLabelNW* l : labels)
+            if (l->ImageCtlName == picture->objectName()) {
+                ++mine;
+                EXPECT_EQ(ctlParentWidget(l), FindPhotoCtl(p, 320));
+                EXPECT_EQ(l->MlImageOya.data(), p);
+            }
+        EXPECT_EQ(mine, 2);
+    }
+    EXPECT_EQ(designState().CurrentCtl.data(), labels.last());
+    EXPECT_FALSE(designProps(photo)->GetFocusFlg);
+    EXPECT_FALSE(designProps(other)->GetFocusFlg);
+}
+
+TEST_F(ExifDropWindowTest, BesideAFrameEveryCellsLabelsStandOneCellPitchApart)
+{
+    TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    ASSERT_TRUE(frame);
+    makeCurrent(frame);
+    const QPoint at = frame->geometry().topLeft() + QPoint(frame->width() + 30, 5);
+    const QList<TLabelNW*> labels = drop(w->DesignCtl, at);
+    ASSERT_EQ(labels.size(), 2 * frame->ImageHCnt * frame->ImageVCnt);
+    const QPoint pitch = cgeo::mlImagePitch(frame->params(), DesignDpi());
+    for (int g = 0; g < frame->ImageVCnt; ++g)
+        for (int r = 0; r < frame->ImageHCnt; ++r) {
+            SCOPED_TRACE(QStringLiteral("column %1 row %2").arg(r).arg(g).toStdString());
+            TMlKomaBaseWW* cell = FindMlImageKomaAt(frame, 130, r, g);
+            ASSERT_TRUE(cell && cell->KomaImage);
+            const QString name = cell->KomaImage->objectName();
+            TLabelNW* title = nullptr;
+            for (TLabelNW* l : labels)
+                if (l->ExifTitle && l->ImageCtlName == name)
+                    title = l;
+            ASSERT_TRUE(title);
+            EXPECT_EQ(ctlParentWidget(title), w->DesignCtl);
+            const QPoint stepped = at + QPoint(r * pitch.x(), g * pitch.y());
+            EXPECT_EQ(title->geometry().topLeft(), DropPointGet(stepped.x(), stepped.y()));
+        }
+    // Dropped outside the frame: the frame stays current and selected.
+    EXPECT_EQ(designState().CurrentCtl.data(), frame);
+    EXPECT_TRUE(designProps(frame)->GetFocusFlg);
+}
+
+TEST_F(ExifDropWindowTest, BesideAPhotoTheLabelsGoOnThePaperAndThePhotoStaysCurrent)
+{
+    TPhoto* photo = PhotoCtlNew(w->DesignCtl, 60, 60, designElementHandlers());
+    ASSERT_TRUE(photo);
+    auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
+    ASSERT_TRUE(picture);
+    makeCurrent(photo);
+    const QPoint at = photo->geometry().topLeft() + QPoint(photo->width() + 41, 13);
+    const QList<TLabelNW*> labels = drop(w->DesignCtl, at);
+    ASSERT_EQ(labels.size(), 2);
+    for (TLabelNW* l : labels) {
+        EXPECT_EQ(ctlParentWidget(l), w->DesignCtl);
+        EXPECT_EQ(l->ImageCtlName, picture->objectName());
+    }
+    // The start is the drop point on the paper's grid.
+    const QPoint start = labels.first()->geometry().topLeft();
+    EXPECT_EQ(start, DropPointGet(at.x(), at.y()));
+    EXPECT_EQ(designState().CurrentCtl.data(), photo);
+    EXPECT_TRUE(designProps(photo)->GetFocusFlg);
+    EXPECT_TRUE(designState().MultiSelectFlag);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The Exif panel's title column across the layout commands: a page opened from a document (File >
+// Open, a dropped or command-line layout, a sample the easy-design wizard reads) or made new keeps
+// the titles of the loaded item set, so a picture read from the document shows its titles beside
+// its values just as a freshly placed photo does.
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "browse/exifdisplay.h"
+#include "design/containers.h"
+#include "exif/exiftexts.h"
+#include "fakeprinterbackend.h"
+#include "layout/containerops.h"
+#include "layout/designstate.h"
+#include "layout/selection.h"
+#include "mainwindow/dialogs/frmkantandesign.h"
+#include "mainwindow/designarea/drops.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "testenv.h"
+
+namespace {
+
+// The title column as one readable text, a row a line.
+std::string titleColumn(const TFrmExifDisplay* p)
+{
+    QStringList out;
+    for (int r = 0; r < p->SGrdExif->rowCount(); ++r)
+        out << p->titleCell(r);
+    return out.join(u'\n').toStdString();
+}
+
+TPhoto* firstPhoto(QWidget* base)
+{
+    const QList<TPhoto*> photos = base->findChildren<TPhoto*>();
+    return photos.isEmpty() ? nullptr : photos.first();
+}
+
+// Selects the photo frame as a click does and lets the panel show its picture.
+TImageWW* show(TFrmVelmora& w, TPhoto* photo)
+{
+    designState().CurrentCtl = photo;
+    CtlSelectOnly(photo);
+    w.DisplayExif(photo);
+    return qobject_cast<TImageWW*>(w.FrmExifDisplay1->TargetControl.data());
+}
+
+class ExifTitlesWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        ASSERT_TRUE(dir.isValid());
+        savedPicker = layoutFilePicker();
+        layoutFilePicker() = [this](QWidget*, bool, const QString&, const QString&) { return pickerAnswer; };
+        start({});
+    }
+    void TearDown() override
+    {
+        if (w) {
+            testenv::ui().answers = {MsgResult::No};
+            w->close();
+        }
+        w.reset();
+        layoutFilePicker() = savedPicker;
+    }
+    void start(const QStringList& commandLine)
+    {
+        if (w) {
+            testenv::ui().answers = {MsgResult::No};
+            w->close();
+        }
+        w.reset();
+        TFrmVelmora::Options o;
+        o.commandLine = commandLine;
+        w = std::make_unique<TFrmVelmora>(std::move(o));
+        w->resize(1400, 900);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_FALSE(w->StartFailed);
+        testenv::ui().reset();
+    }
+    // A photo without Exif data (the reader leaves its maker group empty), placed in a new frame.
+    TImageWW* placePlainPhoto()
+    {
+        const QString file = dir.filePath(QStringLiteral("plain.jpg"));
+        if (!QFileInfo::exists(file)) {
+            QImage img(64, 48, QImage::Format_RGB32);
+            img.fill(QColor(120, 160, 200));
+            EXPECT_TRUE(img.save(file, "JPEG"));
+        }
+        TPhoto* photo = PhotoCtlNew(w->DesignCtl, 20, 20, designElementHandlers());
+        if (!photo)
+            return nullptr;
+        EXPECT_GE(LoadPhotoImage(photo, {file}, 0), 0);
+        return show(*w, photo);
+    }
+
+    QTemporaryDir dir;
+    LayoutFilePicker savedPicker;
+    QString pickerAnswer;
+    FakePrinterBackend printer;
+    ScopedPrinterBackend scoped{&printer};
+    std::unique_ptr<TFrmVelmora> w;
+};
+
+TEST_F(ExifTitlesWindowTest, PicturesReadFromADocumentShowTheTitleColumn)
+{
+    TFrmExifDisplay* panel = w->FrmExifDisplay1;
+    const std::string startTitles = titleColumn(panel);
+    const int fileRow = panel->GetExifKoumokuPos(QStringLiteral("FILENM"));
+    ASSERT_NE(fileRow, 999);
+    const QString fileTitle = ReadExifTitleText(QStringLiteral("TITLE"), QStringLiteral("FILENM"));
+    ASSERT_FALSE(fileTitle.isEmpty());
+    ASSERT_EQ(panel->titleCell(fileRow), fileTitle);
+
+    // A freshly placed photo shows the titles.
+    TImageWW* placed = placePlainPhoto();
+    ASSERT_TRUE(placed);
+    ASSERT_TRUE(placed->ImageExif.MakerGroup.isEmpty());
+    EXPECT_EQ(titleColumn(panel), startTitles);
+
+    pickerAnswer = dir.filePath(QStringLiteral("plain.cp2"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    const QString doc = pickerAnswer;
+
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } cases[] = {
+        {"File > Open", [&] { pickerAnswer = doc; ControlsRead(*w); }},
+        {"a dropped layout", [&] { ASSERT_TRUE(w->openLayoutHandler); w->openLayoutHandler(doc); }},
+        {"a sample the wizard reads",
+         [&] {
+             ASSERT_TRUE(w->sampleLayoutReadHandler) << "the wizard's page build reads nothing";
+             EXPECT_TRUE(w->sampleLayoutReadHandler(doc));
+             EXPECT_TRUE(designState().DocModified);
+         }},
+        {"the command line", [&] { start({doc}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        designState().DocModified = false;
+        c.open();
+        ASSERT_TRUE(w);
+        panel = w->FrmExifDisplay1;
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        TPhoto* photo = firstPhoto(w->DesignCtl);
+        ASSERT_TRUE(photo);
+        TImageWW* pic = show(*w, photo);
+        ASSERT_TRUE(pic) << "the panel shows no picture";
+        // The picture carries the standard titles; the panel shows the loaded set's titles with its values.
+        EXPECT_EQ(pic->ImageExifTitle.FILENM, fileTitle);
+        EXPECT_EQ(titleColumn(panel), startTitles);
+        EXPECT_EQ(panel->titleCell(fileRow), fileTitle);
+        EXPECT_EQ(panel->valueCell(fileRow), QStringLiteral("plain.jpg"));
+    }
+
+    // File > New empties the values only; a photo placed afterwards shows its titles too.
+    ControlsAddNew(*w);
+    EXPECT_EQ(titleColumn(panel), startTitles);
+    EXPECT_EQ(panel->valueCell(fileRow), QString());
+    EXPECT_FALSE(panel->TargetControl);
+    ASSERT_TRUE(placePlainPhoto());
+    EXPECT_EQ(titleColumn(panel), startTitles);
+}
+
+// The easy-design wizard at work in the window: its printer button asks for the page setup, its page
+// build reads the chosen sample and selects the frames it brought, and a picture of that page shows
+// its titles.
+TEST_F(ExifTitlesWindowTest, TheWizardBuildsItsPageFromTheChosenSample)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    TFrmExifDisplay* panel = w->FrmExifDisplay1;
+    const std::string startTitles = titleColumn(panel);
+    QString chosen;
+    bool driven = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        auto* wizard = w->findChild<TFrmKantanDesign*>();
+        if (!wizard)
+            return;
+        wizard->SelectSlot(1);
+        chosen = wizard->SelectedPath;
+        wizard->NextClick();
+        wizard->SetPrinterClick();
+        EXPECT_TRUE(wizard->PrinterSetFlg);
+        wizard->NextClick();
+        wizard->PageBuildClick();
+        driven = true;
+    });
+    w->KantanDesign();
+    ASSERT_TRUE(driven) << "the wizard did not open";
+    ASSERT_TRUE(QFileInfo::exists(chosen)) << chosen.toStdString();
+    EXPECT_EQ(testenv::ui().pageSetupDialogs, 1);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_TRUE(designState().DocModified);
+    EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+    TPhoto* photo = firstPhoto(w->DesignCtl);
+    ASSERT_TRUE(photo) << "the page was not built";
+    EXPECT_TRUE(photo->GetFocusFlg) << "the frames the wizard brought are not selected";
+    TImageWW* pic = show(*w, photo);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(titleColumn(panel), startTitles);
+    const int fileRow = panel->GetExifKoumokuPos(QStringLiteral("FILENM"));
+    ASSERT_NE(fileRow, 999);
+    EXPECT_EQ(panel->valueCell(fileRow), QFileInfo(pic->FileName).fileName());
+    EXPECT_FALSE(panel->valueCell(fileRow).isEmpty());
+}
+
+} // namespace

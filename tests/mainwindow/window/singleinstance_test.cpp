@@ -1,0 +1,130 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalSocket>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "mainwindow/window/singleinstance.h"
+#include "testenv.h"
+
+namespace {
+
+// The helper half of the tests below runs in a second process: this same test program started with
+// a filter and VELMORA_SI_ROLE set.
+QProcess* startHelper(const QString& role, const QString& folder, const QStringList& args = {})
+{
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_SI_ROLE"), role);
+    env.insert(QStringLiteral("VELMORA_SI_FOLDER"), folder);
+    env.insert(QStringLiteral("VELMORA_SI_ARGS"), args.join(u'\n'));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceHelper.*")});
+    return p;
+}
+
+TEST(SingleInstanceHelper, Run)
+{
+    const QString role = qEnvironmentVariable("VELMORA_SI_ROLE");
+    if (role.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of the single-instance tests";
+    SingleInstance si(qEnvironmentVariable("VELMORA_SI_FOLDER"));
+    if (role == QLatin1String("second")) {
+        ASSERT_FALSE(si.tryBecomePrimary());
+        ASSERT_TRUE(si.sendToPrimary(qEnvironmentVariable("VELMORA_SI_ARGS").split(u'\n', Qt::SkipEmptyParts)));
+    } else if (role == QLatin1String("crash")) {
+        ASSERT_TRUE(si.tryBecomePrimary());
+        ::_exit(3);  // ends without releasing the lock or the socket
+    }
+}
+
+TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirst)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.tryBecomePrimary());
+    QSignalSpy spy(&first, &SingleInstance::argumentsReceived);
+    std::unique_ptr<QProcess> second(startHelper(QStringLiteral("second"), dir.path(),
+                                                 {QStringLiteral("/p/a.jpg"), QStringLiteral("relative.cp2")}));
+    ASSERT_TRUE(spy.wait(60000));
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QStringList got = spy.at(0).at(0).toStringList();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0], QStringLiteral("/p/a.jpg"));
+    EXPECT_TRUE(QFileInfo(got[1]).isAbsolute());  // made absolute against the second start's folder
+    EXPECT_TRUE(got[1].endsWith(QStringLiteral("/relative.cp2")));
+}
+
+TEST(SingleInstance, ALockLeftByAKilledProcessIsTakenOver)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<QProcess> crashed(startHelper(QStringLiteral("crash"), dir.path()));
+    ASSERT_TRUE(crashed->waitForFinished(60000));
+    EXPECT_EQ(crashed->exitCode(), 3);
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("velmora.lock"))));
+    SingleInstance next(dir.path());
+    EXPECT_TRUE(next.tryBecomePrimary());
+    // Its socket works although the dead one's file was left behind.
+    SingleInstance other(dir.path());
+    EXPECT_FALSE(other.tryBecomePrimary());
+}
+
+TEST(SingleInstance, MalformedMessagesAreIgnored)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.tryBecomePrimary());
+    QSignalSpy spy(&first, &SingleInstance::argumentsReceived);
+    QLocalSocket s;
+    s.connectToServer(first.socketPath());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    s.write(QByteArray(64, '\xFF'));
+    s.flush();
+    EXPECT_FALSE(spy.wait(500));
+}
+
+TEST(SingleInstance, TheProgramEndsAtOnceWhenAnInstanceRuns)
+{
+    const QString bin = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
+    if (!QFileInfo::exists(bin))
+        GTEST_SKIP() << "the Velmora program is not built";
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* sub : {"config", "data", "runtime", "home"})
+        QDir().mkpath(home.filePath(QLatin1String(sub)));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(bin, {});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    const QString sock = home.filePath(QStringLiteral("runtime/velmora/velmora.sock"));
+    for (int i = 0; i < 600 && !QFileInfo::exists(sock); ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFileInfo::exists(sock));
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(bin, {QStringLiteral("/nowhere/x.jpg")});
+    EXPECT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(30000);
+}
+
+} // namespace
