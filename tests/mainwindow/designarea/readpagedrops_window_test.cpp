@@ -154,7 +154,7 @@ protected:
         ds().DocModified = false;
         const auto m = fileDrag({path});
         dropOnWindow(paperPoint(QPoint(30, 30)), m.get());
-        ASSERT_EQ(ds().LayoutFilePath, path);
+        ASSERT_EQ(ds().LayoutFilePath.toStdString(), path.toStdString());
     }
     QList<TPhoto*> photosOnPaper() const { return w->DesignCtl->findChildren<TPhoto*>(Qt::FindDirectChildrenOnly); }
     QString panelValue(const char* key) const
@@ -188,11 +188,11 @@ protected:
         EXPECT_EQ(photosOnPaper().size(), photosBefore) << "the photo became a new photo frame";
         auto* pic = qobject_cast<TImageWW*>(cellPicture(container, komaNo));
         ASSERT_TRUE(pic);
-        EXPECT_EQ(pic->FileName, file);
+        EXPECT_EQ(pic->FileName.toStdString(), file.toStdString());
         EXPECT_NE(pic->hImage, 0u);
         EXPECT_TRUE(pic->ImageExif.M_MODEL.contains(QLatin1String(model))) << pic->ImageExif.M_MODEL.toStdString();
         EXPECT_EQ(w->FrmExifDisplay1->TargetControl.data(), pic);
-        EXPECT_EQ(panelValue("M_MODEL"), pic->ImageExif.M_MODEL);
+        EXPECT_EQ(panelValue("M_MODEL").toStdString(), pic->ImageExif.M_MODEL.toStdString());
         EXPECT_TRUE(panelValue("FILENM").contains(QFileInfo(file).fileName())) << panelValue("FILENM").toStdString();
     }
 
@@ -290,8 +290,8 @@ TEST_F(ReadPageDropTest, PhotosDroppedOnCellsOfOpenedAndPastedContainersFillTheC
         EXPECT_EQ(ds().CurrentCtl.data(), container);
     }
     // The picture that was on show kept its own record.
-    EXPECT_EQ(shown->ImageExif.M_MODEL, shownRecord.M_MODEL);
-    EXPECT_EQ(shown->ImageExif.FILENM, shownRecord.FILENM);
+    EXPECT_EQ(shown->ImageExif.M_MODEL.toStdString(), shownRecord.M_MODEL.toStdString());
+    EXPECT_EQ(shown->ImageExif.FILENM.toStdString(), shownRecord.FILENM.toStdString());
 
     // Pasted copies of each container take drops the same way.
     for (auto kind : {0, 1, 2}) {
@@ -359,15 +359,15 @@ TEST_F(ReadPageDropTest, SelectedContainersSideBySideTakeThePhotosThatAreLeft)
         ASSERT_TRUE(dropOnCell(dropCell(a, 1), m.get()));
 
         for (int k = 1; k < cells; ++k)
-            EXPECT_EQ(qobject_cast<TImageWW*>(cellPicture(a, k))->FileName, files[k - 1]) << k;
+            EXPECT_EQ(qobject_cast<TImageWW*>(cellPicture(a, k))->FileName.toStdString(), files[k - 1].toStdString()) << k;
         auto* pPic = qobject_cast<TImageWW*>(cellPicture(p, 0));
         auto* b0 = qobject_cast<TImageWW*>(cellPicture(b, 0));
         auto* b1 = qobject_cast<TImageWW*>(cellPicture(b, 1));
         ASSERT_TRUE(pPic && b0 && b1);
         if (c.destinationSelected) {
-            EXPECT_EQ(pPic->FileName, files[cells - 1]);
+            EXPECT_EQ(pPic->FileName.toStdString(), files[cells - 1].toStdString());
             EXPECT_EQ(p->pos(), photoAt) << "the photo frame keeps its place";
-            EXPECT_EQ(b0->FileName, files[cells]);
+            EXPECT_EQ(b0->FileName.toStdString(), files[cells].toStdString());
         } else {
             EXPECT_TRUE(pPic->FileName.isEmpty());
             EXPECT_TRUE(b0->FileName.isEmpty());
@@ -386,43 +386,59 @@ TEST_F(ReadPageDropTest, SelectedContainersSideBySideTakeThePhotosThatAreLeft)
 
 // Every shipped sample, as the wizard builds it: a photo dragged onto the first cell of each
 // container fills that cell.
-class WizardPageDropTest : public ReadPageDropTest, public ::testing::WithParamInterface<QString> {};
+class WizardPageDropTest : public ReadPageDropTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(WizardPageDropTest, PhotosDroppedOnEachContainerFillItsCell)
 {
     ASSERT_TRUE(w->sampleLayoutReadHandler);
-    ASSERT_TRUE(w->sampleLayoutReadHandler(GetSampleLayoutFolder() + GetParam()));
-    QObjectList containers;
-    for (QObject* c : w->DesignCtl->findChildren<QWidget*>())
-        if (qobject_cast<TMlImageWW*>(c) || qobject_cast<TContactWW*>(c) || qobject_cast<TPhoto*>(c))
-            containers << c;
-    ASSERT_FALSE(containers.isEmpty());
+    const QString sample = QString::fromStdString(GetParam());
+    ASSERT_TRUE(w->sampleLayoutReadHandler(GetSampleLayoutFolder() + sample));
     int n = 0;
-    for (QObject* container : containers) {
-        SCOPED_TRACE(container->objectName().toStdString());
-        QWidget* cell = dropCell(container, 0);
-        ASSERT_TRUE(cell);
-        const QByteArray model = "Wizard-" + QByteArray::number(n + 1);
-        const QString file = photo(model.constData(), QColor::fromHsv(25 * n, 160, 220));
-        const int before = int(photosOnPaper().size());
-        const auto m = stripDrag({file});
-        // A cell hidden by the page's own elements (a text over it) is left out.
-        if (!dropOnCell(cell, m.get()))
-            continue;
-        ++n;
-        expectFilled(container, 0, file, model.constData(), before);
-    }
-    EXPECT_GT(n, 0) << "no container cell could be reached";
+    // Drops a new photo on the first cell of every container of the page.
+    auto dropOnEach = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        QObjectList containers;
+        for (QObject* c : w->DesignCtl->findChildren<QWidget*>())
+            if (qobject_cast<TMlImageWW*>(c) || qobject_cast<TContactWW*>(c) || qobject_cast<TPhoto*>(c))
+                containers << c;
+        ASSERT_FALSE(containers.isEmpty());
+        int reached = 0;
+        for (QObject* container : containers) {
+            SCOPED_TRACE(container->objectName().toStdString());
+            QWidget* cell = dropCell(container, 0);
+            ASSERT_TRUE(cell);
+            const QByteArray model = "Wizard-" + QByteArray::number(n + 1);
+            const QString file = photo(model.constData(), QColor::fromHsv(25 * (n % 14), 160, 220));
+            const int before = int(photosOnPaper().size());
+            const auto m = stripDrag({file});
+            // A cell hidden by the page's own elements (a text over it) is left out.
+            if (!dropOnCell(cell, m.get()))
+                continue;
+            ++n;
+            ++reached;
+            expectFilled(container, 0, file, model.constData(), before);
+        }
+        EXPECT_GT(reached, 0) << "no container cell could be reached";
+    };
+    dropOnEach("the page as the wizard built it");
+    // The same page saved and opened again.
+    QString written, error;
+    ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(sample), &written, &error)) << error.toStdString();
+    openByDrop(written);
+    dropOnEach("the page saved and opened again");
 }
 
-QStringList shippedSamples()
+std::vector<std::string> shippedSamples()
 {
-    return QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name);
+    std::vector<std::string> out;
+    for (const QString& f : QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name))
+        out.push_back(f.toStdString());
+    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, WizardPageDropTest, ::testing::ValuesIn(shippedSamples()),
-                         [](const ::testing::TestParamInfo<QString>& i) {
-                             return QFileInfo(i.param).completeBaseName().toStdString();
+                         [](const ::testing::TestParamInfo<std::string>& i) {
+                             return QFileInfo(QString::fromStdString(i.param)).completeBaseName().toStdString();
                          });
 
 TEST_F(ReadPageDropTest, DropsNewAndOpenEndTrimmingAndShowTheModeInForce)
@@ -469,7 +485,7 @@ TEST_F(ReadPageDropTest, DropsNewAndOpenEndTrimmingAndShowTheModeInForce)
         {"a layout named on the command line", false,
          [&] {
              w->runCommandLine({written});
-             ASSERT_EQ(ds().LayoutFilePath, written);
+             ASSERT_EQ(ds().LayoutFilePath.toStdString(), written.toStdString());
          }},
     };
     for (const auto& c : cases) {
