@@ -148,10 +148,12 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << action;
         a->trigger();
     }
-    // Opens a layout document the way the file manager drops one on the window.
+    // Opens a layout document the way the file manager drops one on the window; a question about
+    // saving the page first is answered No.
     void openByDrop(const QString& path)
     {
         ds().DocModified = false;
+        testenv::ui().answers = {MsgResult::No};
         const auto m = fileDrag({path});
         dropOnWindow(paperPoint(QPoint(30, 30)), m.get());
         ASSERT_EQ(ds().LayoutFilePath.toStdString(), path.toStdString());
@@ -420,6 +422,9 @@ TEST_P(WizardPageDropTest, PhotosDroppedOnEachContainerFillItsCell)
         }
         EXPECT_GT(reached, 0) << "no container cell could be reached";
     };
+    // The wizard leaves the page's containers selected.
+    ASSERT_TRUE(w->containersSelectAllHandler);
+    w->containersSelectAllHandler();
     dropOnEach("the page as the wizard built it");
     // The same page saved and opened again.
     QString written, error;
