@@ -443,14 +443,14 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
     const DragInfo d = dragInfoOf(e->mimeData());
     const QPoint at = e->position().toPoint();
     e->acceptProposedAction();
+    // The panel's edits are kept; a drop works in the plain selection mode, and its button shows it.
     TFrmVelmora* w = mainWindow();
-    if (w)
+    if (w) {
         w->SaveExif();
-    // A drop works in the plain selection mode, and its button shows it.
-    if (w)
         w->SetSelectModeBtn(0);
-    else
+    } else {
         ds().SelectMode = 0;
+    }
     ds().DropTargetCtl = nullptr;
     QWidget* parent = windowedOf(sender);
     const bool exifTool = d.source == DropSource::ExifLabel ||
