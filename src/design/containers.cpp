@@ -6,6 +6,7 @@
 
 #include "common/libprint.h"
 #include "common/settings.h"
+#include "platform/gditext.h"
 #include "platform/vclmath.h"
 
 namespace {
@@ -13,13 +14,9 @@ namespace {
 int rnd(double x) { return vcl::roundInt(x); }
 
 // Text placed by its top-left corner, as the platform's text output does.
-void textAt(QPainter& p, const QFont& f, int x, int y, const QString& s)
-{
-    p.setFont(f);
-    p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), s);
-}
+void textAt(QPainter& p, const GdiText& f, int x, int y, const QString& s) { f.draw(p, x, y, s); }
 
-int textWidth(const QFont& f, const QString& s) { return QFontMetrics(f).horizontalAdvance(s); }
+int textWidth(const GdiText& f, const QString& s) { return f.width(s); }
 
 } // namespace
 
@@ -150,22 +147,30 @@ void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi
         }
     }
 
-    // The markings.
+    // The markings, in fonts asked for by their character cell (ascent and descent together), so
+    // that the whole height of the face, whichever face it is, is what is measured. A cell never
+    // reaches past the perforations: where the margin between a row's edge and the perforation row
+    // is smaller than the cell (small films at high resolutions), the cell takes that margin.
     QString face = ReadContactFontName();
     if (face.isEmpty())
         face = sheet->FontName;
-    QFont numFont(face);
-    numFont.setBold(true);
-    numFont.setPixelSize(std::max(1, rnd(0.8 * g.b)));
-    QFont nameFont(face);
-    nameFont.setBold(true);
-    nameFont.setPixelSize(std::max(1, rnd(0.8 * 0.8 * g.b)));
-    p.setPen(sheet->FontColor.toQColor());
+    const int topMargin = b08;                             // film edge to the upper perforations
+    const int bottomMargin = (y1 - y0) - (lowTop + bb);    // lower perforations to the film edge
+    const int margin = std::min(topMargin, bottomMargin);
+    const int numInset = MmToPixels(res, 0.1), nameInset = MmToPixels(res, 0.3);
+    GdiFont numSpec;
+    numSpec.face = face;
+    numSpec.bold = true;
+    numSpec.color = sheet->FontColor;
+    numSpec.height = std::max(1, std::min(rnd(0.8 * g.b), margin - numInset));
+    GdiFont nameSpec = numSpec;
+    nameSpec.height = std::max(1, std::min(rnd(0.8 * 0.8 * g.b), margin - nameInset));
+    const GdiText numFont(numSpec), nameFont(nameSpec);
     p.setBackgroundMode(Qt::TransparentMode);
-    const int numTop = y0 + MmToPixels(res, 0.1);
-    const int nameTop = y0 + MmToPixels(res, 0.3);
-    const int numBottom = y1 - QFontMetrics(numFont).height() - MmToPixels(res, 0.1);
-    const int nameBottom = y1 - QFontMetrics(nameFont).height() - MmToPixels(res, 0.3);
+    const int numTop = y0 + numInset;
+    const int nameTop = y0 + nameInset;
+    const int numBottom = y1 - numFont.height() - numInset;
+    const int nameBottom = y1 - nameFont.height() - nameInset;
     const int mode = sheet->InjiMode;
     if (sheet->KomaKankaku) {
         const cgeo::PerforationNumbers nums =
