@@ -12,6 +12,8 @@ void writeCalendar(const QObject* el, SectionWriter& w, WriteContext&)
     const auto* c = qobject_cast<const TImageNW*>(el);
     if (!c)
         return;
+    if (c->CtlNo >= 100 && c->CtlNo < 300)
+        w.writeInt("KomaNo", c->KomaNo);
     if (c->CBoxType != 0) {
         w.writeInt("BoxControlType", c->CBoxType);
         w.writeInt("LineWidth", c->PenWidth);

@@ -36,6 +36,8 @@ void writeLine(const QObject* el, SectionWriter& w, WriteContext&)
     w.writeColor("LineColor", line->LineColor);
     w.writeInt("PenStyle", line->PenStyle);
     w.writeString("ImageCtlNM", line->ImageCtlName);
+    if (line->CtlNo >= 100 && line->CtlNo < 300)
+        w.writeInt("KomaNo", line->KomaNo);
 }
 
 QObject* readLine(SectionReader& r, QWidget* parent, ReadContext& ctx)

@@ -53,6 +53,9 @@ struct Writer {
             w.writeBool("Shadow", d->Shadow);
             if (k && k->writeKeys)
                 k->writeKeys(c, w, ctx);
+            // Pictures advance the progress in their own keys; containers and labels here.
+            if (ctx.progress && (isContainerKind(d->CtlNo) || isLabelKind(d->CtlNo)))
+                ctx.progress(1);
             if (c->isWidgetType())
                 writeChildren(c);
         }
@@ -277,8 +280,12 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
         if (k->name == QLatin1String("picture"))
             if (auto* cell = qobject_cast<TMlKomaBaseWW*>(parent); cell && cell->KomaImage)
                 parent = cell->KomaImage;
-        if (QObject* el = k->create(r, parent, ctx))
+        if (QObject* el = k->create(r, parent, ctx)) {
             ctx.byName.insert(el->objectName(), el);
+            const int kind = ctlNoOf(el);
+            if (ctx.progress && (isContainerKind(kind) || isLabelKind(kind)))
+                ctx.progress(1);
+        }
     }
     for (const KindSpec& k : registry().kinds())
         if (k.pageRead)
