@@ -36,28 +36,52 @@ IniStore::IniStore(const QString& keyPath)
 
 bool IniStore::read(const QString& section, const QString& name, QString* value) const
 {
-    IniFile ini(m_file);
+    IniFile ini(m_file, kMaxStoreBytes);
     if (!ini.ok() || !ini.valueExists(section, name))
         return false;
     *value = ini.readString(section, name);
     return true;
 }
 
+bool IniStore::readable() const
+{
+    return IniFile(m_file, kMaxStoreBytes).status() != IniFile::Status::ReadError;
+}
+
 bool IniStore::valueExists(const QString& section, const QString& name) const
 {
-    IniFile ini(m_file);
+    IniFile ini(m_file, kMaxStoreBytes);
     return ini.ok() && ini.valueExists(section, name);
 }
 
 QStringList IniStore::valueNames(const QString& section) const
 {
-    IniFile ini(m_file);
+    IniFile ini(m_file, kMaxStoreBytes);
     return ini.ok() ? ini.readSection(section) : QStringList();
+}
+
+namespace {
+bool g_writeFailed = false;
+
+bool saved(const IniFile& ini, const QString& file)
+{
+    const bool ok = ini.saveAs(file);
+    if (!ok)
+        g_writeFailed = true;
+    return ok;
+}
+} // namespace
+
+bool IniStore::takeWriteFailure()
+{
+    const bool failed = g_writeFailed;
+    g_writeFailed = false;
+    return failed;
 }
 
 static bool openForWrite(const QString& file, IniFile* ini)
 {
-    *ini = IniFile(file);
+    *ini = IniFile(file, IniStore::kMaxStoreBytes);
     if (ini->status() == IniFile::Status::ReadError)
         return false;  // never overwrite a store that could not be read
     if (ini->status() == IniFile::Status::Missing) {
@@ -79,7 +103,7 @@ bool IniStore::writeMany(const QString& section, const QList<QPair<QString, QStr
         return false;
     for (const auto& [n, v] : values)
         ini.writeString(section, n, v);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }
 
 bool IniStore::deleteValue(const QString& section, const QString& name) const
@@ -88,7 +112,7 @@ bool IniStore::deleteValue(const QString& section, const QString& name) const
     if (!openForWrite(m_file, &ini))
         return false;
     ini.deleteKey(section, name);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }
 
 bool IniStore::replaceValues(const QString& section, const QList<QPair<QString, QString>>& values,
@@ -101,7 +125,7 @@ bool IniStore::replaceValues(const QString& section, const QList<QPair<QString, 
         ini.deleteKey(section, n);
     for (const auto& [n, v] : values)
         ini.writeString(section, n, v);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }
 
 bool IniStore::eraseSection(const QString& section) const
@@ -110,5 +134,5 @@ bool IniStore::eraseSection(const QString& section) const
     if (!openForWrite(m_file, &ini))
         return false;
     ini.eraseSection(section);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }

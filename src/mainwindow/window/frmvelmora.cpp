@@ -1,5 +1,7 @@
 #include "mainwindow/commands/texttools.h"
 #include "mainwindow/window/frmvelmora.h"
+
+#include "platform/inistore.h"
 #include "mainwindow/designarea/commandstate.h"
 #include "mainwindow/designarea/exifglue.h"
 
@@ -483,6 +485,9 @@ void TFrmVelmora::FormDestroy()
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->StoreAtClose = !StartFailed;
     FrmExifDisplay1->Close(data);
+    // Settings that could not be stored (a full disk) kept their previous file; say so once.
+    if (IniStore::takeWriteFailure())
+        showError(captions::kWriteError);
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;
