@@ -238,11 +238,6 @@ void ctlSetHint(QObject* o, const QString& hint);
 // The element's top-left corner converted into the coordinates of another widget.
 QPoint ctlMapTo(const QObject* o, const QWidget* target);
 
-// How deep elements may stand inside one another (the design base's children are at depth 1). The
-// program's own pages are a few levels deep; a layout document with deeper nesting is refused when
-// read, and every walker over the elements stops descending below this depth.
-inline constexpr int kMaxElementDepth = 64;
-
 // The children of a control: windowless ones in their order, then windowed ones in stacking order.
 QObjectList designChildren(const QObject* control);
 // The topmost visible windowless element of host under the point, or nullptr.
@@ -356,9 +351,9 @@ void FreeCtlsByName(QObject* root, const QStringList& names);
 // The selection walker: visits the children of start, applies f to each T whose GetFocusFlg is set,
 // then descends into every windowed child.
 template <class T, class F>
-void forEachSelected(QObject* start, F&& f, int depth = 1)
+void forEachSelected(QObject* start, F&& f)
 {
-    if (!start || depth > kMaxElementDepth)
+    if (!start)
         return;
     const QObjectList kids = designChildren(start);
     for (QObject* c : kids) {
@@ -366,7 +361,7 @@ void forEachSelected(QObject* start, F&& f, int depth = 1)
         if (auto* t = dynamic_cast<T*>(c); t && t->GetFocusFlg)
             f(t);
         if (guard && guard->isWidgetType())
-            forEachSelected<T>(guard.data(), f, depth + 1);
+            forEachSelected<T>(guard.data(), f);
     }
 }
 

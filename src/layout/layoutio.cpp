@@ -9,6 +9,7 @@
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "design/designcontrol.h"
+#include "design/elementdepth.h"
 #include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/selection.h"

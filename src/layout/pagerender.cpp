@@ -6,6 +6,7 @@
 
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
+#include "design/elementdepth.h"
 #include "layout/designstate.h"
 #include "platform/vclmath.h"
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "design/elementdepth.h"
 #include "layout/designstate.h"
 #include "platform/vclmath.h"
 

@@ -31,8 +31,17 @@ QString quoteIfNeeded(const QString& v)
 }
 } // namespace
 
-IniFile::IniFile(const QString& path, qint64 maxBytes) : m_path(path)
+namespace {
+// Largest text file read.
+constexpr qint64 kMaxIniBytes = 64 * 1024 * 1024;
+} // namespace
+
+// Only a regular file of at most kMaxIniBytes is read: a FIFO, a device or a larger file is a
+// ReadError and is never waited on, and so is a file of binary bytes (NUL) that is not UTF-16 with
+// its byte-order mark.
+IniFile::IniFile(const QString& path) : m_path(path)
 {
+    const qint64 maxBytes = kMaxIniBytes;
     const QFileInfo fi(path);
     if (!fi.exists()) {
         m_status = Status::Missing;
@@ -74,6 +83,7 @@ IniFile IniFile::fromText(const QString& text)
 
 QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8)
 {
+    // UTF-16 by its byte-order mark (a text saved by a Windows editor).
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);

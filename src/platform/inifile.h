@@ -16,16 +16,12 @@ public:
     enum class Status { Ok, Missing, ReadError };
 
     IniFile() = default;
-    // Reads the file when it exists; status() tells how that went. Only a regular file of at most
-    // maxBytes is read (a FIFO, a device or a larger file is a ReadError and is never waited on),
-    // and so is a file of binary bytes (NUL) that is not UTF-16 with its byte-order mark.
-    explicit IniFile(const QString& path, qint64 maxBytes = kMaxFileBytes);
-    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    // Reads the file when it exists; status() tells how that went.
+    explicit IniFile(const QString& path);
 
     // Parses INI text held in memory (no file behind it; updateFile() then fails).
     static IniFile fromText(const QString& text);
-    // Decodes file bytes: UTF-16 with its byte-order mark, UTF-8 (a BOM is skipped) or, when not
-    // valid UTF-8, CP932.
+    // Decodes file bytes: UTF-8 (a BOM is skipped) or, when not valid UTF-8, CP932.
     static QString decodeText(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
     const QString& path() const { return m_path; }

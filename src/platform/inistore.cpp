@@ -3,7 +3,21 @@
 #include "platform/inifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+
+namespace {
+// Reads the store file into *ini. False when it exists but cannot be read as a store: larger than
+// a store can be, no regular file, or not text.
+bool load(const QString& file, IniFile* ini)
+{
+    const QFileInfo fi(file);
+    if (fi.isFile() && fi.size() > IniStore::kMaxStoreBytes)
+        return false;
+    *ini = IniFile(file);
+    return ini->status() != IniFile::Status::ReadError;
+}
+} // namespace
 
 QString IniStore::storeFolder()
 {
@@ -36,8 +50,8 @@ IniStore::IniStore(const QString& keyPath)
 
 bool IniStore::read(const QString& section, const QString& name, QString* value) const
 {
-    IniFile ini(m_file, kMaxStoreBytes);
-    if (!ini.ok() || !ini.valueExists(section, name))
+    IniFile ini;
+    if (!load(m_file, &ini) || !ini.ok() || !ini.valueExists(section, name))
         return false;
     *value = ini.readString(section, name);
     return true;
@@ -45,19 +59,20 @@ bool IniStore::read(const QString& section, const QString& name, QString* value)
 
 bool IniStore::readable() const
 {
-    return IniFile(m_file, kMaxStoreBytes).status() != IniFile::Status::ReadError;
+    IniFile ini;
+    return load(m_file, &ini);
 }
 
 bool IniStore::valueExists(const QString& section, const QString& name) const
 {
-    IniFile ini(m_file, kMaxStoreBytes);
-    return ini.ok() && ini.valueExists(section, name);
+    IniFile ini;
+    return load(m_file, &ini) && ini.ok() && ini.valueExists(section, name);
 }
 
 QStringList IniStore::valueNames(const QString& section) const
 {
-    IniFile ini(m_file, kMaxStoreBytes);
-    return ini.ok() ? ini.readSection(section) : QStringList();
+    IniFile ini;
+    return load(m_file, &ini) && ini.ok() ? ini.readSection(section) : QStringList();
 }
 
 namespace {
@@ -81,8 +96,7 @@ bool IniStore::takeWriteFailure()
 
 static bool openForWrite(const QString& file, IniFile* ini)
 {
-    *ini = IniFile(file, IniStore::kMaxStoreBytes);
-    if (ini->status() == IniFile::Status::ReadError)
+    if (!load(file, ini))
         return false;  // never overwrite a store that could not be read
     if (ini->status() == IniFile::Status::Missing) {
         QDir().mkpath(IniStore::storeFolder());
