@@ -69,8 +69,21 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
     out->ours = ours;
     bool utf8Whole = true;
     if (!ours) {
+        // Piece by piece, so that the test never holds a second copy of a large text.
+        // Pieces end before a character's first byte (a run of more continuation bytes than a
+        // character has is an error wherever the piece ends).
         QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString whole = probe.decode(bytes);  // decoding happens on conversion
+        constexpr qsizetype kPiece = 64 * 1024;
+        for (qsizetype at = 0; at < bytes.size() && !probe.hasError();) {
+            qsizetype end = std::min(at + kPiece, bytes.size());
+            for (int back = 0; back < 3 && end < bytes.size() && end > at + 1 &&
+                               (static_cast<std::uint8_t>(bytes[end]) & 0xC0) == 0x80;
+                 ++back)
+                --end;
+            const QString piece = probe.decode(QByteArrayView(bytes).sliced(at, end - at));
+            Q_UNUSED(piece);
+            at = end;
+        }
         utf8Whole = !probe.hasError();
     }
     auto decode = [&](QByteArrayView raw) -> QString {

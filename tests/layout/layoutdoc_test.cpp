@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStringEncoder>
@@ -14,6 +15,7 @@
 #include "common/libprint.h"
 #include "designarea_fixture.h"
 #include "design/elementdepth.h"
+#include "design/labelcontrol.h"
 #include "hostiledocs.h"
 #include "layout/layoutdoc.h"
 #include "layout/containerops.h"
