@@ -155,12 +155,14 @@ TEST(SaveFile, SettingsStoreThatIsNoSmallTextFileIsNeitherWaitedOnNorOverwritten
         EXPECT_EQ(store.readable(), c.readable) << c.what;
         QString v;
         EXPECT_EQ(store.read(QStringLiteral("Env"), QStringLiteral("Scale"), &v), c.value != nullptr) << c.what;
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(v, QLatin1String(c.value)) << c.what;
+        }
         // A store that could not be read is never written over.
         EXPECT_EQ(store.write(QStringLiteral("Env"), QStringLiteral("Scale"), QStringLiteral("50")), c.readable) << c.what;
-        if (!c.readable && made.isFile() && !made.isSymLink())
+        if (!c.readable && made.isFile() && !made.isSymLink()) {
             EXPECT_EQ(QFileInfo(path).size(), sizeBefore) << c.what;
+        }
         QFile::remove(path);
         QDir(path).removeRecursively();
     }

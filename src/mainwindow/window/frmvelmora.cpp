@@ -469,29 +469,25 @@ bool TFrmVelmora::FormClose()
 void TFrmVelmora::FormDestroy()
 {
     const QString data = captions::dataFolder();
-    bool told = false;  // a write error was shown already
+    // On a full disk every setting fails alike: the window says so once for all of its own
+    // (the Exif panel tells of its own file itself); every file keeps its previous contents.
+    bool writeFailed = false;
     if (!StartFailed) {
         ::SaveWindowPlacement(this, PlacementKind::MainWindow);
-        if (!Fram_LenDB1->WriteLensDB()) {
-            showError(captions::kWriteError);
-            told = true;
-        }
+        writeFailed = !Fram_LenDB1->WriteLensDB();
         if (auto* t = comp<QSpinBox>(QStringLiteral("UpDwnTitle_W")))
             ::WriteExifTitleWidth(t->value());
         if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
             ::WriteExifKoumokuWidth(x->value());
         mwenv::WrightKavideskScale(designState().DesignZoom);
-        if (auto* cp = findChild<CalendarPage*>(); cp && !cp->formDestroy()) {
-            showError(captions::kWriteError);
-            told = true;
-        }
+        if (auto* cp = findChild<CalendarPage*>(); cp && !cp->formDestroy())
+            writeFailed = true;
     }
     CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->StoreAtClose = !StartFailed;
     FrmExifDisplay1->Close(data);
-    // Settings that could not be stored (a full disk) kept their previous file; say so once.
-    if (IniStore::takeWriteFailure() && !told)
+    if (IniStore::takeWriteFailure() || writeFailed)
         showError(captions::kWriteError);
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();

@@ -395,6 +395,15 @@ TEST_F(LayoutCommandsTest, HostileDocumentsAreRefusedBeforeAnythingIsAppliedOrOp
         {"an embedded JPEG of thousands of scans", hostile::embeddedScanBomb(real), true, {}},
     };
     const QString file = dir.filePath(QStringLiteral("hostile.cp2"));
+    // The elements of the real document itself.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(real);
+    }
+    ASSERT_TRUE(ControlsRead2(*w, file));
+    const int realElements = elementCount(w->DesignCtl);
+    ASSERT_GT(realElements, 0);
     for (const Case& c : cases) {
         QFile::remove(file);
         {
@@ -418,7 +427,7 @@ TEST_F(LayoutCommandsTest, HostileDocumentsAreRefusedBeforeAnythingIsAppliedOrOp
         } else {
             EXPECT_EQ(testenv::ui().boxes[0].text, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")))
                 << c.what;
-            EXPECT_EQ(elementCount(w->DesignCtl), 2) << c.what;
+            EXPECT_EQ(elementCount(w->DesignCtl), realElements + 1) << c.what;
             if (c.check)
                 c.check();
         }

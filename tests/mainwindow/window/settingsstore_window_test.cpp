@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsStoreWindowTest, AnExitOntoAFullDiskKeepsEverySettingAndSaysSoOnce)
+TEST_F(SettingsStoreWindowTest, AnExitOntoAFullDiskKeepsEverySettingAndSaysSo)
 {
     FullDisk disk;
     ASSERT_TRUE(disk.valid());
@@ -68,8 +68,11 @@ TEST_F(SettingsStoreWindowTest, AnExitOntoAFullDiskKeepsEverySettingAndSaysSoOnc
         testenv::ui().reset();
         EXPECT_TRUE(w->close());
         w.reset();
-        ASSERT_EQ(testenv::ui().boxes.size(), 1);
-        EXPECT_EQ(testenv::ui().boxes[0].text, captions::kWriteError);
+        QStringList texts;
+        for (const auto& b : testenv::ui().boxes)
+            texts << b.text;
+        // One box of the window for all of its settings, one of the Exif panel for its own.
+        EXPECT_EQ(texts, QStringList(2, captions::kWriteError));
         EXPECT_EQ(readFile(storePath()), old);
     }
     QString v;
@@ -136,8 +139,9 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
         const QFileInfo after(path);
         if (c.refused) {
             EXPECT_EQ(after.isFile(), made.isFile()) << c.what;
-            if (made.isFile())
+            if (made.isFile()) {
                 EXPECT_EQ(after.size(), size) << c.what;
+            }
         } else {
             // A bounded value is what goes back, never the damaged one.
             EXPECT_FALSE(readFile(path).contains("100000")) << c.what;
