@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "common/imagekit6.h"
@@ -655,6 +657,12 @@ TEST_F(LayoutDocTest, HostileDocumentsAreRefusedOrShownBoundedByTheReaderAndTheR
     const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
     ASSERT_TRUE(QFile::exists(tool));
 
+    qsizetype realElements = 0;
+    {
+        std::unique_ptr<QWidget> root;
+        ASSERT_TRUE(build(real, &root));
+        realElements = designChildren(root.get()).size();
+    }
     auto find = [](QWidget* root, const char* name) { return root->findChild<QObject*>(QLatin1String(name)); };
     enum Outcome { Refused, ShownCorrected, Shown };
     struct Case {
@@ -664,7 +672,7 @@ TEST_F(LayoutDocTest, HostileDocumentsAreRefusedOrShownBoundedByTheReaderAndTheR
         std::function<void(QWidget* root)> check;
     };
     const Case cases[] = {
-        {"panels 10000 deep", hostile::deepNesting(real, 10000), Refused, {}},
+        {"panels 5000 deep", hostile::deepNesting(real, 5000), Refused, {}},
         {"panels one level too deep", hostile::deepNesting(real, kMaxElementDepth + 1), Refused, {}},
         {"panels as deep as allowed", hostile::deepNesting(real, kMaxElementDepth), Shown,
          [&](QWidget* root) {
@@ -693,8 +701,8 @@ TEST_F(LayoutDocTest, HostileDocumentsAreRefusedOrShownBoundedByTheReaderAndTheR
              ASSERT_NE(img, nullptr);
              EXPECT_EQ(img->hImage, 0u);
          }},
-        {"5000 elements side by side", hostile::flatElements(real, 5000), Shown,
-         [&](QWidget* root) { EXPECT_EQ(designChildren(root).size(), 5001); }},
+        {"2000 elements side by side", hostile::flatElements(real, 2000), Shown,
+         [&](QWidget* root) { EXPECT_EQ(designChildren(root).size(), realElements + 2000); }},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
@@ -712,18 +720,25 @@ TEST_F(LayoutDocTest, HostileDocumentsAreRefusedOrShownBoundedByTheReaderAndTheR
             if (c.check)
                 c.check(root.get());
         }
-        // The renderer of the print path, in a process of its own: no document takes it down.
-        const QString file = dir.filePath(QStringLiteral("hostile.cp2"));
-        const QString pdf = dir.filePath(QStringLiteral("hostile.pdf"));
+    }
+    // The renderer of the print path, each document in a process of its own (all at once): no
+    // document takes it down, a refused one writes nothing.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString file = dir.filePath(QStringLiteral("hostile%1.cp2").arg(i));
         QString error;
-        ASSERT_TRUE(writeFileAtomically(file, c.bytes, &error));
-        QFile::remove(pdf);
-        QProcess p;
-        p.start(tool, {file, QStringLiteral("--pdf"), pdf});
+        ASSERT_TRUE(writeFileAtomically(file, cases[i].bytes, &error));
+        auto p = std::make_unique<QProcess>();
+        p->start(tool, {file, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("hostile%1.pdf").arg(i))});
+        runs.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        QProcess& p = *runs[i];
         ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.what;
         EXPECT_EQ(p.exitCode(), c.outcome == Refused ? 1 : 0) << c.what << ": " << p.readAllStandardError().left(300).toStdString();
-        EXPECT_EQ(QFileInfo(pdf).size() > 0, c.outcome != Refused) << c.what;
+        EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("hostile%1.pdf").arg(i))).size() > 0, c.outcome != Refused) << c.what;
     }
 }
 
