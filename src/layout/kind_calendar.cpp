@@ -95,6 +95,7 @@ VELMORA_LAYOUT_KIND(calendar)
     KindSpec k;
     k.name = QStringLiteral("calendar");
     k.codes = {3, 7, 153, 157, 253, 257, 353, 357};
+    k.windowed = false;
     k.oldClassNames = {QStringLiteral("TImageNW")};
     k.writeKeys = writeCalendar;
     k.create = readCalendar;

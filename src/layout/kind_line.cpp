@@ -82,6 +82,7 @@ VELMORA_LAYOUT_KIND(line)
     KindSpec k;
     k.name = QStringLiteral("line");
     k.codes = {4, 5, 154, 155, 254, 255, 354, 355};
+    k.windowed = false;
     k.oldClassNames = {QStringLiteral("TLineNW")};
     k.writeKeys = writeLine;
     k.storedRect = storedLineRect;
