@@ -114,8 +114,9 @@ TEST(PrintPictureSize, DecodedPictureCoversTheLoadSize)
             ASSERT_TRUE(img.save(path, "JPG"));
         }
         const int longSide = PrintPictureDecodeLongSide(c.photo, c.load);
-        if (c.load == c.photo)
+        if (c.load == c.photo) {
             EXPECT_EQ(longSide, 0);
+        }
         const uint32_t h = ImageKitProcs.IKFileLoad(QFile::encodeName(path).constData(), longSide, 0, 0, 0, nullptr,
                                                     nullptr, nullptr);
         ASSERT_NE(h, 0u);

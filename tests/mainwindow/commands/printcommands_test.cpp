@@ -267,8 +267,9 @@ TEST_F(PrintCommandsTest, PrinterSetupFromTheMenuChoosesPrinterPaperOrientationA
                 clickIn(*dlg, dlg->RBtnTate, true);
             if (c.borderless)
                 clickIn(*dlg, dlg->CBoxFuchi, true);
-            if (c.portrait)
+            if (c.portrait) {
                 EXPECT_TRUE(dlg->RBtnTate->isChecked());
+            }
             EXPECT_EQ(dlg->CBoxFuchi->isChecked(), c.borderless);
             clickIn(*dlg, c.ok ? dlg->PnlOK : dlg->PnlCancel);
             return dlg->result() == QDialog::Accepted;
@@ -281,8 +282,9 @@ TEST_F(PrintCommandsTest, PrinterSetupFromTheMenuChoosesPrinterPaperOrientationA
         EXPECT_EQ(b.orientation(), orientation);
         EXPECT_EQ(b.printingOffset(), c.offset);
         ASSERT_EQ(testenv::ui().boxes.size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(testenv::ui().boxes.first().text, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
+        }
         if (c.ok) {
             // The window's paper follows: a borderless page is printable to the sheet's edges.
             EXPECT_EQ(w->CurrentPaper.borderless, c.offset.isNull());
@@ -335,8 +337,9 @@ TEST_F(PrintCommandsTest, ReopenedLayoutPrintsBorderlessAsItWasSetUp)
         EXPECT_EQ(printerBackend().printingOffset(), c.offset);
         EXPECT_EQ(w->CurrentPaper.borderless, c.offset.isNull());
         ASSERT_EQ(testenv::ui().boxes.size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(testenv::ui().boxes.first().text, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
+        }
         designState().DocModified = false;
     }
 }
