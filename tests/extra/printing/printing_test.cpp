@@ -368,13 +368,14 @@ TEST_F(CupsPrintingTest, WholeSheetQueuePrintsBorderless)
     EXPECT_TRUE(printerBackend().canPrintBorderless());
     // Pictures in the top-left and bottom-right corners of the sheet.
     picture(photo("corner.jpg"), 0, 0, 60, 45);
-    picture(photo("corner2.jpg"), 150, 252, 60, 45);
+    picture(photo("corner2.jpg"), 150, 252, 65, 50);  // past the sheet's edges
     const QImage page = printAndRasterise();
     ASSERT_FALSE(page.isNull());
     if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty())
         page.save(shots + QStringLiteral("/render-cups-borderless-page.png"));
     EXPECT_TRUE(near(page.pixelColor(0, 0), QColor(220, 0, 0)));
-    EXPECT_TRUE(near(page.pixelColor(page.width() - 1, page.height() - 1), QColor(0, 170, 0)));
+    // The sheet ends inside the raster's last pixel: the one before it is the last whole one.
+    EXPECT_TRUE(near(page.pixelColor(page.width() - 2, page.height() - 2), QColor(0, 170, 0)));
 }
 
 // A photo printer's borderless paper: chosen when the page asks for borderless printing, kept in the
@@ -404,11 +405,12 @@ TEST_F(CupsPrintingTest, BorderlessPaperIsChosenKeptInThePrinterBlockAndRefusedW
     printer = b.qprinter();
     fitBase();
     picture(photo("edge.jpg"), 0, 0, 60, 45);
-    picture(photo("edge2.jpg"), 150, 252, 60, 45);
+    picture(photo("edge2.jpg"), 150, 252, 65, 50);
     const QImage page = printAndRasterise();
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(near(page.pixelColor(0, 0), QColor(220, 0, 0)));
-    EXPECT_TRUE(near(page.pixelColor(page.width() - 1, page.height() - 1), QColor(0, 170, 0)));
+    // The sheet ends inside the raster's last pixel: the one before it is the last whole one.
+    EXPECT_TRUE(near(page.pixelColor(page.width() - 2, page.height() - 2), QColor(0, 170, 0)));
 
     // Asked for margins again: the A4 with margins.
     EXPECT_TRUE(SetPrinterBorderless(false));

@@ -310,7 +310,6 @@ TEST_F(PrintCommandsTest, ReopenedLayoutPrintsBorderlessAsItWasSetUp)
     ASSERT_TRUE(SetPrinterBorderless(true));
     ASSERT_TRUE(GetPrinterPaper(w->CurrentPaper));
     w->SetPaper(true);
-    panel(w->DesignCtl, QRect(0, 0, 60, 40), TColor(0x00FF00));
     const QString path = dir.filePath(QStringLiteral("fuchinashi.cp2"));
     QString saved, error;
     ASSERT_TRUE(SaveLayoutTo(*w, path, &saved, &error)) << error.toStdString();
@@ -333,7 +332,8 @@ TEST_F(PrintCommandsTest, ReopenedLayoutPrintsBorderlessAsItWasSetUp)
         ASSERT_TRUE(printerBackend().selectPrinter(photo.name));
         EXPECT_EQ(printerBackend().printingOffset(), QPoint(100, 100));
         testenv::ui().reset();
-        ASSERT_TRUE(ControlsRead2(*w, saved));
+        ASSERT_TRUE(ControlsRead2(*w, saved))
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
         EXPECT_EQ(printerBackend().printingOffset(), c.offset);
         EXPECT_EQ(w->CurrentPaper.borderless, c.offset.isNull());
         ASSERT_EQ(testenv::ui().boxes.size(), c.messages);
