@@ -138,6 +138,7 @@ protected:
         ASSERT_TRUE(b.setPageSize(QPageSize(QPageSize::A4)));
         printer = b.qprinter();
         ASSERT_NE(printer, nullptr);
+        setBaseColor(Qt::white);
         fitBase();
     }
     void fitBase()
