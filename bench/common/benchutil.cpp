@@ -27,14 +27,15 @@ constexpr unsigned kW = 6000, kH = 4000;
 // The rows of the test photo (apart from the setjmp frame, whose locals must not change).
 void writeRows(j_compress_ptr c, unsigned seed, unsigned shift)
 {
-    std::vector<JSAMPLE> row(kW * 3);
+    const unsigned w = c->image_width, h = c->image_height;
+    std::vector<JSAMPLE> row(w * 3);
     while (c->next_scanline < c->image_height) {
         const unsigned y = c->next_scanline;
-        for (unsigned x = 0; x < kW; ++x) {
+        for (unsigned x = 0; x < w; ++x) {
             seed = seed * 1103515245u + 12345u;
             const unsigned noise = (seed >> 16) & 15;
-            row[x * 3] = static_cast<JSAMPLE>(((x + shift) * 255 / kW + noise) & 255);
-            row[x * 3 + 1] = static_cast<JSAMPLE>((y * 255 / kH + noise) & 255);
+            row[x * 3] = static_cast<JSAMPLE>(((x + shift) * 255 / w + noise) & 255);
+            row[x * 3 + 1] = static_cast<JSAMPLE>((y * 255 / h + noise) & 255);
             row[x * 3 + 2] = static_cast<JSAMPLE>((((x + shift) ^ y) >> 4) & 255);
         }
         JSAMPROW r = row.data();
@@ -44,7 +45,7 @@ void writeRows(j_compress_ptr c, unsigned seed, unsigned shift)
 
 // Encodes the test photo into the destination that setDest installs; false on a libjpeg error.
 template <class SetDest>
-bool encodeTestPhoto(unsigned seed, unsigned shift, SetDest setDest)
+bool encodeTestPhoto(unsigned seed, unsigned shift, SetDest setDest, bool portrait = false)
 {
     jpeg_compress_struct c{};
     ErrorMgr err{};
@@ -56,8 +57,8 @@ bool encodeTestPhoto(unsigned seed, unsigned shift, SetDest setDest)
     }
     jpeg_create_compress(&c);
     setDest(&c);
-    c.image_width = kW;
-    c.image_height = kH;
+    c.image_width = portrait ? kH : kW;
+    c.image_height = portrait ? kW : kH;
     c.input_components = 3;
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
@@ -77,12 +78,12 @@ MsgResult QuietUi::messageBox(MsgKind, const QString& text, const QString&, MsgB
     return MsgResult::Cancel;
 }
 
-bool writeTestPhoto(const QString& path, unsigned seed, unsigned shift)
+bool writeTestPhoto(const QString& path, unsigned seed, unsigned shift, bool portrait)
 {
     FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!f)
         return false;
-    const bool ok = encodeTestPhoto(seed, shift, [f](j_compress_ptr c) { jpeg_stdio_dest(c, f); });
+    const bool ok = encodeTestPhoto(seed, shift, [f](j_compress_ptr c) { jpeg_stdio_dest(c, f); }, portrait);
     return std::fclose(f) == 0 && ok;
 }
 

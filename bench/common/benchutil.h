@@ -22,7 +22,8 @@ public:
 
 // A 6000 x 4000 test photo at quality 90, encoded row by row (the picture is never whole in memory):
 // gradients with noise from seed, the horizontal gradient moved by shift so that photos differ.
-bool writeTestPhoto(const QString& path, unsigned seed = 12345, unsigned shift = 0);
+// portrait: 4000 x 6000 instead.
+bool writeTestPhoto(const QString& path, unsigned seed = 12345, unsigned shift = 0, bool portrait = false);
 QByteArray testPhotoBytes(unsigned seed = 12345, unsigned shift = 0);
 
 // libjpeg-turbo alone: decodes at the smallest DCT scale whose long side is not below need.

@@ -1,6 +1,7 @@
-// Prints an A4 page holding 20 pictures from 24-megapixel JPEGs at 360 dpi to a PDF file, and
-// compares the time with a sequential libjpeg-turbo decode of the same 20 files at the DCT scale the
-// page renderer uses for them. Prints both times, their ratio (target: at most 1.5) and the peak
+// Prints an A4 page holding 20 pictures from 24-megapixel JPEGs at 360 dpi to a PDF file (landscape
+// photos, portrait photos in portrait frames and landscape photos turned a quarter into portrait
+// frames), and compares the time with a sequential libjpeg-turbo decode of the same 20 files at the
+// DCT scale the page renderer uses for them. Prints both times, their ratio (target: at most 1.5) and the peak
 // memory of the print.
 //
 //   bench_print              (the 20 test photos are written first, into a temporary folder)
@@ -41,16 +42,20 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     constexpr int kPictures = 20;
     QStringList photos;
+    // Every third picture is a portrait photo, every third from the second on a turned landscape one.
+    auto portraitPhoto = [](int i) { return i % 3 == 1; };
+    auto turnedPhoto = [](int i) { return i % 3 == 2; };
     for (int i = 0; i < kPictures; ++i) {
         const QString p = tmp.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        if (!bench::writeTestPhoto(p, 1000 + i, (1000 + i) * 37)) {
+        if (!bench::writeTestPhoto(p, 1000 + i, (1000 + i) * 37, portraitPhoto(i))) {
             std::fprintf(stderr, "could not write the test photos\n");
             return 2;
         }
         photos << p;
     }
 
-    // An A4 page at 100 % (96 dpi design): 4 columns x 5 rows of 45 x 30 mm pictures.
+    // An A4 page at 100 % (96 dpi design): 4 columns x 5 rows of 45 x 30 mm pictures, 30 x 45 mm for
+    // the portrait and turned ones. The long side of each is 45 mm.
     LibFormDesignInit();
     DesignState& ds = designState();
     ds.ScreenPpi = 96;
@@ -68,10 +73,13 @@ int main(int argc, char** argv)
         img->FileName = photos[i];
         img->LeftMiri = 8 + (i % 4) * 50;
         img->TopMiri = 10 + (i / 4) * 55;
-        img->WidthMiri = kWmm;
-        img->HeightMiri = kHmm;
-        img->setGeometry(MmToPixels(96, img->LeftMiri), MmToPixels(96, img->TopMiri), MmToPixels(96, kWmm),
-                         MmToPixels(96, kHmm));
+        const bool upright = portraitPhoto(i) || turnedPhoto(i);
+        img->WidthMiri = upright ? kHmm : kWmm;
+        img->HeightMiri = upright ? kWmm : kHmm;
+        if (turnedPhoto(i))
+            img->Rotate = 9000;
+        img->setGeometry(MmToPixels(96, img->LeftMiri), MmToPixels(96, img->TopMiri), MmToPixels(96, img->WidthMiri),
+                         MmToPixels(96, img->HeightMiri));
     }
     const int need = MmToPixels(360, kWmm);
 

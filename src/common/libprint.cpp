@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "platform/printerbackend.h"
+#include "platform/uiservices.h"
 #include "platform/vclmath.h"
 
 #include <QFont>
@@ -99,6 +100,14 @@ bool PrinterIsBorderless()
     return off.x() <= 2 && off.y() <= 2;
 }
 
+bool SetPrinterBorderless(bool on)
+{
+    if (printerBackend().setBorderless(on))
+        return true;
+    ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
+    return false;
+}
+
 bool PrinterExists(const QString& name)
 {
     return !name.isEmpty() && printerBackend().printerNames().contains(name, Qt::CaseSensitive);
@@ -180,6 +189,9 @@ constexpr quint32 kFieldPaperSize = 0x2;
 constexpr quint32 kFieldPaperLength = 0x4;
 constexpr quint32 kFieldPaperWidth = 0x8;
 constexpr quint32 kFieldPrintQuality = 0x400;
+// Ours: the 16-bit number at kBorderlessAt says the page was set up to print borderless.
+constexpr quint32 kFieldBorderless = 0x10000000;
+constexpr int kBorderlessAt = 60;
 
 void put16(QByteArray& b, int at, int v)
 {
@@ -228,7 +240,7 @@ QByteArray GetPrinterDevMode()
     put16(block, 34, 0);
     put16(block, 36, DevModeBlockSize);
     put16(block, 38, 0);
-    quint32 fields = kFieldOrientation | kFieldPaperSize | kFieldPrintQuality;
+    quint32 fields = kFieldOrientation | kFieldPaperSize | kFieldPrintQuality | kFieldBorderless;
     if (rec.paperSize == PaperSizeUser)
         fields |= kFieldPaperLength | kFieldPaperWidth;
     put32(block, 40, fields);
@@ -240,6 +252,7 @@ QByteArray GetPrinterDevMode()
     put16(block, 54, 1);    // copies
     put16(block, 56, 0);    // paper source: the printer's own choice
     put16(block, 58, clamp16(b.resolution()));
+    put16(block, kBorderlessAt, rec.borderless ? 1 : 0);
     return block;
 }
 
@@ -252,8 +265,10 @@ QString DevModeDeviceName(const QByteArray& block)
     return QString::fromUtf8(end < 0 ? raw : raw.left(end));
 }
 
-bool SetPrinterDevMode(const QByteArray& block)
+bool SetPrinterDevMode(const QByteArray& block, bool* borderlessRefused)
 {
+    if (borderlessRefused)
+        *borderlessRefused = false;
     if (block.size() < 52)
         return false;
     const int size = static_cast<quint16>(get16s(block, 36));
@@ -280,5 +295,10 @@ bool SetPrinterDevMode(const QByteArray& block)
                                                                          : QPageLayout::Portrait);
     if (page.isValid())
         ok = b.setPageSize(page) && ok;
+    if ((fields & kFieldBorderless) && size >= kBorderlessAt + 2) {
+        const bool wanted = get16s(block, kBorderlessAt) != 0;
+        if (!b.setBorderless(wanted) && borderlessRefused)
+            *borderlessRefused = true;
+    }
     return ok;
 }

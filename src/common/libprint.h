@@ -54,6 +54,10 @@ QPageSize PageSizeFromPaperCode(int code, int lengthTenthMm = 0, int widthTenthM
 // ---- The current printer ----
 // True when the printing offset of the current printer is at most 2 device pixels on both axes.
 bool PrinterIsBorderless();
+// Asks the current printer to print borderless or with its margins (PrinterBackend::setBorderless).
+// When borderless was asked and the printer cannot, the user is told once (message E078) and the
+// printer keeps its margins; false then.
+bool SetPrinterBorderless(bool on);
 // True when a printer of exactly that name is installed.
 bool PrinterExists(const QString& name);
 // Makes the system's default printer current with fresh settings and landscape orientation and
@@ -64,7 +68,7 @@ QString SelectDefaultPrinter();
 // message to show.
 bool GetPrinterPaper(TPrinterRec& rec, QString* error = nullptr);
 // Applies rec's orientation and paper size (and, for code 256, its length and width) to the current
-// printer. False when there is no printer (*error holds the message to show) or the printer refused
+// printer; its borderless flag is not applied (SetPrinterBorderless does that). False when there is no printer (*error holds the message to show) or the printer refused
 // the paper (*error stays empty).
 bool SetPrinterPaper(const TPrinterRec& rec, QString* error = nullptr);
 
@@ -72,12 +76,14 @@ bool SetPrinterPaper(const TPrinterRec& rec, QString* error = nullptr);
 // Little-endian, DevModeBlockSize bytes: the printer's name (UTF-8, at most 31 bytes, zero-padded to
 // 32), then version, driver version, the block's size, extra bytes (0), the field mask, and the
 // orientation, paper size code, paper length and width (0.1 mm), scale, copies, paper source and
-// resolution as 16-bit numbers.
+// resolution as 16-bit numbers, then whether the page prints borderless (16 bits, marked in the field
+// mask with bit 28; blocks without the mark leave the printer's borderless setting as it is).
 inline constexpr int DevModeBlockSize = 68;
 // The current printer's block; empty when there is no printer with settings.
 QByteArray GetPrinterDevMode();
 // The printer name a block holds; empty when the block is too short.
 QString DevModeDeviceName(const QByteArray& block);
-// Makes the block's printer current (when it is installed) and applies its orientation and paper.
-// False, with nothing changed, when the block is damaged or its printer is not installed.
-bool SetPrinterDevMode(const QByteArray& block);
+// Makes the block's printer current (when it is installed) and applies its orientation, paper and
+// borderless setting. False, with nothing changed, when the block is damaged or its printer is not
+// installed. *borderlessRefused: the block asks for borderless printing and the printer cannot.
+bool SetPrinterDevMode(const QByteArray& block, bool* borderlessRefused = nullptr);

@@ -42,6 +42,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"F_KAVIDESK", 41, 41, false},
     {"FrmKantanDesign", 120, 121, false},
     {"FrmVelmora", 108, 109, false},
+    {"LibPrint", 78, 78, false},
 };
 
 // A failed read shows "ReadError" once per outermost accessor or builder call: a builder that reads

@@ -2,8 +2,9 @@
 //
 // On the screen, in the preview and in exports a picture draws the display copy it holds, stretched
 // into its rectangle. For the printer every picture is read again from its file, brought to the
-// element's width at 360 dpi on its longer side (the JPEG decoded at the DCT scale just above that),
-// turned and mirrored as the element shows it, sharpened once, and drawn in 0.1 mm units. The files
+// print size (360 dpi over both printed sides, never more than the photo has: layout/printsize.h;
+// the JPEG decoded at the DCT scale just above that), turned and mirrored as the element shows it,
+// sharpened once, and drawn in 0.1 mm units. The files
 // are read on worker threads (all cores) while the job is prepared, before it starts, so that a
 // picture that cannot be read stops the job before anything reaches the printer (a job handed to the
 // print system cannot be taken back); the drawing stays on the calling thread, and each printed
@@ -28,12 +29,11 @@
 #include "design/designcontrol.h"
 #include "layout/designstate.h"
 #include "layout/pictureload.h"
+#include "layout/printsize.h"
 #include "layout/renderkinds.h"
 #include "platform/vclmath.h"
 
 namespace {
-
-constexpr int kPrintPictureDpi = 360;
 
 void freeImage(uint32_t& h)
 {
@@ -45,7 +45,8 @@ void freeImage(uint32_t& h)
 // What a worker made of one picture file.
 struct PrintedPicture {
     QString file;
-    int longSide = 0;
+    QSize printed;  // the element's rectangle on the printer, as shown
+    int dpi = 0;     // the printer's resolution
     int rotate = 0;
     bool turnX = false, turnY = false;
     // Results (guarded by the prefetcher's mutex until done).
@@ -62,7 +63,15 @@ uint32_t preparePrintImage(const PrintedPicture& job)
     if (!QFileInfo(job.file).isFile())
         return 0;
     const QByteArray path = QFile::encodeName(job.file);
-    uint32_t loaded = ImageKitProcs.IKFileLoad(path.constData(), job.longSide, 0, 0, 0, nullptr, nullptr, nullptr);
+    IKFILEINFO file{};
+    if (!ImageKitProcs.IKFileType(path.constData(), 0, &file) || file.width <= 0 || file.height <= 0)
+        return 0;
+    const QSize photo(file.width, file.height);
+    const QSize fit = PrintPictureLoadSize(photo, job.printed, job.dpi, job.rotate);
+    if (fit.isEmpty())
+        return 0;
+    uint32_t loaded = ImageKitProcs.IKFileLoad(path.constData(), PrintPictureDecodeLongSide(photo, fit), 0, 0, 0,
+                                               nullptr, nullptr, nullptr);
     if (!loaded)
         return 0;
     IKIMAGEINFO info{};
@@ -70,12 +79,6 @@ uint32_t preparePrintImage(const PrintedPicture& job)
         freeImage(loaded);
         return 0;
     }
-    // Longer side = longSide, the other in proportion (enlarged or reduced).
-    QSize fit;
-    if (info.width >= info.height)
-        fit = QSize(job.longSide, std::max(1, vcl::roundInt(static_cast<double>(info.height) * job.longSide / info.width)));
-    else
-        fit = QSize(std::max(1, vcl::roundInt(static_cast<double>(info.width) * job.longSide / info.height)), job.longSide);
     uint32_t current = loaded;
     if (fit != QSize(info.width, info.height)) {
         IKIMAGEREC src{current, 0}, dst{0, 0};
@@ -231,7 +234,7 @@ std::shared_ptr<Prefetcher> prefetcherOf(RenderJob* job, bool create)
 
 bool isPicture(const QObject* e) { return qobject_cast<const TImageWW*>(e) != nullptr; }
 
-void preparePicture(QObject* e, int, const RenderTarget& t)
+void preparePicture(QObject* e, int dpi, const RenderTarget& t)
 {
     const auto* img = static_cast<const TImageWW*>(e);
     if (!t.printing || img->FileName.isEmpty() || !t.job)
@@ -243,7 +246,8 @@ void preparePicture(QObject* e, int, const RenderTarget& t)
     }
     PrintedPicture p;
     p.file = img->FileName;
-    p.longSide = std::max(1, MmToPixels(kPrintPictureDpi, img->WidthMiri));
+    p.printed = t.rect.size();
+    p.dpi = dpi;
     p.rotate = img->Rotate;
     p.turnX = img->TurnX;
     p.turnY = img->TurnY;
@@ -295,7 +299,8 @@ bool drawPicture(QPainter& p, QObject* e, int dpi, const RenderTarget& t)
             return failPrint(t);
         PrintedPicture job;
         job.file = fileName;
-        job.longSide = std::max(1, MmToPixels(kPrintPictureDpi, img->WidthMiri));
+        job.printed = r.size();
+        job.dpi = dpi;
         job.rotate = img->Rotate;
         job.turnX = img->TurnX;
         job.turnY = img->TurnY;

@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -41,8 +42,10 @@ public:
         if (name.isEmpty() || !printerNames().contains(name))
             return false;
         m_current = name;
-        if (!m_printers.count(name))
+        if (!m_printers.count(name)) {
             m_printers[name] = makePrinter(name);
+            fitMargins();
+        }
         return true;
     }
 
@@ -51,6 +54,8 @@ public:
         if (m_current.isEmpty())
             return false;
         m_printers[m_current] = makePrinter(m_current);
+        m_borderless.erase(m_current);
+        fitMargins();
         return true;
     }
 
@@ -86,8 +91,7 @@ public:
             return false;
         if (!p->setPageSize(size))
             return false;
-        if (m_current == pdfPrinterName())
-            p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        fitMargins();
         return true;
     }
 
@@ -100,7 +104,35 @@ public:
     bool setOrientation(QPageLayout::Orientation o) override
     {
         QPrinter* p = current();
-        return p && p->setPageOrientation(o);
+        if (!p || !p->setPageOrientation(o))
+            return false;
+        fitMargins();
+        return true;
+    }
+
+    bool canPrintBorderless() const override
+    {
+        const QPrinter* p = current();
+        if (!p)
+            return false;
+        if (m_current == pdfPrinterName() || wholeSheet(p->pageLayout(), p->resolution()))
+            return true;
+        return borderlessForm(p).isValid();
+    }
+
+    bool borderless() const override
+    {
+        const auto it = m_borderless.find(m_current);
+        return it != m_borderless.end() && it->second && canPrintBorderless();
+    }
+
+    bool setBorderless(bool on) override
+    {
+        if (!current())
+            return !on;
+        m_borderless[m_current] = on;
+        fitMargins();
+        return !on || canPrintBorderless();
     }
 
     int resolution() const override
@@ -130,6 +162,79 @@ public:
     QPrinter* qprinter() override { return current(); }
 
 private:
+    // True when the layout's unprintable edges are at most 2 device pixels wide.
+    static bool wholeSheet(const QPageLayout& layout, int dpi)
+    {
+        QPageLayout l = layout;
+        l.setMode(QPageLayout::StandardMode);
+        l.setMargins(l.minimumMargins());
+        const QMargins m = l.marginsPixels(dpi);
+        return m.left() <= 2 && m.top() <= 2 && m.right() <= 2 && m.bottom() <= 2;
+    }
+
+    static bool sameSheet(const QPageSize& a, const QPageSize& b)
+    {
+        const QSizeF x = a.size(QPageSize::Point), y = b.size(QPageSize::Point);
+        return std::abs(x.width() - y.width()) < 1.5 && std::abs(x.height() - y.height()) < 1.5;
+    }
+
+    // The printer's unprintable edges at a paper size, through a scratch copy of its layout.
+    static bool wholeSheetAt(const QPrinter* p, const QPageSize& size)
+    {
+        QPrinter probe(QPrinterInfo::printerInfo(p->printerName()), QPrinter::HighResolution);
+        probe.setPageOrientation(p->pageLayout().orientation());
+        return probe.setPageSize(size) && wholeSheet(probe.pageLayout(), probe.resolution());
+    }
+
+    // Another paper size of the current printer with the current sheet's dimensions whose printable
+    // area is the whole sheet; invalid when there is none.
+    QPageSize borderlessForm(const QPrinter* p) const
+    {
+        const QPageSize now = p->pageLayout().pageSize();
+        for (const QPageSize& s : QPrinterInfo::printerInfo(m_current).supportedPageSizes())
+            if (s.key() != now.key() && sameSheet(s, now) && wholeSheetAt(p, s))
+                return s;
+        return {};
+    }
+
+    // A paper size with the current sheet's dimensions that keeps the printer's margins, when the
+    // current one is a borderless form; invalid otherwise.
+    QPageSize borderedForm(const QPrinter* p) const
+    {
+        const QPageSize now = p->pageLayout().pageSize();
+        for (const QPageSize& s : QPrinterInfo::printerInfo(m_current).supportedPageSizes())
+            if (s.key() != now.key() && sameSheet(s, now) && !wholeSheetAt(p, s))
+                return s;
+        return {};
+    }
+
+    // The current printer's margins: its unprintable edges, none when it prints borderless. (Qt's
+    // own default of 10 points would keep a band free on a printer that can print the whole sheet.)
+    void fitMargins()
+    {
+        QPrinter* p = current();
+        if (!p)
+            return;
+        p->setFullPage(false);
+        if (m_current == pdfPrinterName()) {
+            p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            return;
+        }
+        const auto want = m_borderless.find(m_current);
+        const bool on = want != m_borderless.end() && want->second;
+        const bool whole = wholeSheet(p->pageLayout(), p->resolution());
+        if (on && !whole) {
+            if (const QPageSize form = borderlessForm(p); form.isValid())
+                p->setPageSize(form);
+        } else if (!on && whole && want != m_borderless.end()) {
+            // Asked for margins on a borderless form: the same paper with margins, when there is one.
+            if (const QPageSize form = borderedForm(p); form.isValid())
+                p->setPageSize(form);
+        }
+        const QPageLayout l = p->pageLayout();
+        p->setPageMargins(l.minimumMargins(), l.units());
+    }
+
     QPrinter* current() const
     {
         const auto it = m_printers.find(m_current);
@@ -154,6 +259,8 @@ private:
 
     QString m_current;
     std::map<QString, std::unique_ptr<QPrinter>> m_printers;
+    // Whether borderless printing was asked for, by printer.
+    std::map<QString, bool> m_borderless;
 };
 
 PrinterBackend* g_installed = nullptr;

@@ -45,10 +45,23 @@ public:
     virtual int resolution() const = 0;
     // The whole sheet in device pixels.
     virtual QSize physicalPageSize() const = 0;
-    // The distance of the printable area from the sheet's top-left corner, in device pixels.
+    // The distance of the printable area from the sheet's top-left corner, in device pixels. The
+    // printable area is the sheet less the printer's unprintable edges (none when borderless).
     virtual QPoint printingOffset() const = 0;
     // The printable area's width and height in device pixels.
     virtual QSize printableSize() const = 0;
+
+    // Borderless printing: the printable area is the whole sheet. The current printer can print
+    // borderless at its current paper when the sheet has no unprintable edge or the printer offers a
+    // borderless form of that paper (a paper size of the same dimensions whose printable area is the
+    // whole sheet, as the borderless sizes of photo printers are).
+    virtual bool canPrintBorderless() const = 0;
+    // True when the current printer was asked to print borderless and can.
+    virtual bool borderless() const = 0;
+    // Asks the current printer to print borderless (on) or with its margins (off); the request stays
+    // with the printer through later paper and orientation changes. False when on was asked and the
+    // printer cannot: it then prints with its margins.
+    virtual bool setBorderless(bool on) = 0;
 
     // The paint device for a print job on the current printer, set up with the current settings;
     // nullptr when no printer is current. Owned by the backend.

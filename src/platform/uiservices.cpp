@@ -6,7 +6,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPageSetupDialog>
+#include <QDialog>
 #include <QPrintDialog>
 
 namespace {
@@ -87,13 +87,7 @@ public:
         QPrintDialog dialog(printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
-    bool pageSetupDialog(QPrinter* printer, QWidget* parent) override
-    {
-        if (!printer)
-            return false;
-        QPageSetupDialog dialog(printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
+    bool printerSetupDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
 UiServices* g_services = nullptr;
@@ -101,7 +95,7 @@ UiServices* g_services = nullptr;
 } // namespace
 
 bool UiServices::printDialog(QPrinter*, QWidget*) { return false; }
-bool UiServices::pageSetupDialog(QPrinter*, QWidget*) { return false; }
+bool UiServices::printerSetupDialog(QDialog&) { return false; }
 
 UiServices& ui()
 {

@@ -11,6 +11,7 @@
 
 #include "platform/tcolor.h"
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -34,10 +35,12 @@ public:
     // True when Shift and Ctrl are both held right now.
     virtual bool shiftAndCtrlHeld() = 0;
     virtual Qt::KeyboardModifiers keyboardModifiers() = 0;
-    // The print dialog and the printer setup dialog for printer; true when the user chose OK.
-    // Stand-ins that show nothing answer false (cancelled).
+    // The print dialog for printer; true when the user chose OK. Stand-ins that show nothing answer
+    // false (cancelled).
     virtual bool printDialog(QPrinter* printer, QWidget* parent = nullptr);
-    virtual bool pageSetupDialog(QPrinter* printer, QWidget* parent = nullptr);
+    // Runs the program's printer setup dialog modally; true when the user chose OK. Stand-ins that
+    // show nothing answer false (cancelled).
+    virtual bool printerSetupDialog(QDialog& dialog);
 };
 
 // The services in use: the Qt implementation unless a test installed its own.

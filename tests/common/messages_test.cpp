@@ -58,7 +58,7 @@ const QList<SectionCodes>& expectedCodes()
             {"CONTACT", {51}},
             {"FormDesign", range(52, 57)},
             {"LibIK5", range(59, 76)},
-            {"LibPrint", {77}},
+            {"LibPrint", {77, 78}},
             {"FileGets2", {79, 80}},
             {"FrmFileGets2", range(201, 204)},
             {"GetDir", range(81, 85)},

@@ -336,3 +336,50 @@ TEST_F(Paper, SettingsBlockCarriesPrinterAndPaper)
     fake.setNoPrinters();
     EXPECT_TRUE(GetPrinterDevMode().isEmpty());
 }
+
+// Borderless printing travels with the settings block: a block from a borderless page makes its
+// printer borderless again, or reports that the printer can no longer do it (it keeps its margins);
+// a block without the mark leaves the printer's setting as it is.
+TEST_F(Paper, SettingsBlockCarriesBorderlessPrinting)
+{
+    struct Case {
+        const char* what;
+        bool borderlessWhenSaved;
+        bool formsWhenOpened;
+        bool markCleared;   // a block written before the mark existed
+        bool borderlessAfter;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"borderless page, printer still has borderless paper", true, true, false, true, false},
+        {"borderless page, printer lost its borderless paper", true, false, false, false, true},
+        {"page with margins", false, true, false, false, false},
+        {"older block", false, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePrinterBackend::Printer photo = printer("Photo");
+        photo.borderlessForms = true;
+        fake.setPrinters({photo, printer("Office")}, "Office");
+        ASSERT_TRUE(fake.selectPrinter("Photo"));
+        ASSERT_EQ(SetPrinterBorderless(c.borderlessWhenSaved), true);
+        QByteArray block = GetPrinterDevMode();
+        ASSERT_EQ(block.size(), DevModeBlockSize);
+        if (c.markCleared)
+            block[43] = char(block[43] & ~0x10);
+
+        photo.borderlessForms = c.formsWhenOpened;
+        fake.setPrinters({photo, printer("Office")}, "Office");
+        ASSERT_TRUE(fake.selectPrinter("Photo"));
+        // An older block meets a printer that was set borderless here.
+        ASSERT_TRUE(fake.setBorderless(c.markCleared));
+        ASSERT_TRUE(fake.selectPrinter("Office"));
+        bool refused = !c.refused;
+        ASSERT_TRUE(SetPrinterDevMode(block, &refused));
+        EXPECT_EQ(fake.currentPrinterName(), "Photo");
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(PrinterIsBorderless(), c.borderlessAfter);
+        EXPECT_EQ(fake.printingOffset(), c.borderlessAfter ? QPoint(0, 0) : QPoint(100, 100));
+    }
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+}

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "designarea_fixture.h"
 #include "layout/pagerender.h"
 #include "layout/pictureload.h"
+#include "layout/printsize.h"
 #include "layout/renderkinds.h"
 #include "testenv.h"
 
@@ -48,6 +50,82 @@ TEST(RenderGeometry, ReducedSizeKeepsTheLongSide)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReducedSize(c.in, 160), c.out) << c.in.width() << "x" << c.in.height();
+}
+
+// A printed picture is read so that both of its printed sides get 360 dpi (in the file's own
+// orientation: a quarter turn lays the file's width along the printed height), never more pixels than
+// the photo has.
+TEST(PrintPictureSize, BothPrintedSidesGet360DpiForEveryTurn)
+{
+    struct Case {
+        const char* what;
+        QSize photo;
+        QSize printed;  // at 600 dpi: 2362 px = 100 mm, 1575 px = 66.7 mm
+        int rotate;
+        QSize load;
+    };
+    const Case cases[] = {
+        {"landscape photo, landscape element", {6000, 4000}, {2362, 1575}, 0, {1417, 945}},
+        {"portrait photo, portrait element", {4000, 6000}, {1575, 2362}, 0, {945, 1417}},
+        {"half turn", {4000, 6000}, {1575, 2362}, 18000, {945, 1417}},
+        {"quarter turn", {6000, 4000}, {1575, 2362}, 9000, {1417, 945}},
+        {"three quarters", {6000, 4000}, {1575, 2362}, 27000, {1417, 945}},
+        {"quarter turn back", {6000, 4000}, {1575, 2362}, -9000, {1417, 945}},
+        {"a full turn and a quarter", {6000, 4000}, {1575, 2362}, 45000, {1417, 945}},
+        {"small photo: its own pixels", {800, 600}, {2362, 1772}, 0, {800, 600}},
+        {"small photo turned", {800, 600}, {1772, 2362}, 9000, {800, 600}},
+        {"only the short side is short", {3000, 900}, {2362, 1575}, 0, {1417, 900}},
+        {"stretched element", {4000, 4000}, {2362, 1181}, 0, {1417, 709}},
+        {"one pixel", {4000, 3000}, {1, 1}, 0, {1, 1}},
+        // Any other angle: one scale, the turned picture's bounding box covering the print.
+        {"eighth turn", {1000, 1000}, {600, 600}, 4500, {255, 255}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintPictureLoadSize(c.photo, c.printed, 600, c.rotate), c.load) << c.what;
+    EXPECT_TRUE(PrintPictureLoadSize({0, 100}, {100, 100}, 600, 0).isEmpty());
+    EXPECT_TRUE(PrintPictureLoadSize({100, 100}, {0, 100}, 600, 0).isEmpty());
+    EXPECT_TRUE(PrintPictureLoadSize({100, 100}, {100, 100}, 0, 0).isEmpty());
+}
+
+// The long side handed to the decoder makes the kit's decode cover the load size on both axes.
+TEST(PrintPictureSize, DecodedPictureCoversTheLoadSize)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    QTemporaryDir dir;
+    struct Case {
+        QSize photo, load;
+    };
+    const Case cases[] = {
+        {{1600, 1200}, {400, 300}},   // a DCT scale of exactly a quarter
+        {{1600, 1200}, {401, 300}},   // one pixel more: the next scale
+        {{1200, 1600}, {300, 401}},
+        {{1600, 1200}, {401, 150}},   // stretched: the wider axis decides
+        {{1600, 1200}, {100, 1000}},  // the taller one
+        {{1601, 1203}, {567, 425}},
+        {{1600, 1200}, {1600, 1200}}, // the whole photo
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("p%1x%2.jpg").arg(c.photo.width()).arg(c.photo.height()));
+        if (!QFileInfo::exists(path)) {
+            QImage img(c.photo, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            ASSERT_TRUE(img.save(path, "JPG"));
+        }
+        const int longSide = PrintPictureDecodeLongSide(c.photo, c.load);
+        if (c.load == c.photo) {
+            EXPECT_EQ(longSide, 0);
+        }
+        const uint32_t h = ImageKitProcs.IKFileLoad(QFile::encodeName(path).constData(), longSide, 0, 0, 0, nullptr,
+                                                    nullptr, nullptr);
+        ASSERT_NE(h, 0u);
+        IKIMAGEINFO info{};
+        ASSERT_TRUE(ImageKitProcs.IKGetImageType(h, &info));
+        EXPECT_GE(info.width, c.load.width()) << c.load.width() << "x" << c.load.height();
+        EXPECT_GE(info.height, c.load.height()) << c.load.width() << "x" << c.load.height();
+        ImageKitProcs.IKFreeMemory(h);
+    }
 }
 
 // A page at 96 dpi and zoom 100 with a few elements, drawn into images at several resolutions.

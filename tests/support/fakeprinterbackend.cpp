@@ -76,6 +76,7 @@ bool FakePrinterBackend::resetSettings()
         return false;
     s->size = s->printer.startSize;
     s->orientation = s->printer.startOrientation;
+    s->borderless = false;
     return true;
 }
 
@@ -142,7 +143,8 @@ QSize FakePrinterBackend::physicalPageSize() const
 QPoint FakePrinterBackend::printingOffset() const
 {
     const State* s = cur();
-    return s ? QPoint(s->printer.marginsPx.left(), s->printer.marginsPx.top()) : QPoint();
+    const QMargins m = margins();
+    return s ? QPoint(m.left(), m.top()) : QPoint();
 }
 
 QSize FakePrinterBackend::printableSize() const
@@ -150,9 +152,38 @@ QSize FakePrinterBackend::printableSize() const
     const State* s = cur();
     if (!s)
         return QSize();
-    const QMargins& m = s->printer.marginsPx;
+    const QMargins m = margins();
     const QSize full = physicalPageSize();
     return QSize(full.width() - m.left() - m.right(), full.height() - m.top() - m.bottom());
+}
+
+QMargins FakePrinterBackend::margins() const
+{
+    const State* s = cur();
+    if (!s)
+        return {};
+    return s->borderless && s->printer.borderlessForms ? QMargins() : s->printer.marginsPx;
+}
+
+bool FakePrinterBackend::canPrintBorderless() const
+{
+    const State* s = cur();
+    return s && (s->printer.borderlessForms || s->printer.marginsPx.isNull());
+}
+
+bool FakePrinterBackend::borderless() const
+{
+    const State* s = cur();
+    return s && s->borderless && canPrintBorderless();
+}
+
+bool FakePrinterBackend::setBorderless(bool on)
+{
+    State* s = cur();
+    if (!s)
+        return !on;
+    s->borderless = on;
+    return !on || canPrintBorderless();
 }
 
 QPrinter* FakePrinterBackend::qprinter()

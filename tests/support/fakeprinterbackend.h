@@ -19,6 +19,7 @@ public:
         QPageLayout::Orientation startOrientation = QPageLayout::Portrait;
         QMargins marginsPx = QMargins(100, 100, 100, 100);  // unprintable edges in device pixels
         bool hasSettings = true;                // false: the printer's settings cannot be had
+        bool borderlessForms = false;           // offers borderless forms of its paper sizes
     };
 
     // One printer "Fake Printer" (600 dpi, A4 portrait, 100-pixel margins), which is the default.
@@ -49,6 +50,9 @@ public:
     QSize physicalPageSize() const override;
     QPoint printingOffset() const override;
     QSize printableSize() const override;
+    bool canPrintBorderless() const override;
+    bool borderless() const override;
+    bool setBorderless(bool on) override;
     // A PDF-writing QPrinter set up like the current printer (its output file is the caller's choice).
     QPrinter* qprinter() override;
 
@@ -57,7 +61,10 @@ private:
         Printer printer;
         QPageSize size;
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
+        bool borderless = false;  // asked for
     };
+    // The unprintable edges now: none on a borderless form.
+    QMargins margins() const;
     State* cur();
     const State* cur() const;
 

@@ -19,6 +19,7 @@ void RecordingUi::reset()
     printDialogs = pageSetupDialogs = 0;
     printAnswer = pageSetupAnswer = true;
     onPrintDialog = nullptr;
+    onPrinterSetup = nullptr;
 }
 
 MsgResult RecordingUi::messageBox(MsgKind kind, const QString& text, const QString& caption, MsgButtons buttons,

@@ -42,11 +42,14 @@ public:
         return (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
     }
     Qt::KeyboardModifiers keyboardModifiers() override { return modifiers; }
-    // The print and printer setup dialogs: each call is counted and answered (default OK); the
-    // optional action runs on the printer first, as a user's choices would.
+    // The print and printer setup dialogs: each call is counted and answered (default OK). The
+    // optional action of the print dialog runs on the printer first, as a user's choices would; the
+    // optional action of the printer setup gets the real dialog (not yet shown), may drive it with
+    // events, and gives the answer.
     int printDialogs = 0, pageSetupDialogs = 0;
     bool printAnswer = true, pageSetupAnswer = true;
     std::function<void(QPrinter*)> onPrintDialog;
+    std::function<bool(QDialog&)> onPrinterSetup;
     bool printDialog(QPrinter* printer, QWidget*) override
     {
         ++printDialogs;
@@ -54,11 +57,11 @@ public:
             onPrintDialog(printer);
         return printAnswer;
     }
-    bool pageSetupDialog(QPrinter* printer, QWidget*) override
+    bool printerSetupDialog(QDialog& dialog) override
     {
         ++pageSetupDialogs;
-        if (onPrintDialog)
-            onPrintDialog(printer);
+        if (onPrinterSetup)
+            return onPrinterSetup(dialog);
         return pageSetupAnswer;
     }
 };

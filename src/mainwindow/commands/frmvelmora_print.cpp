@@ -13,6 +13,7 @@
 #include "layout/pagerender.h"
 #include "layout/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/printerbackend.h"
 #include "platform/uiservices.h"
@@ -54,6 +55,10 @@ void TFrmVelmora::SBtnPrintClick()
     if (!printer || !ui().printDialog(printer, this))
         return;
     followChosenPrinter(printer);
+    // A page set up to print borderless: the printer chosen now prints it so, or says once that it
+    // cannot and prints with its margins.
+    if (CurrentPaper.borderless)
+        SetPrinterBorderless(true);
     SetPaper(true);
     FResize();
     reportOutcome(RunPrintJob(printer, ProgressBar1));
@@ -113,9 +118,14 @@ void TFrmVelmora::SBtnPrintExifClick()
 
 bool TFrmVelmora::SBtnPrinterSet()
 {
-    QPrinter* printer = printerBackend().qprinter();
-    if (!printer || !ui().pageSetupDialog(printer, this))
+    if (printerBackend().printerNames().isEmpty())
         return false;
+    TFrmPrinterSetup dialog(this);
+    if (!ui().printerSetupDialog(dialog)) {
+        dialog.Restore();
+        return false;
+    }
+    dialog.Apply();
     if (GetPrinterPaper(CurrentPaper))
         applyPaperHints();
     SetPaper(true);

@@ -168,7 +168,13 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
     bool printerTaken = false;
     if (!templateMode && !doc.printerBlock.isEmpty()) {
         if (isOwnPrinterBlock(doc.printerBlock)) {
-            printerTaken = SetPrinterDevMode(doc.printerBlock);
+            bool borderlessRefused = false;
+            printerTaken = SetPrinterDevMode(doc.printerBlock, &borderlessRefused);
+            // The page was set up borderless; this printer prints it with its margins.
+            if (borderlessRefused)
+                ui().messageBox(MsgKind::Information,
+                                ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")), QString(),
+                                MsgButtons::Ok, &w);
         } else {
             const QString name = DevModeDeviceName(doc.printerBlock);
             if (!name.isEmpty() && PrinterExists(name))

@@ -47,8 +47,10 @@ private:
     std::function<void()> m_paint;
 };
 
+// The panel shows c itself, not the background role it would take from the dark scroll area.
 void setColor(QWidget* w, const QColor& c)
 {
+    w->setBackgroundRole(QPalette::Window);
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);

@@ -105,6 +105,48 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
         m_error = QStringLiteral("cannot write the scheduler's configuration");
         return false;
     }
+    // Queue configurations left by test runs that were killed go first.
+    for (const QFileInfo& fi : QDir(QStringLiteral("/etc/cups")).entryInfoList({QStringLiteral("cups-pdf-vmtest*.conf")})) {
+        // The queues of one run are named "vmtest<process id>" and "vmtest<process id>-<name>".
+        const qint64 pid = fi.completeBaseName().mid(QStringLiteral("cups-pdf-vmtest").size()).section(u'-', 0, 0).toLongLong();
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0)
+            QFile::remove(fi.absoluteFilePath());
+    }
+    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // The scheduler ends with this process, even when the test run is killed.
+    m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_cupsd.start(QString::fromLatin1(kCupsd), {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
+                                                QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
+    if (!m_cupsd.waitForStarted(10000)) {
+        m_error = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
+        return false;
+    }
+    const QString socket = d + QStringLiteral("/cups.sock");
+    qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    QElapsedTimer t;
+    t.start();
+    QString out;
+    while (!(QFileInfo::exists(socket) && run(QString::fromLatin1(kLpstat), {QStringLiteral("-r")}, &out) &&
+             out.contains(QStringLiteral("is running")))) {
+        if (m_cupsd.state() != QProcess::Running || t.elapsed() > 20000) {
+            m_error = QStringLiteral("the scheduler did not come up: ") + QString::fromLocal8Bit(m_cupsd.readAll()) + log();
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    m_error.clear();
+    m_queue = queue;
+    return addQueue(queue, ml, mb, mr, mt);
+}
+
+bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double mr, double mt, bool borderlessA4)
+{
+    if (!m_dir) {
+        m_error = QStringLiteral("the scheduler is not running");
+        return false;
+    }
+    const QString d = m_dir->path();
+    const QByteArray dir = QFile::encodeName(d);
     // The queue's PPD: cups-pdf's own, with the margins the test asks for.
     QFile ppdIn(QString::fromLatin1(kPpd));
     if (!ppdIn.open(QIODevice::ReadOnly)) {
@@ -131,48 +173,38 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
         last = m.capturedEnd();
     }
     edited += ppd.mid(last);
-    const QString ppdPath = d + QStringLiteral("/ppd/queue.ppd");
+    if (borderlessA4) {
+        // After each A4 entry, its borderless form: the same sheet, printable to every edge.
+        const QString form = QStringLiteral("A4.Borderless/A4 Borderless");
+        const QString setSize = QStringLiteral("\"<</PageSize[595 842]/ImagingBBox null>>setpagedevice\"");
+        const QList<QPair<QString, QString>> extra = {
+            {QStringLiteral("*PageSize A4/A4:"), QStringLiteral("*PageSize ") + form + QStringLiteral(": ") + setSize},
+            {QStringLiteral("*PageRegion A4/A4:"), QStringLiteral("*PageRegion ") + form + QStringLiteral(": ") + setSize},
+            {QStringLiteral("*ImageableArea A4/A4:"), QStringLiteral("*ImageableArea ") + form + QStringLiteral(": \"0 0 595 842\"")},
+            {QStringLiteral("*PaperDimension A4/A4:"), QStringLiteral("*PaperDimension ") + form + QStringLiteral(": \"595 842\"")},
+        };
+        for (const auto& [after, line] : extra) {
+            const qsizetype at = edited.indexOf(after);
+            const qsizetype end = at < 0 ? -1 : edited.indexOf(QLatin1Char('\n'), at);
+            if (end < 0) {
+                m_error = QStringLiteral("the PPD has no line ") + after;
+                return false;
+            }
+            edited.insert(end + 1, line + QLatin1Char('\n'));
+        }
+    }
+    const QString ppdPath = d + QStringLiteral("/ppd/") + queue + QStringLiteral(".ppd");
     if (!writeText(ppdPath, edited.toLatin1())) {
         m_error = QStringLiteral("cannot write the queue's PPD");
         return false;
     }
-    // Queue configurations left by test runs that were killed go first.
-    for (const QFileInfo& fi : QDir(QStringLiteral("/etc/cups")).entryInfoList({QStringLiteral("cups-pdf-vmtest*.conf")})) {
-        const qint64 pid = fi.completeBaseName().mid(QStringLiteral("cups-pdf-vmtest").size()).toLongLong();
-        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0)
-            QFile::remove(fi.absoluteFilePath());
-    }
     // cups-pdf writes the queue's jobs into our output folder.
-    m_queue = queue;
-    m_confFile = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue);
-    if (!writeText(m_confFile, "Out " + dir + "/out\nLog " + dir + "/log\n")) {
-        m_error = QStringLiteral("cannot write ") + m_confFile;
-        m_confFile.clear();
+    const QString conf = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue);
+    if (!writeText(conf, "Out " + dir + "/out\nLog " + dir + "/log\n")) {
+        m_error = QStringLiteral("cannot write ") + conf;
         return false;
     }
-    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-    // The scheduler ends with this process, even when the test run is killed.
-    m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_cupsd.start(QString::fromLatin1(kCupsd), {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
-                                                QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
-    if (!m_cupsd.waitForStarted(10000)) {
-        m_error = QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
-        return false;
-    }
-    const QString socket = d + QStringLiteral("/cups.sock");
-    qputenv("CUPS_SERVER", QFile::encodeName(socket));
-    QElapsedTimer t;
-    t.start();
-    QString out;
-    while (!(QFileInfo::exists(socket) && run(QString::fromLatin1(kLpstat), {QStringLiteral("-r")}, &out) &&
-             out.contains(QStringLiteral("is running")))) {
-        if (m_cupsd.state() != QProcess::Running || t.elapsed() > 20000) {
-            m_error = QStringLiteral("the scheduler did not come up: ") + QString::fromLocal8Bit(m_cupsd.readAll()) + log();
-            return false;
-        }
-        QThread::msleep(100);
-    }
-    m_error.clear();
+    m_confFiles << conf;
     return run(QString::fromLatin1(kLpadmin), {QStringLiteral("-p"), queue, QStringLiteral("-v"),
                                                QStringLiteral("cups-pdf:/") + queue, QStringLiteral("-P"), ppdPath,
                                                QStringLiteral("-E")});
@@ -187,10 +219,9 @@ void CupsScheduler::stop()
             m_cupsd.waitForFinished();
         }
     }
-    if (!m_confFile.isEmpty()) {
-        QFile::remove(m_confFile);
-        m_confFile.clear();
-    }
+    for (const QString& conf : m_confFiles)
+        QFile::remove(conf);
+    m_confFiles.clear();
 }
 
 QStringList CupsScheduler::pdfs() const
@@ -207,7 +238,7 @@ QString CupsScheduler::waitForPdf(int timeoutMs, const QStringList& before)
     t.start();
     while (t.elapsed() < timeoutMs) {
         QString jobs;
-        const bool idle = run(QString::fromLatin1(kLpstat), {QStringLiteral("-o"), m_queue}, &jobs) && jobs.trimmed().isEmpty();
+        const bool idle = run(QString::fromLatin1(kLpstat), {QStringLiteral("-o")}, &jobs) && jobs.trimmed().isEmpty();
         if (idle)
             for (const QString& p : pdfs())
                 if (!before.contains(p) && QFileInfo(p).size() > 0)

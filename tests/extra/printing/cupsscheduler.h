@@ -20,12 +20,17 @@ public:
     // Starts the scheduler and adds the queue; page margins in PostScript points (left, bottom,
     // right, top) are written into the queue's PPD. False with error() saying why.
     bool start(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop);
+    // One more queue of the running scheduler, writing into the same folder. borderlessA4: the PPD
+    // also offers "A4.Borderless", an A4 sheet whose printable area is the whole sheet, the way the
+    // borderless sizes of photo printers are offered.
+    bool addQueue(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop,
+                  bool borderlessA4 = false);
     void stop();
     QString error() const { return m_error; }
     QString queue() const { return m_queue; }
     QString outputFolder() const;
 
-    // Waits until the queue has no job left and a new PDF lies in the output folder; its path, or an
+    // Waits until no queue has a job left and a new PDF lies in the output folder; its path, or an
     // empty text after timeoutMs.
     QString waitForPdf(int timeoutMs, const QStringList& before);
     QStringList pdfs() const;
@@ -38,7 +43,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_cupsd;
     QString m_queue;
-    QString m_confFile;
+    QStringList m_confFiles;
     QString m_error;
 };
 

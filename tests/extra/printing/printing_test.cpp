@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "common/imagekit6.h"
+#include "common/libprint.h"
 #include "common/messages.h"
 #include "cupsscheduler.h"
 #include "design/designcontrol.h"
@@ -25,6 +27,8 @@ namespace {
 // Margins of the queue in millimetres; right and bottom are wide enough to see where the coloured
 // fill ends.
 constexpr double kLeftMm = 10, kTopMm = 10, kRightMm = 15, kBottomMm = 15;
+// Margins of the photo printer's queue outside its borderless form.
+constexpr double kPhotoMm = 5;
 constexpr double kPt = 72.0 / 25.4;
 constexpr int kRasterDpi = 100;
 
@@ -34,9 +38,14 @@ protected:
     {
         s_cups = new CupsScheduler;
         const QString queue = QStringLiteral("vmtest%1").arg(getpid());
-        if (!s_cups->start(queue, kLeftMm * kPt, kBottomMm * kPt, kRightMm * kPt, kTopMm * kPt))
+        if (!s_cups->start(queue, kLeftMm * kPt, kBottomMm * kPt, kRightMm * kPt, kTopMm * kPt) ||
+            // A queue whose whole sheet is printable, and one whose A4 has a borderless form.
+            !s_cups->addQueue(fullQueue(), 0, 0, 0, 0) ||
+            !s_cups->addQueue(photoQueue(), kPhotoMm * kPt, kPhotoMm * kPt, kPhotoMm * kPt, kPhotoMm * kPt, true))
             s_error = s_cups->error();
     }
+    static QString fullQueue() { return QStringLiteral("vmtest%1-full").arg(getpid()); }
+    static QString photoQueue() { return QStringLiteral("vmtest%1-photo").arg(getpid()); }
     static void TearDownTestSuite()
     {
         delete s_cups;
@@ -97,12 +106,12 @@ protected:
         base->setPalette(p);
     }
     // A photo whose top-left quarter is red and the rest green.
-    QString photo(const char* name)
+    QString photo(const char* name, QSize size = QSize(800, 600))
     {
-        QImage img(800, 600, QImage::Format_RGB32);
+        QImage img(size, QImage::Format_RGB32);
         img.fill(QColor(0, 170, 0));
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < size.height() / 2; ++y)
+            for (int x = 0; x < size.width() / 2; ++x)
                 img.setPixel(x, y, qRgb(220, 0, 0));
         const QString path = dir.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(img.save(path, "JPG", 95));
@@ -119,13 +128,40 @@ protected:
         return img;
     }
 
-    // The rasterised page of the PDF the queue wrote for one job.
-    QImage printAndRasterise(PrintResult expected = PrintResult::Printed)
+    // Makes queue the current printer with its own settings on A4 portrait, and the design base its
+    // printable area.
+    void usePrinter(const QString& queue)
+    {
+        PrinterBackend& b = printerBackend();
+        ASSERT_TRUE(b.selectPrinter(queue)) << queue.toStdString();
+        ASSERT_TRUE(b.resetSettings());
+        ASSERT_TRUE(b.setPageSize(QPageSize(QPageSize::A4)));
+        printer = b.qprinter();
+        ASSERT_NE(printer, nullptr);
+        setBaseColor(Qt::white);
+        fitBase();
+    }
+    void fitBase()
+    {
+        dpi = printer->resolution();
+        const QRect paint = printer->pageLayout().paintRectPixels(dpi);
+        base->setGeometry(0, 0, paint.width() * 96 / dpi, paint.height() * 96 / dpi);
+    }
+
+    // The PDF the queue wrote for one job.
+    QString printToPdf(PrintResult expected = PrintResult::Printed)
     {
         const QStringList before = s_cups->pdfs();
         EXPECT_EQ(RunPrintJob(printer), expected);
         const QString pdf = s_cups->waitForPdf(90000, before);
         EXPECT_FALSE(pdf.isEmpty()) << "no PDF from the queue; scheduler log: " << s_cups->log().toStdString();
+        return pdf;
+    }
+
+    // The rasterised page of the PDF the queue wrote for one job.
+    QImage printAndRasterise(PrintResult expected = PrintResult::Printed)
+    {
+        const QString pdf = printToPdf(expected);
         if (pdf.isEmpty())
             return {};
         QString error;
@@ -243,4 +279,151 @@ TEST_F(CupsPrintingTest, MissingPictureAbandonsTheJobAndTheNextJobPrints)
         added.removeAll(p);
     EXPECT_EQ(added.size(), 1) << added.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(near(at(page, kLeftMm + 25, kTopMm + 25), QColor(220, 0, 0)));
+}
+
+namespace {
+
+// One picture of a PDF as `pdfimages -list` reports it.
+struct PdfPicture {
+    int width = 0, height = 0, xPpi = 0, yPpi = 0;
+};
+
+QList<PdfPicture> pdfPictures(const QString& pdf, QString* error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        *error = QStringLiteral("pdfimages failed: ") + QString::fromLocal8Bit(p.readAll());
+        return {};
+    }
+    QList<PdfPicture> out;
+    bool table = false;
+    for (const QString& line : QString::fromLocal8Bit(p.readAll()).split(u'\n')) {
+        if (line.startsWith(u'-')) {
+            table = true;
+            continue;
+        }
+        const QStringList f = line.simplified().split(u' ');
+        if (!table || f.size() < 14 || f[2] != QLatin1String("image"))
+            continue;
+        out.append({f[3].toInt(), f[4].toInt(), f[12].toInt(), f[13].toInt()});
+    }
+    return out;
+}
+
+} // namespace
+
+// Every printed photo gets 360 dpi on both printed sides, whatever its shape, turn and mirror (as
+// far as its own pixels go), and is drawn the way it is turned.
+TEST_F(CupsPrintingTest, PicturesPrintAt360DpiOnBothSidesWhateverTheirTurn)
+{
+    // Portrait photo in a portrait element; a landscape photo turned a quarter into a portrait element;
+    // a landscape photo mirrored; a small photo larger on paper than its pixels.
+    picture(photo("portrait.jpg", QSize(900, 1200)), 10, 10, 30, 40);
+    TImageWW* turned = picture(photo("turned.jpg", QSize(1200, 900)), 50, 10, 30, 40);
+    turned->Rotate = 9000;
+    TImageWW* mirrored = picture(photo("mirrored.jpg", QSize(1200, 900)), 90, 10, 40, 30);
+    mirrored->TurnX = true;
+    picture(photo("small.jpg", QSize(200, 150)), 10, 60, 60, 45);
+
+    const QString pdf = printToPdf();
+    ASSERT_FALSE(pdf.isEmpty());
+    QString error;
+    const QList<PdfPicture> pictures = pdfPictures(pdf, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(pictures.size(), 4);
+    int small = 0;
+    for (const PdfPicture& p : pictures) {
+        if (p.width == 200 && p.height == 150) {
+            // Never more pixels than the photo has.
+            ++small;
+            continue;
+        }
+        EXPECT_GE(p.xPpi, 355) << p.width << "x" << p.height;
+        EXPECT_GE(p.yPpi, 355) << p.width << "x" << p.height;
+    }
+    EXPECT_EQ(small, 1);
+
+    QString rasterError;
+    const QImage page = rasterisePdf(pdf, kRasterDpi, &rasterError);
+    ASSERT_FALSE(page.isNull()) << rasterError.toStdString();
+    // Portrait: red top-left quarter.
+    EXPECT_TRUE(near(at(page, kLeftMm + 17, kTopMm + 17), QColor(220, 0, 0)));
+    EXPECT_TRUE(near(at(page, kLeftMm + 33, kTopMm + 40), QColor(0, 170, 0)));
+    // A quarter turn to the left takes the file's top-left quarter to the bottom left.
+    EXPECT_TRUE(near(at(page, kLeftMm + 57, kTopMm + 40), QColor(220, 0, 0)));
+    EXPECT_TRUE(near(at(page, kLeftMm + 57, kTopMm + 20), QColor(0, 170, 0)));
+    // Mirrored left to right: the red quarter at the top right.
+    EXPECT_TRUE(near(at(page, kLeftMm + 120, kTopMm + 17), QColor(220, 0, 0)));
+    EXPECT_TRUE(near(at(page, kLeftMm + 100, kTopMm + 17), QColor(0, 170, 0)));
+}
+
+// A queue whose driver reports the whole sheet as printable prints the page to the sheet's edges
+// without anyone zeroing the margins.
+TEST_F(CupsPrintingTest, WholeSheetQueuePrintsBorderless)
+{
+    usePrinter(fullQueue());
+    EXPECT_EQ(printerBackend().printingOffset(), QPoint(0, 0));
+    EXPECT_TRUE(PrinterIsBorderless());
+    EXPECT_TRUE(printerBackend().canPrintBorderless());
+    // Pictures in the top-left and bottom-right corners of the sheet.
+    picture(photo("corner.jpg"), 0, 0, 60, 45);
+    picture(photo("corner2.jpg"), 150, 252, 65, 50);  // past the sheet's edges
+    const QImage page = printAndRasterise();
+    ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty())
+        page.save(shots + QStringLiteral("/render-cups-borderless-page.png"));
+    EXPECT_TRUE(near(page.pixelColor(0, 0), QColor(220, 0, 0)));
+    // The sheet ends inside the raster's last pixel: the one before it is the last whole one.
+    EXPECT_TRUE(near(page.pixelColor(page.width() - 2, page.height() - 2), QColor(0, 170, 0)));
+}
+
+// A photo printer's borderless paper: chosen when the page asks for borderless printing, kept in the
+// layout's printer block and chosen again from it; a printer without one says so once and keeps its
+// margins.
+TEST_F(CupsPrintingTest, BorderlessPaperIsChosenKeptInThePrinterBlockAndRefusedWhereMissing)
+{
+    usePrinter(photoQueue());
+    PrinterBackend& b = printerBackend();
+    EXPECT_NEAR(b.printingOffset().x() * 25.4 / dpi, kPhotoMm, 0.3);
+    EXPECT_FALSE(PrinterIsBorderless());
+    EXPECT_TRUE(b.canPrintBorderless());
+    ASSERT_TRUE(SetPrinterBorderless(true));
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(b.printingOffset(), QPoint(0, 0));
+    EXPECT_TRUE(b.borderless());
+    const QByteArray block = GetPrinterDevMode();
+
+    // Opened again later: the printer starts with its margins, the block makes it borderless.
+    ASSERT_TRUE(b.resetSettings());
+    ASSERT_TRUE(b.setPageSize(QPageSize(QPageSize::A4)));
+    EXPECT_FALSE(PrinterIsBorderless());
+    bool refused = true;
+    ASSERT_TRUE(SetPrinterDevMode(block, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(b.printingOffset(), QPoint(0, 0));
+    printer = b.qprinter();
+    fitBase();
+    picture(photo("edge.jpg"), 0, 0, 60, 45);
+    picture(photo("edge2.jpg"), 150, 252, 65, 50);
+    const QImage page = printAndRasterise();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(near(page.pixelColor(0, 0), QColor(220, 0, 0)));
+    // The sheet ends inside the raster's last pixel: the one before it is the last whole one.
+    EXPECT_TRUE(near(page.pixelColor(page.width() - 2, page.height() - 2), QColor(0, 170, 0)));
+
+    // Asked for margins again: the A4 with margins.
+    EXPECT_TRUE(SetPrinterBorderless(false));
+    EXPECT_NEAR(b.printingOffset().y() * 25.4 / dpi, kPhotoMm, 0.3);
+
+    // The office queue has no borderless paper: one message, and its margins stay.
+    usePrinter(s_cups->queue());
+    testenv::ui().reset();
+    EXPECT_FALSE(b.canPrintBorderless());
+    EXPECT_FALSE(SetPrinterBorderless(true));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes.first().text, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
+    EXPECT_FALSE(testenv::ui().boxes.first().text.isEmpty());
+    EXPECT_NEAR(b.printingOffset().x() * 25.4 / dpi, kLeftMm, 0.3);
 }

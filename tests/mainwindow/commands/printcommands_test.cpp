@@ -11,11 +11,19 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "common/globals.h"
 #include "common/imagekit6.h"
+#include "common/libprint.h"
 #include "layout/pictureload.h"
 #include "common/messages.h"
 #include "design/designcontrol.h"
@@ -24,6 +32,8 @@
 #include "layout/pagerender.h"
 #include "layout/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/dialogs/frmprintersetup.h"
+#include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/commands/jpegexport.h"
 #include "platform/textvault.h"
@@ -176,6 +186,162 @@ TEST_F(PrintCommandsTest, ExifTablePrintWithoutAShownPictureOnlyExplains)
     EXPECT_EQ(testenv::ui().boxes.first().text, GetErrMsg_E122());
     EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Information);
     EXPECT_EQ(testenv::ui().printDialogs, 0);
+}
+
+// Chooses a command of the menu bar with the mouse, as a user would.
+void chooseFromMenu(TFrmVelmora& w, const char* menuName, const char* actionName)
+{
+    auto* menu = w.comp<QMenu>(QLatin1String(menuName));
+    auto* act = w.comp<QAction>(QLatin1String(actionName));
+    ASSERT_TRUE(menu && act);
+    QMenuBar* bar = w.menuBar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      bar->mapTo(&w, bar->actionGeometry(menu->menuAction()).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible() && menu->windowHandle(); }));
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(act).center());
+}
+
+// Clicks a button of a shown dialog where its indicator or text is.
+void clickIn(QDialog& d, QWidget* target, bool indicator = false)
+{
+    const QPoint at = indicator ? QPoint(8, target->height() / 2) : target->rect().center();
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, target->mapTo(&d, at));
+}
+
+// The printer setup of the File menu: the printer, its paper, the orientation and borderless printing
+// are chosen in the dialog; Cancel leaves the printer as it was; a printer without borderless paper
+// says so once and keeps its margins.
+TEST_F(PrintCommandsTest, PrinterSetupFromTheMenuChoosesPrinterPaperOrientationAndBorderless)
+{
+    struct Case {
+        const char* what;
+        int printerDowns;  // Down presses in the printer list (Office, Photo)
+        int paperDowns;    // Down presses in the paper list (A4, A3, ...)
+        bool portrait;     // click Portrait (else the orientation stays as the window started)
+        bool borderless;   // tick borderless printing
+        bool ok;
+        QString printer;
+        int paperCode;
+        QPoint offset;
+        int messages;
+    };
+    const Case cases[] = {
+        {"photo printer, A3 portrait, borderless", 1, 1, true, true, true, QStringLiteral("Photo"), 8, QPoint(0, 0), 0},
+        {"office printer cannot print borderless", 0, 0, false, true, true, QStringLiteral("Office"), 9,
+         QPoint(100, 100), 1},
+        {"cancelled", 1, 1, true, true, false, QStringLiteral("Office"), 9, QPoint(100, 100), 0},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(messages::catalogPath()).absolutePath()));
+    ASSERT_TRUE(textvault::Write_ErrorMsg(messages::catalogPath()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePrinterBackend::Printer office, photo;
+        office.name = QStringLiteral("Office");
+        photo.name = QStringLiteral("Photo");
+        photo.borderlessForms = true;
+        printer.setPrinters({office, photo}, office.name);
+        testenv::ui().reset();
+        auto w = start();
+        ASSERT_EQ(printerBackend().currentPrinterName(), QStringLiteral("Office"));
+        const QPageLayout::Orientation started = printerBackend().orientation();
+        const QPageLayout::Orientation orientation = c.portrait && c.ok ? QPageLayout::Portrait : started;
+        bool shown = false;
+        testenv::ui().onPrinterSetup = [&](QDialog& d) {
+            auto* dlg = dynamic_cast<TFrmPrinterSetup*>(&d);
+            if (!dlg)
+                return false;
+            shown = true;
+            dlg->show();
+            if (!QTest::qWaitForWindowExposed(dlg))
+                return false;
+            EXPECT_EQ(dlg->CBoxPrinter->currentText(), QStringLiteral("Office"));
+            EXPECT_FALSE(dlg->CBoxFuchi->isChecked());
+            dlg->CBoxPrinter->setFocus();
+            for (int i = 0; i < c.printerDowns; ++i)
+                QTest::keyClick(dlg->windowHandle(), Qt::Key_Down);
+            dlg->CBoxPaper->setFocus();
+            for (int i = 0; i < c.paperDowns; ++i)
+                QTest::keyClick(dlg->windowHandle(), Qt::Key_Down);
+            if (c.portrait)
+                clickIn(*dlg, dlg->RBtnTate, true);
+            if (c.borderless)
+                clickIn(*dlg, dlg->CBoxFuchi, true);
+            if (c.portrait) {
+                EXPECT_TRUE(dlg->RBtnTate->isChecked());
+            }
+            EXPECT_EQ(dlg->CBoxFuchi->isChecked(), c.borderless);
+            clickIn(*dlg, c.ok ? dlg->PnlOK : dlg->PnlCancel);
+            return dlg->result() == QDialog::Accepted;
+        };
+        chooseFromMenu(*w, "MMenu_File", "MMenu_File_Printer");
+        ASSERT_TRUE(shown);
+        PrinterBackend& b = printerBackend();
+        EXPECT_EQ(b.currentPrinterName(), c.printer);
+        EXPECT_EQ(PaperCodeFromPageSize(b.pageSize()), c.paperCode);
+        EXPECT_EQ(b.orientation(), orientation);
+        EXPECT_EQ(b.printingOffset(), c.offset);
+        ASSERT_EQ(testenv::ui().boxes.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(testenv::ui().boxes.first().text, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
+        }
+        if (c.ok) {
+            // The window's paper follows: a borderless page is printable to the sheet's edges.
+            EXPECT_EQ(w->CurrentPaper.borderless, c.offset.isNull());
+            EXPECT_EQ(w->CurrentPaper.paperSize, c.paperCode);
+            EXPECT_EQ(w->CurrentPaper.orientation, orientation == QPageLayout::Landscape ? 2 : 1);
+            EXPECT_EQ(w->DesignCtl->pos().isNull(), c.offset.isNull());
+        }
+        testenv::ui().onPrinterSetup = nullptr;
+    }
+}
+
+// A page set up borderless keeps that in its document: opened again, its printer prints borderless;
+// opened where the printer cannot, the user is told once and the printer keeps its margins.
+TEST_F(PrintCommandsTest, ReopenedLayoutPrintsBorderlessAsItWasSetUp)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(messages::catalogPath()).absolutePath()));
+    ASSERT_TRUE(textvault::Write_ErrorMsg(messages::catalogPath()));
+    FakePrinterBackend::Printer photo;
+    photo.name = QStringLiteral("Photo");
+    photo.borderlessForms = true;
+    printer.setPrinters({photo}, photo.name);
+    auto w = start();
+    ASSERT_TRUE(SetPrinterBorderless(true));
+    ASSERT_TRUE(GetPrinterPaper(w->CurrentPaper));
+    w->SetPaper(true);
+    const QString path = dir.filePath(QStringLiteral("fuchinashi.cp2"));
+    QString saved, error;
+    ASSERT_TRUE(SaveLayoutTo(*w, path, &saved, &error)) << error.toStdString();
+    designState().DocModified = false;
+
+    struct Case {
+        const char* what;
+        bool forms;
+        QPoint offset;
+        int messages;
+    };
+    const Case cases[] = {
+        {"the printer has borderless paper", true, QPoint(0, 0), 0},
+        {"the printer has none", false, QPoint(100, 100), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        photo.borderlessForms = c.forms;
+        printer.setPrinters({photo}, photo.name);
+        ASSERT_TRUE(printerBackend().selectPrinter(photo.name));
+        EXPECT_EQ(printerBackend().printingOffset(), QPoint(100, 100));
+        testenv::ui().reset();
+        ASSERT_TRUE(ControlsRead2(*w, saved))
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+        EXPECT_EQ(printerBackend().printingOffset(), c.offset);
+        EXPECT_EQ(w->CurrentPaper.borderless, c.offset.isNull());
+        ASSERT_EQ(testenv::ui().boxes.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(testenv::ui().boxes.first().text, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
+        }
+        designState().DocModified = false;
+    }
 }
 
 class PreviewTest : public PrintCommandsTest {
@@ -342,3 +508,17 @@ TEST_F(PreviewTest, ScreenshotsOfThePreviewWhenAsked)
 }
 
 } // namespace
+
+// The sheet and its printable area are white in the preview, as on paper.
+TEST_F(PreviewTest, SheetAndPrintableAreaAreWhite)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    const QImage shot = preview->grab().toImage();
+    const QPoint sheet = preview->PnlPaper->mapTo(preview.get(), QPoint(0, 0));
+    const QPoint area = preview->PnlPreview->mapTo(preview.get(), QPoint(0, 0));
+    ASSERT_GT(area.x() - sheet.x(), 4);
+    // In the margin between the sheet's corner and the printable area, and inside the area.
+    EXPECT_EQ(shot.pixelColor((sheet + area) / 2), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(area + QPoint(preview->PnlPreview->width() / 2, preview->PnlPreview->height() / 2)),
+              QColor(Qt::white));
+}

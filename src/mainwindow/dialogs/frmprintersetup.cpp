@@ -1,0 +1,152 @@
+#include "mainwindow/dialogs/frmprintersetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "common/libprint.h"
+#include "mainwindow/window/captions.h"
+#include "platform/printerbackend.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("FrmPrinterSetup");
+
+bool sameSheet(const QPageSize& a, const QPageSize& b)
+{
+    const QSizeF x = a.size(QPageSize::Point), y = b.size(QPageSize::Point);
+    return std::abs(x.width() - y.width()) < 1.5 && std::abs(x.height() - y.height()) < 1.5;
+}
+
+} // namespace
+
+TFrmPrinterSetup::TFrmPrinterSetup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmPrinterSetup"));
+    auto* v = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    CBoxPrinter = new QComboBox(this);
+    CBoxPrinter->setObjectName(QStringLiteral("CBoxPrinter"));
+    CBoxPaper = new QComboBox(this);
+    CBoxPaper->setObjectName(QStringLiteral("CBoxPaper"));
+    RBtnTate = new QRadioButton(this);
+    RBtnTate->setObjectName(QStringLiteral("RBtnTate"));
+    RBtnYoko = new QRadioButton(this);
+    RBtnYoko->setObjectName(QStringLiteral("RBtnYoko"));
+    CBoxFuchi = new QCheckBox(this);
+    CBoxFuchi->setObjectName(QStringLiteral("CBoxFuchi"));
+    grid->addWidget(label("LblPrinter"), 0, 0);
+    grid->addWidget(CBoxPrinter, 0, 1);
+    grid->addWidget(label("LblPaper"), 1, 0);
+    grid->addWidget(CBoxPaper, 1, 1);
+    grid->addWidget(label("LblMuki"), 2, 0);
+    auto* muki = new QHBoxLayout;
+    muki->addWidget(RBtnTate);
+    muki->addWidget(RBtnYoko);
+    muki->addStretch(1);
+    grid->addLayout(muki, 2, 1);
+    grid->addWidget(CBoxFuchi, 3, 1);
+    grid->setColumnStretch(1, 1);
+    v->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    PnlOK = new QPushButton(this);
+    PnlOK->setObjectName(QStringLiteral("PnlOK"));
+    PnlOK->setDefault(true);
+    PnlCancel = new QPushButton(this);
+    PnlCancel->setObjectName(QStringLiteral("PnlCancel"));
+    buttons->addWidget(PnlOK);
+    buttons->addWidget(PnlCancel);
+    v->addLayout(buttons);
+    connect(PnlOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PnlCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    PrinterBackend& b = printerBackend();
+    m_startPrinter = b.currentPrinterName();
+    const QStringList names = b.printerNames();
+    CBoxPrinter->addItems(names);
+    const QString start = m_startPrinter.isEmpty() ? b.defaultPrinterName() : m_startPrinter;
+    CBoxPrinter->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(start))));
+    connect(CBoxPrinter, &QComboBox::currentIndexChanged, this, [this] { printerChosen(); });
+    printerChosen();
+    readCaptions();
+    setMinimumWidth(420);
+}
+
+void TFrmPrinterSetup::readCaptions()
+{
+    const captions::CaptionFile ch;
+    setWindowTitle(ch.read(kSection, QStringLiteral("Caption")));
+    for (const char* name : {"LblPrinter", "LblPaper", "LblMuki", "RBtnTate", "RBtnYoko", "CBoxFuchi"})
+        if (QObject* o = findChild<QObject*>(QLatin1String(name)))
+            captions::applyCaption(o, ch.read(kSection, QLatin1String(name) + QStringLiteral("_Caption")));
+    for (QWidget* w : {static_cast<QWidget*>(CBoxPrinter), static_cast<QWidget*>(CBoxPaper),
+                       static_cast<QWidget*>(CBoxFuchi)})
+        captions::applyHint(w, ch.read(kSection, w->objectName() + QStringLiteral("_Hint")));
+    PnlOK->setText(ch.read(QStringLiteral("ALL"), QStringLiteral("BBtnOK_Caption")));
+    PnlCancel->setText(ch.read(QStringLiteral("ALL"), QStringLiteral("BBtnCancel_Caption")));
+}
+
+void TFrmPrinterSetup::printerChosen()
+{
+    PrinterBackend& b = printerBackend();
+    const QString name = CBoxPrinter->currentText();
+    if (!name.isEmpty() && name != b.currentPrinterName())
+        b.selectPrinter(name);
+    // The paper sizes of this printer, the one in use chosen.
+    const QSignalBlocker block(CBoxPaper);
+    CBoxPaper->clear();
+    m_sizes = b.paperSizes();
+    const QPageSize now = b.pageSize();
+    if (now.isValid() && std::none_of(m_sizes.begin(), m_sizes.end(), [&](const QPageSize& s) { return sameSheet(s, now); }))
+        m_sizes.prepend(now);
+    int chosen = -1;
+    for (int i = 0; i < m_sizes.size(); ++i) {
+        CBoxPaper->addItem(m_sizes[i].name());
+        if (chosen < 0 && now.isValid() && m_sizes[i].key() == now.key())
+            chosen = i;
+    }
+    for (int i = 0; chosen < 0 && i < m_sizes.size(); ++i)
+        if (now.isValid() && sameSheet(m_sizes[i], now))
+            chosen = i;
+    CBoxPaper->setCurrentIndex(std::max(0, chosen));
+    const bool landscape = b.orientation() == QPageLayout::Landscape;
+    RBtnYoko->setChecked(landscape);
+    RBtnTate->setChecked(!landscape);
+    CBoxFuchi->setChecked(b.borderless() || PrinterIsBorderless());
+}
+
+bool TFrmPrinterSetup::Apply()
+{
+    PrinterBackend& b = printerBackend();
+    const QString name = CBoxPrinter->currentText();
+    if (name.isEmpty() || (name != b.currentPrinterName() && !b.selectPrinter(name)))
+        return false;
+    bool ok = true;
+    const int i = CBoxPaper->currentIndex();
+    if (i >= 0 && i < m_sizes.size())
+        ok = b.setPageSize(m_sizes[i]);
+    ok = b.setOrientation(RBtnYoko->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait) && ok;
+    SetPrinterBorderless(CBoxFuchi->isChecked());
+    return ok;
+}
+
+void TFrmPrinterSetup::Restore()
+{
+    PrinterBackend& b = printerBackend();
+    if (!m_startPrinter.isEmpty() && m_startPrinter != b.currentPrinterName())
+        b.selectPrinter(m_startPrinter);
+}
