@@ -444,8 +444,8 @@ void TFrmVelmoraConfig::FrmKvConfig_CBoxRotateMode_Change()
     const captions::CaptionFile ch;
     const bool on = ctl<QCheckBox>(QStringLiteral("CBoxRotateMode"))->isChecked();
     const QString hint = ch.read(kSection, on ? QStringLiteral("CBoxRotateMode_Hint") : QStringLiteral("CBoxRotateMode_Hint2"));
-    captions::applyHint(ctl<QCheckBox>(QStringLiteral("CBoxRotateMode")), hint);
-    captions::applyHint(ctl<QLabel>(QStringLiteral("LblRotateMode")), hint);
+    captions::applyDialogHint(ctl<QCheckBox>(QStringLiteral("CBoxRotateMode")), hint);
+    captions::applyDialogHint(ctl<QLabel>(QStringLiteral("LblRotateMode")), hint);
     if (!ch.ok())
         showError(ReadErrorMessage(QStringLiteral("ALLFORM"), QStringLiteral("E002")));
 }
@@ -509,7 +509,7 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         const QVariant hk = w->property("hintKey");
         const QString hint = ch.read(kSection, hk.isValid() ? hk.toString() : n + QStringLiteral("_Hint"));
         if (!hint.isEmpty())
-            captions::applyHint(w, hint);
+            captions::applyDialogHint(w, hint);
     }
     // A swatch panel's hint is also its shape's and its button's.
     for (auto it = m_hintOwner.cbegin(); it != m_hintOwner.cend(); ++it) {
@@ -517,14 +517,14 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         if (hint.isEmpty())
             continue;
         for (const QString& n : it.value().split(QLatin1Char('\n')))
-            captions::applyHint(findChild<QWidget*>(n), hint);
+            captions::applyDialogHint(findChild<QWidget*>(n), hint);
     }
     // The label that carries the caption-label check box's hint.
-    captions::applyHint(ctl<QLabel>(QStringLiteral("LblCaptionLabel")), rd(QStringLiteral("CBoxCaptionLabel_Hint")));
+    captions::applyDialogHint(ctl<QLabel>(QStringLiteral("LblCaptionLabel")), rd(QStringLiteral("CBoxCaptionLabel_Hint")));
     captions::applyCaption(ctl<QCheckBox>(QStringLiteral("CBoxExifULine")), rd(QStringLiteral("GBoxExifUnderLine_Caption")));
     captions::applyCaption(ctl<QLabel>(QStringLiteral("LblCBoxExifULine")), rd(QStringLiteral("GBoxExifUnderLine_Caption")));
     captions::applyCaption(ctl<QPushButton>(QStringLiteral("PnlPaperColorSetDef")), rd(QStringLiteral("SBtnPaperColorSetDef_Caption")));
-    captions::applyHint(ctl<QPushButton>(QStringLiteral("PnlPaperColorSetDef")), rd(QStringLiteral("SBtnPaperColorSetDef_Hint")));
+    captions::applyDialogHint(ctl<QPushButton>(QStringLiteral("PnlPaperColorSetDef")), rd(QStringLiteral("SBtnPaperColorSetDef_Hint")));
 
     // The three radio groups take their texts from the group keys.
     struct Radio { const char* group; const char* key; QStringList buttons; };
@@ -537,7 +537,7 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         const QString key = QLatin1String(r.key);
         auto* gb = findChild<QGroupBox*>(QLatin1String(r.group));
         gb->setTitle(rd(key + QStringLiteral("_Caption")));
-        captions::applyHint(gb, rd(key + QStringLiteral("_Hint")));
+        captions::applyDialogHint(gb, rd(key + QStringLiteral("_Hint")));
         for (int i = 0; i < r.buttons.size(); ++i)
             captions::applyCaption(ctl<QRadioButton>(r.buttons[i]), rd(key + QLatin1Char('_') + QString::number(i) + QStringLiteral("_Caption")));
     }
