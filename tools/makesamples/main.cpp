@@ -251,7 +251,7 @@ public:
     // A label at (x, y) of parent (the design base when none): fitted to its text, or centred in a box
     // boxWidth wide.
     TLabelNW* label(int x, int y, const QString& text, int points, TColor colour, bool across = true,
-                    bool bold = false, int boxWidth = 0, const QString& font = QStringLiteral("Noto Serif CJK JP"),
+                    bool bold = false, int boxWidth = 0, const QString& font = QStringLiteral("IPAPMincho"),
                     QWidget* parent = nullptr)
     {
         TLabelNW* l = LabelCtlNew(parent ? parent : base, x, y, h, 0, 255, true);
@@ -488,7 +488,7 @@ TLabelNW* bandLabel(Page& pg, QWidget* band, const QString& text, int points, TC
 {
     if (!band)
         return nullptr;
-    TLabelNW* l = pg.label(0, 0, text, points, colour, true, bold, band->width(), QStringLiteral("Noto Serif CJK JP"), band);
+    TLabelNW* l = pg.label(0, 0, text, points, colour, true, bold, band->width(), QStringLiteral("IPAPMincho"), band);
     QRect r = l->geometry();
     r.moveTop(std::max(0, (band->height() - r.height()) / 2));
     ctlSetBounds(l, r);
@@ -571,7 +571,7 @@ QList<Template> templates()
         f->move((pg.W() - f->width()) / 2, f->y());
         CtlMiriUpdate(f, DesignDpi());
         pg.label(Page::px(10), Page::px(8), QStringLiteral("Photo Collection"), 18, kInk, true, true, pg.W() - Page::px(20),
-                 QStringLiteral("Noto Sans CJK JP"));
+                 QStringLiteral("IPAPGothic"));
     });
     add(QStringLiteral("MlImage_03"), A4, true, false, [](Page& pg) {
         Page::MlOptions o;
@@ -629,7 +629,7 @@ QList<Template> templates()
             CtlMiriUpdate(s, DesignDpi());
         }
         pg.label(m, Page::px(6), QStringLiteral("CONTACT SHEET"), 14, TColor(0xC0C0C0), true, true, 0,
-                 QStringLiteral("Noto Sans CJK JP"));
+                 QStringLiteral("IPAPGothic"));
     };
     add(QStringLiteral("Contact32_01"), A4, true, true, [=](Page& pg) { strips(pg, 1, 5, 10, 60); });
     add(QStringLiteral("Contact32_02"), A4, false, true, [=](Page& pg) { strips(pg, 2, 4, 10, 52); });
