@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -123,6 +125,26 @@ TEST_P(SampleLayoutTest, OpensDrawsAndPrintsWithEveryPicture)
             varied = page.pixel(x, y) != corner;
     EXPECT_TRUE(varied);
     EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("page.pdf"))).size(), 1000);
+}
+
+// The samples name only fonts that scripts/install-deps installs (or Windows names mapped onto them),
+// so that a page built from a sample looks like its preview and the text tools show its font.
+TEST_P(SampleLayoutTest, NamesOnlyInstalledFonts)
+{
+    InstallFontSubstitutions();
+    const QStringList installed = QFontDatabase::families();
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutFile(GetSampleLayoutFolder() + GetParam(), &doc, &detail), LoadError::None) << detail.toStdString();
+    for (const layoutkinds::IniSection& sec : doc.ini.sections)
+        for (const auto& [key, value] : sec.values) {
+            if (!key.endsWith(QStringLiteral("FontName"), Qt::CaseInsensitive))
+                continue;
+            bool found = installed.contains(value);
+            for (const QString& sub : QFont::substitutes(value))
+                found = found || installed.contains(sub);
+            EXPECT_TRUE(found) << sec.name.toStdString() << " " << key.toStdString() << "=" << value.toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedSamples()),

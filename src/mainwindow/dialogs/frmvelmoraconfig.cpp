@@ -455,7 +455,7 @@ void TFrmVelmoraConfig::PageControl1Change(int index)
     struct Move { int tab; const char* control; const char* parent; int x, y; };
     // Where the shared controls stand on each tab that shows them.
     static const Move moves[] = {
-        {0, "CBoxCaptionLabel", "TSheetMlImage", 472, 220}, {0, "LblCaptionLabel", "TSheetMlImage", 464, 220},
+        {0, "CBoxCaptionLabel", "TSheetMlImage", 244, 216}, {0, "LblCaptionLabel", "TSheetMlImage", 236, 216},
         {2, "CBoxCaptionLabel", "TSheetPhoto", 324, 20}, {2, "LblCaptionLabel", "TSheetPhoto", 316, 20},
         {4, "CBoxExifULine", "TSheetExif", 16, 190}, {4, "LblCBoxExifULine", "TSheetExif", 8, 190},
         {4, "LblExifUnderLineColor", "TSheetExif", 16, 222}, {4, "PnlExifLineColor", "TSheetExif", 110, 220},
