@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -167,6 +168,46 @@ void placeFaults(QWidget* parent, const QWidget* root, QStringList& out)
     }
 }
 
+// A text of letters only, with no Japanese: English on screen. Words the program keeps as they are
+// (format and product names, units, the About box's version caption) pass, and so do paths.
+bool english(const QString& text)
+{
+    static const QStringList kept = {QStringLiteral("Exif"), QStringLiteral("JPEG"), QStringLiteral("TIFF"),
+                                     QStringLiteral("Velmora"), QStringLiteral("Version"), QStringLiteral("mm"),
+                                     QStringLiteral("OK"), QStringLiteral("PDF"), QStringLiteral("A")};
+    if (text.contains(u'/'))
+        return false;
+    for (QChar c : text)
+        if (c.unicode() > 0x7F)
+            return false;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        if (!kept.contains(it.next().captured()))
+            return true;
+    return false;
+}
+
+void englishFaults(QWidget* w, const QWidget* root, QStringList& out)
+{
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = shown(b->text(), true);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        text = shown(g->title(), true);
+    if (english(text))
+        out << QStringLiteral("%1 shows English: 「%2」").arg(where(w, root), text);
+}
+
+// In a window without a status bar the pop-up hint holds the long part too.
+void hiddenHintFaults(QWidget* w, const QWidget* root, QStringList& out)
+{
+    const QString tip = w->statusTip().trimmed();
+    if (!tip.isEmpty() && !w->toolTip().contains(tip))
+        out << QStringLiteral("%1: the hint 「%2」 is shown nowhere").arg(where(w, root), tip);
+}
+
 // Every fault under root as it is shown now.
 QStringList faults(QWidget* root)
 {
@@ -178,6 +219,7 @@ QStringList faults(QWidget* root)
             continue;
         textFaults(w, root, out);
         placeFaults(w, root, out);
+        englishFaults(w, root, out);
     }
     if (root->isWindow()) {
         const QString title = root->windowTitle();
@@ -224,6 +266,7 @@ struct DialogCase {
     std::function<std::unique_ptr<QWidget>(TFrmVelmora&)> make;
     // Further states to look at (tabs, steps); each returns false when there is no such state.
     std::function<bool(QWidget&, int)> state;
+    bool ownStatusBar = false;  // the window shows the long hints in its status bar
 };
 
 template <class T>
@@ -253,7 +296,8 @@ const DialogCase kDialogs[] = {
              return false;
          static_cast<TFrmKantanDesign&>(d).PageView(i);
          return true;
-     }},
+     },
+     true},
     {"preview",
      [](TFrmVelmora& m) -> std::unique_ptr<QWidget> {
          TFrmVelmora* mp = &m;
@@ -279,6 +323,12 @@ TEST_F(TextFitTest, DialogsShowEveryTextWholeAndNoControlOverAnother)
                 break;
             QApplication::processEvents();
             EXPECT_EQ(joined(faults(d.get())), QString()) << c.name << ", state " << i;
+            if (c.ownStatusBar)
+                continue;
+            QStringList hidden;
+            for (QWidget* x : d->findChildren<QWidget*>())
+                hiddenHintFaults(x, d.get(), hidden);
+            EXPECT_EQ(joined(hidden), QString()) << c.name << ", state " << i;
         }
         d->close();
     }
