@@ -94,10 +94,10 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     check(g, QStringLiteral("CBoxMlImageTitle"), 10, 26);
     label(g, QStringLiteral("LblTitle_H"), 10, 60, 140);
     spin(g, QStringLiteral("UpDownMlImageTitleH"), 3, 100, 152, 58)->setProperty("hintKey", "EdtMlImageTitleH_Hint");
-    g = group(p0, QStringLiteral("GBoxMlCaption"), 236, 112, 220, 96);
+    g = group(p0, QStringLiteral("GBoxMlCaption"), 236, 112, 236, 96);
     check(g, QStringLiteral("CBoxMlImageCaption"), 10, 26);
-    label(g, QStringLiteral("LblCaption_H"), 8, 60, 150);
-    spin(g, QStringLiteral("UpDownMlImageCaptionH"), 3, 100, 156, 58)->setProperty("hintKey", "EdtMlImageCaptionH_Hint");
+    label(g, QStringLiteral("LblCaption_H"), 8, 60, 160);
+    spin(g, QStringLiteral("UpDownMlImageCaptionH"), 3, 100, 170, 58)->setProperty("hintKey", "EdtMlImageCaptionH_Hint");
     // Shared by tabs 0 and 2: the check box carries the caption, the label only the hint.
     check(p0, QStringLiteral("CBoxCaptionLabel"), 472, 140, 220);
     label(p0, QStringLiteral("LblCaptionLabel"), 464, 140, 0);
@@ -136,7 +136,7 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     swatch(g, QStringLiteral("PnlPhotoFuchiColor"), QStringLiteral("ShpPhotoFuchiColor"), QStringLiteral("SBtnPhotoFuchiColor"), 150, 92);
     g = group(p2, QStringLiteral("GBoxPhotoCaption"), 8, 146, 300, 96);
     check(g, QStringLiteral("CBoxPhotoCaption"), 10, 26);
-    label(g, QStringLiteral("LblPhotoCaption_H"), 10, 60, 150);
+    label(g, QStringLiteral("LblPhotoCaption_H"), 10, 60, 158);
     spin(g, QStringLiteral("UDwnPhotoCaptionH"), 3, 100, 170, 58)->setProperty("hintKey", "EdtPhotoCaptionH_Hint");
 
     // ---- [3] calendar
@@ -148,7 +148,7 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
         for (const QString& n : names) {
             auto* r = new QRadioButton(gb);
             r->setObjectName(n);
-            r->setGeometry(12, ry, 140, 22);
+            r->setGeometry(12, ry, 130, 22);
             bg->addButton(r);
             ry += 26;
         }

@@ -370,6 +370,9 @@ void TFrmVelmora::buildCalendarPage(QWidget* contents)
         for (const QString& n : {QStringLiteral("PnlAdd"), QStringLiteral("PnlEdit"), QStringLiteral("PnlDell")}) {
             auto* b = new QPushButton(k.host);
             reg(b, n);
+            // Three buttons side by side in the narrow panel: as wide as their words need, not the
+            // style's minimum.
+            b->setMinimumWidth(40);
             r.later(b);
             h->addWidget(b);
         }

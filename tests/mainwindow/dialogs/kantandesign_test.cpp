@@ -119,11 +119,13 @@ TEST_F(KantanDesignTest, TheStatusBarDescribesTheTemplateUnderThePointer)
     QLabel* img = w->slotImage(2);
     EXPECT_EQ(img->toolTip(), QStringLiteral("Hint 1"));
     QWindow* win = w->windowHandle();
+    // The pointer comes into the window first, then onto the picture.
+    QTest::mouseMove(win, QPoint(2, 2));
     QTest::mouseMove(win, img->mapTo(w.get(), img->rect().center()));
-    EXPECT_EQ(w->SBarKantanDesign->currentMessage(), QStringLiteral("long"));
+    EXPECT_EQ(w->findChild<QStatusBar*>()->currentMessage(), QStringLiteral("long"));
     // Slot 3's picture is missing: it has no hint, and the bar is cleared.
     QTest::mouseMove(win, w->slot(3)->mapTo(w.get(), QPoint(4, 4)));
-    EXPECT_EQ(w->SBarKantanDesign->currentMessage(), QString());
+    EXPECT_EQ(w->findChild<QStatusBar*>()->currentMessage(), QString());
 }
 
 TEST_F(KantanDesignTest, StepsNeedAChoiceAndAConfirmedPrinterSetup)

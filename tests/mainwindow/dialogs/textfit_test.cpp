@@ -2,6 +2,8 @@
 // button, check box or group title is cut, no two visible controls overlap, none sticks out of the
 // widget that holds it, the settings pages fit their panel without a horizontal scroll bar, and window
 // titles fit their window.
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -175,15 +177,20 @@ bool english(const QString& text)
     static const QStringList kept = {QStringLiteral("Exif"), QStringLiteral("JPEG"), QStringLiteral("TIFF"),
                                      QStringLiteral("Velmora"), QStringLiteral("Version"), QStringLiteral("mm"),
                                      QStringLiteral("OK"), QStringLiteral("PDF"), QStringLiteral("A")};
-    if (text.contains(u'/'))
+    static const QRegularExpression fileName(QStringLiteral("\\.[A-Za-z0-9]{2,4}$"));
+    if (text.contains(u'/') || fileName.match(text).hasMatch())
         return false;
     for (QChar c : text)
         if (c.unicode() > 0x7F)
             return false;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
-    for (auto it = word.globalMatch(text); it.hasNext();)
-        if (!kept.contains(it.next().captured()))
+    // Single letters are the glyphs of format buttons (bold, italic, underline); a part of a kept
+    // word is a kept word drawn in pieces (the About box's logo).
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured();
+        if (std::none_of(kept.begin(), kept.end(), [&](const QString& k) { return k.contains(w); }))
             return true;
+    }
     return false;
 }
 
@@ -233,7 +240,21 @@ QStringList faults(QWidget* root)
     return out;
 }
 
-QString joined(const QStringList& l) { return l.join(u'\n'); }
+// The three children that ask for the most width, for the message of a page that is too wide.
+std::string widestChildren(QWidget* page)
+{
+    QList<QWidget*> kids = page->findChildren<QWidget*>();
+    kids.removeIf([](QWidget* k) { return !k->isVisible(); });
+    std::sort(kids.begin(), kids.end(), [](QWidget* a, QWidget* b) {
+        return a->minimumSizeHint().width() > b->minimumSizeHint().width();
+    });
+    QStringList out;
+    for (int i = 0; i < std::min<qsizetype>(3, kids.size()); ++i)
+        out << QStringLiteral("%1 %2 px").arg(where(kids[i], page)).arg(kids[i]->minimumSizeHint().width());
+    return out.join(QStringLiteral(", ")).toStdString();
+}
+
+std::string joined(const QStringList& l) { return l.join(u'\n').toStdString(); }
 
 class TextFitTest : public ::testing::Test {
 protected:
@@ -322,13 +343,13 @@ TEST_F(TextFitTest, DialogsShowEveryTextWholeAndNoControlOverAnother)
             if (c.state ? !c.state(*d, i) : i > 0)
                 break;
             QApplication::processEvents();
-            EXPECT_EQ(joined(faults(d.get())), QString()) << c.name << ", state " << i;
+            EXPECT_EQ(joined(faults(d.get())), "") << c.name << ", state " << i;
             if (c.ownStatusBar)
                 continue;
             QStringList hidden;
             for (QWidget* x : d->findChildren<QWidget*>())
                 hiddenHintFaults(x, d.get(), hidden);
-            EXPECT_EQ(joined(hidden), QString()) << c.name << ", state " << i;
+            EXPECT_EQ(joined(hidden), "") << c.name << ", state " << i;
         }
         d->close();
     }
@@ -352,10 +373,28 @@ TEST_F(TextFitTest, SettingsPagesFitTheirPanel)
             auto* box = w->comp<QScrollArea>(QLatin1String(boxes[page]));
             ASSERT_NE(box, nullptr) << boxes[page];
             SCOPED_TRACE(boxes[page]);
-            EXPECT_FALSE(box->horizontalScrollBar()->isVisible()) << boxes[page] << " is wider than its panel";
-            EXPECT_EQ(joined(faults(box->widget())), QString()) << boxes[page] << (header ? header : "");
+            EXPECT_FALSE(box->horizontalScrollBar()->isVisible())
+                << boxes[page] << " needs " << box->widget()->minimumSizeHint().width() << " px, the panel gives "
+                << box->viewport()->width() << "; widest: " << widestChildren(box->widget());
+            EXPECT_EQ(joined(faults(box->widget())), "") << boxes[page] << (header ? header : "");
             if (!header)
                 break;
         }
     }
+}
+
+// The photo-frame page keeps its ratio caption and shows the ratio in a label of its own.
+TEST_F(TextFitTest, ThePhotoPageShowsTheRatioBesideItsCaption)
+{
+    w->openSettingsPage(2);
+    QApplication::processEvents();
+    auto* caption = w->comp<QLabel>(QStringLiteral("LblPhoto_Aspect"));
+    auto* ratio = w->comp<QLabel>(QStringLiteral("LblPhotoKomaLock"));
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("縦横比（幅÷高さ）"));
+    EXPECT_EQ(ratio->text(), QStringLiteral("1.50"));
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_TRUE(ratio->isVisible());
+    EXPECT_FALSE(caption->geometry().intersects(ratio->geometry()));
 }
