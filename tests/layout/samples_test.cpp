@@ -42,8 +42,18 @@ QStringList outline(const LoadedLayout& doc)
     return out;
 }
 
-class SampleLayoutTest : public DesignAreaTest, public ::testing::WithParamInterface<QString> {
+// The parameter is the sample's file name as a std::string, which test output prints as text.
+std::vector<std::string> shippedSampleNames()
+{
+    std::vector<std::string> out;
+    for (const QString& n : shippedSamples())
+        out.push_back(n.toStdString());
+    return out;
+}
+
+class SampleLayoutTest : public DesignAreaTest, public ::testing::WithParamInterface<std::string> {
 protected:
+    QString samplePath() const { return GetSampleLayoutFolder() + QString::fromStdString(GetParam()); }
     void SetUp() override
     {
         DesignAreaTest::SetUp();
@@ -80,7 +90,7 @@ TEST(SampleLayouts, EveryWizardTemplateHasItsPreviewAndDocument)
 
 TEST_P(SampleLayoutTest, OpensDrawsAndPrintsWithEveryPicture)
 {
-    const QString file = GetSampleLayoutFolder() + GetParam();
+    const QString file = samplePath();
     LoadedLayout doc;
     QString detail;
     ASSERT_EQ(LoadLayoutFile(file, &doc, &detail), LoadError::None) << detail.toStdString();
@@ -135,7 +145,7 @@ TEST_P(SampleLayoutTest, NamesOnlyInstalledFonts)
     const QStringList installed = QFontDatabase::families();
     LoadedLayout doc;
     QString detail;
-    ASSERT_EQ(LoadLayoutFile(GetSampleLayoutFolder() + GetParam(), &doc, &detail), LoadError::None) << detail.toStdString();
+    ASSERT_EQ(LoadLayoutFile(samplePath(), &doc, &detail), LoadError::None) << detail.toStdString();
     for (const layoutkinds::IniSection& sec : doc.ini.sections)
         for (const auto& [key, value] : sec.values) {
             if (!key.endsWith(QStringLiteral("FontName"), Qt::CaseInsensitive))
@@ -147,9 +157,9 @@ TEST_P(SampleLayoutTest, NamesOnlyInstalledFonts)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedSamples()),
-                         [](const ::testing::TestParamInfo<QString>& i) {
-                             return QFileInfo(i.param).completeBaseName().toStdString();
+INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedSampleNames()),
+                         [](const ::testing::TestParamInfo<std::string>& i) {
+                             return QFileInfo(QString::fromStdString(i.param)).completeBaseName().toStdString();
                          });
 
 TEST(SampleLayouts, TheToolMakesTheSameDocumentsAgain)

@@ -1,6 +1,7 @@
 // Drop shadows through a layout document: written, read back, and shown where they were, once, with
 // the element they belong to; a page read back writes the same text again.
 #include <cctype>
+#include <ostream>
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -75,6 +76,9 @@ struct ShadowCase {
     int kind;
     bool panelParent;  // placed on a panel rather than on the page
 };
+
+// Test output names a case by its words, not by its bytes.
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.what; }
 
 class ShadowKinds : public ShadowDocumentTest, public ::testing::WithParamInterface<ShadowCase> {};
 

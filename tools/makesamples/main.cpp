@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/globals.h"
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "common/settings.h"
@@ -701,6 +702,9 @@ int main(int argc, char** argv)
     }
     ConsoleUi ui;
     setUiServices(&ui);
+    // The font that settings without a stored font name give, as the program sets it at start (the
+    // message catalogue's E050): contact sheets and calendars name it in the samples.
+    DefaultFontName = QStringLiteral("IPAPGothic");
     if (!LoadImageKitLibraries()) {
         std::fprintf(stderr, "ERROR: the imaging module is missing (%s)\n", qPrintable(ImageKitModulePath()));
         return 1;
