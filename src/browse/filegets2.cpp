@@ -22,6 +22,7 @@
 #include "browse/layoutpreview.h"
 #include "browse/stripmodel.h"
 #include "common/files.h"
+#include "common/hinttext.h"
 #include "common/imagekit6.h"
 #include "common/messages.h"
 #include "common/settings.h"
@@ -70,7 +71,7 @@ TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
     EdtFileName->setObjectName(QStringLiteral("EdtFileName"));
     CBoxPreview = new QCheckBox(this);
     CBoxPreview->setObjectName(QStringLiteral("CBoxPreview"));
-    PnlPreview = new QLabel(QStringLiteral("No Image"), this);
+    PnlPreview = new QLabel(this);
     PnlPreview->setObjectName(QStringLiteral("PnlPreview"));
     PnlPreview->setFixedSize(kPreviewSide, kPreviewSide);
     PnlPreview->setAlignment(Qt::AlignCenter);
@@ -176,18 +177,22 @@ void TFrmFileGets2::SetCaptionHintTo_FrmFileGets2()
         return;
     }
     auto c = [](const char* key) { return browsetexts::caption(kSection, QLatin1String(key)); };
-    auto longPart = [](const QString& hint) { return hint.section(u'|', 0, 0); };
+    // No status bar here: the pop-up hints hold both parts.
+    auto both = [](const QString& hint) { return hinttext::withLongPart(hint); };
     LblFolda->setText(c("LblFolda_Caption"));
     LblFile->setText(c("LblFile_Caption"));
     CBoxPreview->setText(c("CBoxPreview_Caption"));
-    CBoxPreview->setToolTip(longPart(c("CBoxPreview_Hint")));
-    BBtnMoveUp->setToolTip(longPart(c("BBtnMoveUp_Hint")));
-    BBtnMoveDown->setToolTip(longPart(c("BBtnMoveDown_Hint")));
+    CBoxPreview->setToolTip(both(c("CBoxPreview_Hint")));
+    BBtnMoveUp->setToolTip(both(c("BBtnMoveUp_Hint")));
+    BBtnMoveDown->setToolTip(both(c("BBtnMoveDown_Hint")));
     PnlALL->setText(c("BitBtnALL_Caption"));
-    PnlALL->setToolTip(longPart(c("BitBtnALL_Hint")));
+    PnlALL->setToolTip(both(c("BitBtnALL_Hint")));
     PnlClear->setText(c("BitBtnClear_Caption"));
-    PnlClear->setToolTip(longPart(c("BitBtnClear_Hint")));
+    PnlClear->setToolTip(both(c("BitBtnClear_Hint")));
     CountSuffix = c("Komasuu");
+    NoPreviewText = c("PnlPreview_Caption");
+    if (!previewShown())
+        PnlPreview->setText(NoPreviewText);
     FolderView_Frame1->Add1->setText(c("PopMenu_Add"));
     FolderView_Frame1->Delete1->setText(c("PopMenu_Delete"));
     FolderView_Frame1->NameChange->setText(c("PopMenu_NameChange"));
@@ -403,7 +408,7 @@ void TFrmFileGets2::ImageFileReadSelect()
 void TFrmFileGets2::clearPreview()
 {
     PnlPreview->setPixmap(QPixmap());
-    PnlPreview->setText(QStringLiteral("No Image"));
+    PnlPreview->setText(NoPreviewText);
 }
 
 bool TFrmFileGets2::previewShown() const { return !PnlPreview->pixmap().isNull(); }

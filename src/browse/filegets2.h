@@ -34,6 +34,7 @@ public:
     QString PickSelectedFile;
     QString PickStartFolder;
     QString CountSuffix;
+    QString NoPreviewText;  // shown in the preview while it shows no picture
     int PickMode = 0;
     int PickResult = 1;
     QTreeWidgetItem* RenameNode = nullptr;

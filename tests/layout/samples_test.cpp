@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,8 +42,18 @@ QStringList outline(const LoadedLayout& doc)
     return out;
 }
 
-class SampleLayoutTest : public DesignAreaTest, public ::testing::WithParamInterface<QString> {
+// The parameter is the sample's file name as a std::string, which test output prints as text.
+std::vector<std::string> shippedSampleNames()
+{
+    std::vector<std::string> out;
+    for (const QString& n : shippedSamples())
+        out.push_back(n.toStdString());
+    return out;
+}
+
+class SampleLayoutTest : public DesignAreaTest, public ::testing::WithParamInterface<std::string> {
 protected:
+    QString samplePath() const { return GetSampleLayoutFolder() + QString::fromStdString(GetParam()); }
     void SetUp() override
     {
         DesignAreaTest::SetUp();
@@ -78,7 +90,7 @@ TEST(SampleLayouts, EveryWizardTemplateHasItsPreviewAndDocument)
 
 TEST_P(SampleLayoutTest, OpensDrawsAndPrintsWithEveryPicture)
 {
-    const QString file = GetSampleLayoutFolder() + GetParam();
+    const QString file = samplePath();
     LoadedLayout doc;
     QString detail;
     ASSERT_EQ(LoadLayoutFile(file, &doc, &detail), LoadError::None) << detail.toStdString();
@@ -125,9 +137,29 @@ TEST_P(SampleLayoutTest, OpensDrawsAndPrintsWithEveryPicture)
     EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("page.pdf"))).size(), 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedSamples()),
-                         [](const ::testing::TestParamInfo<QString>& i) {
-                             return QFileInfo(i.param).completeBaseName().toStdString();
+// The samples name only fonts that scripts/install-deps installs (or Windows names mapped onto them),
+// so that a page built from a sample looks like its preview and the text tools show its font.
+TEST_P(SampleLayoutTest, NamesOnlyInstalledFonts)
+{
+    InstallFontSubstitutions();
+    const QStringList installed = QFontDatabase::families();
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutFile(samplePath(), &doc, &detail), LoadError::None) << detail.toStdString();
+    for (const layoutkinds::IniSection& sec : doc.ini.sections)
+        for (const auto& [key, value] : sec.values) {
+            if (!key.endsWith(QStringLiteral("FontName"), Qt::CaseInsensitive))
+                continue;
+            bool found = installed.contains(value);
+            for (const QString& sub : QFont::substitutes(value))
+                found = found || installed.contains(sub);
+            EXPECT_TRUE(found) << sec.name.toStdString() << " " << key.toStdString() << "=" << value.toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedSampleNames()),
+                         [](const ::testing::TestParamInfo<std::string>& i) {
+                             return QFileInfo(QString::fromStdString(i.param)).completeBaseName().toStdString();
                          });
 
 TEST(SampleLayouts, TheToolMakesTheSameDocumentsAgain)

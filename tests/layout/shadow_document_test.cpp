@@ -1,5 +1,7 @@
 // Drop shadows through a layout document: written, read back, and shown where they were, once, with
 // the element they belong to; a page read back writes the same text again.
+#include <cctype>
+#include <ostream>
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -75,6 +77,9 @@ struct ShadowCase {
     bool panelParent;  // placed on a panel rather than on the page
 };
 
+// Test output names a case by its words, not by its bytes.
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.what; }
+
 class ShadowKinds : public ShadowDocumentTest, public ::testing::WithParamInterface<ShadowCase> {};
 
 TEST_P(ShadowKinds, ComesBackOnceWhereItWasAndWithItsElement)
@@ -125,7 +130,14 @@ INSTANTIATE_TEST_SUITE_P(Elements, ShadowKinds,
                          ::testing::Values(ShadowCase{"panel on the page", 6, false},
                                            ShadowCase{"free picture on the page", 1, false},
                                            ShadowCase{"free picture on a panel", 1, true}),
-                         [](const ::testing::TestParamInfo<ShadowCase>& i) { return std::to_string(i.index); });
+                         [](const ::testing::TestParamInfo<ShadowCase>& i) {
+                             // Named by the case, so that test lists show words rather than the bytes of the case.
+                             std::string name = i.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 // A wrapped free picture hands its shadow to the frame: the picture inside has none of its own.
 TEST_F(ShadowDocumentTest, AWrappedPictureLeavesNoShadowInsideItsFrame)

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/globals.h"
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "common/settings.h"
@@ -251,7 +252,7 @@ public:
     // A label at (x, y) of parent (the design base when none): fitted to its text, or centred in a box
     // boxWidth wide.
     TLabelNW* label(int x, int y, const QString& text, int points, TColor colour, bool across = true,
-                    bool bold = false, int boxWidth = 0, const QString& font = QStringLiteral("Noto Serif CJK JP"),
+                    bool bold = false, int boxWidth = 0, const QString& font = QStringLiteral("IPAPMincho"),
                     QWidget* parent = nullptr)
     {
         TLabelNW* l = LabelCtlNew(parent ? parent : base, x, y, h, 0, 255, true);
@@ -488,7 +489,7 @@ TLabelNW* bandLabel(Page& pg, QWidget* band, const QString& text, int points, TC
 {
     if (!band)
         return nullptr;
-    TLabelNW* l = pg.label(0, 0, text, points, colour, true, bold, band->width(), QStringLiteral("Noto Serif CJK JP"), band);
+    TLabelNW* l = pg.label(0, 0, text, points, colour, true, bold, band->width(), QStringLiteral("IPAPMincho"), band);
     QRect r = l->geometry();
     r.moveTop(std::max(0, (band->height() - r.height()) / 2));
     ctlSetBounds(l, r);
@@ -571,7 +572,7 @@ QList<Template> templates()
         f->move((pg.W() - f->width()) / 2, f->y());
         CtlMiriUpdate(f, DesignDpi());
         pg.label(Page::px(10), Page::px(8), QStringLiteral("Photo Collection"), 18, kInk, true, true, pg.W() - Page::px(20),
-                 QStringLiteral("Noto Sans CJK JP"));
+                 QStringLiteral("IPAPGothic"));
     });
     add(QStringLiteral("MlImage_03"), A4, true, false, [](Page& pg) {
         Page::MlOptions o;
@@ -629,7 +630,7 @@ QList<Template> templates()
             CtlMiriUpdate(s, DesignDpi());
         }
         pg.label(m, Page::px(6), QStringLiteral("CONTACT SHEET"), 14, TColor(0xC0C0C0), true, true, 0,
-                 QStringLiteral("Noto Sans CJK JP"));
+                 QStringLiteral("IPAPGothic"));
     };
     add(QStringLiteral("Contact32_01"), A4, true, true, [=](Page& pg) { strips(pg, 1, 5, 10, 60); });
     add(QStringLiteral("Contact32_02"), A4, false, true, [=](Page& pg) { strips(pg, 2, 4, 10, 52); });
@@ -701,6 +702,9 @@ int main(int argc, char** argv)
     }
     ConsoleUi ui;
     setUiServices(&ui);
+    // The font that settings without a stored font name give, as the program sets it at start (the
+    // message catalogue's E050): contact sheets and calendars name it in the samples.
+    DefaultFontName = QStringLiteral("IPAPGothic");
     if (!LoadImageKitLibraries()) {
         std::fprintf(stderr, "ERROR: the imaging module is missing (%s)\n", qPrintable(ImageKitModulePath()));
         return 1;

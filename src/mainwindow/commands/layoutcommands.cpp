@@ -132,12 +132,16 @@ QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, co
     // Without a screen nobody could answer a modal file dialog.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QString();
-    const QString filter = QStringLiteral("Layout (*.cp2 *.CP2);;All (*)");
+    // Title and file types in the program's own words.
+    const captions::CaptionFile ch;
+    const QString sec = QStringLiteral("FrmFileGets2");
+    const QString filter = ch.read(sec, QStringLiteral("Filter_Layout")) + QStringLiteral(";;") + ch.read(sec, QStringLiteral("Filter_All"));
+    const QString title = ch.read(sec, save ? QStringLiteral("Caption2") : QStringLiteral("Caption1"));
     const QString start = initialName.isEmpty() ? startFolder : QDir(startFolder).filePath(initialName);
     QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
     if (save)
-        return QFileDialog::getSaveFileName(parent, QString(), start, filter, nullptr, opts | QFileDialog::DontConfirmOverwrite);
-    return QFileDialog::getOpenFileName(parent, QString(), start, filter, nullptr, opts);
+        return QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, opts | QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getOpenFileName(parent, title, start, filter, nullptr, opts);
 }
 
 // Reads the document into a detached page and puts it in place of the (already emptied) page.

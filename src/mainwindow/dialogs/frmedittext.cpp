@@ -323,18 +323,22 @@ void TFrmEditText::readCaptions()
     }
     const QString s = QStringLiteral("FrmEditText");
     setWindowTitle(ch.read(s, QStringLiteral("Caption")));
-    captions::applyHint(EdtHensyuu, ch.read(s, QStringLiteral("EdtHensyuu_Hint")));
+    captions::applyDialogHint(EdtHensyuu, ch.read(s, QStringLiteral("EdtHensyuu_Hint")));
     if (auto* l = findChild<QLabel*>(QStringLiteral("LblFont")))
         l->setText(ch.read(s, QStringLiteral("GBoxFont")));
     if (auto* b = findChild<QPushButton*>(QStringLiteral("SBtnSetFont"))) {
         b->setText(ch.read(s, QStringLiteral("SBtnSetFont_Caption")));
-        captions::applyHint(b, ch.read(s, QStringLiteral("SBtnSetFont_Hint")));
+        captions::applyDialogHint(b, ch.read(s, QStringLiteral("SBtnSetFont_Hint")));
     }
     if (auto* l = findChild<QLabel*>(QStringLiteral("LblGyoukan")))
         l->setText(ch.read(s, QStringLiteral("LblGyoukan_Caption")));
     SBtnBackColor->setText(ch.read(s, QStringLiteral("SBtnBackColor_Caption")));
-    captions::applyHint(UpDownGyoukan, ch.read(QStringLiteral("Main"), QStringLiteral("EdtGyoukan_Hint")));
-    captions::applyHint(SBtnBackColor, ch.read(QStringLiteral("Main"), QStringLiteral("PnlLabelBackColor_Hint")));
+    captions::applyDialogHint(UpDownGyoukan, ch.read(QStringLiteral("Main"), QStringLiteral("EdtGyoukan_Hint")));
+    // The tool bar's colour hints tell of a right click that applies the shown colour; here a click
+    // only opens the colour dialog, so these two hints are the dialog's own.
+    captions::applyDialogHint(SBtnBackColor, ch.read(s, QStringLiteral("SBtnBackColor_Hint")));
+    for (const char* n : {"PnlUnderLineColor", "SBtnUnderLineColor"})
+        captions::applyDialogHint(findChild<QWidget*>(QLatin1String(n)), ch.read(s, QStringLiteral("PnlUnderLineColor_Hint")));
     if (auto* b = findChild<QPushButton*>(QStringLiteral("PnlOk")))
         b->setText(ch.read(QStringLiteral("ALL"), QStringLiteral("BBtnOK_Caption")));
     if (auto* b = findChild<QPushButton*>(QStringLiteral("PnlCancel")))
@@ -342,11 +346,13 @@ void TFrmEditText::readCaptions()
     // The format buttons carry the hints of the main window's buttons of the same names.
     if (TFrmVelmora* m = mainWindow()) {
         for (const char* n : {"SBtnAlLeft", "SBtnAlCenter", "SBtnAlRight", "SBtnTlTop", "SBtntlCenter", "SBtntlBottom",
-                              "SBtnFontBold", "SBtnFontItalic", "SBtnFontUnderLine", "SBtnTransparent", "PnlUnderLineColor"}) {
+                              "SBtnFontBold", "SBtnFontItalic", "SBtnFontUnderLine", "SBtnTransparent"}) {
             QObject* src = m->component(QLatin1String(n));
             auto* dst = findChild<QWidget*>(QLatin1String(n));
-            if (src && dst && src->isWidgetType())
-                dst->setToolTip(static_cast<QWidget*>(src)->toolTip());
+            if (src && dst && src->isWidgetType()) {
+                const auto* from = static_cast<QWidget*>(src);
+                captions::applyDialogHint(dst, from->toolTip() + u'|' + from->statusTip());
+            }
         }
     }
 }
@@ -398,7 +404,7 @@ void TFrmEditText::tateYokoChanged()
     PreviewLabel->TateYokoKbn = !down;
     PreviewLabel->update();
     captions::CaptionFile ch;
-    captions::applyHint(SBtnTitleTateYoko, ch.read(QStringLiteral("FrmEditText"),
+    captions::applyDialogHint(SBtnTitleTateYoko, ch.read(QStringLiteral("FrmEditText"),
                                                    down ? QStringLiteral("SBtnTitleYoko_Hint") : QStringLiteral("SBtnTitleTate_Hint")));
 }
 

@@ -98,9 +98,9 @@ void TFrmGetKinenbi::SetCaptionHintTo_FrmGetKinenbi()
     LblNengetu->setText(ch.read(s, QStringLiteral("LblNengetu_Caption")));
     LblKinenbi->setText(ch.read(s, QStringLiteral("LblKinenbi_Caption")));
     const QString monthHint = ch.read(s, QStringLiteral("EdtMonth_Hint"));
-    captions::applyHint(EdtMonth, monthHint);
-    captions::applyHint(EdtDay, monthHint);
-    captions::applyHint(EdtComment, ch.read(s, QStringLiteral("EdtComment_Hint")));
+    captions::applyDialogHint(EdtMonth, monthHint);
+    captions::applyDialogHint(EdtDay, monthHint);
+    captions::applyDialogHint(EdtComment, ch.read(s, QStringLiteral("EdtComment_Hint")));
     PnlOk->setText(ch.read(QStringLiteral("ALL"), QStringLiteral("BBtnOK_Caption")));
     PnlCancel->setText(ch.read(QStringLiteral("ALL"), QStringLiteral("BBtnCancel_Caption")));
     setFixedSize(sizeHint());

@@ -1,5 +1,7 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include "common/files.h"
 #include "common/imagekit6.h"
@@ -210,12 +213,18 @@ TFrmKantanDesign::TFrmKantanDesign(Hooks hooks, QWidget* parent) : QDialog(paren
         {"LblPrinterMuki", 48, 170, 140}, {"LblPrinterMuki2", 200, 170, 300},
         {"LblPrinterFuchi", 48, 200, 140}, {"LblPrinterFuchi2", 200, 200, 300},
         {"LblSonota", 24, 240, 300}, {"LblSonota2", 48, 266, 690},
-        {"LblHint", 24, 310, 300}, {"LblPrinterSet1", 48, 336, 690}, {"LblPrinterSet2", 48, 360, 690},
+        {"LblHint", 24, 310, 300}, {"LblPrinterSet1", 48, 336, 690}, {"LblPrinterSet2", 48, 386, 690},
     };
     for (const Row& r : printerRows) {
         auto* l = new QLabel(pr);
         l->setObjectName(QLatin1String(r.name));
         l->setGeometry(r.x, r.y, r.w, 22);
+    }
+    // The hint on the printer setup takes two lines.
+    if (auto* l = pr->findChild<QLabel*>(QStringLiteral("LblPrinterSet1"))) {
+        l->setWordWrap(true);
+        l->resize(l->width(), 46);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     // Step 2: build.
     QWidget* mk = m_pages[2];
@@ -328,8 +337,29 @@ void TFrmKantanDesign::readCaptions()
     cap(QStringLiteral("PnlSetPrinter"), QStringLiteral("SBtnSetPrinter_Caption"));
     captions::applyHint(PnlSetPrinter, rd(QStringLiteral("SBtnSetPrinter_Hint")));
     cap(QStringLiteral("PnlCansel"), QStringLiteral("SBtnCansel_Caption"));
+    placeButtons();
     if (!ch.ok())
         showError(captions::kReadError);
+}
+
+void TFrmKantanDesign::placeButtons()
+{
+    // From the right edge leftwards, each button as wide as its caption needs (at least 100);
+    // Build and printer setup share one place, as wide as the wider of the two.
+    auto need = [](const QPushButton* b) { return std::max(100, b->sizeHint().width()); };
+    const int shared = std::max(need(PnlPageBuild), need(PnlSetPrinter));
+    int right = width() - 12;
+    auto place = [&](QPushButton* b, int w) {
+        b->setGeometry(right - w, b->y(), w, b->height());
+        right -= w + 5;
+    };
+    place(PnlCansel, need(PnlCansel));
+    const int sharedRight = right;
+    place(PnlPageBuild, shared);
+    right = sharedRight;
+    place(PnlSetPrinter, shared);
+    place(PnlNext, need(PnlNext));
+    place(PnlPrevious, need(PnlPrevious));
 }
 
 void TFrmKantanDesign::LoadCategory(int category)
@@ -487,11 +517,16 @@ bool TFrmKantanDesign::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
     }
-    if (event->type() == QEvent::Enter) {
-        if (auto* w = qobject_cast<QWidget*>(watched))
-            SBarKantanDesign->showMessage(captions::longHint(w->toolTip()));
-    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TFrmKantanDesign::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        SBarKantanDesign->showMessage(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QDialog::event(e);
 }
 
 #include "mainwindow/window/frmvelmora.h"

@@ -73,9 +73,12 @@ protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The long part of the hint under the mouse goes to the status bar.
+    bool event(QEvent* e) override;
 
 private:
     void readCaptions();
+    void placeButtons();
     void setColour(QWidget* w, quint32 bgr);
     Hooks m_hooks;
     std::array<QFrame*, 6> m_slots{};

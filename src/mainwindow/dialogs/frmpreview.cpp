@@ -92,7 +92,6 @@ TFrmPreview::TFrmPreview(std::function<PrinterPage()> page, QWidget* parent) : Q
     PnlPrint->setObjectName(QStringLiteral("PnlPrint"));
     SBtnImgFileOut = new QToolButton(PnlHedder);
     SBtnImgFileOut->setObjectName(QStringLiteral("SBtnImgFileOut"));
-    SBtnImgFileOut->setText(QStringLiteral("JPEG"));
     SBtnZoomUp = new QToolButton(PnlHedder);
     SBtnZoomUp->setObjectName(QStringLiteral("SBtnZoomUp"));
     SBtnZoomUp->setText(QStringLiteral("+"));
@@ -187,13 +186,14 @@ void TFrmPreview::SetCaptionHintTo_FrmPreview()
     }
     const QString s = QStringLiteral("FrmPreview");
     captions::applyCaption(PnlPrint, ch.read(s, QStringLiteral("BBtnPrint_Caption")));
-    captions::applyHint(PnlPrint, ch.read(s, QStringLiteral("BBtnPrint_Hint")));
-    captions::applyHint(SBtnZoomUp, ch.read(s, QStringLiteral("SBtnZoomUp_Hint")));
-    captions::applyHint(SBtnZoomDown, ch.read(s, QStringLiteral("SBtnZoomDown_Hint")));
-    captions::applyHint(PnlPaper, ch.read(s, QStringLiteral("PnlPaper_Hint")));
-    captions::applyHint(PBoxPreview, ch.read(s, QStringLiteral("PBoxPreview_Hint")));
+    captions::applyDialogHint(PnlPrint, ch.read(s, QStringLiteral("BBtnPrint_Hint")));
+    captions::applyDialogHint(SBtnZoomUp, ch.read(s, QStringLiteral("SBtnZoomUp_Hint")));
+    captions::applyDialogHint(SBtnZoomDown, ch.read(s, QStringLiteral("SBtnZoomDown_Hint")));
+    captions::applyDialogHint(PnlPaper, ch.read(s, QStringLiteral("PnlPaper_Hint")));
+    captions::applyDialogHint(PBoxPreview, ch.read(s, QStringLiteral("PBoxPreview_Hint")));
     captions::applyCaption(LblScale1, ch.read(s, QStringLiteral("LblBairitu1_Caption")));
-    captions::applyHint(SBtnImgFileOut, ch.read(QStringLiteral("Main"), QStringLiteral("SBtnImgFileOut_Hint")));
+    captions::applyCaption(SBtnImgFileOut, ch.read(s, QStringLiteral("SBtnImgFileOut_Caption")));
+    captions::applyDialogHint(SBtnImgFileOut, ch.read(QStringLiteral("Main"), QStringLiteral("SBtnImgFileOut_Hint")));
 }
 
 void TFrmPreview::PaperSet()

@@ -138,9 +138,9 @@ void TFrmSetLine::showEvent(QShowEvent* e)
         const QString s = QStringLiteral("FrmSetLine");
         setWindowTitle(ch.read(s, QStringLiteral("Caption")));
         findChild<QLabel*>(QStringLiteral("LblLineW"))->setText(ch.read(s, QStringLiteral("LblLineW_Caption")));
-        captions::applyHint(CBoxLineW, ch.read(s, QStringLiteral("CBoxLineW_Hint")));
+        captions::applyDialogHint(CBoxLineW, ch.read(s, QStringLiteral("CBoxLineW_Hint")));
         findChild<QLabel*>(QStringLiteral("LblLineColor"))->setText(ch.read(s, QStringLiteral("LblLineW_Hint")));
-        captions::applyHint(ShpImgLine, ch.read(s, QStringLiteral("SBtnColor_Hint")));
+        captions::applyDialogHint(ShpImgLine, ch.read(s, QStringLiteral("SBtnColor_Hint")));
         readOkCancel(ch, this);
     }
     if (Line) {
@@ -300,9 +300,9 @@ void TFrmSetCtlSize::showEvent(QShowEvent* e)
         const QString s = QStringLiteral("FrmSetCtlSize");
         setWindowTitle(ch.read(s, QStringLiteral("Caption")));
         findChild<QLabel*>(QStringLiteral("LblGBoxWidth"))->setText(ch.read(s, QStringLiteral("GBoxWidth_Caption")));
-        captions::applyHint(findChild<QWidget*>(QStringLiteral("GBoxWidth")), ch.read(s, QStringLiteral("GBoxWidth_Hint")));
+        captions::applyDialogHint(findChild<QWidget*>(QStringLiteral("GBoxWidth")), ch.read(s, QStringLiteral("GBoxWidth_Hint")));
         findChild<QLabel*>(QStringLiteral("LblGBoxHeight"))->setText(ch.read(s, QStringLiteral("GBoxHeight_Caption")));
-        captions::applyHint(findChild<QWidget*>(QStringLiteral("GBoxHeight")), ch.read(s, QStringLiteral("GBoxHeight_Hint")));
+        captions::applyDialogHint(findChild<QWidget*>(QStringLiteral("GBoxHeight")), ch.read(s, QStringLiteral("GBoxHeight_Hint")));
         const char* keys[8] = {"RBtnWNone_Caption", "RBtnWMin_Caption", "RBtnWMax_Caption", "RBtnWidth_Caption",
                                "RBtnHNone_Caption", "RBtnHMin_Caption", "RBtnHMax_Caption", "RBtnHeight_Caption"};
         for (int i = 0; i < 8; ++i)

@@ -94,10 +94,10 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     check(g, QStringLiteral("CBoxMlImageTitle"), 10, 26);
     label(g, QStringLiteral("LblTitle_H"), 10, 60, 140);
     spin(g, QStringLiteral("UpDownMlImageTitleH"), 3, 100, 152, 58)->setProperty("hintKey", "EdtMlImageTitleH_Hint");
-    g = group(p0, QStringLiteral("GBoxMlCaption"), 236, 112, 220, 96);
+    g = group(p0, QStringLiteral("GBoxMlCaption"), 236, 112, 236, 96);
     check(g, QStringLiteral("CBoxMlImageCaption"), 10, 26);
-    label(g, QStringLiteral("LblCaption_H"), 8, 60, 150);
-    spin(g, QStringLiteral("UpDownMlImageCaptionH"), 3, 100, 156, 58)->setProperty("hintKey", "EdtMlImageCaptionH_Hint");
+    label(g, QStringLiteral("LblCaption_H"), 8, 60, 160);
+    spin(g, QStringLiteral("UpDownMlImageCaptionH"), 3, 100, 170, 58)->setProperty("hintKey", "EdtMlImageCaptionH_Hint");
     // Shared by tabs 0 and 2: the check box carries the caption, the label only the hint.
     check(p0, QStringLiteral("CBoxCaptionLabel"), 472, 140, 220);
     label(p0, QStringLiteral("LblCaptionLabel"), 464, 140, 0);
@@ -136,7 +136,7 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
     swatch(g, QStringLiteral("PnlPhotoFuchiColor"), QStringLiteral("ShpPhotoFuchiColor"), QStringLiteral("SBtnPhotoFuchiColor"), 150, 92);
     g = group(p2, QStringLiteral("GBoxPhotoCaption"), 8, 146, 300, 96);
     check(g, QStringLiteral("CBoxPhotoCaption"), 10, 26);
-    label(g, QStringLiteral("LblPhotoCaption_H"), 10, 60, 150);
+    label(g, QStringLiteral("LblPhotoCaption_H"), 10, 60, 158);
     spin(g, QStringLiteral("UDwnPhotoCaptionH"), 3, 100, 170, 58)->setProperty("hintKey", "EdtPhotoCaptionH_Hint");
 
     // ---- [3] calendar
@@ -148,7 +148,7 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
         for (const QString& n : names) {
             auto* r = new QRadioButton(gb);
             r->setObjectName(n);
-            r->setGeometry(12, ry, 140, 22);
+            r->setGeometry(12, ry, 130, 22);
             bg->addButton(r);
             ry += 26;
         }
@@ -444,8 +444,8 @@ void TFrmVelmoraConfig::FrmKvConfig_CBoxRotateMode_Change()
     const captions::CaptionFile ch;
     const bool on = ctl<QCheckBox>(QStringLiteral("CBoxRotateMode"))->isChecked();
     const QString hint = ch.read(kSection, on ? QStringLiteral("CBoxRotateMode_Hint") : QStringLiteral("CBoxRotateMode_Hint2"));
-    captions::applyHint(ctl<QCheckBox>(QStringLiteral("CBoxRotateMode")), hint);
-    captions::applyHint(ctl<QLabel>(QStringLiteral("LblRotateMode")), hint);
+    captions::applyDialogHint(ctl<QCheckBox>(QStringLiteral("CBoxRotateMode")), hint);
+    captions::applyDialogHint(ctl<QLabel>(QStringLiteral("LblRotateMode")), hint);
     if (!ch.ok())
         showError(ReadErrorMessage(QStringLiteral("ALLFORM"), QStringLiteral("E002")));
 }
@@ -455,7 +455,7 @@ void TFrmVelmoraConfig::PageControl1Change(int index)
     struct Move { int tab; const char* control; const char* parent; int x, y; };
     // Where the shared controls stand on each tab that shows them.
     static const Move moves[] = {
-        {0, "CBoxCaptionLabel", "TSheetMlImage", 472, 220}, {0, "LblCaptionLabel", "TSheetMlImage", 464, 220},
+        {0, "CBoxCaptionLabel", "TSheetMlImage", 244, 216}, {0, "LblCaptionLabel", "TSheetMlImage", 236, 216},
         {2, "CBoxCaptionLabel", "TSheetPhoto", 324, 20}, {2, "LblCaptionLabel", "TSheetPhoto", 316, 20},
         {4, "CBoxExifULine", "TSheetExif", 16, 190}, {4, "LblCBoxExifULine", "TSheetExif", 8, 190},
         {4, "LblExifUnderLineColor", "TSheetExif", 16, 222}, {4, "PnlExifLineColor", "TSheetExif", 110, 220},
@@ -509,7 +509,7 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         const QVariant hk = w->property("hintKey");
         const QString hint = ch.read(kSection, hk.isValid() ? hk.toString() : n + QStringLiteral("_Hint"));
         if (!hint.isEmpty())
-            captions::applyHint(w, hint);
+            captions::applyDialogHint(w, hint);
     }
     // A swatch panel's hint is also its shape's and its button's.
     for (auto it = m_hintOwner.cbegin(); it != m_hintOwner.cend(); ++it) {
@@ -517,14 +517,14 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         if (hint.isEmpty())
             continue;
         for (const QString& n : it.value().split(QLatin1Char('\n')))
-            captions::applyHint(findChild<QWidget*>(n), hint);
+            captions::applyDialogHint(findChild<QWidget*>(n), hint);
     }
     // The label that carries the caption-label check box's hint.
-    captions::applyHint(ctl<QLabel>(QStringLiteral("LblCaptionLabel")), rd(QStringLiteral("CBoxCaptionLabel_Hint")));
+    captions::applyDialogHint(ctl<QLabel>(QStringLiteral("LblCaptionLabel")), rd(QStringLiteral("CBoxCaptionLabel_Hint")));
     captions::applyCaption(ctl<QCheckBox>(QStringLiteral("CBoxExifULine")), rd(QStringLiteral("GBoxExifUnderLine_Caption")));
     captions::applyCaption(ctl<QLabel>(QStringLiteral("LblCBoxExifULine")), rd(QStringLiteral("GBoxExifUnderLine_Caption")));
     captions::applyCaption(ctl<QPushButton>(QStringLiteral("PnlPaperColorSetDef")), rd(QStringLiteral("SBtnPaperColorSetDef_Caption")));
-    captions::applyHint(ctl<QPushButton>(QStringLiteral("PnlPaperColorSetDef")), rd(QStringLiteral("SBtnPaperColorSetDef_Hint")));
+    captions::applyDialogHint(ctl<QPushButton>(QStringLiteral("PnlPaperColorSetDef")), rd(QStringLiteral("SBtnPaperColorSetDef_Hint")));
 
     // The three radio groups take their texts from the group keys.
     struct Radio { const char* group; const char* key; QStringList buttons; };
@@ -537,7 +537,7 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         const QString key = QLatin1String(r.key);
         auto* gb = findChild<QGroupBox*>(QLatin1String(r.group));
         gb->setTitle(rd(key + QStringLiteral("_Caption")));
-        captions::applyHint(gb, rd(key + QStringLiteral("_Hint")));
+        captions::applyDialogHint(gb, rd(key + QStringLiteral("_Hint")));
         for (int i = 0; i < r.buttons.size(); ++i)
             captions::applyCaption(ctl<QRadioButton>(r.buttons[i]), rd(key + QLatin1Char('_') + QString::number(i) + QStringLiteral("_Caption")));
     }

@@ -676,7 +676,7 @@ void photoSizeEdited(bool height)
     if (!pg.photoH || !pg.photoW || !p)
         return;
     const bool hasPicture = GetPhotoImageHandle(p) != 0;
-    const double r = 1 / cpage::parseRatio(comp<QLabel>("LblPhoto_Aspect") ? comp<QLabel>("LblPhoto_Aspect")->text() : QString());
+    const double r = 1 / cpage::parseRatio(comp<QLabel>("LblPhotoKomaLock") ? comp<QLabel>("LblPhotoKomaLock")->text() : QString());
     const cpage::SizeLimits l = cpage::photoSizeLimits(hasPicture, p->KomaRatio, r, minCellMiri());
     const cpage::SizePair s = height ? cpage::photoHeightCheck(cpage::parseMm(pg.photoH->text()),
                                                                cpage::parseMm(pg.photoW->text()), hasPicture,
@@ -686,7 +686,7 @@ void photoSizeEdited(bool height)
                                                               p->KomaRatio, r, l);
     setText(pg.photoH, cpage::formatMm(s.h));
     setText(pg.photoW, cpage::formatMm(s.w));
-    setLabel("LblPhoto_Aspect", ratioText(s.w, s.h));
+    setLabel("LblPhotoKomaLock", ratioText(s.w, s.h));
     apply([&] { PhotoKomaSizeMiriSet(root(), s.w, s.h); });
 }
 
@@ -696,7 +696,7 @@ void DispPhotoKomaSize(TPhoto* p)
         return;
     setText(pages().photoH, cpage::formatMm(p->KomaHeightMiri));
     setText(pages().photoW, cpage::formatMm(p->KomaWidthMiri));
-    setLabel("LblPhoto_Aspect", ratioText(p->KomaWidthMiri, p->KomaHeightMiri));
+    setLabel("LblPhotoKomaLock", ratioText(p->KomaWidthMiri, p->KomaHeightMiri));
 }
 
 void photoApply(const std::function<void()>& f)
@@ -787,7 +787,7 @@ void ReadPhotoParam()
 {
     setText(pages().photoH, cpage::formatMm(80));
     setText(pages().photoW, cpage::formatMm(120));
-    setLabel("LblPhoto_Aspect", ratioText(120, 80));
+    setLabel("LblPhotoKomaLock", ratioText(120, 80));
     setCheck("CBoxPhotoFuchi", ReadPhotoFuchi());
     setSpin("EdtPhotoFuchiTop", std::clamp(ReadPhotoFuchiWidth(), 1, 20));
     setSwatch("PnlPhotoFuchiColor", ReadPhotoFuchiColor());

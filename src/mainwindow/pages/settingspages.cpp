@@ -104,6 +104,9 @@ public:
             p.g->addWidget(lbl(p, label), p.row, 0);
         auto* c = new QComboBox(p.host);
         reg(c, combo);
+        // A long font name must not widen the page past its panel: the box takes the column's width.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
         for (int i = 0; i < items; ++i)
             c->addItem(QString());
         later(c);
@@ -268,7 +271,9 @@ void TFrmVelmora::buildImagePage(QWidget* contents)
     SettingsRows::Page p = r.newPage(contents);
     r.rowEdit(p, QStringLiteral("LblPhoto_Height"), QStringLiteral("EdtPhotoKomaHeight"), QString());
     r.rowEdit(p, QStringLiteral("LblPhoto_Width"), QStringLiteral("EdtPhotoKomaWidth"), QString());
-    p.g->addWidget(r.lbl(p, QStringLiteral("LblPhoto_Aspect")), p.row++, 0, 1, 2);
+    // The ratio stands beside its caption, in a label of its own.
+    p.g->addWidget(r.lbl(p, QStringLiteral("LblPhoto_Aspect")), p.row, 0);
+    p.g->addWidget(r.lbl(p, QStringLiteral("LblPhotoKomaLock")), p.row++, 1);
     p.g->addWidget(r.lbl(p, QStringLiteral("LblTrimming")), p.row, 0);
     {
         auto* h = new QHBoxLayout;
@@ -365,6 +370,9 @@ void TFrmVelmora::buildCalendarPage(QWidget* contents)
         for (const QString& n : {QStringLiteral("PnlAdd"), QStringLiteral("PnlEdit"), QStringLiteral("PnlDell")}) {
             auto* b = new QPushButton(k.host);
             reg(b, n);
+            // Three buttons side by side in the narrow panel: as wide as their words need, not the
+            // style's minimum.
+            b->setMinimumWidth(40);
             r.later(b);
             h->addWidget(b);
         }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "common/globals.h"
+#include "common/hinttext.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
 
@@ -40,17 +41,9 @@ QSet<QPair<QString, QString>>& captionKeysRead()
     return s;
 }
 
-QString shortHint(const QString& hint)
-{
-    const int bar = hint.indexOf(u'|');
-    return bar < 0 ? hint : hint.left(bar);
-}
+QString shortHint(const QString& hint) { return hinttext::shortPart(hint); }
 
-QString longHint(const QString& hint)
-{
-    const int bar = hint.indexOf(u'|');
-    return bar < 0 ? hint : hint.mid(bar + 1);
-}
+QString longHint(const QString& hint) { return hinttext::longPart(hint); }
 
 void applyHint(QObject* target, const QString& hint)
 {
@@ -64,6 +57,17 @@ void applyHint(QObject* target, const QString& hint)
     } else if (auto* w = qobject_cast<QWidget*>(target)) {
         w->setToolTip(s);
         w->setStatusTip(l);
+    }
+}
+
+void applyDialogHint(QObject* target, const QString& hint)
+{
+    if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setToolTip(hinttext::withLongPart(hint));
+        a->setStatusTip(longHint(hint));
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        w->setToolTip(hinttext::withLongPart(hint));
+        w->setStatusTip(longHint(hint));
     }
 }
 

@@ -47,6 +47,9 @@ QSet<QPair<QString, QString>>& captionKeysRead();
 QString shortHint(const QString& hint);
 QString longHint(const QString& hint);
 void applyHint(QObject* target, const QString& hint);
+// The same in a window without a status bar: the pop-up hint holds the short part, a line break
+// and the long part.
+void applyDialogHint(QObject* target, const QString& hint);
 void applyCaption(QObject* target, const QString& caption);
 
 } // namespace captions

@@ -47,7 +47,6 @@ int runVelmora(int argc, char** argv)
 
     installQtJapanese(app);
     QApplication::setApplicationName(captions::kAppTitle);
-    QApplication::setApplicationDisplayName(captions::kAppTitle);
     AppTitleText = captions::kAppTitle;
     // Face names stored in layouts and settings come from the Windows world: map them onto installed fonts.
     InstallFontSubstitutions();

@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "common/imagekit6.h"
@@ -106,6 +108,24 @@ TEST_F(KantanDesignTest, SlotsShowTheTemplatesOfTheCategory)
     EXPECT_EQ(w->Step, 0);
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
     EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral("choose"));
+}
+
+// The pointer over a template shows its name as the pop-up hint and its description in the status
+// bar; off it, the status bar is empty again.
+TEST_F(KantanDesignTest, TheStatusBarDescribesTheTemplateUnderThePointer)
+{
+    auto w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QLabel* img = w->slotImage(2);
+    EXPECT_EQ(img->toolTip(), QStringLiteral("Hint 1"));
+    QWindow* win = w->windowHandle();
+    // The pointer comes into the window first, then onto the picture.
+    QTest::mouseMove(win, QPoint(2, 2));
+    QTest::mouseMove(win, img->mapTo(w.get(), img->rect().center()));
+    EXPECT_EQ(w->findChild<QStatusBar*>()->currentMessage(), QStringLiteral("long"));
+    // Slot 3's picture is missing: it has no hint, and the bar is cleared.
+    QTest::mouseMove(win, w->slot(3)->mapTo(w.get(), QPoint(4, 4)));
+    EXPECT_EQ(w->findChild<QStatusBar*>()->currentMessage(), QString());
 }
 
 TEST_F(KantanDesignTest, StepsNeedAChoiceAndAConfirmedPrinterSetup)

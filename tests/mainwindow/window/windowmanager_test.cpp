@@ -203,3 +203,36 @@ TEST_F(UnderAWindowManager, TheStoredPlacementIsTheFrameSoTheTitleBarStaysOnTheS
 }
 
 } // namespace
+
+namespace {
+
+// A dialog's title bar shows the dialog's own title: Qt appends the program's name to every title
+// when an application display name is set, which would cut the titles of small dialogs.
+TEST_F(UnderAWindowManager, DialogTitlesCarryNoAppendedProgramName)
+{
+    Child velmora;
+    const QString window = start(velmora);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    runTool(env, QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    // Help menu, then its About entry, by their accelerator letters.
+    runTool(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+h"), QStringLiteral("a")});
+    QString about;
+    QElapsedTimer t;
+    t.start();
+    while (about.isEmpty() && t.elapsed() < 30000 && velmora.p.state() == QProcess::Running) {
+        about = runTool(env, QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("バージョン情報")})
+                    .trimmed()
+                    .section(u'\n', 0, 0);
+        if (about.isEmpty())
+            QThread::msleep(200);
+    }
+    ASSERT_FALSE(about.isEmpty()) << "the About box did not appear";
+    EXPECT_EQ(runTool(env, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), about}).trimmed().toStdString(),
+              "Velmora のバージョン情報");
+    runTool(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(closeByTheUser(velmora, window)) << "the program did not end when its window was closed";
+}
+
+} // namespace
