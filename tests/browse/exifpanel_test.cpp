@@ -408,7 +408,8 @@ TEST(LensList, TheEditBoxFollowsTheRowReachedByClickOrKeys)
     }
     // Typing in the edit box names the row reached last, not the one clicked.
     l.EdtLense->setFocus();
-    QTest::keyClicks(win, QStringLiteral("Tele"));
+    for (char ch : {'T', 'e', 'l', 'e'})
+        QTest::keyClick(win, ch);
     EXPECT_EQ(l.lensName(1), QStringLiteral("Tele"));
     EXPECT_EQ(l.lensName(2), QStringLiteral("Macro 60mm"));
 }

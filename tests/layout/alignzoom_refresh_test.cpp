@@ -111,8 +111,10 @@ TEST_F(AlignZoomTest, CentringAFrameOnThePaperBringsItsSelectedPartsAlong)
         ControlsAlign(mode, base);
         EXPECT_EQ(cell->OyaHandle->geometry().topLeft(), ctlMapTo(cell, backdrop.get())) << mode;
         EXPECT_TRUE(cell->OyaHandle->isVisibleTo(backdrop.get())) << mode;
-        ASSERT_TRUE(sharedResizeHandles()[6]);
-        EXPECT_EQ(sharedResizeHandles()[6]->geometry().topLeft(), ctlMapTo(f, backdrop.get()) - QPoint(8, 8)) << mode;
+        // The frame's top edge handle sits on the middle of its top edge.
+        ASSERT_TRUE(sharedResizeHandles()[7]);
+        EXPECT_EQ(sharedResizeHandles()[7]->geometry().topLeft(), ctlMapTo(f, backdrop.get()) + QPoint(f->width() / 2 - 4, -8))
+            << mode;
         expectHintsCurrent(base, mode == 5 ? "across" : "down");
     }
     EXPECT_NE(f->pos().x(), before.x());

@@ -13,6 +13,7 @@
 #include "common/files.h"
 #include "common/globals.h"
 #include "common/messages.h"
+#include "design/containers.h"
 #include "fakeprinterbackend.h"
 #include "layout/calendarset.h"
 #include "layout/creation.h"
@@ -166,7 +167,13 @@ TEST_F(PaperViewWindowTest, TheHandShowsOverWindowlessElementsAsOverTheOthers)
     TImageNW* calendar = CalendarCtlNew(w->DesignCtl, 300, 200, h);
     TPaintBoxWW* panel = PanelCtlNew(w->DesignCtl, 300, 40, h);
     ASSERT_TRUE(label && line && calendar && panel);
-    const QPoint empty = w->DesignCtl->mapTo(w.get(), QPoint(w->DesignCtl->width() - 5, w->DesignCtl->height() - 5));
+    // A point of the design base that no element covers, and a point just inside each element (both
+    // within the part of the page the view shows).
+    const QPoint empty = w->DesignCtl->mapTo(w.get(), QPoint(200, 120));
+    auto inside = [&](QObject* el) {
+        const QRect b = ctlBounds(el);
+        return w->DesignCtl->mapTo(w.get(), b.topLeft() + QPoint(std::min(5, b.width() / 2), std::min(5, b.height() / 2)));
+    };
     const struct {
         const char* what;
         QObject* element;
@@ -174,7 +181,7 @@ TEST_F(PaperViewWindowTest, TheHandShowsOverWindowlessElementsAsOverTheOthers)
     for (const auto& c : cases) {
         QTest::mouseMove(win, empty);
         EXPECT_EQ(w->DesignCtl->cursor().shape(), Qt::ArrowCursor) << c.what;
-        const QPoint p = centreOnBase(c.element);
+        const QPoint p = inside(c.element);
         QTest::mouseMove(win, p);
         QWidget* under = w->childAt(p);
         ASSERT_NE(under, nullptr) << c.what;
