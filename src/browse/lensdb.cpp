@@ -66,10 +66,15 @@ TFram_LenDB::TFram_LenDB(QWidget* parent) : QFrame(parent)
     buttons->addStretch();
     pv->addLayout(buttons);
     connect(PnlLenseCancel, &QPushButton::clicked, this, &TFram_LenDB::titleClicked);
-    connect(SGridLensDB, &QTableWidget::cellClicked, this, [this](int row, int) {
+    // A row reached by click or by the arrow keys becomes the row the edit box writes to.
+    auto selectRow = [this](int row) {
+        if (row < 0 || row >= kRows)
+            return;
         EditRow = row;
         EdtLense->setText(lensName(row));
-    });
+    };
+    connect(SGridLensDB, &QTableWidget::cellClicked, this, [selectRow](int row, int) { selectRow(row); });
+    connect(SGridLensDB, &QTableWidget::currentCellChanged, this, [selectRow](int row, int, int, int) { selectRow(row); });
     SGridLensDB->setMouseTracking(true);
     SGridLensDB->viewport()->setMouseTracking(true);
     SGridLensDB->viewport()->installEventFilter(this);

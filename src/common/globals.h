@@ -15,7 +15,8 @@ extern QString DataFolderPath;
 // Joins the lines of a multi-line label text and the item keys of an Exif label in one stored value.
 inline const QString FieldSeparatorW = QStringLiteral("~^");
 
-// When true, start-up walks through every message of the catalogue (a developer's check).
-inline constexpr bool DebugMessageTest = false;
+// When true, start-up walks through every message of the catalogue (a developer's check). Off in
+// the delivered program; a developer's build or a test switches it on before the window is made.
+inline bool DebugMessageTest = false;
 
 void clearGlobalTexts();

@@ -271,6 +271,21 @@ bool windowlessToolTip(QWidget* host, QEvent* e)
     return true;
 }
 
+// A host that is not an element itself shows the hand over its windowless elements, as every
+// windowed element does over itself.
+void handOverElements(QWidget* host, const QPoint& p)
+{
+    const TControlNW* nw = windowlessAt(host, p);
+    const bool over = nw && nw->CtlNo > 0;
+    if (over == host->property("_vmHandShown").toBool())
+        return;
+    host->setProperty("_vmHandShown", over);
+    if (over)
+        host->setCursor(Qt::PointingHandCursor);
+    else
+        host->unsetCursor();
+}
+
 class WindowlessHostFilter : public QObject {
 public:
     explicit WindowlessHostFilter(QWidget* host) : QObject(host) {}
@@ -287,7 +302,14 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             return m_mouse.press(host, static_cast<QMouseEvent*>(e));
-        case QEvent::MouseMove: return m_mouse.move(static_cast<QMouseEvent*>(e));
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (m_mouse.move(me))
+                return true;
+            if (me->buttons() == Qt::NoButton)
+                handOverElements(host, me->position().toPoint());
+            return false;
+        }
         case QEvent::ToolTip: return windowlessToolTip(host, e);
         case QEvent::MouseButtonRelease: return m_mouse.release(static_cast<QMouseEvent*>(e));
         default: return false;
@@ -305,6 +327,7 @@ void ensureWindowlessHost(QWidget* host)
     if (!host || qobject_cast<TControlWW*>(host) || host->property("_vmWindowlessHost").toBool())
         return;
     host->setProperty("_vmWindowlessHost", true);
+    host->setMouseTracking(true);  // the hand cursor follows the mouse over the elements
     host->installEventFilter(new WindowlessHostFilter(host));
 }
 

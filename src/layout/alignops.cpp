@@ -5,6 +5,7 @@
 
 #include "design/designcontrol.h"
 #include "design/labelcontrol.h"
+#include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/moveresize.h"
 #include "layout/selection.h"
@@ -84,6 +85,10 @@ void blockCentre(int axis, QList<Item>& items, const Frame& f)
         const int design = axis == 0 ? f.container.width() : f.container.height();
         const int at = axis == 0 ? f.designPos.x() : f.designPos.y();
         target = (paper - design) / 2 + (design - block) / 2 - at;
+    } else if (f.inPicture) {
+        const int cell = axis == 0 ? f.cell.width() : f.cell.height();
+        const int at = axis == 0 ? f.picturePos.x() : f.picturePos.y();
+        target = (cell - block) / 2 - at;
     } else {
         target = ((axis == 0 ? f.container.width() : f.container.height()) - block) / 2;
     }
@@ -172,15 +177,19 @@ bool selectedMovable(const QObject* o)
     return d && d->GetFocusFlg && d->CanMoveFlg;
 }
 
-void moveTo(QObject* el, QPoint p, int dpi)
+// True when the element moved.
+bool moveTo(QObject* el, QPoint p, int dpi)
 {
     const QRect b = ctlBounds(el);
     if (b.topLeft() == p)
-        return;
+        return false;
     ctlSetBounds(el, QRect(p, b.size()));
     CtlMiriUpdate(el, dpi);
     designProps(el)->ChangeFlg = true;
+    return true;
 }
+
+bool isBlockCentring(int mode) { return mode == 5 || mode == 15 || mode == 6 || mode == 16; }
 
 void dockExifPartners(QWidget* container, int dpi)
 {
@@ -237,14 +246,32 @@ void ControlsAlign(int mode, QWidget* container)
             f.paper = ds.PaperPanel->size();
             f.designPos = container->mapTo(ds.PaperPanel.data(), QPoint(0, 0));
         }
+        if (qobject_cast<TImageWW*>(container) && qobject_cast<TMlKomaBaseWW*>(container->parentWidget())) {
+            f.inPicture = true;
+            f.cell = container->parentWidget()->size();
+            f.picturePos = container->pos();
+        }
         const QList<QPoint> to = alignops::alignPositions(mode, items, f);
+        QList<QWidget*> movedWindowed;
         for (int i = 0; i < els.size(); ++i) {
-            moveTo(els[i], to[i], dpi);
+            if (moveTo(els[i], to[i], dpi))
+                if (auto* w = qobject_cast<QWidget*>(els[i]))
+                    movedWindowed << w;
             CtlSelect(els[i]);
         }
         for (QObject* c : designChildren(container))
             if (designProps(c))
                 CtlHintUpdate(c);
+        if (isBlockCentring(mode) && !els.isEmpty()) {
+            // A moved element's parts went with it: their frames and hints follow as after a drag.
+            for (QWidget* w : movedWindowed) {
+                CtlsDragMove(w, 0, 0, true, 0);
+                if (isContainerKind(ctlNoOf(w)))
+                    ContainerHintsSet(w);
+            }
+            if (ds.DesignCtl)
+                CtlsMoveEnd(ds.DesignCtl);
+        }
     }
     if (ds.CurrentCtl)
         CtlStatusShow(ds.CurrentCtl);

@@ -20,12 +20,17 @@ struct Item {
 };
 
 // Where the block of modes 5 and 15 goes: the paper panel's size and the design base's place in it
-// when the container is the design base; otherwise the container's size.
+// when the container is the design base; the cell's size and the picture's place in it when the
+// container is a picture in a cell (the block is centred on the cell, not on the picture, which may
+// overhang it); otherwise the container's size.
 struct Frame {
     bool onDesignBase = false;
     QSize container;
     QSize paper;
     QPoint designPos;
+    bool inPicture = false;
+    QSize cell;
+    QPoint picturePos;
 };
 
 // The new top-left corners of the items (same order) after one align mode (1-7, 11-17); any other

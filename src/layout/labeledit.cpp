@@ -137,17 +137,22 @@ QSize labelFitSize(bool across, QSize current, int cx, int cy)
     return QSize(std::max(current.width(), w), std::max(current.height(), h));
 }
 
-void LabelFitText(TLabelNW* l)
+QSize labelFittedSize(const TLabelNW* l)
 {
-    if (!l)
-        return;
     const GdiText t(labelGdiFont(l, l->canvasDpi()));
     const QStringList lines = labelLines(l->GetLabelText());
     double cx = 0;
     for (const QString& line : lines)
         cx = std::max(cx, TLabelNW::GetTextWidth(t, line));
     const int cy = t.height() * int(lines.size());
-    const QSize s = labelFitSize(l->TateYokoKbn, l->geometry().size(), vcl::roundInt(cx), cy);
+    return labelFitSize(l->TateYokoKbn, l->geometry().size(), vcl::roundInt(cx), cy);
+}
+
+void LabelFitText(TLabelNW* l)
+{
+    if (!l)
+        return;
+    const QSize s = labelFittedSize(l);
     if (s != l->geometry().size())
         l->setGeometry(QRect(l->geometry().topLeft(), s));
     CtlMiriUpdate(l, DesignDpi());

@@ -17,6 +17,8 @@ TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
 
 // Grows the label so that its text fits (never shrinks it).
 void LabelFitText(TLabelNW* label);
+// The size LabelFitText gives the label (its own size when the text fits).
+QSize labelFittedSize(const TLabelNW* label);
 // Turns the label's box by 90 degrees about its centre.
 void LabelTurn(TLabelNW* label);
 // Copies the text and every text attribute of source onto target; dpi is the pixels per inch of the

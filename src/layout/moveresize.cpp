@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "layout/containerops.h"
 #include "layout/designstate.h"
+#include "layout/labeledit.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
 #include "platform/uiservices.h"
@@ -589,8 +590,14 @@ void ControlsZoomRelayout(QObject* container, bool nested)
         } else {
             const QPoint p = corner(d->LeftMiri, d->TopMiri);
             ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
-            if (auto* label = qobject_cast<TLabelNW*>(c); label && label->ScaleFlg)
-                label->setCanvasDpi(dpi);
+            if (auto* label = qobject_cast<TLabelNW*>(c)) {
+                if (label->ScaleFlg)
+                    label->setCanvasDpi(dpi);
+                // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
+                // A box that holds its text keeps its millimetres untouched.
+                if (labelFittedSize(label) != label->geometry().size())
+                    LabelFitText(label);
+            }
         }
         ctlRepaint(c);
         if (d->GetFocusFlg) {
@@ -600,6 +607,10 @@ void ControlsZoomRelayout(QObject* container, bool nested)
         }
         CtlHintUpdate(c);
     }
+    // The parts of the containers show their container's place, which the pass may have changed
+    // after a part's own hint was made.
+    if (!nested)
+        ContainerHintsSet(container);
 }
 
 // ---------------------------------------------------------------- line style

@@ -1,11 +1,14 @@
 // The Exif panel: its item sets per maker group and their working copies, the shown group, row
 // toggles and moves, the display of a picture's items and the store of edited values.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -370,5 +373,44 @@ TEST(LensList, RowHintsAndNumbers)
     l.gridMouseMove(TFram_LenDB::kRows * pitch + 50);
     EXPECT_EQ(l.hintText(), QStringLiteral("| Macro 60mm"));
     EXPECT_EQ(lensHintOf(QString()), QString());
+}
+} // namespace
+
+namespace {
+TEST(LensList, TheEditBoxFollowsTheRowReachedByClickOrKeys)
+{
+    testenv::resetUserFolders();
+    TFram_LenDB l;
+    ASSERT_TRUE(l.Init());
+    l.setLensName(2, QStringLiteral("Macro 60mm"));
+    l.setLensName(3, QStringLiteral("Zoom 24-70mm"));
+    l.resize(300, 600);
+    l.show();
+    l.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l));
+    QWindow* win = l.windowHandle();
+    QTableWidget* grid = l.SGridLensDB;
+    const QPoint row2 = grid->viewport()->mapTo(&l, grid->visualRect(grid->model()->index(2, 1)).center());
+    QTest::mousePress(win, Qt::LeftButton, {}, row2);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, row2);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(l.EditRow, 2);
+    EXPECT_EQ(l.EdtLense->text(), QStringLiteral("Macro 60mm"));
+    const struct {
+        Qt::Key key;
+        int row;
+        const char* name;
+    } steps[] = {{Qt::Key_Down, 3, "Zoom 24-70mm"}, {Qt::Key_Up, 2, "Macro 60mm"}, {Qt::Key_Up, 1, ""}};
+    for (const auto& s : steps) {
+        QTest::keyClick(win, s.key);
+        EXPECT_EQ(l.EditRow, s.row) << s.row;
+        EXPECT_EQ(l.EdtLense->text(), QString::fromUtf8(s.name)) << s.row;
+    }
+    // Typing in the edit box names the row reached last, not the one clicked.
+    l.EdtLense->setFocus();
+    for (char ch : {'T', 'e', 'l', 'e'})
+        QTest::keyClick(win, ch);
+    EXPECT_EQ(l.lensName(1), QStringLiteral("Tele"));
+    EXPECT_EQ(l.lensName(2), QStringLiteral("Macro 60mm"));
 }
 } // namespace

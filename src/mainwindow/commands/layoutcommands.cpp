@@ -211,9 +211,11 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
             SetPrinterPaper(w.CurrentPaper);
         if (w.paperSource())
             w.paperSource()->setLandscape(h.orientation == OrientationLandscape);
-        w.SetPaper(false);
-        w.FResize();
     }
+    // A template keeps the printer and its paper, but the paper view, the rulers and the page built
+    // below follow the zoom the document brought.
+    w.SetPaper(false);
+    w.FResize();
 
     PageBuildInput in;
     in.designSize = w.DesignCtl->size();

@@ -452,6 +452,13 @@ void TFrmEditText::showEvent(QShowEvent* e)
 
 int TFrmEditText::exec() { return QDialog::exec(); }
 
+void TFrmEditText::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        CancelFlg = 1;
+    QDialog::keyPressEvent(e);
+}
+
 void TFrmEditText::done(int r)
 {
     if (CancelFlg == 0 && TargetLabel) {

@@ -51,6 +51,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
+    // Esc cancels, as Cancel does; the title-bar box still applies.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void readCaptions();

@@ -151,6 +151,13 @@ void TFrmSetLine::showEvent(QShowEvent* e)
     CBoxLineW->update();
 }
 
+void TFrmSetLine::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        CancelFlg = 1;
+    QDialog::keyPressEvent(e);
+}
+
 void TFrmSetLine::done(int r)
 {
     if (CancelFlg == 0 && Line) {

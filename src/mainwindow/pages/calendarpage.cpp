@@ -73,6 +73,8 @@ CalendarPage::CalendarPage(TFrmVelmora* w) : QObject(w), m_w(w)
     }
     if (EdtMonth) {
         EdtMonth->setRange(1, 12);
+        // The arrows and keys step past 12 and 1 into the next or previous year (monthStepped).
+        EdtMonth->setWrapping(true);
         EdtMonth->setKeyboardTracking(false);
         EdtMonth->installEventFilter(this);
         connect(EdtMonth, &StepSpinBox::stepped, this, &CalendarPage::monthStepped);

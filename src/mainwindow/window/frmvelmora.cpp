@@ -39,6 +39,7 @@
 #include "design/libcalendar.h"
 #include "layout/designstate.h"
 #include "layout/pagerender.h"
+#include "layout/selection.h"
 #include "layout/jyougi.h"
 #include "mainwindow/dialogs/aboutbox.h"
 #include "mainwindow/pages/calendarpage.h"
@@ -182,6 +183,8 @@ void TFrmVelmora::FormCreate()
     // Working copies, captions, Exif panel and lens list.
     textfiles::MakeDatFiles(data);
     Set_Caption_Hint();
+    if (DebugMessageTest)
+        MsgTestAll();
     FrmExifDisplay1->Init(data);
     SetCaptionHintTo_ExifDisplay();
     SetCaptionHintTo_LenzeDB();
@@ -582,7 +585,18 @@ void TFrmVelmora::SetPaper(bool relayout)
     SetZeroPoint();
     JyougiYoko->setDesignScale(ds.DesignZoom);
     JyougiTate->setDesignScale(ds.DesignZoom);
+    // The handles lie on the backdrop, which the paper may have moved on.
+    SelectionFramesRefresh();
     m_settingPaper = false;
+}
+
+void TFrmVelmora::SelectionFramesRefresh()
+{
+    const DesignState& ds = designState();
+    if (ds.ResizingFlag || !ds.CurrentCtl || !DesignCtl)
+        return;
+    SelectedCtlsRefresh(DesignCtl);
+    CtlStatusShow(ds.CurrentCtl);
 }
 
 void TFrmVelmora::SetZeroPoint()
@@ -599,6 +613,7 @@ void TFrmVelmora::FResize()
     JyougiTate->setDesignScale(designState().DesignZoom);
     JyougiYoko->update();
     JyougiTate->update();
+    SelectionFramesRefresh();
 }
 
 void TFrmVelmora::OrientationChange()

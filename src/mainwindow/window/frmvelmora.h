@@ -116,6 +116,8 @@ public:
     void SetPaper(bool relayout);
     void SetZeroPoint();
     void FResize();
+    // Places the selection frames and the current element's handles where the elements now are.
+    void SelectionFramesRefresh();
     void OrientationChange();
     void CBoxZoomChange();
     void MenuSet();

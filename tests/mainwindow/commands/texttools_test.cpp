@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "fakeprinterbackend.h"
@@ -205,7 +206,7 @@ protected:
 
 TEST_F(EditDialog, OkCopiesThePreviewAndCancelLeavesTheLabel)
 {
-    for (const char* closer : {"PnlOk", "PnlCancel", "close box"}) {
+    for (const char* closer : {"PnlOk", "PnlCancel", "close box", "Esc"}) {
         target->setCaption(QStringLiteral("見出し"));
         target->Font.Bold = false;
         TFrmEditText dlg;
@@ -219,11 +220,19 @@ TEST_F(EditDialog, OkCopiesThePreviewAndCancelLeavesTheLabel)
         EXPECT_EQ(dlg.PreviewLabel->caption(), QStringLiteral("見出し\n二行目"));
         dlg.findChild<QToolButton*>(QStringLiteral("SBtnFontBold"))->click();
         EXPECT_TRUE(dlg.PreviewLabel->Font.Bold);
-        if (QLatin1String(closer) == QLatin1String("close box"))
+        if (QLatin1String(closer) == QLatin1String("close box")) {
             dlg.close();
-        else
+        } else if (QLatin1String(closer) == QLatin1String("Esc")) {
+            // The key goes where the user types: the text box has the focus.
+            dlg.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            text->setFocus();
+            QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+            EXPECT_FALSE(dlg.isVisible());
+        } else {
             dlg.findChild<QPushButton*>(QLatin1String(closer))->click();
-        const bool applied = QLatin1String(closer) != QLatin1String("PnlCancel");
+        }
+        const bool applied = QLatin1String(closer) == QLatin1String("PnlOk") || QLatin1String(closer) == QLatin1String("close box");
         EXPECT_EQ(dlg.CancelFlg, applied ? 0 : 1) << closer;
         EXPECT_EQ(target->caption(), applied ? QStringLiteral("見出し\n二行目") : QStringLiteral("見出し")) << closer;
         EXPECT_EQ(target->Font.Bold, applied) << closer;
@@ -304,6 +313,40 @@ TEST(LineDialog, OpensAtTheLinesWidthAndStoresTheChoice)
     }
     EXPECT_EQ(LineWidthDelegate::barThickness(96, 13, true), 9);
     EXPECT_EQ(LineWidthDelegate::barThickness(96, 1, true), 1);
+}
+
+TEST(LineDialog, OkAndTheCloseBoxApplyCancelAndEscLeaveTheLine)
+{
+    testenv::resetUserFolders();
+    QWidget host;
+    const struct {
+        const char* closer;
+        bool applied;
+    } cases[] = {{"PnlOK", true}, {"PnlCancel", false}, {"close box", true}, {"Esc", false}};
+    for (const auto& c : cases) {
+        auto* line = new TLineNW(&host);
+        line->LineWidth = 3;
+        line->LineColor = tc::Red;
+        TFrmSetLine dlg;
+        dlg.Line = line;
+        dlg.Dpi = 96;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.CBoxLineW->setCurrentIndex(5);
+        if (QLatin1String(c.closer) == QLatin1String("close box")) {
+            dlg.close();
+        } else if (QLatin1String(c.closer) == QLatin1String("Esc")) {
+            dlg.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            dlg.CBoxLineW->setFocus();
+            QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+        } else {
+            dlg.findChild<QPushButton*>(QLatin1String(c.closer))->click();
+        }
+        EXPECT_FALSE(dlg.isVisible()) << c.closer;
+        EXPECT_EQ(dlg.CancelFlg, c.applied ? 0 : 1) << c.closer;
+        EXPECT_EQ(line->LineWidth, c.applied ? 17 : 3) << c.closer;
+    }
 }
 
 TEST(SizeDialog, AspectLockedSelectionSetsOneSideOnly)

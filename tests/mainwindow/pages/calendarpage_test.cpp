@@ -5,7 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "design/libcalendar.h"
@@ -160,6 +164,67 @@ protected:
     std::unique_ptr<TFrmVelmora> w;
     CalendarPage* page = nullptr;
 };
+
+TEST_F(CalendarPageTest, MonthArrowsAndKeysStepPastTheEndsOfTheYear)
+{
+    w->openSettingsPage(3);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QSpinBox* month = page->EdtMonth;
+    ASSERT_TRUE(month->isVisible());
+    QWindow* win = w->windowHandle();
+    ASSERT_NE(win, nullptr);
+    // The window point of the month field's up or down arrow, as the style draws them.
+    auto arrow = [&](QStyle::SubControl sc) {
+        QStyleOptionSpinBox opt;
+        opt.initFrom(month);
+        opt.rect = month->rect();
+        opt.frame = month->hasFrame();
+        opt.buttonSymbols = month->buttonSymbols();
+        opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect r = month->style()->subControlRect(QStyle::CC_SpinBox, &opt, sc, month);
+        return month->mapTo(w.get(), r.center());
+    };
+    const QPoint up = arrow(QStyle::SC_SpinBoxUp), down = arrow(QStyle::SC_SpinBoxDown);
+    const struct {
+        const char* how;
+        std::function<void()> stepUp, stepDown;
+    } ways[] = {
+        {"arrows",
+         [&] {
+             QTest::mousePress(win, Qt::LeftButton, {}, up);
+             QTest::mouseRelease(win, Qt::LeftButton, {}, up);
+         },
+         [&] {
+             QTest::mousePress(win, Qt::LeftButton, {}, down);
+             QTest::mouseRelease(win, Qt::LeftButton, {}, down);
+         }},
+        {"keys", [&] { QTest::keyClick(win, Qt::Key_Up); }, [&] { QTest::keyClick(win, Qt::Key_Down); }},
+    };
+    for (const auto& way : ways) {
+        page->EdtYear->setValue(2026);
+        month->setValue(11);
+        month->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), month) << way.how;
+        way.stepUp();
+        EXPECT_EQ(month->value(), 12) << way.how;
+        way.stepUp();
+        EXPECT_EQ(month->value(), 1) << way.how;
+        EXPECT_EQ(page->EdtYear->value(), 2027) << way.how;
+        EXPECT_EQ(calendarShared().CalendarYear, 2027) << way.how;
+        EXPECT_EQ(calendarShared().CalendarMonth, 1) << way.how;
+        way.stepDown();
+        EXPECT_EQ(month->value(), 12) << way.how;
+        EXPECT_EQ(page->EdtYear->value(), 2026) << way.how;
+        EXPECT_EQ(calendarShared().CalendarYear, 2026) << way.how;
+        EXPECT_EQ(calendarShared().CalendarMonth, 12) << way.how;
+        way.stepDown();
+        EXPECT_EQ(month->value(), 11) << way.how;
+        EXPECT_EQ(page->EdtYear->value(), 2026) << way.how;
+    }
+    EXPECT_FALSE(designState().DocModified);
+}
 
 TEST_F(CalendarPageTest, MonthArrowsCarryTheYear)
 {
