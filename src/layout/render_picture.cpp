@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "common/libprint.h"
 #include "design/designcontrol.h"
 #include "layout/designstate.h"
+#include "layout/pagerender.h"
 #include "layout/pictureload.h"
 #include "layout/renderkinds.h"
 #include "platform/vclmath.h"
@@ -117,9 +119,11 @@ uint32_t preparePrintImage(const PrintedPicture& job)
 // the pictures before them, never holding more than the budget (one picture larger than the budget
 // is held alone). So a page of hundreds of pictures prints in bounded memory, and a page whose
 // pictures fit the budget reads each file once.
+std::atomic<size_t> g_budget{kDefaultPrintPictureBudget};
+
 class Prefetcher {
 public:
-    static constexpr size_t kBudget = size_t(160) << 20;
+    const size_t kBudget = g_budget.load();  // fixed for the job
 
     ~Prefetcher()
     {
@@ -441,3 +445,6 @@ bool drawPicture(QPainter& p, QObject* e, int dpi, const RenderTarget& t)
 const RenderKindRegistrar reg(RenderOrder::Picture, "picture", isPicture, drawPicture, preparePicture);
 
 } // namespace
+
+void setPrintPictureBudget(size_t bytes) { g_budget = bytes; }
+size_t printPictureBudget() { return g_budget; }
