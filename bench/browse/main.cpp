@@ -303,6 +303,9 @@ int main(int argc, char** argv)
     const QStringList withThumbs = copies(exifFile, tmp.filePath(QStringLiteral("exif")), kFiles);
     const QStringList without = copies(plainFile, tmp.filePath(QStringLiteral("plain")), kFiles);
     copies(exifFile, tmp.filePath(QStringLiteral("many")), kMany);
+    // Photos are looked at well after they were written; the imaging module keeps what it read of a
+    // file's start only once the file has not changed for two seconds (its time stamps are coarse).
+    QThread::msleep(2100);
     std::printf("photo: 6000 x 4000, %.1f MB, Exif block %.1f KB with a %.1f KB thumbnail; %d cores\n",
                 plain.size() / 1048576.0, (exif.size() - plain.size()) / 1024.0, thumb.size() / 1024.0,
                 QThread::idealThreadCount());

@@ -22,7 +22,7 @@ namespace {
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // The first read: the markers of a camera JPEG (Exif block with its maker note and thumbnail,
 // tables) nearly always fit; longer headers are read on as their segment lengths say.
-constexpr qint64 kFirstRead = 96 * 1024;
+constexpr qint64 kFirstRead = 64 * 1024;
 constexpr qint64 kReadOn = 64 * 1024;
 constexpr size_t kKept = 16;
 
