@@ -163,7 +163,7 @@ IK_EXPORT int32_t IKJpegExifInfo(const char* path, IKEXIFINFO* info)
         QByteArray bytes = head.bytes;
         ik::ExifBlock exif;
         int rc = ik::jpegExif(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &exif);
-        if (rc && !head.headersComplete && !head.whole()) {
+        if (rc && ik::isJpeg(head.data(), head.size()) && !head.headersComplete && !head.whole()) {
             if (int readRc = ik::readFile(file, &bytes))
                 return int32_t(fail(readRc));
             rc = ik::jpegExif(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &exif);
