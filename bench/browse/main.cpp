@@ -303,6 +303,8 @@ int main(int argc, char** argv)
     const QStringList withThumbs = copies(exifFile, tmp.filePath(QStringLiteral("exif")), kFiles);
     const QStringList without = copies(plainFile, tmp.filePath(QStringLiteral("plain")), kFiles);
     copies(exifFile, tmp.filePath(QStringLiteral("many")), kMany);
+    const QString warmFolder = tmp.filePath(QStringLiteral("warm"));
+    copies(exifFile, warmFolder, 20);
     // Photos are looked at well after they were written; the imaging module keeps what it read of a
     // file's start only once the file has not changed for two seconds (its time stamps are coarse).
     QThread::msleep(2100);
@@ -314,6 +316,8 @@ int main(int argc, char** argv)
     strip.resize(1400, 120);
     strip.show();
     QApplication::processEvents();
+    // The code paths warmed once on a folder of their own, as the print bench does.
+    timeStrip(strip, warmFolder);
 
     // 1. With Exif thumbnails.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));

@@ -222,8 +222,11 @@ void TFolderView::forget(QTreeWidgetItem* n)
 
 void TFolderView::deleteChildren(QTreeWidgetItem* node)
 {
-    while (node->childCount() > 0)
-        deleteNode(node->child(0));
+    // Taken out of the view at once (one removal for the view instead of one per node), then freed.
+    const QList<QTreeWidgetItem*> children = node->takeChildren();
+    for (QTreeWidgetItem* c : children)
+        forget(c);
+    qDeleteAll(children);
 }
 
 void TFolderView::deleteNode(QTreeWidgetItem* node)
