@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -173,20 +174,12 @@ protected:
         openbox.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         openbox.p.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(openbox.p.waitForStarted(10000)) << "openbox does not start";
-        // The window manager has taken the screen when the root window names its check window: the
-        // property is watched as it changes.
-        Child spy;
-        spy.p.setProcessEnvironment(env);
-        spy.p.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-root"),
-                                              QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        ASSERT_TRUE(spy.p.waitForStarted(10000));
-        QByteArray said;
-        const QDeadlineTimer deadline(std::chrono::seconds(40));
-        while (!said.contains("window id") && spy.p.state() == QProcess::Running && !deadline.hasExpired()) {
-            spy.p.waitForReadyRead(int(deadline.remainingTime()));
-            said += spy.p.readAllStandardOutput();
-        }
-        ASSERT_TRUE(said.contains("window id")) << "openbox did not take the screen";
+        t.restart();
+        while (t.elapsed() < 20000 &&
+               !runTool(env, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id")))
+            QThread::msleep(100);
+        ASSERT_LT(t.elapsed(), 20000) << "openbox did not take the screen";
     }
 
     // Starts the program and answers its main window's id.
