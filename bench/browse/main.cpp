@@ -1,15 +1,24 @@
 // Photo browsing speed, printed as ratios in one run:
-//  1. a folder of 300 copies of a 24-megapixel JPEG with an Exif thumbnail: the time until every
-//     cell of the thumbnail strip shows its thumbnail, against `exiv2 -et` extracting the same 300
-//     thumbnails in one process (target at most 1.0), and the time to the first screen of cells
-//     (target under 0.2 s);
+//  1. a folder of 300 copies of a 24-megapixel JPEG that carries an Exif block as cameras write it
+//     (the main directories, a maker note of some 40 KB in the Exif directory, and a 160 x 120
+//     thumbnail after the second directory, at the end of the block): the time until every cell of
+//     the thumbnail strip shows its thumbnail, against `exiv2 -et` extracting the same 300 thumbnails
+//     in one process (target at most 0.25), and the first screen (from the folder asked for until
+//     the first listed cells on screen show their thumbnails) for 300 and for 3,000 such photos,
+//     against 0.2 s (target at most 1.0);
 //  2. the same folder without Exif thumbnails, against libjpeg-turbo decoding the 300 files at 1/8
 //     scale on one thread (target at most 1/4, using all cores);
 //  3. 20 such photos dropped on the paper at once, until every picture shows, against decoding the
-//     20 one after another at the scale used (target at most 0.3).
+//     20 at the scale used on all cores at once (target at most 1.2);
+//  4. the folder tree: a folder of 1,000 sub-folders opened until its nodes show, against 50 ms, and
+//     the tree at start walked down to that folder until it is idle, against 0.3 s (targets at most
+//     1.0).
 //
 //   bench_browse            (the photos are written into a temporary folder first)
 #include <QApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QTreeWidgetItem>
 #include <QBuffer>
 #include <QThread>
 #include <QDir>
@@ -26,6 +35,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "browse/folderview.h"
 #include "browse/sboximagelist.h"
 #include "common/imagekit6.h"
 #include "layout/creation.h"
@@ -57,34 +67,123 @@ void put32(QByteArray& b, quint32 v)
     for (int i = 0; i < 4; ++i)
         b.append(char((v >> (8 * i)) & 0xFF));
 }
+void set32(QByteArray& b, int at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
 
-// The photo with an APP1 Exif block whose second directory points at a thumbnail, as cameras write it.
-QByteArray withExifThumbnail(const QByteArray& main, const QByteArray& thumb)
+// A little-endian TIFF directory being written: entries, then the values that do not fit in four
+// bytes, placed after the directory.
+struct Ifd {
+    struct E {
+        quint16 tag, type;
+        quint32 count;
+        QByteArray value;
+    };
+    QList<E> entries;
+    void add(quint16 tag, quint16 type, quint32 count, QByteArray value) { entries.append({tag, type, count, value}); }
+    void ascii(quint16 tag, const QByteArray& text) { add(tag, 2, quint32(text.size() + 1), text + '\0'); }
+    void shortValue(quint16 tag, quint16 v)
+    {
+        QByteArray b;
+        put16(b, v);
+        add(tag, 3, 1, b);
+    }
+    void longValue(quint16 tag, quint32 v)
+    {
+        QByteArray b;
+        put32(b, v);
+        add(tag, 4, 1, b);
+    }
+    void rational(quint16 tag, quint32 n, quint32 d)
+    {
+        QByteArray b;
+        put32(b, n);
+        put32(b, d);
+        add(tag, 5, 1, b);
+    }
+    // Appends the directory at tiff's end; answers where each entry's value field is (by tag).
+    QHash<quint16, int> write(QByteArray& tiff, quint32 next) const
+    {
+        QHash<quint16, int> at;
+        const int start = int(tiff.size());
+        int data = start + 2 + 12 * int(entries.size()) + 4;
+        QByteArray extra;
+        put16(tiff, quint16(entries.size()));
+        for (const E& e : entries) {
+            put16(tiff, e.tag);
+            put16(tiff, e.type);
+            put32(tiff, e.count);
+            at[e.tag] = int(tiff.size());
+            if (e.value.size() <= 4) {
+                tiff += e.value.leftJustified(4, '\0');
+            } else {
+                put32(tiff, quint32(data + extra.size()));
+                extra += e.value;
+                if (extra.size() % 2)
+                    extra += '\0';
+            }
+        }
+        put32(tiff, next);
+        tiff += extra;
+        return at;
+    }
+};
+
+// The photo with an APP1 Exif block laid out as cameras write it: IFD0 with the camera's fields, the
+// Exif directory with the shot's fields and a maker note of some 40 KB, then IFD1 and the JPEG
+// thumbnail it points at, last in the block.
+QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
 {
     QByteArray tiff("II*\0", 4);
     put32(tiff, 8);
-    put16(tiff, 1);
-    put16(tiff, 0x0112);
-    put16(tiff, 3);
-    put32(tiff, 1);
-    put32(tiff, 1);
-    const quint32 ifd1 = 8 + 2 + 12 + 4;
-    put32(tiff, ifd1);
-    put16(tiff, 3);
-    const quint32 thumbAt = ifd1 + 2 + 36 + 4;
-    put16(tiff, 0x0103);  // compression: JPEG
-    put16(tiff, 3);
-    put32(tiff, 1);
-    put32(tiff, 6);
-    put16(tiff, 0x0201);
-    put16(tiff, 4);
-    put32(tiff, 1);
-    put32(tiff, thumbAt);
-    put16(tiff, 0x0202);
-    put16(tiff, 4);
-    put32(tiff, 1);
-    put32(tiff, quint32(thumb.size()));
-    put32(tiff, 0);
+    Ifd ifd0;
+    ifd0.ascii(0x010F, "BENCHCAM");
+    ifd0.ascii(0x0110, "BENCHCAM X-100");
+    ifd0.shortValue(0x0112, 1);
+    ifd0.rational(0x011A, 300, 1);
+    ifd0.rational(0x011B, 300, 1);
+    ifd0.shortValue(0x0128, 2);
+    ifd0.ascii(0x0131, "Firmware 1.00");
+    ifd0.ascii(0x0132, "2026:05:01 10:20:30");
+    ifd0.shortValue(0x0213, 2);
+    ifd0.longValue(0x8769, 0);  // the Exif directory, set below
+    const QHash<quint16, int> at0 = ifd0.write(tiff, 0);
+    set32(tiff, at0[0x8769], quint32(tiff.size()));
+    Ifd exif;
+    exif.rational(0x829A, 1, 250);
+    exif.rational(0x829D, 56, 10);
+    exif.shortValue(0x8827, 200);
+    exif.add(0x9000, 7, 4, QByteArray("0231"));
+    exif.ascii(0x9003, "2026:05:01 10:20:30");
+    exif.ascii(0x9004, "2026:05:01 10:20:30");
+    exif.rational(0x920A, 350, 10);
+    // A maker note of a camera: its own directory of many entries and their binary blocks.
+    QByteArray note("BENCHCAM\0\0", 10);
+    for (int i = 0; note.size() < 40 * 1024; ++i)
+        note += char((i * 131 + (i >> 7)) & 0xFF);
+    exif.add(0x927C, 7, quint32(note.size()), note);
+    exif.add(0xA000, 7, 4, QByteArray("0100"));
+    exif.shortValue(0xA001, 1);
+    exif.longValue(0xA002, 6000);
+    exif.longValue(0xA003, 4000);
+    const int exifAt = int(tiff.size());
+    const QHash<quint16, int> atE = exif.write(tiff, 0);
+    Q_UNUSED(atE);
+    Q_UNUSED(exifAt);
+    // IFD0's link to IFD1 (after the Exif directory and its values), then IFD1, then the thumbnail.
+    const quint32 ifd1At = quint32(tiff.size());
+    set32(tiff, 8 + 2 + 12 * int(ifd0.entries.size()), ifd1At);
+    Ifd ifd1;
+    ifd1.shortValue(0x0103, 6);
+    ifd1.rational(0x011A, 72, 1);
+    ifd1.rational(0x011B, 72, 1);
+    ifd1.shortValue(0x0128, 2);
+    ifd1.longValue(0x0201, 0);
+    ifd1.longValue(0x0202, quint32(thumb.size()));
+    const QHash<quint16, int> at1 = ifd1.write(tiff, 0);
+    set32(tiff, at1[0x0201], quint32(tiff.size()));
     tiff += thumb;
     QByteArray app1("Exif\0\0", 6);
     app1 += tiff;
@@ -96,18 +195,20 @@ QByteArray withExifThumbnail(const QByteArray& main, const QByteArray& thumb)
     return main.left(2) + seg + main.mid(2);
 }
 
-// Copies of one file under numbered names (hard links when the file system has them).
 QStringList copies(const QString& source, const QString& folder, int n)
 {
-    QDir().mkpath(folder);
-    QStringList out;
-    for (int i = 0; i < n; ++i) {
-        const QString p = folder + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(p).constData()) != 0)
-            QFile::copy(source, p);
-        out << p;
+    return bench::linkCopies(source, folder, n);
+}
+
+// Camera files are old when they are looked at: the copies get a time of last change well past.
+void ageFiles(const QStringList& files)
+{
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-30);
+    for (const QString& f : files) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(past, QFileDevice::FileModificationTime);
     }
-    return out;
 }
 
 struct StripTimes {
@@ -120,32 +221,44 @@ StripTimes timeStrip(TFramSBoxImageList& strip, const QString& folder)
     StripTimes t;
     QElapsedTimer clock;
     QEventLoop loop;
+    // The first screen is done when the listing has put cells on the screen and each of those has
+    // its thumbnail (an empty strip is not a first screen): checked at each thumbnail that comes.
+    auto firstScreen = [&] {
+        if (t.firstScreenMs >= 0 || strip.model().cells.isEmpty())
+            return;
+        const auto [first, last] = strip.SBoxImage->visibleRange();
+        if (last < first)
+            return;
+        for (int i = first; i <= last; ++i)
+            if (!strip.thumb(i) || strip.thumb(i)->state == ThumbState::Pending)
+                return;
+        t.firstScreenMs = clock.nsecsElapsed() / 1e6;
+    };
+    auto onThumb = QObject::connect(&strip.loader(), &ThumbLoader::thumbReady, [&] { firstScreen(); });
     auto onDone = QObject::connect(&strip, &TFramSBoxImageList::thumbnailsDone, [&] {
+        firstScreen();
         t.allMs = clock.nsecsElapsed() / 1e6;
         loop.quit();
     });
-    // The first screen is measured by polling the visible cells: done when each has its result.
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (t.firstScreenMs >= 0)
-            return;
-        const auto [first, last] = strip.SBoxImage->visibleRange();
-        for (int i = first; i <= last; ++i)
-            if (!strip.thumb(i))
-                return;
-        t.firstScreenMs = clock.nsecsElapsed() / 1e6;
-    });
     clock.start();
     strip.FileRead_Set_SBoxImage(folder);
-    poll.start();
     if (t.allMs < 0)
         loop.exec();
-    poll.stop();
-    if (t.firstScreenMs < 0)
-        t.firstScreenMs = t.allMs;
     QObject::disconnect(onDone);
+    QObject::disconnect(onThumb);
     return t;
+}
+
+// Until the tree has no scan running.
+double waitTreeIdle(TFolderView* tree, const QElapsedTimer& clock)
+{
+    if (tree->scansInFlight() > 0) {
+        QEventLoop loop;
+        auto c = QObject::connect(tree, &TFolderView::scansIdle, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(c);
+    }
+    return clock.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -163,26 +276,48 @@ int main(int argc, char** argv)
     }
     QTemporaryDir tmp;
     const QByteArray plain = bench::testPhotoBytes();
-    const QByteArray exif = withExifThumbnail(plain, smallJpeg(160, 120));
+    // The thumbnail as a camera makes it: the picture itself, reduced.
+    QImage photo;
+    photo.loadFromData(plain, "JPEG");
+    QByteArray thumb;
+    {
+        QBuffer b(&thumb);
+        b.open(QIODevice::WriteOnly);
+        photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&b, "JPEG", 90);
+    }
+    photo = QImage();
+    const QByteArray exif = withCameraExif(plain, thumb);
     const QString plainFile = tmp.filePath(QStringLiteral("plain.jpg"));
     const QString exifFile = tmp.filePath(QStringLiteral("exif.jpg"));
     QFile pf(plainFile), ef(exifFile);
-    if (plain.isEmpty() || !pf.open(QIODevice::WriteOnly) || pf.write(plain) != plain.size() || !ef.open(QIODevice::WriteOnly)
-        || ef.write(exif) != exif.size()) {
+    if (plain.isEmpty() || thumb.isEmpty() || !pf.open(QIODevice::WriteOnly) || pf.write(plain) != plain.size() ||
+        !ef.open(QIODevice::WriteOnly) || ef.write(exif) != exif.size()) {
         std::fprintf(stderr, "could not write the test photos\n");
         return 2;
     }
     pf.close();
     ef.close();
+    ageFiles({plainFile, exifFile});
     constexpr int kFiles = 300;
+    constexpr int kMany = 3000;
     const QStringList withThumbs = copies(exifFile, tmp.filePath(QStringLiteral("exif")), kFiles);
     const QStringList without = copies(plainFile, tmp.filePath(QStringLiteral("plain")), kFiles);
-    std::printf("photo: 6000 x 4000, %.1f MB; %d cores\n", plain.size() / 1048576.0, QThread::idealThreadCount());
+    copies(exifFile, tmp.filePath(QStringLiteral("many")), kMany);
+    const QString warmFolder = tmp.filePath(QStringLiteral("warm"));
+    copies(exifFile, warmFolder, 20);
+    // Photos are looked at well after they were written; the imaging module keeps what it read of a
+    // file's start only once the file has not changed for two seconds (its time stamps are coarse).
+    QThread::msleep(2100);
+    std::printf("photo: 6000 x 4000, %.1f MB, Exif block %.1f KB with a %.1f KB thumbnail; %d cores\n",
+                plain.size() / 1048576.0, (exif.size() - plain.size()) / 1024.0, thumb.size() / 1024.0,
+                QThread::idealThreadCount());
 
     TFramSBoxImageList strip;
     strip.resize(1400, 120);
     strip.show();
     QApplication::processEvents();
+    // The code paths warmed once on a folder of their own, as the print bench does.
+    timeStrip(strip, warmFolder);
 
     // 1. With Exif thumbnails.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
@@ -212,12 +347,17 @@ int main(int argc, char** argv)
         shownCells += cell.state == ThumbState::Shown;
     if (shownCells != kFiles)
         std::fprintf(stderr, "only %d of %d cells show a thumbnail\n", shownCells, kFiles);
-    std::printf("1. strip with Exif thumbnails: every cell %.0f ms, first screen %.0f ms (target < 200 ms)\n", a.allMs,
-                a.firstScreenMs);
+    std::printf("1. strip of %d photos with Exif thumbnails: every cell %.0f ms\n", kFiles, a.allMs);
     if (exivMs > 0)
-        std::printf("   exiv2 -et of the 300: %.0f ms; ratio %.2f (target <= 1.0)\n", exivMs, a.allMs / exivMs);
+        std::printf("   exiv2 -et of the %d: %.0f ms; every cell over exiv2: ratio %.2f (target <= 0.25)\n", kFiles,
+                    exivMs, a.allMs / exivMs);
     else
         std::printf("   exiv2 not found: no ratio\n");
+    std::printf("   first screen of %d photos: %.0f ms; over 200 ms: ratio %.2f (target <= 1.0)\n", kFiles,
+                a.firstScreenMs, a.firstScreenMs / 200.0);
+    const StripTimes m = timeStrip(strip, tmp.filePath(QStringLiteral("many")));
+    std::printf("   first screen of %d photos: %.0f ms; over 200 ms: ratio %.2f (target <= 1.0) (every cell %.0f ms)\n",
+                kMany, m.firstScreenMs, m.firstScreenMs / 200.0, m.allMs);
 
     // 2. Without Exif thumbnails.
     const StripTimes b = timeStrip(strip, tmp.filePath(QStringLiteral("plain")));
@@ -228,18 +368,19 @@ int main(int argc, char** argv)
             return 2;
     const double turboMs = c.nsecsElapsed() / 1e6;
     std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n", b.allMs, b.firstScreenMs);
-    std::printf("   libjpeg-turbo 1/8 decode of the 300 on one thread: %.0f ms; ratio %.2f (target <= 0.25)\n", turboMs,
-                b.allMs / turboMs);
+    std::printf("   libjpeg-turbo 1/8 decode of the %d on one thread: %.0f ms; ratio %.2f (target <= 0.25)\n", kFiles,
+                turboMs, b.allMs / turboMs);
 
     // 3. Twenty photos dropped on the paper.
     bench::DesignArea area(QSize(2290, 2290));
     QWidget* base = area.base();
     const QStringList twenty = without.mid(0, 20);
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
+    const int cores = QThread::idealThreadCount();
     c.restart();
-    for (const QString& f : twenty)
-        bench::plainScaledDecode(bench::readFile(f), need);
-    const double seqMs = c.nsecsElapsed() / 1e6;
+    if (!bench::parallelScaledDecode(twenty, need, cores))
+        return 2;
+    const double floorMs = c.nsecsElapsed() / 1e6;
     if (qEnvironmentVariableIsSet("BENCH_BROWSE_SPLIT")) {
         c.restart();
         PicturesPredecode(twenty, QSize(200, 200), 1.0);
@@ -251,9 +392,44 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double dropMs = c.nsecsElapsed() / 1e6;
     const int shown = int(base->findChildren<TImageWW*>().size());
-    std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; sequential decode at the scale used %.0f ms; "
-                "ratio %.2f (target <= 0.3)\n",
-                dropMs, shown, seqMs, dropMs / seqMs);
+    std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; the 20 decoded at the scale used on %d cores "
+                "%.0f ms; ratio %.2f (target <= 1.2)\n",
+                dropMs, shown, cores, floorMs, dropMs / floorMs);
     strip.stopThumbnails();
+
+    // 4. The folder tree.
+    const QString treeRoot = tmp.filePath(QStringLiteral("tree"));
+    const QString wide = treeRoot + QStringLiteral("/photos/wide");
+    for (int i = 0; i < 1000; ++i)
+        QDir().mkpath(wide + QStringLiteral("/folder%1/inner").arg(i, 4, 10, QLatin1Char('0')));
+    TFolderView_Frame frame;
+    frame.resize(300, 800);
+    frame.drivePlaces = [treeRoot] { return QList<DrivePlace>{{treeRoot + u'/', QStringLiteral("bench"), false}}; };
+    frame.shares = [] { return QList<NetworkShare>(); };
+    frame.show();
+    QApplication::processEvents();
+    // At start the tree walks down to the start folder, listing each level.
+    frame.StartFolder = wide;
+    c.restart();
+    frame.FolderTreeInit();
+    waitTreeIdle(frame.FolderView, c);
+    QApplication::processEvents();  // painted
+    const double startMs = c.nsecsElapsed() / 1e6;
+    std::printf("4. tree at start, walked to a folder of 1,000 sub-folders until idle: %.1f ms; over 300 ms: ratio "
+                "%.2f (target <= 1.0)\n",
+                startMs, startMs / 300.0);
+    // The folder opened again: its 1,000 nodes replace the present ones.
+    QTreeWidgetItem* node = frame.FolderView->currentItem();
+    if (!node || node->childCount() != 1000) {
+        std::fprintf(stderr, "the tree did not reach the folder of 1,000 sub-folders\n");
+        return 2;
+    }
+    c.restart();
+    frame.FolderView->StartFolderThread(node);
+    waitTreeIdle(frame.FolderView, c);
+    QApplication::processEvents();  // painted
+    const double wideMs = c.nsecsElapsed() / 1e6;
+    std::printf("   1,000 sub-folders listed and shown: %.1f ms; over 50 ms: ratio %.2f (target <= 1.0)\n", wideMs,
+                wideMs / 50.0);
     return 0;
 }

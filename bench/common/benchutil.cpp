@@ -1,6 +1,10 @@
 #include "benchutil.h"
 
+#include <QDir>
 #include <QFile>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +132,35 @@ bool plainScaledDecode(const QByteArray& file, int need)
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
     return true;
+}
+
+bool parallelScaledDecode(const QStringList& files, int need, int threads)
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&] {
+            for (int i; (i = next++) < files.size();)
+                if (!plainScaledDecode(readFile(files[i]), need))
+                    ok = false;
+        });
+    for (std::thread& t : pool)
+        t.join();
+    return ok;
+}
+
+QStringList linkCopies(const QString& source, const QString& folder, int n, const QString& prefix)
+{
+    QDir().mkpath(folder);
+    QStringList out;
+    for (int i = 0; i < n; ++i) {
+        const QString p = folder + QStringLiteral("/%1%2.jpg").arg(prefix).arg(i, 4, 10, QLatin1Char('0'));
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(p).constData()) != 0)
+            QFile::copy(source, p);
+        out << p;
+    }
+    return out;
 }
 
 QByteArray readFile(const QString& path)

@@ -3,6 +3,7 @@
 // photo, libjpeg-turbo's own scaled decode to compare with, and peak memory.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "platform/uiservices.h"
 
@@ -29,6 +30,13 @@ QByteArray testPhotoBytes(unsigned seed = 12345, unsigned shift = 0);
 // libjpeg-turbo alone: decodes at the smallest DCT scale whose long side is not below need.
 bool plainScaledDecode(const QByteArray& file, int need);
 QByteArray readFile(const QString& path);
+
+// The files read and decoded as plainScaledDecode does, on `threads` threads at once (each takes the
+// next file): the floor of decoding them on that many cores. False when one does not decode.
+bool parallelScaledDecode(const QStringList& files, int need, int threads);
+
+// n names for one file in folder (hard links where the file system has them, else copies).
+QStringList linkCopies(const QString& source, const QString& folder, int n, const QString& prefix = QStringLiteral("p"));
 
 // Peak resident memory of the process in KB (getrusage).
 long peakKb();

@@ -1,5 +1,7 @@
-// Speed of the Exif reader: photos per second of ReadExifFile over the camera files of the corpus,
-// against "exiv2 -pa" reading the same files in one process. Prints both rates and their ratio.
+// Speed of the Exif read as the program does it: ReadExifFile with the imaging module bound, so that
+// each photo's kind is asked of the module (IKFileType) before its Exif block is read, over the
+// camera files of the shared corpus, against "exiv2 -pa" reading the same files in one process, in
+// the same run. Prints the time per file of ours over that of exiv2.
 //
 //   bench_exif [corpus folder] [rounds]
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 
+#include "common/imagekit6.h"
 #include "exif/exifreader.h"
 #include "exif/exiftexts.h"
 #include "platform/textvault.h"
@@ -31,6 +34,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_exif: no files in %s\n", qPrintable(corpus));
         return 2;
     }
+    if (!LoadImageKitLibraries()) {
+        std::fprintf(stderr, "bench_exif: the imaging module could not be loaded from %s\n",
+                     qPrintable(ImageKitModulePath()));
+        return 2;
+    }
     QDir().mkpath(exifDataFolder());
     textvault::Write_Title(exifTitleFilePath());
     textvault::Write_Kubun(exifKubunFilePath());
@@ -39,7 +47,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r)
         all << files;
 
-    // Ours, in this process.
+    // Ours, in this process, through the module as the program reads a photo's Exif data.
     for (const QString& f : files)  // warm the file cache and the parsed text files
         ReadExifFile(f);
     QElapsedTimer t;
@@ -51,9 +59,11 @@ int main(int argc, char** argv)
 
     // exiv2, one process over the same list.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
+    std::printf("files: %lld (%lld camera files x %d rounds)\n", qlonglong(all.size()), qlonglong(files.size()),
+                rounds);
+    std::printf("ReadExifFile through the module: %10.0f files/s\n", oursRate);
     if (exiv2.isEmpty()) {
-        std::printf("ours: %.0f files/s (%lld files in %.3f s); exiv2 not found\n", oursRate, qlonglong(all.size()),
-                    oursSec);
+        std::printf("exiv2 not found: no ratio\n");
         return 0;
     }
     QProcess p;
@@ -64,10 +74,8 @@ int main(int argc, char** argv)
     p.waitForFinished(-1);
     const double exivSec = t.nsecsElapsed() / 1e9;
     const double exivRate = all.size() / exivSec;
-
-    std::printf("files: %lld (%lld x %d rounds)\n", qlonglong(all.size()), qlonglong(files.size()), rounds);
-    std::printf("ReadExifFile: %10.0f files/s\n", oursRate);
-    std::printf("exiv2 -pa:    %10.0f files/s\n", exivRate);
-    std::printf("ratio: %.1fx (target at least 2x)\n", oursRate / exivRate);
+    std::printf("exiv2 -pa:                       %10.0f files/s\n", exivRate);
+    // At least ten times exiv2's rate: our time per file at most a tenth of exiv2's.
+    std::printf("Exif read, time per file over exiv2 -pa: ratio %.3f (target <= 0.10)\n", oursSec / exivSec);
     return 0;
 }

@@ -1,8 +1,11 @@
-// Prints an A4 page holding 20 pictures from 24-megapixel JPEGs at 360 dpi to a PDF file (landscape
-// photos, portrait photos in portrait frames and landscape photos turned a quarter into portrait
-// frames), and compares the time with a sequential libjpeg-turbo decode of the same 20 files at the
-// DCT scale the page renderer uses for them. Prints both times, their ratio (target: at most 1.5) and the peak
-// memory of the print.
+// Printing speed and memory, as ratios measured in one run:
+//  1. an A4 page holding 20 pictures from 24-megapixel JPEGs at 360 dpi (landscape photos, portrait
+//     photos in portrait frames and landscape photos turned a quarter into portrait frames), printed
+//     to a PDF file, against libjpeg-turbo decoding the same 20 files at the DCT scale the page
+//     renderer uses, one after another (target at most 1.5) and on 8 threads at once, the floor of
+//     the decode on this machine's cores (target at most 2.0);
+//  2. the peak memory of printing 400 such pictures in a 20 x 20 grid (each 55 x 37 mm, about
+//     2 MB at print size), against 400 MB (target at most 1.0).
 //
 //   bench_print              (the 20 test photos are written first, into a temporary folder)
 #include <QApplication>
@@ -102,6 +105,10 @@ int main(int argc, char** argv)
         if (!bench::plainScaledDecode(bench::readFile(p), need))
             return 2;
     const double decodeMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    if (!bench::parallelScaledDecode(photos, need, 8))
+        return 2;
+    const double floorMs = t.nsecsElapsed() / 1e6;
 
     printer.setOutputFileName(pdf);
     resetPeak();
@@ -113,11 +120,57 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the page did not print\n");
         return 1;
     }
-    std::printf("print: A4 page, %d pictures from 24 MP JPEGs at 360 dpi to PDF (%lld KB)\n", kPictures,
+    std::printf("1. A4 page, %d pictures from 24 MP JPEGs at 360 dpi to PDF (%lld KB)\n", kPictures,
                 static_cast<long long>(QFileInfo(pdf).size() / 1024));
-    std::printf("  sequential libjpeg-turbo decode at the same DCT scale: %8.1f ms\n", decodeMs);
-    std::printf("  printing the page:                                     %8.1f ms\n", printMs);
-    std::printf("  ratio print / decode: %.2f (target <= 1.5)\n", printMs / decodeMs);
-    std::printf("  peak memory during the print: %ld MB\n", peak / 1024);
+    std::printf("   printing the page:                                     %8.1f ms (peak %ld MB)\n", printMs,
+                peak / 1024);
+    std::printf("   sequential libjpeg-turbo decode at the same DCT scale: %8.1f ms\n", decodeMs);
+    std::printf("   the same decode on 8 threads:                          %8.1f ms\n", floorMs);
+    std::printf("   print over sequential decode: ratio %.2f (target <= 1.5)\n", printMs / decodeMs);
+    std::printf("   print over 8-thread decode:   ratio %.2f (target <= 2.0)\n", printMs / floorMs);
+
+    // 2. 400 pictures in a 20 x 20 grid: the prepared pictures stay within their window.
+    qDeleteAll(base->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    constexpr int kSide = 20;
+    constexpr double kCellW = 55, kCellH = 37, kGap = 2;
+    const QStringList many = [&] {
+        QStringList out;
+        for (int i = 0; i < kSide * kSide; ++i)
+            out << bench::linkCopies(photos[i % kPictures], tmp.filePath(QStringLiteral("grid")), 1,
+                                     QStringLiteral("g%1_").arg(i))
+                       .first();
+        return out;
+    }();
+    const double pageW = kSide * (kCellW + kGap) + kGap, pageH = kSide * (kCellH + kGap) + kGap;
+    base->setGeometry(0, 0, MmToPixels(96, pageW), MmToPixels(96, pageH));
+    for (int i = 0; i < kSide * kSide; ++i) {
+        auto* img = new TImageWW(base);
+        img->CtlNo = 1;
+        img->PrintFlg = true;
+        img->FileName = many[i];
+        img->LeftMiri = kGap + (i % kSide) * (kCellW + kGap);
+        img->TopMiri = kGap + (i / kSide) * (kCellH + kGap);
+        img->WidthMiri = kCellW;
+        img->HeightMiri = kCellH;
+        img->setGeometry(MmToPixels(96, img->LeftMiri), MmToPixels(96, img->TopMiri), MmToPixels(96, kCellW),
+                         MmToPixels(96, kCellH));
+    }
+    printer.setPageSize(QPageSize(QSizeF(pageW, pageH), QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setOutputFileName(tmp.filePath(QStringLiteral("grid.pdf")));
+    resetPeak();
+    t.restart();
+    const PrintResult g = RunPrintJob(&printer);
+    const double gridMs = t.nsecsElapsed() / 1e6;
+    const long gridPeak = bench::peakKbSinceReset();
+    if (g != PrintResult::Printed) {
+        std::fprintf(stderr, "the 20 x 20 grid did not print\n");
+        return 1;
+    }
+    std::printf("2. 20 x 20 grid of %d pictures (%d x %d px each at 360 dpi): %.0f ms, PDF %lld KB\n",
+                kSide * kSide, MmToPixels(360, kCellW), MmToPixels(360, kCellH), gridMs,
+                static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("grid.pdf"))).size() / 1024));
+    std::printf("   peak memory %ld MB over 400 MB: ratio %.2f (target <= 1.0)\n", gridPeak / 1024,
+                gridPeak / 1024.0 / 400.0);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #include "common/files.h"
 
@@ -147,18 +148,36 @@ void scanFolderJob(const std::shared_ptr<ScanPostBox>& box, const CancelToken& c
     batch.below = below;
     batch.first = true;
     const QString base = AddTrailingBackslash(folder);
-    for (const QString& n : names) {
+    // Each sub-folder is listed for its first child, a few threads at once for a folder of many:
+    // the listings wait on the file system more than they compute. Batches still go out in order.
+    std::vector<QString> firstChild(size_t(names.size()));
+    auto listSome = [&](size_t from, size_t step) {
+        for (size_t i = from; i < firstChild.size() && !cancel->load(); i += step) {
+            QStringList sub;
+            lister(base + names[qsizetype(i)], *cancel, &sub);
+            sub.erase(std::remove_if(sub.begin(), sub.end(), isExcludedFolderName), sub.end());
+            if (!sub.isEmpty()) {
+                sortFolderNames(&sub);
+                firstChild[i] = sub.first();
+            }
+        }
+    };
+    constexpr qsizetype kPerThread = 64;
+    const size_t helpers = size_t(std::clamp<qsizetype>(names.size() / kPerThread, 0, 3));
+    {
+        std::vector<std::thread> threads;
+        for (size_t k = 1; k <= helpers; ++k)
+            threads.emplace_back(listSome, k, helpers + 1);
+        listSome(0, helpers + 1);
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
         if (cancel->load())
             return;
         FolderEntry e;
-        e.name = n;
-        QStringList sub;
-        lister(base + n, *cancel, &sub);
-        sub.erase(std::remove_if(sub.begin(), sub.end(), isExcludedFolderName), sub.end());
-        if (!sub.isEmpty()) {
-            sortFolderNames(&sub);
-            e.firstChild = sub.first();
-        }
+        e.name = names[i];
+        e.firstChild = firstChild[size_t(i)];
         batch.entries << e;
         if (batch.entries.size() >= batchSize) {
             if (!box->post(batch))

@@ -188,9 +188,21 @@ quint64 TFolderView::nodeId(const QTreeWidgetItem* n) const { return n ? n->data
 
 QTreeWidgetItem* TFolderView::addNode(QTreeWidgetItem* parent, const QString& text, const TNodeData& d)
 {
-    auto* n = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    QTreeWidgetItem* n = makeNode(text, d);
+    if (parent)
+        parent->addChild(n);
+    else
+        addTopLevelItem(n);
+    return n;
+}
+
+QTreeWidgetItem* TFolderView::makeNode(const QString& text, const TNodeData& d)
+{
+    auto* n = new QTreeWidgetItem;
     n->setText(0, text);
-    n->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    if (m_folderIcon.isNull())
+        m_folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    n->setIcon(0, m_folderIcon);
     setNodeData(n, d);
     const quint64 id = m_nextId++;
     n->setData(0, kIdRole, id);
@@ -210,8 +222,11 @@ void TFolderView::forget(QTreeWidgetItem* n)
 
 void TFolderView::deleteChildren(QTreeWidgetItem* node)
 {
-    while (node->childCount() > 0)
-        deleteNode(node->child(0));
+    // Taken out of the view at once (one removal for the view instead of one per node), then freed.
+    const QList<QTreeWidgetItem*> children = node->takeChildren();
+    for (QTreeWidgetItem* c : children)
+        forget(c);
+    qDeleteAll(children);
 }
 
 void TFolderView::deleteNode(QTreeWidgetItem* node)
@@ -330,16 +345,26 @@ void TFolderView::applyBatch(const ScanBatch& b)
         deleteChildren(node);
     const TNodeData pd = nodeData(node);
     const QString base = slash(pd.Path);
+    // The batch's nodes are made apart and handed to the view at once: one insertion for the view
+    // to lay out instead of one per folder.
+    QList<QTreeWidgetItem*> made;
+    made.reserve(b.entries.size());
+    QTreeWidgetItem* kept = nullptr;
     for (const FolderEntry& e : b.entries) {
-        QTreeWidgetItem* c = addNode(node, e.name, {pd.Level + 1, base + e.name + u'/', pd.Kind});
+        const QString path = base + e.name + u'/';
+        QTreeWidgetItem* c = makeNode(e.name, {pd.Level + 1, path, pd.Kind});
         if (!e.firstChild.isEmpty())
-            addNode(c, e.firstChild, {pd.Level + 2, base + e.name + u'/' + e.firstChild + u'/', pd.Kind});
-        if (!keptPath.isEmpty() && keptPath.startsWith(nodeData(c).Path)) {
-            QTreeWidgetItem* k = nodeData(c).Path == keptPath ? c : c->child(0);
+            c->addChild(makeNode(e.firstChild, {pd.Level + 2, path + e.firstChild + u'/', pd.Kind}));
+        if (!keptPath.isEmpty() && keptPath.startsWith(path)) {
+            QTreeWidgetItem* k = path == keptPath ? c : c->child(0);
             if (k && nodeData(k).Path == keptPath)
-                setCurrentItem(k);
+                kept = k;
         }
+        made << c;
     }
+    node->addChildren(made);
+    if (kept)
+        setCurrentItem(kept);
     setUpdatesEnabled(true);
 }
 

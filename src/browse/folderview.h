@@ -3,6 +3,7 @@
 // network root (mounted network shares grouped by server). Folder levels are filled by scan jobs
 // (browse/folderscan.h); each node carries its level, path and kind.
 #include <QHash>
+#include <QIcon>
 #include <QSet>
 #include <QStringList>
 #include <QTreeWidget>
@@ -80,6 +81,8 @@ protected:
     void applyBatch(const ScanBatch& b);
 
 private:
+    // A new node with its record and id, not yet in the tree.
+    QTreeWidgetItem* makeNode(const QString& text, const TNodeData& d);
     void forget(QTreeWidgetItem* node);
     void onExpanded(QTreeWidgetItem* node);
     std::shared_ptr<ScanPostBox> m_box;
@@ -88,6 +91,8 @@ private:
     QSet<quint64> m_quietExpand;
     quint64 m_nextId = 1;
     int m_inFlight = 0;
+    // The folder icon, made once: asking the style for it per node costs more than the node.
+    QIcon m_folderIcon;
 };
 
 // The tree frame: builds the roots, walks to a start folder and lists the selected folder's files.

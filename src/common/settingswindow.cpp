@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStringList>
-#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 
@@ -52,8 +51,11 @@ QMargins frameMarginsOf(const QWidget* w)
 
 bool framed(const QWidget* w) { return !frameMarginsOf(w).isNull(); }
 
-// A window placed before its frame existed has its frame's size as client size: the first time the
-// frame is known, the frame is taken out of the client size, so that the frame keeps the stored size.
+// A window placed before its frame existed has its frame's size as client size: once the window
+// manager has told the frame's extents (they show in the window's frame geometry at its next move,
+// showing or activation), the frame is taken out of the client size, so that the frame keeps the
+// stored size. It waits for that however long the window manager takes; a window that is never
+// framed (no window manager) keeps its size.
 class FrameSizeFixer : public QObject {
 public:
     static constexpr const char* kName = "_vmFrameSizeFixer";
@@ -61,7 +63,6 @@ public:
     {
         setObjectName(QLatin1String(kName));
         window->installEventFilter(this);
-        QTimer::singleShot(10000, this, [this] { deleteLater(); });  // no window manager frames it
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 
 #include "layout/renderkinds.h"
 
@@ -42,6 +43,12 @@ double RenderScale(int dpi);
 // A rectangle in design-base pixels scaled by c, every edge rounded half to even; an empty side
 // becomes one pixel.
 QRect RenderTargetRect(const QRect& designPixels, double c);
+
+// The memory the pictures read for a print job may take at once while they wait to be drawn; the
+// others are read again in their turn (see render_picture.cpp). Tests make it small.
+constexpr size_t kDefaultPrintPictureBudget = size_t(160) << 20;
+void setPrintPictureBudget(size_t bytes);
+size_t printPictureBudget();
 
 // Runs the prepare functions of every element to be drawn, then the job's checks (for the printer:
 // every picture file is found and read). False when the job must not start; the user was told.

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "common/libprint.h"
 #include "design/designcontrol.h"
 #include "layout/designstate.h"
+#include "layout/pagerender.h"
 #include "layout/pictureload.h"
 #include "layout/printsize.h"
 #include "layout/renderkinds.h"
@@ -49,10 +51,15 @@ struct PrintedPicture {
     int dpi = 0;     // the printer's resolution
     int rotate = 0;
     bool turnX = false, turnY = false;
-    // Results (guarded by the prefetcher's mutex until done).
-    bool done = false;
-    bool taken = false;
-    uint32_t image = 0;  // sharpened, turned, at print size; 0 on failure
+    // Results (guarded by the prefetcher's mutex).
+    bool started = false;   // a worker is reading it (or has read it) in the current pass
+    bool done = false;      // the current pass is over for it
+    bool failed = false;    // it could not be read: the job must not start
+    bool taken = false;     // drawn (or being drawn)
+    bool skipped = false;   // not drawn in this job: nothing is held for it
+    bool redo = false;      // read and checked, but let go for room: read again before it is drawn
+    uint32_t image = 0;     // sharpened, turned, at print size; 0 when not held
+    size_t bytes = 0;       // what its image takes
 };
 
 // Reads, fits, turns and sharpens one picture file. Safe on any thread: only the kit's calls with
@@ -108,8 +115,19 @@ uint32_t preparePrintImage(const PrintedPicture& job)
 }
 
 // Reads the printed pictures of one job on worker threads, all cores at once, in drawing order.
+//
+// Before the job starts every picture is read once, so that one that cannot be read stops the job
+// before anything reaches the printer. The pictures read are held for drawing only up to a memory
+// budget: the others are let go once checked and read again, in drawing order, while the job draws
+// the pictures before them, never holding more than the budget (one picture larger than the budget
+// is held alone). So a page of hundreds of pictures prints in bounded memory, and a page whose
+// pictures fit the budget reads each file once.
+std::atomic<size_t> g_budget{kDefaultPrintPictureBudget};
+
 class Prefetcher {
 public:
+    const size_t kBudget = g_budget.load();  // fixed for the job
+
     ~Prefetcher()
     {
         {
@@ -129,14 +147,14 @@ public:
         m_items.push_back(std::make_unique<PrintedPicture>(std::move(p)));
     }
 
-    // Waits for every picture; false after telling the user about the first that could not be read.
+    // Reads every picture once; false after telling the user about the first that could not be read.
     bool waitAll()
     {
         start();
         std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [&] { return m_finished == m_items.size(); });
+        m_cv.wait(lock, [&] { return m_checkedAll || m_items.empty(); });
         for (const auto& p : m_items)
-            if (!p->image) {
+            if (p->failed) {
                 const QString file = p->file;
                 lock.unlock();
                 ShowIkFileError(file);
@@ -155,13 +173,42 @@ public:
         start();
         const size_t i = it->second;
         std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [&] { return m_items[i]->done; });
-        const uint32_t h = m_items[i]->image;
-        m_items[i]->image = 0;
+        // Pictures are drawn in the order they were prepared: those before this one that were not
+        // taken are not drawn in this job (their elements went while the job let messages run).
+        std::vector<uint32_t> dropped;
+        for (; m_drawn < i; ++m_drawn) {
+            PrintedPicture& q = *m_items[m_drawn];
+            if (q.taken)
+                continue;
+            q.taken = true;
+            q.skipped = true;
+            q.redo = false;
+            if (q.image) {
+                dropped.push_back(q.image);
+                m_held -= q.bytes;
+                q.image = 0;
+            }
+        }
+        m_drawn = std::max(m_drawn, i + 1);
+        PrintedPicture& p = *m_items[i];
+        p.taken = true;
+        m_waitingFor = i;
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return p.done && !p.redo; });
+        m_waitingFor = kNone;
+        const uint32_t h = p.image;
+        p.image = 0;
+        m_held -= h ? p.bytes : 0;
+        m_cv.notify_all();
+        lock.unlock();
+        for (uint32_t d : dropped)
+            ImageKitProcs.IKFreeMemory(d);
         return h;
     }
 
 private:
+    static constexpr size_t kNone = size_t(-1);
+
     void start()
     {
         if (m_started)
@@ -173,23 +220,90 @@ private:
             m_threads.emplace_back([this] { work(); });
     }
 
+    static size_t bytesOf(uint32_t h)
+    {
+        IKIMAGEINFO info{};
+        if (!h || !ImageKitProcs.IKGetImageType(h, &info))
+            return 0;
+        return size_t(std::max(0, info.width)) * size_t(std::max(0, info.height)) * 4;
+    }
+
+    // The next picture to read, under the lock: first every picture once (the check), then those let
+    // go, in drawing order, as the budget allows. kNone when there is nothing to do yet.
+    size_t pick()
+    {
+        if (m_next < m_items.size())
+            return m_next++;
+        if (!m_checkedAll || m_anyFailed)
+            return kNone;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            PrintedPicture& p = *m_items[i];
+            if (!p.redo || p.started)
+                continue;
+            // The first picture still to be read again: read when it fits, or when the job waits for
+            // it (pictures held beyond it are not drawn before it).
+            if (m_held + m_reading + p.bytes <= kBudget || m_held + m_reading == 0 || m_waitingFor == i)
+                return i;
+            return kNone;
+        }
+        return kNone;
+    }
+
+    bool allDone() const
+    {
+        if (m_next < m_items.size() || !m_checkedAll)
+            return false;
+        if (m_anyFailed)
+            return true;
+        for (const auto& p : m_items)
+            if (p->redo)
+                return false;
+        return true;
+    }
+
     void work()
     {
+        std::unique_lock lock(m_mutex);
         for (;;) {
-            size_t i = 0;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_stop || m_next >= m_items.size())
-                    return;
-                i = m_next++;
+            size_t i = kNone;
+            m_cv.wait(lock, [&] { return m_stop || allDone() || (i = pick()) != kNone; });
+            if (m_stop || i == kNone)
+                return;
+            PrintedPicture& p = *m_items[i];
+            const bool again = p.redo;
+            p.started = true;
+            p.done = false;
+            m_reading += p.bytes;
+            const size_t reserved = p.bytes;
+            lock.unlock();
+            uint32_t h = preparePrintImage(p);
+            const size_t bytes = bytesOf(h);
+            lock.lock();
+            m_reading -= reserved;
+            p.bytes = bytes;
+            if (!h) {
+                p.failed = true;
+                m_anyFailed = true;
+                p.redo = false;
+            } else if (p.skipped) {
+                lock.unlock();
+                freeImage(h);
+                lock.lock();
+            } else if (again || p.taken || m_held + bytes <= kBudget || m_held == 0) {
+                p.image = h;
+                p.redo = false;
+                m_held += bytes;
+            } else {
+                // Checked; read again when its turn comes.
+                lock.unlock();
+                freeImage(h);
+                lock.lock();
+                p.redo = true;
+                p.started = false;
             }
-            const uint32_t h = preparePrintImage(*m_items[i]);
-            {
-                std::lock_guard lock(m_mutex);
-                m_items[i]->image = h;
-                m_items[i]->done = true;
-                ++m_finished;
-            }
+            p.done = true;
+            if (!again && ++m_checked == m_items.size())
+                m_checkedAll = true;
             m_cv.notify_all();
         }
     }
@@ -199,8 +313,14 @@ private:
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    size_t m_next = 0;
-    size_t m_finished = 0;
+    size_t m_next = 0;        // the next picture of the first reading
+    size_t m_checked = 0;     // pictures read once
+    size_t m_held = 0;        // bytes of the images held for drawing
+    size_t m_reading = 0;     // bytes expected of the pictures being read again
+    size_t m_waitingFor = kNone;  // the picture the job waits for
+    size_t m_drawn = 0;       // pictures before this one were taken or skipped
+    bool m_checkedAll = false;
+    bool m_anyFailed = false;
     bool m_started = false;
     bool m_stop = false;
 };
@@ -330,3 +450,6 @@ bool drawPicture(QPainter& p, QObject* e, int dpi, const RenderTarget& t)
 const RenderKindRegistrar reg(RenderOrder::Picture, "picture", isPicture, drawPicture, preparePicture);
 
 } // namespace
+
+void setPrintPictureBudget(size_t bytes) { g_budget = bytes; }
+size_t printPictureBudget() { return g_budget; }

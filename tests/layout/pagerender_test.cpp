@@ -256,6 +256,46 @@ TEST_F(PageRenderTest, PrintingReadsEachPictureAgainFromItsFile)
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }
 
+// Pictures read for a print wait to be drawn within a memory budget: those beyond it are let go
+// after the check and read again in their turn. Each lands in its place whatever the budget.
+TEST_F(PageRenderTest, PrintedPicturesBeyondTheMemoryBudgetAreReadAgainInTheirTurn)
+{
+    ASSERT_TRUE(loadKit());
+    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 170, 0), QColor(0, 0, 200),
+                              QColor(200, 200, 0), QColor(0, 180, 180), QColor(190, 0, 190)};
+    QList<QRect> places;
+    for (int i = 0; i < 6; ++i) {
+        auto* img = element<TImageWW>(base, 1, QRect(10 + (i % 3) * 120, 20 + (i / 3) * 130, 100, 100));
+        img->PrintFlg = true;
+        img->FileName = solidPhoto(QStringLiteral("c%1.jpg").arg(i), colours[i], 120, 120);
+        img->WidthMiri = 100 * 25.4 / 96;
+        places << img->geometry();
+    }
+    struct Case {
+        const char* what;
+        size_t budget;
+    };
+    const Case cases[] = {
+        {"every picture held", kDefaultPrintPictureBudget},
+        {"one picture at a time", 1},
+        {"about two at a time", size_t(2) * 400 * 400 * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPrintPictureBudget(c.budget);
+        renderFlags() = RenderFlags();
+        renderFlags().PrintToPrinter = true;
+        const QImage img = render(300, Qt::white);
+        EXPECT_FALSE(renderFlags().PrintAbortFlag);
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        for (int i = 0; i < 6; ++i) {
+            const QPoint centre = places[i].center() * 300 / 96;
+            EXPECT_TRUE(sameColor(img.pixel(centre), colours[i])) << i;
+        }
+    }
+    setPrintPictureBudget(kDefaultPrintPictureBudget);
+}
+
 TEST_F(PageRenderTest, PictureThatCannotBeReadStopsThePrintBeforeAnythingIsDrawn)
 {
     ASSERT_TRUE(loadKit());
@@ -275,7 +315,12 @@ TEST_F(PageRenderTest, PictureThatCannotBeReadStopsThePrintBeforeAnythingIsDrawn
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray("\xFF\xD8\xFF\xE0garbage", 11));
     broken.close();
+    // With a budget of one picture the bad one lies beyond what is held: it is still read before
+    // anything is drawn.
+    for (size_t budget : {kDefaultPrintPictureBudget, size_t(1)})
     for (const Case& c : cases) {
+        SCOPED_TRACE(budget);
+        setPrintPictureBudget(budget);
         testenv::ui().reset();
         renderFlags() = RenderFlags();
         panel(base, QRect(0, 0, 40, 40), TColor(0x0000FF))->setObjectName(QStringLiteral("first"));
@@ -296,6 +341,7 @@ TEST_F(PageRenderTest, PictureThatCannotBeReadStopsThePrintBeforeAnythingIsDrawn
         EXPECT_TRUE(sameColor(img.pixel(100, 90), Qt::white)) << c.what;
         qDeleteAll(base->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     }
+    setPrintPictureBudget(kDefaultPrintPictureBudget);
 }
 
 // A kind registered by a test: it goes before the panel step for its own elements only.

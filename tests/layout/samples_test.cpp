@@ -162,31 +162,64 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SampleLayoutTest, ::testing::ValuesIn(shippedS
                              return QFileInfo(QString::fromStdString(i.param)).completeBaseName().toStdString();
                          });
 
-TEST(SampleLayouts, TheToolMakesTheSameDocumentsAgain)
+// The tool makes each sample in a case of its own (with the photos, which are quick to make): over
+// the cases every sample is made once, and no case waits for all of them.
+class SampleToolTest : public ::testing::TestWithParam<QString> {};
+
+TEST_P(SampleToolTest, TheToolMakesTheSameDocumentAgain)
 {
+    const QString name = GetParam();
     QTemporaryDir out;
     QProcess tool;
-    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/makesamples"), {out.path()});
-    ASSERT_TRUE(tool.waitForFinished(600000));
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/makesamples"),
+               {out.path(), QFileInfo(name).completeBaseName()});
+    ASSERT_TRUE(tool.waitForFinished(300000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QStringList shipped = shippedSamples();
-    ASSERT_FALSE(shipped.isEmpty());
-    EXPECT_EQ(QDir(out.filePath(QStringLiteral("SampleLayOut"))).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name),
-              shipped);
-    for (const QString& name : shipped) {
-        SCOPED_TRACE(name.toStdString());
-        LoadedLayout a, b;
-        QString detail;
-        ASSERT_EQ(LoadLayoutFile(GetSampleLayoutFolder() + name, &a, &detail), LoadError::None);
-        ASSERT_EQ(LoadLayoutFile(out.filePath(QStringLiteral("SampleLayOut/") + name), &b, &detail), LoadError::None);
-        EXPECT_EQ(outline(b), outline(a));
-        EXPECT_EQ(b.pictures.size(), a.pictures.size());
-        EXPECT_EQ(b.header.paperSize, a.header.paperSize);
-        EXPECT_EQ(b.header.orientation, a.header.orientation);
-    }
+    // Only the sample asked for is made.
+    EXPECT_EQ(QDir(out.filePath(QStringLiteral("SampleLayOut"))).entryList({QStringLiteral("*.cp2")}, QDir::Files),
+              QStringList{name});
+    LoadedLayout a, b;
+    QString detail;
+    ASSERT_EQ(LoadLayoutFile(GetSampleLayoutFolder() + name, &a, &detail), LoadError::None);
+    ASSERT_EQ(LoadLayoutFile(out.filePath(QStringLiteral("SampleLayOut/") + name), &b, &detail), LoadError::None);
+    EXPECT_EQ(outline(b), outline(a));
+    EXPECT_EQ(b.pictures.size(), a.pictures.size());
+    EXPECT_EQ(b.header.paperSize, a.header.paperSize);
+    EXPECT_EQ(b.header.orientation, a.header.orientation);
     // The sample photos are made again as well.
     EXPECT_EQ(QDir(out.filePath(QStringLiteral("SampleImage"))).entryList(QDir::Files, QDir::Name),
               QDir(GetSampleImageFolder()).entryList(QDir::Files, QDir::Name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SampleToolTest, ::testing::ValuesIn(shippedSamples()),
+                         [](const ::testing::TestParamInfo<QString>& i) {
+                             return QFileInfo(i.param).completeBaseName().toStdString();
+                         });
+
+TEST(SampleLayouts, TheToolKnowsEveryShippedSampleAndNoOtherAndRefusesUnknownNames)
+{
+    // Each shipped sample is made by a case above; the tool has a template for each and no other.
+    QProcess list;
+    list.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/makesamples"), {QStringLiteral("--list")});
+    ASSERT_TRUE(list.waitForFinished(120000));
+    ASSERT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
+    QStringList names;
+    for (const QString& n : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        names << n.trimmed() + QStringLiteral(".cp2");
+    names.sort();
+    QStringList shipped = shippedSamples();
+    shipped.sort();
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(names, shipped);
+
+    // A name the tool does not know is refused, not skipped.
+    QTemporaryDir out;
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/makesamples"),
+               {out.path(), QStringLiteral("NoSuchTemplate")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 2);
+    EXPECT_TRUE(QDir(out.filePath(QStringLiteral("SampleLayOut"))).entryList({QStringLiteral("*.cp2")}, QDir::Files).isEmpty());
 }
 
 } // namespace

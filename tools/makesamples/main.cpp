@@ -1,7 +1,11 @@
 // makesamples: builds the easy-design wizard's sample layouts with the program's own creators and
 // writer, and the sample photos they show.
 //
-//   makesamples OUTDIR
+//   makesamples OUTDIR [NAME...]
+//   makesamples --list           (prints the template names, one a line, and makes nothing)
+//
+// With names, only the templates of those names are made (the photos always are), so that a test
+// can make each sample once and in a part of its own.
 //
 // Writes OUTDIR/SampleImage/Sample_NN.jpg (pictures drawn here: colour fields, gradients and simple
 // shapes), and for each template OUTDIR/SampleLayOut/<name>.cp2 with its preview <name>.jpg. Picture
@@ -17,6 +21,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -696,10 +701,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: makesamples OUTDIR\n");
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: makesamples OUTDIR [NAME...]\n");
         return 2;
     }
+    if (args.size() == 1 && args[0] == QLatin1String("--list")) {
+        for (const Template& t : templates())
+            std::printf("%s\n", qPrintable(t.name));
+        return 0;
+    }
+    const QStringList only = args.mid(1);
     ConsoleUi ui;
     setUiServices(&ui);
     // The font that settings without a stored font name give, as the program sets it at start (the
@@ -721,7 +732,15 @@ int main(int argc, char** argv)
     // Calendars show a fixed month in the previews; the program shows its own month.
     calendarShared().CalendarYear = 2027;
     calendarShared().CalendarMonth = 4;
-    for (const Template& t : templates()) {
+    const QList<Template> all = templates();
+    for (const QString& name : only)
+        if (std::none_of(all.begin(), all.end(), [&](const Template& t) { return t.name == name; })) {
+            std::fprintf(stderr, "ERROR: no template named %s\n", qPrintable(name));
+            return 2;
+        }
+    for (const Template& t : all) {
+        if (!only.isEmpty() && !only.contains(t.name))
+            continue;
         Page page(t, photos);
         t.build(page);
         if (!page.save(layouts, out))

@@ -26,6 +26,31 @@ struct Probe {
 // limit > 0 only the first limit bytes are read and *fileSize (when given) receives the full size.
 int readFile(const QString& path, QByteArray* out, qint64 limit = 0, qint64* fileSize = nullptr);
 
+// The start of a picture file: its first bytes, for a JPEG every marker segment up to and including
+// the first scan's header (read from marker to marker by the segment lengths), else a fixed first
+// part. Heads of recently asked files are kept (the bytes are shared, not copied) while the file
+// keeps its identity, size and modification time, so that the calls a photo goes through read its
+// start once; probe keeps what IKFileType made of it.
+struct FileHead {
+    QByteArray bytes;
+    qint64 fileSize = 0;
+    bool headersComplete = false;  // a JPEG's headers are all in bytes, or bytes is the whole file
+    bool probed = false;
+    int probeRc = 0;
+    bool whole() const { return bytes.size() >= fileSize; }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.constData()); }
+    size_t size() const { return size_t(bytes.size()); }
+    Probe probe;  // what IKFileType found (valid when probed)
+};
+// Regular files only (error 3 otherwise, or when it cannot be read; 6 over 1 GiB). With fdOut, the
+// open file is handed over on success (the caller closes it). useKept false reads the file even
+// when its head is kept (and keeps the new one). Files changed in the last two seconds are not kept.
+int readHead(const QString& path, FileHead* out, int* fdOut = nullptr, bool useKept = true);
+// Keeps the probe of a head read by readHead for the following calls about the same file.
+void rememberProbe(const QString& path, const FileHead& head, int rc, const Probe& p);
+// Drops every kept head (tests).
+void forgetHeads();
+
 // Kind and size from the first bytes of a picture; 0 or an error code.
 int probe(const uint8_t* data, size_t size, Probe* out);
 // Decodes a picture. With fitLongSide > 0 a JPEG larger than that is decoded at the smallest DCT
@@ -42,6 +67,10 @@ QSize fitSize(int width, int height, int longSide);
 bool isJpeg(const uint8_t* data, size_t size);
 // fileSize: the size of the whole file when data is only its beginning (the headers).
 int jpegProbe(const uint8_t* data, size_t size, Probe* out, size_t fileSize = 0);
+// The same, reading the file's entropy-coded data from fd after the head (the file is never copied
+// whole). A file of several scans (progressive) is read whole and decoded from memory, since its
+// scans are counted before any is decoded.
+int jpegDecodeFile(const FileHead& head, int fd, int fitLongSide, QImage* out, Probe* probeOut);
 // exactFit false: stop at the DCT-scaled size (no resampling).
 int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut,
                bool exactFit = true);

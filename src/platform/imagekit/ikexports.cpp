@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 
+#include <unistd.h>
+
 #include "platform/imagekit/ikcore.h"
 
 #define IK_EXPORT extern "C" __attribute__((visibility("default")))
@@ -32,9 +34,6 @@ R guarded(R failure, F&& body)
     }
     return failure;
 }
-
-// How much of a file is read first when only its headers are wanted.
-constexpr qint64 kHeadBytes = 512 * 1024;
 
 uint32_t fail(int code)
 {
@@ -77,25 +76,29 @@ IK_EXPORT int32_t IKFileType(const char* path, int32_t, IKFILEINFO* info)
         if (!path || !info)
             return int32_t(fail(IK_ERR_BAD_ARGUMENT));
         std::memset(info, 0, sizeof *info);
-        // A JPEG's headers are at its start: read that much first, the whole file only if needed.
+        // The file's start (a JPEG's markers up to its first scan), read once for the calls that
+        // follow about the same file; the whole file only for a TIFF larger than that.
         const QString file = pathOf(path);
-        QByteArray bytes;
-        qint64 fileSize = 0;
-        int rc = ik::readFile(file, &bytes, kHeadBytes, &fileSize);
+        ik::FileHead head;
+        int rc = ik::readHead(file, &head);
         ik::Probe p;
-        const auto* head = reinterpret_cast<const uint8_t*>(bytes.constData());
-        if (!rc && fileSize <= bytes.size())
-            rc = ik::probe(head, size_t(bytes.size()), &p);
-        else if (!rc && ik::isJpeg(head, size_t(bytes.size())))
-            rc = ik::jpegProbe(head, size_t(bytes.size()), &p, size_t(fileSize)) == 0 ? 0 : -1;
-        else if (!rc)
-            rc = -1;
-        if (rc == -1) {
-            rc = ik::readFile(file, &bytes);
-            if (!rc)
-                rc = ik::probe(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &p);
+        if (!rc && head.probed) {
+            rc = head.probeRc;
+            p = head.probe;
+        } else if (!rc) {
+            if (head.whole())
+                rc = ik::probe(head.data(), head.size(), &p);
+            else if (ik::isJpeg(head.data(), head.size()))
+                rc = ik::jpegProbe(head.data(), head.size(), &p, size_t(head.fileSize));
+            else {
+                QByteArray bytes;
+                rc = ik::readFile(file, &bytes);
+                if (!rc)
+                    rc = ik::probe(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &p);
+            }
+            ik::rememberProbe(file, head, rc, p);
         }
-        info->fileSize = uint32_t(fileSize);
+        info->fileSize = uint32_t(head.fileSize);
         if (rc) {
             info->status = int16_t(rc);
             return int32_t(fail(rc));
@@ -115,12 +118,30 @@ IK_EXPORT uint32_t IKFileLoad(const char* path, int32_t fitLongSide, int32_t, in
         ik::setError(IK_OK);
         if (!path || fitLongSide < 0)
             return fail(IK_ERR_BAD_ARGUMENT);
-        QByteArray bytes;
-        if (int rc = ik::readFile(pathOf(path), &bytes))
-            return fail(rc);
+        const QString file = pathOf(path);
         QImage image;
-        if (int rc = ik::decode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
-                                fitLongSide, &image))
+        ik::FileHead head;
+        int fd = -1;
+        if (int rc = ik::readHead(file, &head, &fd, false))
+            return fail(rc);
+        int rc = IK_OK;
+        if (ik::isJpeg(head.data(), head.size()) && !head.whole()) {
+            // The entropy-coded data is read from the file as it is decoded.
+            rc = ik::jpegDecodeFile(head, fd, fitLongSide, &image, nullptr);
+            ::close(fd);
+        } else {
+            ::close(fd);
+            QByteArray bytes;
+            const QByteArray* whole = &head.bytes;
+            if (!head.whole()) {
+                if ((rc = ik::readFile(file, &bytes)))
+                    return fail(rc);
+                whole = &bytes;
+            }
+            rc = ik::decode(reinterpret_cast<const uint8_t*>(whole->constData()), size_t(whole->size()), fitLongSide,
+                            &image);
+        }
+        if (rc)
             return fail(rc);
         const uint32_t h = ik::storeImage(std::move(image));
         return h ? h : fail(IK_ERR_NO_MEMORY);
@@ -134,15 +155,15 @@ IK_EXPORT int32_t IKJpegExifInfo(const char* path, IKEXIFINFO* info)
         if (!path || !info)
             return int32_t(fail(IK_ERR_BAD_ARGUMENT));
         std::memset(info, 0, sizeof *info);
-        // The Exif block sits among the first markers: read the start first, the rest if needed.
+        // The Exif block sits among the markers before the first scan: the file's head holds it.
         const QString file = pathOf(path);
-        QByteArray bytes;
-        qint64 fileSize = 0;
-        if (int rc = ik::readFile(file, &bytes, kHeadBytes, &fileSize))
+        ik::FileHead head;
+        if (int rc = ik::readHead(file, &head))
             return int32_t(fail(rc));
+        QByteArray bytes = head.bytes;
         ik::ExifBlock exif;
         int rc = ik::jpegExif(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &exif);
-        if (rc && fileSize > bytes.size()) {
+        if (rc && ik::isJpeg(head.data(), head.size()) && !head.headersComplete && !head.whole()) {
             if (int readRc = ik::readFile(file, &bytes))
                 return int32_t(fail(readRc));
             rc = ik::jpegExif(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &exif);

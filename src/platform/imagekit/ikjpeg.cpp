@@ -6,9 +6,13 @@
 // the pixels go into is made by the caller between the phases.
 #include <QtGlobal>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -83,13 +87,89 @@ void onProgress(j_common_ptr cinfo)
     }
 }
 
-// Decompressor set up over a memory buffer, destroyed with the object.
+// A source of compressed data that serves the file's head (already read) and then reads on from the
+// open file, a block at a time, at the offset where the head ends: the file is never copied whole.
+struct FileSource {
+    static constexpr size_t kBlock = 64 * 1024;
+    jpeg_source_mgr pub;
+    const FileHead* head = nullptr;
+    int fd = -1;
+    qint64 bufStart = 0;   // file offset of the bytes in the buffer the decoder reads
+    size_t bufLength = 0;
+    const JOCTET* bufBase = nullptr;
+    qint64 next = 0;       // file offset of the next read
+    std::unique_ptr<JOCTET[]> block;
+
+    static FileSource* of(j_decompress_ptr cinfo) { return reinterpret_cast<FileSource*>(cinfo->src); }
+    static void init(j_decompress_ptr) {}
+    static void term(j_decompress_ptr) {}
+    static boolean fill(j_decompress_ptr cinfo)
+    {
+        FileSource* s = of(cinfo);
+        if (!s->block)
+            s->block.reset(new JOCTET[kBlock]);
+        ssize_t n;
+        do
+            n = ::pread(s->fd, s->block.get(), kBlock, off_t(s->next));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            // The file ended early (or cannot be read): as libjpeg's own sources do, an end marker
+            // after a warning, which counts as damage here.
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            s->block[0] = 0xFF;
+            s->block[1] = JPEG_EOI;
+            n = 2;
+        }
+        s->bufStart = s->next;
+        s->bufLength = size_t(n);
+        s->bufBase = s->block.get();
+        s->next += n;
+        s->pub.next_input_byte = s->bufBase;
+        s->pub.bytes_in_buffer = size_t(n);
+        return TRUE;
+    }
+    static void skip(j_decompress_ptr cinfo, long count)
+    {
+        if (count <= 0)
+            return;
+        FileSource* s = of(cinfo);
+        if (size_t(count) <= s->pub.bytes_in_buffer) {
+            s->pub.next_input_byte += count;
+            s->pub.bytes_in_buffer -= size_t(count);
+            return;
+        }
+        // Past the buffer: the next read starts where the skip ends.
+        s->next = s->bufStart + qint64(s->pub.next_input_byte - s->bufBase) + count;
+        s->pub.bytes_in_buffer = 0;
+    }
+
+    void attach(j_decompress_ptr cinfo)
+    {
+        std::memset(&pub, 0, sizeof pub);
+        pub.init_source = init;
+        pub.fill_input_buffer = fill;
+        pub.skip_input_data = skip;
+        pub.resync_to_restart = jpeg_resync_to_restart;
+        pub.term_source = term;
+        bufStart = 0;
+        bufBase = reinterpret_cast<const JOCTET*>(head->data());
+        bufLength = head->size();
+        next = qint64(bufLength);
+        pub.next_input_byte = bufBase;
+        pub.bytes_in_buffer = bufLength;
+        cinfo->src = &pub;
+    }
+};
+static_assert(offsetof(FileSource, pub) == 0, "the source manager is found from its first member");
+
+// Decompressor set up over a memory buffer or a file source, destroyed with the object.
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_progress_mgr progress;
     bool created = false;
     bool exifMarker = false;
+    FileSource* file = nullptr;  // reads from a file instead of the bytes given
     QSize target;  // the size the caller wants (the full size unless fitted)
 
     Decoder()
@@ -178,10 +258,21 @@ ScanCount countScans(const uint8_t* data, size_t size, j_decompress_ptr cinfo)
                 count.work += blocksOf(data[pos + 5 + 2 * j]);
             pos += 2 + len;
             // The entropy-coded data runs to the next marker that is neither a stuffed zero nor
-            // a restart marker.
-            while (pos + 1 < size && !(data[pos] == 0xFF && data[pos + 1] != 0 &&
-                                       !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7) && data[pos + 1] != 0xFF))
-                ++pos;
+            // a restart marker: only its FF bytes are looked at.
+            for (;;) {
+                const void* ff = pos < size ? std::memchr(data + pos, 0xFF, size - pos) : nullptr;
+                if (!ff) {
+                    pos = size;
+                    break;
+                }
+                pos = size_t(static_cast<const uint8_t*>(ff) - data);
+                if (pos + 1 >= size)
+                    break;
+                const uint8_t next = data[pos + 1];
+                if (next != 0 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7))
+                    break;
+                pos += next == 0xFF ? 1 : 2;
+            }
             continue;
         }
         pos += 2 + len;
@@ -195,15 +286,29 @@ constexpr uint64_t kMaxScanWork = 200000000;
 // The decoder's own memory beside its coefficient buffers (tables, row buffers).
 constexpr uint64_t kDecoderSlack = uint64_t(32) << 20;
 
-// Phase 1: header, limits, scale. Returns 0 or an error code.
-int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Probe* p, size_t fileSize = 0)
+// What readHeader answers for a file of several scans read through a file source: its scans must
+// be counted over the whole file first.
+constexpr int kNeedsWholeFile = -1;
+
+// How far phase 1 goes: a probe stops at the first scan's header; a decode also bounds the work and
+// the memory of the scans to come.
+enum class HeaderUse { Probe, Decode };
+
+// Phase 1: header, limits, scale. Returns 0 or an error code. The markers are read up to the first
+// scan's header; only for a decode of a file of several scans are the scans counted, over the
+// bytes given (a file source answers kNeedsWholeFile instead).
+int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Probe* p, size_t fileSize = 0,
+               HeaderUse use = HeaderUse::Decode)
 {
     if (setjmp(d.err.jump))
         return d.err.code ? d.err.code : IK_ERR_DAMAGED;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     d.cinfo.progress = &d.progress;
-    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    if (d.file)
+        d.file->attach(&d.cinfo);
+    else
+        jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 16);
     jpeg_read_header(&d.cinfo, TRUE);
 
@@ -216,14 +321,20 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
         return IK_ERR_TOO_LARGE;
     if (d.cinfo.num_components != 1 && d.cinfo.num_components != 3 && d.cinfo.num_components != 4)
         return IK_ERR_JPEG_VARIANT;
-    const ScanCount scans = countScans(data, size, &d.cinfo);
-    if (scans.work > kMaxScanWork)
-        return IK_ERR_TOO_LARGE;
     // A picture of several scans (progressive, or sequential with one scan per component) keeps
     // every coefficient until its last scan: the decoder may take that buffer and a little more,
-    // never more.
+    // never more. Its scans are counted before any is decoded: a small file with many scans over a
+    // large picture would take minutes. A picture of one scan holds a fixed amount of work.
+    const bool severalScans = jpeg_has_multiple_scans(&d.cinfo) != 0;
+    if (use == HeaderUse::Decode && severalScans) {
+        if (d.file)
+            return kNeedsWholeFile;
+        const ScanCount scans = countScans(data, size, &d.cinfo);
+        if (scans.work > kMaxScanWork)
+            return IK_ERR_TOO_LARGE;
+    }
     uint64_t coefficientBytes = 0;
-    if (d.cinfo.progressive_mode || d.cinfo.buffered_image || scans.scans > 1)
+    if (severalScans)
         for (int i = 0; i < d.cinfo.num_components; ++i)
             coefficientBytes += uint64_t(d.cinfo.comp_info[i].width_in_blocks) *
                                 d.cinfo.comp_info[i].height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
@@ -326,16 +437,14 @@ bool isJpeg(const uint8_t* data, size_t size)
 int jpegProbe(const uint8_t* data, size_t size, Probe* out, size_t fileSize)
 {
     Decoder d;
-    return readHeader(d, data, size, 0, out, fileSize);
+    return readHeader(d, data, size, 0, out, fileSize, HeaderUse::Probe);
 }
 
-int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut, bool exactFit)
+namespace {
+
+// Phase 2 of a decoder whose header is read: the pixels, at the target size or the DCT-scaled one.
+int decodePixels(Decoder& d, QImage* out, bool exactFit)
 {
-    *out = QImage();
-    Probe local;
-    Decoder d;
-    if (int rc = readHeader(d, data, size, fitLongSide, probeOut ? probeOut : &local))
-        return rc;
     const QSize decoded(int(d.cinfo.output_width), int(d.cinfo.output_height));
     const bool resample = exactFit && decoded != d.target;
     QImage image;
@@ -356,6 +465,53 @@ int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, P
     }
     *out = std::move(image);
     return IK_OK;
+}
+
+} // namespace
+
+int jpegDecodeFile(const FileHead& head, int fd, int fitLongSide, QImage* out, Probe* probeOut)
+{
+    *out = QImage();
+    Probe local;
+    {
+        FileSource src;
+        src.head = &head;
+        src.fd = fd;
+        Decoder d;
+        d.file = &src;
+        const int rc = readHeader(d, head.data(), head.size(), fitLongSide, probeOut ? probeOut : &local,
+                                  size_t(head.fileSize));
+        if (rc != kNeedsWholeFile)
+            return rc ? rc : decodePixels(d, out, true);
+    }
+    // Several scans: counted over the whole file before any is decoded.
+    QByteArray bytes;
+    try {
+        bytes.resize(qsizetype(head.fileSize));
+    } catch (const std::bad_alloc&) {
+        return IK_ERR_NO_MEMORY;
+    }
+    qint64 at = 0;
+    while (at < head.fileSize) {
+        const ssize_t n = ::pread(fd, bytes.data() + at, size_t(head.fileSize - at), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return IK_ERR_FILE_READ;
+        at += n;
+    }
+    return jpegDecode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), fitLongSide, out,
+                      probeOut);
+}
+
+int jpegDecode(const uint8_t* data, size_t size, int fitLongSide, QImage* out, Probe* probeOut, bool exactFit)
+{
+    *out = QImage();
+    Probe local;
+    Decoder d;
+    if (int rc = readHeader(d, data, size, fitLongSide, probeOut ? probeOut : &local))
+        return rc;
+    return decodePixels(d, out, exactFit);
 }
 
 } // namespace ik

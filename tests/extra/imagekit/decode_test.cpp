@@ -2,8 +2,10 @@
 // blocks and their thumbnails, the TIFF structure check.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -426,6 +428,117 @@ TEST_F(KitTest, HeadersFarIntoLargeFilesAreFound)
         ASSERT_NE(ex.thumbnail, 0u);
         EXPECT_EQ(ex.thumbWidth, 8);
         ImageKitProcs.IKFreeMemory(ex.thumbnail);
+    }
+}
+
+// A load through the module reads the picture from its file as it decodes it: the result is the one
+// of the decoder over the whole file in memory, whatever lies where in the file.
+TEST_F(KitTest, PicturesLoadedFromTheirFilesAreThoseDecodedFromMemory)
+{
+    const QImage big = fixtures::pattern(900, 700);
+    const QByteArray baseline = fixtures::jpeg(big, 97);
+    QByteArray padding;
+    for (int i = 0; i < 3; ++i) {
+        padding += QByteArray::fromHex("FFE2FFFF");
+        padding += QByteArray(0xFFFF - 2, 'p');
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int code;  // of the load
+    };
+    const Case cases[] = {
+        {"baseline larger than its first read", baseline, IK_OK},
+        {"headers past the first read", baseline.left(2) + padding + baseline.mid(2), IK_OK},
+        {"progressive (several scans)", fixtures::jpeg(big, 97, true), IK_OK},
+        {"cut in its scan", baseline.left(baseline.size() * 2 / 3), IK_ERR_DAMAGED},
+        {"cut progressive", fixtures::jpeg(big, 97, true).left(baseline.size() / 2), IK_ERR_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray p = QFile::encodeName(fixtures::writeTemp(QStringLiteral("load.jpg"), c.bytes));
+        for (int fit : {0, 300}) {
+            SCOPED_TRACE(fit);
+            QImage expected;
+            EXPECT_EQ(decodeBytes(c.bytes, &expected, fit), c.code);
+            const uint32_t h = ImageKitProcs.IKFileLoad(p.constData(), fit, 0, 0, 0, nullptr, nullptr, nullptr);
+            EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), c.code);
+            ASSERT_EQ(h != 0, c.code == IK_OK);
+            if (!h)
+                continue;
+            IKIMAGEINFO info{};
+            ASSERT_EQ(ImageKitProcs.IKGetImageType(h, &info), 1);
+            EXPECT_EQ(QSize(info.width, info.height), expected.size());
+            // The same pixels: drawn out of the kit into an image of their size.
+            QImage drawn(expected.size(), QImage::Format_RGB32);
+            drawn.fill(Qt::black);
+            {
+                QPainter painter(&drawn);
+                ASSERT_EQ(ImageKitProcs.IKImageOut(&painter, h, 0, 0, drawn.width(), drawn.height(), 0, 0, 0), 1);
+            }
+            EXPECT_EQ(drawn, expected.convertToFormat(QImage::Format_RGB32));
+            ImageKitProcs.IKFreeMemory(h);
+        }
+    }
+}
+
+// What the kit read of a file's start serves the following questions about it only while the file
+// is the same: a file written again answers anew, however its time of change was set.
+TEST_F(KitTest, AFileWrittenAgainIsReadAgain)
+{
+    const QString path = fixtures::writeTemp(QStringLiteral("again.jpg"), fixtures::jpeg(fixtures::pattern(30, 20)));
+    const QByteArray p = QFile::encodeName(path);
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
+    auto setTime = [&](const QDateTime& when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    auto size = [&] {
+        IKFILEINFO info{};
+        EXPECT_EQ(ImageKitProcs.IKFileType(p.constData(), 0, &info), 1);
+        IKEXIFINFO ex{};
+        ImageKitProcs.IKJpegExifInfo(p.constData(), &ex);
+        if (ex.thumbnail)
+            ImageKitProcs.IKFreeMemory(ex.thumbnail);
+        return QSize(info.width, info.height);
+    };
+    setTime(past);  // an old photo: what was read of it is kept
+    EXPECT_EQ(size(), QSize(30, 20));
+    EXPECT_EQ(size(), QSize(30, 20));
+    struct Case {
+        const char* name;
+        QSize picture;
+        bool backdate;   // the time of last change set back to the old one after writing
+        bool sameBytes;  // as many bytes as before
+    };
+    const Case cases[] = {
+        {"written again", {32, 20}, false, false},
+        {"written again with its old time", {34, 20}, true, false},
+        {"written again, as many bytes, with its old time", {36, 20}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray before;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        QByteArray bytes = fixtures::jpeg(fixtures::pattern(c.picture.width(), c.picture.height()));
+        if (c.sameBytes) {
+            // The frame's width patched in a copy of the file as it was: not one byte more or less.
+            bytes = withFrameSize(before, c.picture.width(), c.picture.height());
+            ASSERT_EQ(bytes.size(), before.size());
+        }
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        if (c.backdate)
+            setTime(past);
+        EXPECT_EQ(size(), c.picture);
     }
 }
 

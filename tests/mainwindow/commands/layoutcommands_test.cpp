@@ -290,30 +290,42 @@ TEST_F(LayoutCommandsTest, SampleLayoutsOpenAsTemplatesAndRefuseVersion400)
 }
 
 // The wizard's shipped samples, each read as the wizard's page build reads it: the page fills without
-// a message, every picture found in the sample folder.
-TEST_F(LayoutCommandsTest, ShippedSampleLayoutsBuildAPageWithTheirPictures)
+// a message, every picture found in the sample folder. One case per sample.
+class ShippedSampleTest : public LayoutCommandsTest, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(ShippedSampleTest, BuildsAPageWithItsPictures)
 {
     const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
     qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
     ASSERT_TRUE(LoadImageKitLibraries());
-    const QStringList samples =
-        QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(samples.isEmpty());
-    for (const QString& name : samples) {
-        SCOPED_TRACE(name.toStdString());
-        testenv::ui().reset();
-        designState().DocModified = false;
-        SampleLayOutRead(*w, true, GetSampleLayoutFolder() + name);
-        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
-        EXPECT_GT(elementCount(w->DesignCtl), 0);
-        EXPECT_TRUE(designState().DocModified);
-        for (const TImageWW* p : w->DesignCtl->findChildren<TImageWW*>()) {
-            if (p->FileName.isEmpty())
-                continue;
-            EXPECT_TRUE(QFileInfo(p->FileName).isFile()) << p->FileName.toStdString();
-            EXPECT_FALSE(p->Picture.isNull()) << p->FileName.toStdString();
-        }
+    const QString name = GetParam();
+    testenv::ui().reset();
+    designState().DocModified = false;
+    SampleLayOutRead(*w, true, GetSampleLayoutFolder() + name);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_GT(elementCount(w->DesignCtl), 0);
+    EXPECT_TRUE(designState().DocModified);
+    for (const TImageWW* p : w->DesignCtl->findChildren<TImageWW*>()) {
+        if (p->FileName.isEmpty())
+            continue;
+        EXPECT_TRUE(QFileInfo(p->FileName).isFile()) << p->FileName.toStdString();
+        EXPECT_FALSE(p->Picture.isNull()) << p->FileName.toStdString();
     }
+}
+
+QStringList shippedSampleNames()
+{
+    return QDir(GetSampleLayoutFolder()).entryList({QStringLiteral("*.cp2")}, QDir::Files, QDir::Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, ShippedSampleTest, ::testing::ValuesIn(shippedSampleNames()),
+                         [](const ::testing::TestParamInfo<QString>& i) {
+                             return QFileInfo(i.param).completeBaseName().toStdString();
+                         });
+
+TEST(ShippedSamples, AreThere)
+{
+    EXPECT_FALSE(shippedSampleNames().isEmpty());
 }
 
 TEST_F(LayoutCommandsTest, SavesOntoAFullDiskAreReportedAndKeepTheDocumentAndThePage)

@@ -1,7 +1,9 @@
 // The program under a real window manager: a private X server (Xvfb) with openbox, the built program
 // started in it, and the window's frame measured from outside with the X tools.
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -48,32 +51,83 @@ int field(const QString& text, const QString& name)
     return m.hasMatch() ? m.captured(1).toInt() : INT_MIN;
 }
 
-// The frame of the program's main window as the X server sees it, once it has settled.
-std::optional<QRect> frameOf(const QProcessEnvironment& env, const QString& window)
+// The frame of a window as the X server sees it: its client rectangle grown by the frame extents the
+// window manager has put on it; nothing until the extents are known.
+std::optional<QRect> measureFrame(const QProcessEnvironment& env, const QString& window)
 {
-    std::optional<QRect> last;
-    QElapsedTimer t;
-    t.start();
-    int steady = 0;
-    while (t.elapsed() < 30000 && steady < 5) {
-        const QString info = runTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        const QString ext = runTool(env, QStringLiteral("xprop"),
-                                    {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(ext);
-        const int x = field(info, QStringLiteral("Absolute upper-left X"));
-        const int y = field(info, QStringLiteral("Absolute upper-left Y"));
-        const int w = field(info, QStringLiteral("Width"));
-        const int h = field(info, QStringLiteral("Height"));
-        if (m.hasMatch() && x != INT_MIN && y != INT_MIN && w > 0 && h > 0) {
-            const int l = m.captured(1).toInt(), r = m.captured(2).toInt(), top = m.captured(3).toInt(),
-                      b = m.captured(4).toInt();
-            const QRect frame(x - l, y - top, w + l + r, h + top + b);
-            steady = last && *last == frame ? steady + 1 : 0;
-            last = frame;
+    const QString info = runTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const QString ext =
+        runTool(env, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(ext);
+    const int x = field(info, QStringLiteral("Absolute upper-left X"));
+    const int y = field(info, QStringLiteral("Absolute upper-left Y"));
+    const int w = field(info, QStringLiteral("Width"));
+    const int h = field(info, QStringLiteral("Height"));
+    if (!m.hasMatch() || x == INT_MIN || y == INT_MIN || w <= 0 || h <= 0)
+        return std::nullopt;
+    const int l = m.captured(1).toInt(), r = m.captured(2).toInt(), top = m.captured(3).toInt(),
+              b = m.captured(4).toInt();
+    return QRect(x - l, y - top, w + l + r, h + top + b);
+}
+
+// Reports of the window's changes as the X server sends them: its structure (moves, sizes, mapping,
+// reparenting) and its frame extents. The test waits for these, never for a length of time.
+class WindowReports {
+public:
+    WindowReports(const QProcessEnvironment& env, const QString& window)
+    {
+        for (Child* c : {&m_structure, &m_extents}) {
+            c->p.setProcessEnvironment(env);
+            QObject::connect(&c->p, &QProcess::readyReadStandardOutput, &m_loop, &QEventLoop::quit);
+            QObject::connect(&c->p, &QProcess::finished, &m_loop, &QEventLoop::quit);
         }
-        QThread::msleep(200);
+        m_structure.p.start(QStringLiteral("xev"),
+                            {QStringLiteral("-id"), window, QStringLiteral("-event"), QStringLiteral("structure")});
+        m_extents.p.start(QStringLiteral("xprop"),
+                          {QStringLiteral("-spy"), QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+        m_structure.p.waitForStarted(10000);
+        m_extents.p.waitForStarted(10000);
     }
+    // Forgets what was reported so far.
+    void drain()
+    {
+        m_structure.p.readAllStandardOutput();
+        m_extents.p.readAllStandardOutput();
+    }
+    // Waits for the next report; false when the watchers ended or the deadline passed (a guard
+    // against a test that would never end, not a measure of speed).
+    bool next(const QDeadlineTimer& deadline)
+    {
+        if (m_structure.p.state() != QProcess::Running || m_extents.p.state() != QProcess::Running ||
+            deadline.hasExpired())
+            return false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        guard.start(std::chrono::milliseconds(deadline.remainingTime()));
+        m_loop.exec();
+        return !deadline.hasExpired();
+    }
+
+private:
+    QEventLoop m_loop;
+    Child m_structure, m_extents;
+};
+
+// The frame of the program's main window once the window manager has framed it and it stands where
+// expected, or the last frame seen when that never happens.
+std::optional<QRect> frameOf(const QProcessEnvironment& env, const QString& window, const QRect& expected)
+{
+    WindowReports reports(env, window);
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    std::optional<QRect> last;
+    do {
+        reports.drain();
+        last = measureFrame(env, window);
+        if (last && *last == expected)
+            break;
+    } while (reports.next(deadline));
     return last;
 }
 
@@ -136,18 +190,16 @@ protected:
         velmora.p.start(program, {});
         if (!velmora.p.waitForStarted(30000))
             return QString();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 60000 && velmora.p.state() == QProcess::Running) {
-            const QString ids = runTool(env, QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^Velmora$")})
-                                    .trimmed();
-            if (!ids.isEmpty())
-                return ids.split(u'\n').first();
-            QThread::msleep(200);
-        }
-        return QString();
+        // xdotool waits itself until such a window is shown.
+        Child search;
+        search.p.setProcessEnvironment(env);
+        search.p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                   QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                   QStringLiteral("^Velmora$")});
+        if (!search.p.waitForFinished(60000) || velmora.p.state() != QProcess::Running)
+            return QString();
+        const QString ids = QString::fromLocal8Bit(search.p.readAllStandardOutput()).trimmed();
+        return ids.isEmpty() ? QString() : ids.split(u'\n').first();
     }
 
     // Closes the window as a user does (Alt+F4 through the window manager) and waits for the end.
@@ -192,7 +244,7 @@ TEST_F(UnderAWindowManager, TheStoredPlacementIsTheFrameSoTheTitleBarStaysOnTheS
         Child velmora;
         const QString window = start(velmora);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-        const std::optional<QRect> frame = frameOf(env, window);
+        const std::optional<QRect> frame = frameOf(env, window, QRect(40, 0, 1100, 700));
         ASSERT_TRUE(frame.has_value()) << "the window's frame could not be measured";
         EXPECT_EQ(*frame, QRect(40, 0, 1100, 700)) << "frame at " << frame->x() << "," << frame->y() << " size "
                                                    << frame->width() << "x" << frame->height();
