@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,6 +39,29 @@ void setDark(QWidget* w)
     pal.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+// The folder that holds the folder path (with or without its trailing slash), with a trailing slash.
+QString parentFolderOf(const QString& folder)
+{
+    return AddTrailingBackslash(QFileInfo(QDir::cleanPath(folder)).path());
+}
+
+// Whether a file of that name is in the folder, the name compared without case as the picker
+// compares names (a layout saved as "plan.cp2" is the one a name "plan.CP2" replaces).
+bool fileExistsByName(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    const QFileInfo fi(path);
+    const QString wanted = UpperCaseMbcs(fi.fileName());
+    QDirIterator it(fi.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (UpperCaseMbcs(it.fileName()) == wanted)
+            return true;
+    }
+    return false;
 }
 
 // A folder name the user typed may not leave its parent folder or be empty.
@@ -521,7 +545,7 @@ void TFrmFileGets2::CBoxPreviewClick()
 bool TFrmFileGets2::ConfirmOverwrite()
 {
     const QString path = AddTrailingBackslash(LblDirectory->text()) + EdtFileName->text();
-    if (QFileInfo::exists(path)
+    if (fileExistsByName(path)
         && ui().messageBox(MsgKind::Information, path + GetErrMsg_E115(), QString(), MsgButtons::OkCancel, this)
                == MsgResult::Cancel)
         PickResult = 1;
@@ -741,7 +765,9 @@ void TFrmFileGets2::RenameFolderTo(const QString& text)
     }
     TNodeData d = TFolderView::nodeData(n);
     const QString oldPath = d.Path;
-    const QString newPath = GetUpperFolderPath(oldPath) + text;
+    // The new name goes beside the old one, in the same parent folder. (The file-name helper would
+    // take a folder whose name holds a dot for a file and put the folder one level higher.)
+    const QString newPath = parentFolderOf(oldPath) + text;
     if (!QFileInfo(oldPath).isDir()) {
         ui().beep();
         ui().messageBox(MsgKind::Error, GetErrMsg_E201() + oldPath, QString(), MsgButtons::Ok, this);
