@@ -560,8 +560,8 @@ void TFrmExifDisplay::SetGridFromExif(int)
         const int row = GetExifKoumokuPos(QStringLiteral("FILENM"));
         if (row != 999)
             setCell(row, 1, TargetControl ? GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")) : QString());
-        rememberShownValues();
     }
+    rememberShownValues();
     GroupBtnSet();
     SGrdExif->setCurrentCell(0, 0);
     SBtnEnableSet();

@@ -36,6 +36,7 @@
 #include "layout/creation.h"
 #include "layout/designstate.h"
 #include "layout/layoutio.h"
+#include "layout/moveresize.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/dialogs/frmpreview.h"
@@ -451,6 +452,18 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
     TPhoto* photo = placePhoto(60, 60);
     ASSERT_NE(photo, nullptr);
+    // A multi-image frame whose picture was moved inside its cell.
+    TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 420, 60, designElementHandlers());
+    ASSERT_NE(frame, nullptr);
+    LoadMlImageImages(frame, {testenv::corpusDir() + QStringLiteral("/exif/Canon.jpg")}, 1, 0);
+    TMlKomaBaseWW* cell = nullptr;
+    for (TMlKomaBaseWW* k : frame->findChildren<TMlKomaBaseWW*>())
+        if (k->KomaImage && k->KomaImage->hImage)
+            cell = k;
+    ASSERT_NE(cell, nullptr);
+    cell->ImgLeft = -0.05;
+    cell->ImgTop = -0.05;
+    PictureFitToCell(cell);
     saveAsFile(QStringLiteral("look.cp2"));
     ASSERT_FALSE(designState().DocModified);
 
