@@ -64,6 +64,22 @@ bool fileExistsByName(const QString& path)
     return false;
 }
 
+// The loaded node whose folder is path (with its trailing slash), or nullptr.
+QTreeWidgetItem* nodeWithPath(const TFolderView* tv, const QString& path)
+{
+    QList<QTreeWidgetItem*> todo;
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        todo << tv->topLevelItem(i);
+    while (!todo.isEmpty()) {
+        QTreeWidgetItem* n = todo.takeFirst();
+        if (AddTrailingBackslash(TFolderView::nodeData(n).Path) == path)
+            return n;
+        for (int i = 0; i < n->childCount(); ++i)
+            todo << n->child(i);
+    }
+    return nullptr;
+}
+
 // A folder name the user typed may not leave its parent folder or be empty.
 bool validFolderName(const QString& name)
 {
@@ -742,6 +758,8 @@ void TFrmFileGets2::NameChangeClick()
     if (!sel || TFolderView::nodeData(sel).Level < 2)
         return;
     RenameNode = sel;
+    m_renameNodeId = tv->nodeId(sel);
+    m_renamePath = AddTrailingBackslash(TFolderView::nodeData(sel).Path);
     const QRect r = tv->visualItemRect(sel);
     EdtFolderName->setText(sel->text(0));
     EdtFolderName->setGeometry(r.left(), r.top(), std::max(r.width(), 120), 20);
@@ -753,9 +771,13 @@ void TFrmFileGets2::NameChangeClick()
 void TFrmFileGets2::RenameFolderTo(const QString& text)
 {
     EdtFolderName->hide();
-    QTreeWidgetItem* n = RenameNode;
-    RenameNode = nullptr;
     TFolderView* tv = FolderView_Frame1->FolderView;
+    // The tree may have listed the parent folder again while the name was typed: its node then
+    // stands for the folder.
+    QTreeWidgetItem* n = RenameNode ? tv->nodeById(m_renameNodeId) : nullptr;
+    if (RenameNode && !n)
+        n = nodeWithPath(tv, m_renamePath);
+    RenameNode = nullptr;
     if (!n || text == n->text(0))
         return;
     if (!validFolderName(text)) {

@@ -566,6 +566,7 @@ TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
         auto d = open(4, top);
         TFolderView* tv = d->FolderView_Frame1->FolderView;
         const QString oldPath = top + QString::fromUtf8(c.from) + u'/';
+        ASSERT_TRUE(QTest::qWaitFor([tv] { return tv->scansInFlight() == 0; }, 20000));
         QTreeWidgetItem* n = node(*d, oldPath);
         ASSERT_NE(n, nullptr);
         tv->scrollToItem(n);
@@ -574,7 +575,8 @@ TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
         QTest::mouseClick(d->windowHandle(), Qt::RightButton, {}, tv->viewport()->mapTo(d.get(), at));
         QMenu* menu = d->FolderView_Frame1->PopMenu_Folda;
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
-        EXPECT_EQ(tv->currentItem(), n);
+        ASSERT_NE(tv->currentItem(), nullptr);
+        EXPECT_EQ(TFolderView::nodeData(tv->currentItem()).Path, oldPath);
         const QRect item = menu->actionGeometry(d->FolderView_Frame1->NameChange);
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item.center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtFolderName->isVisible() && d->EdtFolderName->hasFocus(); }, 20000));
@@ -585,6 +587,9 @@ TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
         EXPECT_FALSE(d->EdtFolderName->isVisible());
 
         const QString newPath = top + c.to;
+        // The tree may have listed the folder again meanwhile: its node is looked up afresh.
+        n = node(*d, c.refused ? oldPath : top + c.to + u'/');
+        ASSERT_NE(n, nullptr);
         if (c.refused) {
             EXPECT_TRUE(QFileInfo(oldPath + QStringLiteral("inner")).isDir());
             ASSERT_EQ(testenv::ui().boxes.size(), 1);

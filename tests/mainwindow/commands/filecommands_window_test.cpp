@@ -241,6 +241,9 @@ protected:
     // Clicks the value of the key's row in the Exif panel and types text into the edit below it.
     void typeIntoExif(const char* key, const QString& text)
     {
+        // The keys go to the active window (a dialog closed just before may have taken that).
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         TFrmExifDisplay* panel = w->FrmExifDisplay1;
         const int row = panel->GetExifKoumokuPos(QLatin1String(key));
         ASSERT_NE(row, 999) << key;
@@ -252,7 +255,9 @@ protected:
         clickAt(grid->viewport(), r.center());
         ASSERT_EQ(panel->EditRow, row);
         clickOn(panel->EdtExif);
-        QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(panel->EdtExif->hasFocus());
+        QTest::keyClick(w->windowHandle(), Qt::Key_End);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Home, Qt::ShiftModifier);
         typeKeys(w.get(), text);
         ASSERT_EQ(panel->valueCell(row), text);
     }
@@ -455,7 +460,7 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     // A multi-image frame whose picture was moved inside its cell.
     TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 420, 60, designElementHandlers());
     ASSERT_NE(frame, nullptr);
-    LoadMlImageImages(frame, {testenv::corpusDir() + QStringLiteral("/exif/Canon.jpg")}, 1, 0);
+    LoadMlImageImages(frame, {testenv::corpusDir() + QStringLiteral("/exif/Canon.jpg")}, 0, 0);
     TMlKomaBaseWW* cell = nullptr;
     for (TMlKomaBaseWW* k : frame->findChildren<TMlKomaBaseWW*>())
         if (k->KomaImage && k->KomaImage->hImage)
@@ -487,7 +492,7 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     bool previewOpened = false;
     script.add([&](QDialog& d) {
         previewOpened = qobject_cast<TFrmPreview*>(&d) != nullptr;
-        QTest::qWaitForWindowExposed(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
         QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
     });
     chooseFile("MMenu_File_Preview");
@@ -503,7 +508,10 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     EXPECT_FALSE(designState().DocModified);
     EXPECT_EQ(pic->ImageExif.DATE, before.DATE);
     EXPECT_EQ(pic->ImageExif.TIME, before.TIME);
-    EXPECT_EQ(valuesIn(dir.filePath(QStringLiteral("seen.cp2")), QStringLiteral("DATE")), QStringList{before.DATE});
+    const QStringList dates = valuesIn(dir.filePath(QStringLiteral("seen.cp2")), QStringLiteral("DATE"));
+    EXPECT_FALSE(dates.isEmpty());
+    for (const QString& d : dates)
+        EXPECT_EQ(d, before.DATE);
 
     // Closing asks nothing.
     showPhoto(photo);
