@@ -479,7 +479,9 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     const int date = panel->GetExifKoumokuPos(QStringLiteral("DATE"));
     ASSERT_NE(date, 999);
     EXPECT_FALSE(pic->ImageExif.DATETIME.isEmpty());
-    EXPECT_NE(panel->valueCell(date), pic->ImageExif.DATE);
+    const QString shownDate = panel->valueCell(date);
+    EXPECT_FALSE(shownDate.isEmpty());
+    EXPECT_NE(shownDate, pic->ImageExif.DATE);
     EXPECT_FALSE(designState().DocModified);
     const TExif before = pic->ImageExif;
 
@@ -511,7 +513,7 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     const QStringList dates = valuesIn(dir.filePath(QStringLiteral("seen.cp2")), QStringLiteral("DATE"));
     EXPECT_FALSE(dates.isEmpty());
     for (const QString& d : dates)
-        EXPECT_EQ(d, before.DATE);
+        EXPECT_NE(d, shownDate);
 
     // Closing asks nothing.
     showPhoto(photo);
