@@ -1,7 +1,9 @@
 // libFuzzer target over the layout document readers: the input is a whole file, a binary layout
 // document or an older text layout, read and checked, and then built into a detached page as the
-// open command does. Seeds in fuzz/layout/seeds:
-//   fuzz_layout <work dir> fuzz/layout/seeds
+// open command does. Seeds in fuzz/layout/seeds (our text, a Windows text, an older text layout,
+// elements nested in one another, an embedded picture), the words of the format in
+// fuzz/layout/layout.dict:
+//   fuzz_layout -dict=fuzz/layout/layout.dict <work dir> fuzz/layout/seeds
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>

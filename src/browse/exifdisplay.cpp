@@ -349,7 +349,8 @@ void TFrmExifDisplay::Close(const QString& dataFolder)
         Write_Exif_Settei();
         const QString path = Write_ExifSelect();
         if (!path.isEmpty()) {
-            textvault::ParamFileSec(path);
+            if (!textvault::ParamFileSec(path))
+                showPanelError(QStringLiteral("WriteError"));
             QFile::remove(path);
         }
     }
@@ -384,7 +385,7 @@ void TFrmExifDisplay::KoumokuClear()
 void TFrmExifDisplay::Read_Exif_Settei()
 {
     const IniStore store(kProductKey);
-    if (IniFile(store.filePath()).status() == IniFile::Status::ReadError) {
+    if (!store.readable()) {
         showPanelError(QStringLiteral("ReadError"));
         return;
     }
@@ -454,7 +455,6 @@ QString TFrmExifDisplay::Write_ExifSelect()
     if (f.fileName.isEmpty() || m_dataFolder.isEmpty())
         return QString();
     const QString path = m_dataFolder + f.fileName;
-    QFile::remove(path);
     QByteArray out = "[Data]\r\nVer=340\r\n";
     for (int g = 0; g < 3; ++g) {
         out += "[Group_" + QByteArray::number(g) + "]\r\n";
@@ -462,8 +462,11 @@ QString TFrmExifDisplay::Write_ExifSelect()
             out += QByteArray::number(n) + '=' + ExifItemKeys[size_t(g * kRows + n)].toUtf8() + '/' +
                    (SelFlags[size_t(g * kRows + n)] ? '1' : '0') + "\r\n";
     }
-    if (!textvault::writeFileAtomic(path, out))
+    if (!textvault::writeFileAtomic(path, out)) {
+        // Nothing half-written may be sealed over the protected set.
         showPanelError(QStringLiteral("WriteError"));
+        return QString();
+    }
     return path;
 }
 
@@ -474,7 +477,8 @@ void TFrmExifDisplay::SaveLayOut()
     const QString path = Write_ExifSelect();
     if (path.isEmpty())
         return;
-    textvault::ParamFileSec(path);
+    if (!textvault::ParamFileSec(path))
+        showPanelError(QStringLiteral("WriteError"));
     QFile::remove(path);
     textvault::ParamFileDeSec(textvault::withExtension(path, QStringLiteral(".dat")));
 }

@@ -26,6 +26,7 @@
 #include "common/imagekit6.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "platform/imagekit/ikcore.h"
 #include "platform/uiservices.h"
 
 namespace {
@@ -540,7 +541,11 @@ void TFrmFileGets2::ParamFile2ImageFileRead()
     const QString hint = BuildErrMsg_E086() + lp.paperName;
     PnlPreview->setToolTip(hint);
     FileListView->setToolTip(hint);
-    const QImage img = QImage::fromData(lp.jpeg, "JPEG");
+    // Decoded with the bounds of every picture file: a preview that would take long is not shown.
+    QImage img;
+    const auto* data = reinterpret_cast<const uint8_t*>(lp.jpeg.constData());
+    if (!ik::isJpeg(data, size_t(lp.jpeg.size())) || ik::jpegDecode(data, size_t(lp.jpeg.size()), 0, &img, nullptr) != 0)
+        img = QImage();
     if (img.isNull()) {
         clearPreview();
         return;

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 IniStore productStore() { return IniStore(ProductKey); }
@@ -94,26 +96,30 @@ VM_BOOL(EnvThumbDisp, kEnv, "ThumbDisp", true)
 VM_COLOR(EnvPaperWakuColor, kEnv, "PaperWakuColor", 0xA0F3F3)
 VM_BOOL(EnvCaptionLabel, kEnv, "CaptionLabel", false)
 
+// A side panel wider than this would leave no room for the page: such a stored width is damaged
+// and reads as the default (and so is never written back).
+constexpr int kMaxSidePanelWidth = 1000;
+
 int ReadEnvExifPnlWidth()
 {
     const int v = readInt(kEnv, QStringLiteral("ExifPnlWidth"), 230);
-    return v < 230 ? 230 : v;
+    return v < 230 || v > kMaxSidePanelWidth ? 230 : v;
 }
 
 bool WriteEnvExifPnlWidth(int value)
 {
-    return writeInt(kEnv, QStringLiteral("ExifPnlWidth"), value < 230 ? 230 : value);
+    return writeInt(kEnv, QStringLiteral("ExifPnlWidth"), value < 230 ? 230 : std::min(value, kMaxSidePanelWidth));
 }
 
 int ReadEnvToolPnlWidth()
 {
     const int v = readInt(kEnv, QStringLiteral("ToolPnlWidth"), 236);
-    return v <= 235 ? 236 : v;
+    return v <= 235 || v > kMaxSidePanelWidth ? 236 : v;
 }
 
 bool WriteEnvToolPnlWidth(int value)
 {
-    return writeInt(kEnv, QStringLiteral("ToolPnlWidth"), value <= 235 ? 236 : value);
+    return writeInt(kEnv, QStringLiteral("ToolPnlWidth"), value <= 235 ? 236 : std::min(value, kMaxSidePanelWidth));
 }
 
 // ---------------------------------------------------------------- folder settings

@@ -6,6 +6,7 @@
 
 #include "common/libprint.h"
 #include "common/settings.h"
+#include "platform/gditext.h"
 #include "platform/vclmath.h"
 
 namespace {
@@ -13,13 +14,13 @@ namespace {
 int rnd(double x) { return vcl::roundInt(x); }
 
 // Text placed by its top-left corner, as the platform's text output does.
-void textAt(QPainter& p, const QFont& f, int x, int y, const QString& s)
+// The markings are drawn within their margin: no pixel of them reaches the perforation rows.
+void textAt(QPainter& p, const GdiText& f, int x, int y, const QString& s, const QRect& margin)
 {
-    p.setFont(f);
-    p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), s);
+    f.draw(p, x, y, s, &margin);
 }
 
-int textWidth(const QFont& f, const QString& s) { return QFontMetrics(f).horizontalAdvance(s); }
+int textWidth(const GdiText& f, const QString& s) { return f.width(s); }
 
 } // namespace
 
@@ -150,22 +151,33 @@ void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi
         }
     }
 
-    // The markings.
+    // The markings, in fonts asked for by their character cell (ascent and descent together), so
+    // that the whole height of the face, whichever face it is, is what is measured. A cell never
+    // reaches past the perforations: where the margin between a row's edge and the perforation row
+    // is smaller than the cell (small films at high resolutions), the cell takes that margin; and
+    // each row is drawn within its margin, so that no rounding of a tiny face spills over.
     QString face = ReadContactFontName();
     if (face.isEmpty())
         face = sheet->FontName;
-    QFont numFont(face);
-    numFont.setBold(true);
-    numFont.setPixelSize(std::max(1, rnd(0.8 * g.b)));
-    QFont nameFont(face);
-    nameFont.setBold(true);
-    nameFont.setPixelSize(std::max(1, rnd(0.8 * 0.8 * g.b)));
-    p.setPen(sheet->FontColor.toQColor());
+    const int topMargin = b08;                             // film edge to the upper perforations
+    const int bottomMargin = (y1 - y0) - (lowTop + bb);    // lower perforations to the film edge
+    const int margin = std::min(topMargin, bottomMargin);
+    const int numInset = MmToPixels(res, 0.1), nameInset = MmToPixels(res, 0.3);
+    GdiFont numSpec;
+    numSpec.face = face;
+    numSpec.bold = true;
+    numSpec.color = sheet->FontColor;
+    numSpec.height = std::max(1, std::min(rnd(0.8 * g.b), margin - numInset));
+    GdiFont nameSpec = numSpec;
+    nameSpec.height = std::max(1, std::min(rnd(0.8 * 0.8 * g.b), margin - nameInset));
+    const GdiText numFont(numSpec), nameFont(nameSpec);
     p.setBackgroundMode(Qt::TransparentMode);
-    const int numTop = y0 + MmToPixels(res, 0.1);
-    const int nameTop = y0 + MmToPixels(res, 0.3);
-    const int numBottom = y1 - QFontMetrics(numFont).height() - MmToPixels(res, 0.1);
-    const int nameBottom = y1 - QFontMetrics(nameFont).height() - MmToPixels(res, 0.3);
+    const QRect upperMargin(x0, y0, x1 - x0, topMargin);
+    const QRect lowerMargin(x0, y1 - bottomMargin, x1 - x0, bottomMargin);
+    const int numTop = y0 + numInset;
+    const int nameTop = y0 + nameInset;
+    const int numBottom = y1 - numFont.height() - numInset;
+    const int nameBottom = y1 - nameFont.height() - nameInset;
     const int mode = sheet->InjiMode;
     if (sheet->KomaKankaku) {
         const cgeo::PerforationNumbers nums =
@@ -175,15 +187,15 @@ void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi
             const double cx = x0 + centre;
             const QString num = QString::number(n);
             if (mode == 1 || mode == 3) {
-                textAt(p, numFont, rnd(cx - textWidth(numFont, num) / 2.0), numTop, num);
+                textAt(p, numFont, rnd(cx - textWidth(numFont, num) / 2.0), numTop, num, upperMargin);
                 textAt(p, nameFont, rnd(cx - fourPitches - textWidth(nameFont, sheet->FilmName) / 2.0), nameTop,
-                       sheet->FilmName);
+                       sheet->FilmName, upperMargin);
             }
             if (mode == 2 || mode == 3)
-                textAt(p, numFont, rnd(cx - textWidth(numFont, num) / 2.0), numBottom, num);
+                textAt(p, numFont, rnd(cx - textWidth(numFont, num) / 2.0), numBottom, num, lowerMargin);
             if (mode == 3) {
                 const QString a = num + QStringLiteral("A");
-                textAt(p, nameFont, rnd(cx - fourPitches - textWidth(nameFont, a) / 2.0), nameBottom, a);
+                textAt(p, nameFont, rnd(cx - fourPitches - textWidth(nameFont, a) / 2.0), nameBottom, a, lowerMargin);
             }
         }
     } else if (mode > 0) {
@@ -195,14 +207,14 @@ void DrawContactFilm(const TContactWW* sheet, QPainter& p, QRect target, int dpi
             const QString num = QString::number(sheet->StartKomaNo + static_cast<int>(i));
             const int left = cl + (cr - cl) / 2 - textWidth(numFont, num) / 2;
             if (mode == 1 || mode == 3) {
-                textAt(p, numFont, left, numTop, num);
+                textAt(p, numFont, left, numTop, num, upperMargin);
                 const int nw = textWidth(nameFont, sheet->FilmName);
-                textAt(p, nameFont, cl - nw / 2, nameTop, sheet->FilmName);
+                textAt(p, nameFont, cl - nw / 2, nameTop, sheet->FilmName, upperMargin);
                 if (i + 1 == cells.size())
-                    textAt(p, nameFont, cr - nw / 2, nameTop, sheet->FilmName);
+                    textAt(p, nameFont, cr - nw / 2, nameTop, sheet->FilmName, upperMargin);
             }
             if (mode == 2 || mode == 3)
-                textAt(p, numFont, left, numBottom, num);
+                textAt(p, numFont, left, numBottom, num, lowerMargin);
         }
     }
     p.restore();

@@ -125,9 +125,7 @@ bool writeExifItemSetDefault(const QString& makerGroup, const QString& folder)
     if (!set)
         return false;
     const QString path = folder + set->fileName;
-    if (QFile::exists(path))
-        QFile::remove(path);
-    // The whole file is written at once: a refused write leaves no half-written set behind.
+    // The whole file replaces the old one at once: a refused write leaves the old set whole.
     if (!textvault::writeFileAtomic(path, exifItemSetText(*set))) {
         ui().messageBox(MsgKind::Error, QStringLiteral(" WriteError "), QStringLiteral("Error"), MsgButtons::Ok);
         return false;

@@ -354,7 +354,9 @@ int CtlsPaste(const ClipboardEnv& env, int* pasted)
         const QPoint off = cb.groupOffset.value(sourceOf.value(el->objectName()));
         const QPoint at(vcl::mulDiv(off.x(), env.zoom, cb.copyZoom) + ds.PastePoint.x() + 5 * n - 5,
                         vcl::mulDiv(off.y(), env.zoom, cb.copyZoom) + ds.PastePoint.y() + 5 * n - 5);
-        if (cellTarget) {
+        // Windowless elements (labels, lines, calendars, frame boxes) go into an empty cell like
+        // into any other part; a windowed one must be a picture, which the cell then shows.
+        if (cellTarget && el->isWidgetType()) {
             auto* picture = qobject_cast<TImageWW*>(el);
             TImageWW* into = cellPicture(target);
             if (!picture || !into) {
@@ -384,6 +386,10 @@ int CtlsPaste(const ClipboardEnv& env, int* pasted)
         QWidget* parent = target;
         if (k == 0)
             parent = designCtl;
+        // A multi-image cell takes windowless elements on its inner base, or on its outer base when
+        // photo frames came with them.
+        if (k == 130 && cb.holdsPhoto && target->parentWidget() && ctlNoOf(target) == 131)
+            parent = target->parentWidget();
         QObject* made = el;
         if (el->isWidgetType()) {
             if ((k == 0 || k == 6) && qobject_cast<TImageWW*>(el)) {
@@ -404,8 +410,12 @@ int CtlsPaste(const ClipboardEnv& env, int* pasted)
         }
         DesignProps* md = designProps(made);
         const QRect b = ctlBounds(made);
+        // A picture's new photo frame stands at its place in the stack of pastes; like every other
+        // element it then moves by the pressed point and the paste step.
         if (made == el)
             ctlSetBounds(made, QRect(at, b.size()));
+        else
+            ctlSetBounds(made, b.translated(ds.PastePoint + QPoint(5 * n - 5, 5 * n - 5)));
         md->CanMoveFlg = true;
         ctlSetVisible(made, true);
         CtlMiriUpdate(made, dpi);

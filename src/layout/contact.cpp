@@ -9,6 +9,7 @@
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
+#include "platform/vclmath.h"
 
 using namespace cont;
 
@@ -231,6 +232,40 @@ void ContactEndNumbersUpdate(TContactWW* s)
 
 QSize GetContactMinSize(TContactWW* s, int dpi) { return cgeo::contactMinSize(contactGeometryCells(s), dpi, GetMinImageMiri()); }
 QSize GetContactMaxSize(TContactWW* s, int dpi) { return cgeo::contactMaxSize(contactGeometryCells(s), dpi); }
+
+ContactFilmTypeCounts CountContactFilmTypes(TContactWW* s, int dpi)
+{
+    ContactFilmTypeCounts out;
+    if (!s || dpi <= 0)
+        return out;
+    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
+    const std::vector<TMlKomaBaseWW*> cells = contactCellsOf(s);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i])
+            continue;
+        const int type = cells[i]->Aspect;
+        if (type == 99) {
+            ++out.own;
+            out.ownWidth += vcl::roundInt(g.widths[i]);
+        } else if (type >= 10 && type <= 16) {
+            ++out.standard[type - 10];
+        }
+    }
+    return out;
+}
+
+void ContactKomaHandleColorSet(TContactWW* s, int kind, int state)
+{
+    if (!s || state < 2 || (kind != 210 && kind != 251))
+        return;
+    for (TMlKomaBaseWW* c : contactCellsOf(s)) {
+        if (!c)
+            continue;
+        QObject* part = kind == 210 ? static_cast<QObject*>(c) : static_cast<QObject*>(c->KomaImage.data());
+        if (const DesignProps* d = designProps(part); d && d->GetFocusFlg)
+            OyaHandleColorSet(part, state);
+    }
+}
 
 QRect CalcContactResizeBounds(TContactWW* s, int size, bool height, int dpi)
 {

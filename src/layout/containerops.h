@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 #include "design/containers.h"
@@ -111,6 +112,17 @@ void ContactKomasShow(TContactWW* sheet, bool visible);
 int GetMaxContactEndKomaNo(QObject* root, int current);
 void SelectContactKomas(TContactWW* sheet, int kind, int first, int last);
 QSize GetContactMinSize(TContactWW* sheet, int dpi);
+// The sheet's cells by film type at dpi: how many of each type 10 to 16 (index type - 10) and of type
+// 99, and the summed pixel widths of the type-99 cells (each as wide as its own ratio makes it).
+struct ContactFilmTypeCounts {
+    std::array<int, 7> standard{};
+    int own = 0;
+    int ownWidth = 0;
+};
+ContactFilmTypeCounts CountContactFilmTypes(TContactWW* sheet, int dpi);
+// For a state of 2 or more, the move handles of the sheet's selected cells (kind 210) or cell
+// pictures (kind 251) take that state's colour.
+void ContactKomaHandleColorSet(TContactWW* sheet, int kind, int state);
 QSize GetContactMaxSize(TContactWW* sheet, int dpi);
 QRect CalcContactResizeBounds(TContactWW* sheet, int s, bool height, int dpi);
 // The sheet's EndKomaNo and EndParfolationCnt from its film at the design resolution.

@@ -12,6 +12,8 @@ void writeCalendar(const QObject* el, SectionWriter& w, WriteContext&)
     const auto* c = qobject_cast<const TImageNW*>(el);
     if (!c)
         return;
+    if (c->CtlNo >= 100 && c->CtlNo < 300)
+        w.writeInt("KomaNo", c->KomaNo);
     if (c->CBoxType != 0) {
         w.writeInt("BoxControlType", c->CBoxType);
         w.writeInt("LineWidth", c->PenWidth);
@@ -93,6 +95,7 @@ VELMORA_LAYOUT_KIND(calendar)
     KindSpec k;
     k.name = QStringLiteral("calendar");
     k.codes = {3, 7, 153, 157, 253, 257, 353, 357};
+    k.windowed = false;
     k.oldClassNames = {QStringLiteral("TImageNW")};
     k.writeKeys = writeCalendar;
     k.create = readCalendar;

@@ -289,7 +289,9 @@ void containersRead(ReadContext& ctx)
                     }
             }
         }
-        // Lattice pieces belong to their group's top-left cell; without one they go.
+        // Lattice pieces belong to their group's top-left cell; without one they go at once, so
+        // that no later step (a print without an event loop included) ever meets them.
+        QList<TMlKomaBaseWW*> dropped;
         for (QObject* o : f->children()) {
             auto* piece = qobject_cast<TMlKomaBaseWW*>(o);
             if (!piece || (piece->CtlNo != 141 && piece->CtlNo != 142))
@@ -298,8 +300,9 @@ void containersRead(ReadContext& ctx)
             if (lt)
                 piece->LeftTopKoma = lt;
             else
-                piece->deleteLater();
+                dropped << piece;
         }
+        qDeleteAll(dropped);
         MlImageRatioUpdate(f);
         MlImagePartsLayout(f, ctx.dpi, true);
         MlImageMergedToBack(f);

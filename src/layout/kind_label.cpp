@@ -91,7 +91,12 @@ QObject* readLabel(SectionReader& r, QWidget* parent, ReadContext& ctx)
     l->ExifCtlNm = r.readString(QStringLiteral("ExifCtlNM"));
     l->ItemCord = r.readInt(QStringLiteral("ItemCord"), 0);
     l->Format = r.readInt(QStringLiteral("Format"), 0);
-    l->setCaption(storedText(r.readString(QStringLiteral("Caption"), QStringLiteral("キャプション")), !l->ExifItem.isEmpty()));
+    QString caption = r.readString(QStringLiteral("Caption"), QStringLiteral("キャプション"));
+    if (caption.size() > kMaxLabelTextChars) {
+        r.context().messages << QStringLiteral("[%1] Caption: cut to %2 characters").arg(r.name()).arg(kMaxLabelTextChars);
+        caption.truncate(kMaxLabelTextChars);
+    }
+    l->setCaption(storedText(caption, !l->ExifItem.isEmpty()));
     l->FSize = r.readInt(QStringLiteral("FSize"), 10, 1, 1638);
     l->Font.Size = l->FSize;
     l->KomaNo = r.readInt(QStringLiteral("KomaNo"), 0, 0, 9999);
@@ -119,6 +124,7 @@ VELMORA_LAYOUT_KIND(label)
     KindSpec k;
     k.name = QStringLiteral("label");
     k.codes = {2, 111, 121, 152, 252, 321, 352};
+    k.windowed = false;
     k.oldClassNames = {QStringLiteral("TLabelNW")};
     k.writeKeys = writeLabel;
     k.create = readLabel;

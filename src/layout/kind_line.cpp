@@ -36,6 +36,8 @@ void writeLine(const QObject* el, SectionWriter& w, WriteContext&)
     w.writeColor("LineColor", line->LineColor);
     w.writeInt("PenStyle", line->PenStyle);
     w.writeString("ImageCtlNM", line->ImageCtlName);
+    if (line->CtlNo >= 100 && line->CtlNo < 300)
+        w.writeInt("KomaNo", line->KomaNo);
 }
 
 QObject* readLine(SectionReader& r, QWidget* parent, ReadContext& ctx)
@@ -80,6 +82,7 @@ VELMORA_LAYOUT_KIND(line)
     KindSpec k;
     k.name = QStringLiteral("line");
     k.codes = {4, 5, 154, 155, 254, 255, 354, 355};
+    k.windowed = false;
     k.oldClassNames = {QStringLiteral("TLineNW")};
     k.writeKeys = writeLine;
     k.storedRect = storedLineRect;

@@ -12,6 +12,10 @@ void writePanel(const QObject* el, SectionWriter& w, WriteContext&)
     if (!p)
         return;
     w.writeColor("Color", p->Color);
+    // A panel in a multi-image frame or a contact sheet keeps its cell number; a photo frame's
+    // panels have none to keep.
+    if (p->CtlNo >= 100 && p->CtlNo < 300)
+        w.writeInt("KomaNo", p->KomaNo);
 }
 
 QObject* readPanel(SectionReader& r, QWidget* parent, ReadContext& ctx)

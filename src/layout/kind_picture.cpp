@@ -1,8 +1,6 @@
 // Picture elements in the layout text: file, turn and the Exif snapshot of the photo.
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include "common/imagekit6.h"
@@ -13,6 +11,7 @@
 #include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/layoutkinds.h"
+#include "platform/imagekit/ikcore.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
 
@@ -124,15 +123,15 @@ uint32_t embeddedToKitImage(const QByteArray& jpeg, QSize* size)
     // rather than shown with a grey remainder.
     if (!jpeg.startsWith("\xFF\xD8") || !jpeg.endsWith("\xFF\xD9"))
         return 0;
-    QBuffer buf;
-    buf.setData(jpeg);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, "jpeg");
-    const QSize s = reader.size();
-    if (!s.isValid() || s.width() <= 0 || s.height() <= 0 || s.width() > kMaxEmbeddedSide || s.height() > kMaxEmbeddedSide)
+    // The kit's own decoder, with every bound a picture file gets before it is decoded: the size
+    // in the header against the data present, the work of all scans, the memory of the buffers.
+    ik::Probe probe;
+    const auto* data = reinterpret_cast<const uint8_t*>(jpeg.constData());
+    if (ik::jpegProbe(data, static_cast<size_t>(jpeg.size()), &probe) != 0 || probe.width > kMaxEmbeddedSide ||
+        probe.height > kMaxEmbeddedSide)
         return 0;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (ik::jpegDecode(data, static_cast<size_t>(jpeg.size()), 0, &image, nullptr) != 0 || image.isNull())
         return 0;
     QImage canvas = image.convertToFormat(QImage::Format_RGB32);
     QPainter p(&canvas);

@@ -1,8 +1,9 @@
 #include "layout/layoutdoc.h"
 
+#include "platform/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace layoutdoc {
@@ -65,11 +66,12 @@ QString getShortString(const QByteArray& b, int at, int max)
     return decodeLegacyText(b.mid(at + 1, n));
 }
 
-QByteArray addBytes(const QByteArray& in, int addend)
+QByteArray addBytes(QByteArrayView in, int addend)
 {
-    QByteArray out(in.size(), '\0');
+    QByteArray out(in.size(), Qt::Uninitialized);
+    char* o = out.data();
     for (qsizetype i = 0; i < in.size(); ++i)
-        out[i] = static_cast<char>((static_cast<std::uint8_t>(in[i]) + addend) & 0xFF);
+        o[i] = static_cast<char>((static_cast<std::uint8_t>(in[i]) + addend) & 0xFF);
     return out;
 }
 
@@ -254,9 +256,10 @@ bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error)
         *error = QStringLiteral("layout text length outside the file");
         return false;
     }
-    const QByteArray stored = bytes.mid(at, h.iniLength);
+    // A view, not a copy: the text is made once, with the addend taken off.
+    const QByteArrayView stored = QByteArrayView(bytes).sliced(at, h.iniLength);
     at += h.iniLength;
-    const int addend = inferAddend(stored);
+    const int addend = inferAddend(stored.first(std::min<qsizetype>(stored.size(), 256)).toByteArray());
     if (addend < 0) {
         *error = QStringLiteral("the layout text cannot be read");
         return false;
@@ -306,10 +309,16 @@ bool readFileBytes(const QString& path, QByteArray* bytes, QString* error)
         *error = f.errorString();
         return false;
     }
-    // Read no more than the size checked above, whatever the file does meanwhile.
-    *bytes = f.read(kMaxDocumentSize);
+    // Room for what the file holds (and one byte more, to notice a file that grows meanwhile),
+    // never for the whole limit.
+    *bytes = f.read(fi.size() + 1);
     if (f.error() != QFileDevice::NoError) {
         *error = f.errorString();
+        return false;
+    }
+    if (bytes->size() > kMaxDocumentSize) {
+        bytes->clear();
+        *error = QStringLiteral("the file is too large");
         return false;
     }
     return true;
@@ -317,21 +326,7 @@ bool readFileBytes(const QString& path, QByteArray* bytes, QString* error)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
+    return savefile::writeAtomically(path, bytes, error);
 }
 
 } // namespace layoutdoc

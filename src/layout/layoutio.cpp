@@ -9,6 +9,7 @@
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "design/designcontrol.h"
+#include "design/elementdepth.h"
 #include "layout/containerops.h"
 #include "layout/designstate.h"
 #include "layout/selection.h"
@@ -23,8 +24,10 @@ struct Writer {
     WriteContext ctx;
     QByteArray body;
 
-    void writeChildren(QObject* container)
+    void writeChildren(QObject* container, int depth = 1)
     {
+        if (depth > kMaxElementDepth)
+            return;
         const QObjectList kids = designChildren(container);
         for (QObject* c : kids) {
             const DesignProps* d = designProps(c);
@@ -53,8 +56,11 @@ struct Writer {
             w.writeBool("Shadow", d->Shadow);
             if (k && k->writeKeys)
                 k->writeKeys(c, w, ctx);
+            // Pictures advance the progress in their own keys; containers and labels here.
+            if (ctx.progress && (isContainerKind(d->CtlNo) || isLabelKind(d->CtlNo)))
+                ctx.progress(1);
             if (c->isWidgetType())
-                writeChildren(c);
+                writeChildren(c, depth + 1);
         }
     }
 };
@@ -127,6 +133,52 @@ QByteArray BuildLayoutDocument(const LayoutSaveInput& in)
 
 // ---------------------------------------------------------------- loading
 
+bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
+{
+    // Depth of every element that can hold others, by name; the design base is depth 0.
+    QHash<QString, int> depthOf;
+    QSet<QString> seen;
+    for (const IniSection& s : ini.sections) {
+        if (s.name.compare(QLatin1String("Head"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (oldText && s.name.compare(QLatin1String("Tavrin"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!isElementName(s.name)) {
+            *detail = QStringLiteral("bad section name [%1]").arg(s.name.left(40));
+            return false;
+        }
+        const QString name = widenElementName(s.name);
+        if (seen.contains(name)) {
+            *detail = QStringLiteral("section [%1] appears twice").arg(name);
+            return false;
+        }
+        seen.insert(name);
+        // Read as the page builder reads them.
+        ReadContext rc;
+        SectionReader r(s, rc);
+        const KindSpec* k = nullptr;
+        if (r.has(QStringLiteral("ControlType")))
+            k = registry().forOldClass(r.readString(QStringLiteral("ControlType")));
+        if (!k)
+            k = registry().forCode(r.readInt(QStringLiteral("CtlNo"), 0));
+        if (!k || !k->create)
+            continue;  // no element is made of it
+        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
+        if (pn.size() == 9)
+            pn = widenElementName(pn);
+        const int parentDepth = depthOf.value(pn, 0);
+        // A picture put on a cell that shows one lies in that picture: one level more.
+        const int depth = parentDepth + 1 + (k->name == QLatin1String("picture") && parentDepth > 0 ? 1 : 0);
+        if (depth > kMaxElementDepth) {
+            *detail = QStringLiteral("[%1] stands more than %2 elements deep").arg(name).arg(kMaxElementDepth);
+            return false;
+        }
+        if (k->windowed)
+            depthOf.insert(name, depth);
+    }
+    return true;
+}
+
 LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail)
 {
     QByteArray bytes;
@@ -195,6 +247,9 @@ LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* d
         }
         out->pictures = doc.pictures.mid(0, thumbs);
     }
+    out->messages << out->ini.cut;
+    if (!CheckLayoutSections(out->ini, out->format == layoutdoc::FormatText, detail))
+        return LoadError::Damaged;
     // Header values the page cannot take are corrected here, once for every caller.
     if (h.orientation != OrientationPortrait && h.orientation != OrientationLandscape) {
         out->messages << QStringLiteral("orientation %1 read as portrait").arg(h.orientation);
@@ -277,8 +332,12 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
         if (k->name == QLatin1String("picture"))
             if (auto* cell = qobject_cast<TMlKomaBaseWW*>(parent); cell && cell->KomaImage)
                 parent = cell->KomaImage;
-        if (QObject* el = k->create(r, parent, ctx))
+        if (QObject* el = k->create(r, parent, ctx)) {
             ctx.byName.insert(el->objectName(), el);
+            const int kind = ctlNoOf(el);
+            if (ctx.progress && (isContainerKind(kind) || isLabelKind(kind)))
+                ctx.progress(1);
+        }
     }
     for (const KindSpec& k : registry().kinds())
         if (k.pageRead)
@@ -309,26 +368,30 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
             k.pagePlaced(designCtl);
     // Drop shadows are made last, when every element stands where it stays (a free picture is in its
     // photo frame by now): each behind its element, in the same parent, shown with it.
-    std::function<void(QObject*)> shadows = [&](QObject* container) {
+    std::function<void(QObject*, int)> shadows = [&](QObject* container, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
         for (QObject* c : designChildren(container)) {
             DesignProps* d = designProps(c);
             auto* w = qobject_cast<QWidget*>(c);
             if (w && d && d->CtlNo > 0 && d->Shadow && !d->ShadowCtl && ShadowCreate(w) && w->isHidden())
                 ShadowCtlHide(w);
             if (w)
-                shadows(w);
+                shadows(w, depth + 1);
         }
     };
-    shadows(designCtl);
-    std::function<void(QObject*)> hints = [&](QObject* container) {
+    shadows(designCtl, 1);
+    std::function<void(QObject*, int)> hints = [&](QObject* container, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
         for (QObject* c : designChildren(container)) {
             if (designProps(c))
                 CtlHintUpdate(c);
             if (c->isWidgetType())
-                hints(c);
+                hints(c, depth + 1);
         }
     };
-    hints(designCtl);
+    hints(designCtl, 1);
     designCtl->update();
 }
 

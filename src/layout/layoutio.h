@@ -56,6 +56,10 @@ struct LoadedLayout {
 };
 
 enum class LoadError { None, NotLayout, Damaged, Unreadable };
+// The checks a text must pass before anything of it is built or applied: every element section
+// has a sound name, no name appears twice, and no element stands more than kMaxElementDepth
+// elements deep (counted through the "Parent" names as the page builder resolves them).
+bool CheckLayoutSections(const layoutkinds::IniText& ini, bool oldText, QString* detail);
 // Reads and checks a file. A text layout whose "PH_Db" is set or whose "APPName" is not right is
 // refused as NotLayout.
 LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail);

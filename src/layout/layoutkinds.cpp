@@ -20,18 +20,10 @@ namespace {
 
 constexpr int kMaxSections = 20000;
 constexpr int kMaxKeysPerSection = 400;
+// Longest section or key name read (an element name has 11 characters).
+constexpr qsizetype kMaxNameBytes = 256;
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
-
-QByteArray trimmedBytes(const QByteArray& b)
-{
-    qsizetype s = 0, e = b.size();
-    while (s < e && isSpace(b[s]))
-        ++s;
-    while (e > s && isSpace(b[e - 1]))
-        --e;
-    return b.mid(s, e - s);
-}
 
 } // namespace
 
@@ -56,31 +48,45 @@ const IniSection* IniText::section(const QString& name) const
 bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
 {
     *out = IniText();
-    // Split into lines on the raw bytes (CR LF, CR or LF end a line).
-    QList<QByteArray> lines;
+    // Split into lines on the raw bytes (CR LF, CR or LF end a line); views, never copies.
+    std::vector<QByteArrayView> lines;
     {
+        const QByteArrayView all(bytes);
         qsizetype start = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const char c = bytes[i];
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const char c = all[i];
             if (c == '\r' || c == '\n') {
-                lines << bytes.mid(start, i - start);
-                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                lines.push_back(all.sliced(start, i - start));
+                if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
                     ++i;
                 start = i + 1;
             }
         }
-        if (start < bytes.size())
-            lines << bytes.mid(start);
+        if (start < all.size())
+            lines.push_back(all.sliced(start));
     }
     const bool ours = lines.size() >= 2 && lines[0] == "[Head]" && lines[1] == kOurTextMarker;
     out->ours = ours;
     bool utf8Whole = true;
     if (!ours) {
+        // Piece by piece, so that the test never holds a second copy of a large text.
+        // Pieces end before a character's first byte (a run of more continuation bytes than a
+        // character has is an error wherever the piece ends).
         QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString whole = probe.decode(bytes);  // decoding happens on conversion
+        constexpr qsizetype kPiece = 64 * 1024;
+        for (qsizetype at = 0; at < bytes.size() && !probe.hasError();) {
+            qsizetype end = std::min(at + kPiece, bytes.size());
+            for (int back = 0; back < 3 && end < bytes.size() && end > at + 1 &&
+                               (static_cast<std::uint8_t>(bytes[end]) & 0xC0) == 0x80;
+                 ++back)
+                --end;
+            const QString piece = probe.decode(QByteArrayView(bytes).sliced(at, end - at));
+            Q_UNUSED(piece);
+            at = end;
+        }
         utf8Whole = !probe.hasError();
     }
-    auto decode = [&](const QByteArray& raw) -> QString {
+    auto decode = [&](QByteArrayView raw) -> QString {
         if (ours || utf8Whole)
             return QString::fromUtf8(raw);
         QStringDecoder sjis("Shift_JIS");
@@ -88,11 +94,19 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
             return QString::fromLatin1(raw);
         return sjis.decode(raw);
     };
+    auto trimmed = [](QByteArrayView b) {
+        qsizetype st = 0, e = b.size();
+        while (st < e && isSpace(b[st]))
+            ++st;
+        while (e > st && isSpace(b[e - 1]))
+            --e;
+        return b.sliced(st, e - st);
+    };
 
     bool first = true;
-    for (const QByteArray& rawLine : lines) {
-        QByteArray line = ours ? rawLine : trimmedBytes(rawLine);
+    for (QByteArrayView line : lines) {
         if (!ours) {
+            line = trimmed(line);
             const qsizetype nul = line.indexOf('\0');
             if (nul >= 0)
                 line.truncate(nul);
@@ -112,7 +126,7 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
                 return false;
             }
             IniSection s;
-            s.name = decode(line.mid(1, close - 1)).trimmed();
+            s.name = decode(line.sliced(1, close - 1).first(std::min<qsizetype>(close - 1, kMaxNameBytes))).trimmed();
             out->sections.push_back(std::move(s));
             first = false;
             continue;
@@ -129,17 +143,29 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
             *error = QStringLiteral("too many keys in section [%1]").arg(s.name);
             return false;
         }
-        const QString key = decode(trimmedBytes(line.left(eq)));
-        QByteArray raw = line.mid(eq + 1);
-        QString value;
-        if (ours) {
-            value = SectionWriter::unescape(raw);
-        } else {
-            raw = trimmedBytes(raw);
-            if (raw.size() >= 2 && ((raw.front() == '"' && raw.back() == '"') || (raw.front() == '\'' && raw.back() == '\'')))
-                raw = raw.mid(1, raw.size() - 2);
-            value = decode(raw);
+        QByteArrayView keyRaw = trimmed(line.first(eq));
+        if (keyRaw.size() > kMaxNameBytes) {
+            out->cut << QStringLiteral("[%1] a key name of %2 bytes skipped").arg(s.name).arg(keyRaw.size());
+            continue;
         }
+        const QString key = decode(keyRaw);
+        QByteArrayView raw = line.sliced(eq + 1);
+        if (!ours) {
+            raw = trimmed(raw);
+            if (raw.size() >= 2 && ((raw.front() == '"' && raw.back() == '"') || (raw.front() == '\'' && raw.back() == '\'')))
+                raw = raw.sliced(1, raw.size() - 2);
+        }
+        // No value of the program is longer; a longer one is cut where it is met, before decoding,
+        // so that nothing after this costs more than the limit.
+        if (raw.size() > kMaxValueBytes) {
+            out->cut << QStringLiteral("[%1] %2: a value of %3 bytes cut").arg(s.name, key).arg(raw.size());
+            qsizetype n = kMaxValueBytes;
+            // Not inside a UTF-8 sequence.
+            while (n > 0 && (static_cast<std::uint8_t>(raw[n]) & 0xC0) == 0x80)
+                --n;
+            raw = raw.first(n);
+        }
+        const QString value = ours ? SectionWriter::unescape(raw.toByteArray()) : decode(raw);
         s.values.append({key, value});
     }
     if (first) {
@@ -235,7 +261,9 @@ void SectionWriter::writeString(const char* key, const QString& value) { line(ke
 
 void SectionReader::note(const QString& key, const QString& what)
 {
-    m_ctx.messages << QStringLiteral("[%1] %2: %3").arg(m_s.name, key, what);
+    // The user is told once whatever the count; the first notes are kept for the logs.
+    if (m_ctx.messages.size() < kMaxNotes)
+        m_ctx.messages << QStringLiteral("[%1] %2: %3").arg(m_s.name, key, what);
 }
 
 namespace {
@@ -353,6 +381,11 @@ QString SectionReader::readString(const QString& key, const QString& def)
 QString SectionReader::readPath(const QString& key)
 {
     QString p = readString(key);
+    // No file system takes a longer path: such a value names no file.
+    if (p.size() > kMaxPathBytes || p.toUtf8().size() > kMaxPathBytes) {
+        note(key, QStringLiteral("a path of %1 characters ignored").arg(p.size()));
+        return QString();
+    }
     if (m_ctx.foreign)
         p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p;

@@ -56,6 +56,15 @@ struct IniSection {
     const QString* find(const QString& key) const;
 };
 
+// Bounds of what a layout text may hold, each applied where the reader meets it: a label's text
+// has at most kMaxLabelTextChars characters (the largest "Length" a label takes), so no value needs
+// more than kMaxValueBytes bytes; a picture's file name no more than a path of the file system.
+inline constexpr int kMaxLabelTextChars = 100000;
+inline constexpr qsizetype kMaxValueBytes = 4 * kMaxLabelTextChars;
+inline constexpr qsizetype kMaxPathBytes = 4096;
+// Notes kept of what a reading had to correct (the user is told once, whatever their number).
+inline constexpr qsizetype kMaxNotes = 1000;
+
 // The second line of our own texts, after "[Head]": it tells them from texts written elsewhere.
 inline constexpr char kOurTextMarker[] = "TextCode=UTF-8";
 
@@ -66,6 +75,8 @@ public:
     // marker: Windows profile rules, CP932 unless the whole text is UTF-8, "\" in paths read as "/").
     bool ours = true;
     std::vector<IniSection> sections;
+    // Values and keys that were too long and were cut or skipped while parsing.
+    QStringList cut;
 
     const IniSection* section(const QString& name) const;
     // Parses text bytes. Lines are split and "=" found on the raw bytes; each value is decoded on its
@@ -164,7 +175,7 @@ public:
     QString programFolder;         // relative picture paths are taken against it
     ElementHandlers handlers;      // the main window's handlers for every element read
     bool foreign = false;          // the text is not ours (Windows profile rules)
-    QStringList messages;          // what had to be refused or clamped, for the user
+    QStringList messages;          // what had to be refused or clamped, for the user (the first kMaxNotes)
     int nameCounter = 0;           // the largest element number seen
     // The embedded JPEG of an element, or empty.
     std::function<QByteArray(const QString& name)> embeddedJpeg;
@@ -206,6 +217,8 @@ struct KindSpec {
     // The pixel rectangle "Left", "Top", "Width", "Height" are written from (the element's bounds
     // when empty; a line stores its axis).
     std::function<QRect(const QObject* el)> storedRect;
+    // False for windowless kinds (labels, lines, calendars): they never hold other elements.
+    bool windowed = true;
     // Makes the element from its section under parent; nullptr skips the section.
     std::function<QObject*(SectionReader& r, QWidget* parent, ReadContext& ctx)> create;
     // Called once after every section was read (links between elements); may be empty.

@@ -477,6 +477,10 @@ void MlImageCountSet(QObject* root, int hCnt, int vCnt, QStringList* linked)
         const int m = vCnt > 0 ? std::min(vCnt, 20) : f->ImageVCnt;
         const int oldTotal = f->ImageHCnt * f->ImageVCnt, total = n * m;
         const bool changed = n != f->ImageHCnt || m != f->ImageVCnt;
+        // The merges are dissolved while the cells still carry their group numbers, so that the
+        // lattice pieces of kept-lattice merges go with them.
+        if (changed)
+            MlImageMergesClear(f, dpi);
         f->ImageHCnt = n;
         f->ImageVCnt = m;
         if (total > oldTotal) {
@@ -490,10 +494,8 @@ void MlImageCountSet(QObject* root, int hCnt, int vCnt, QStringList* linked)
         } else if (total < oldTotal) {
             DeleteMlImageKomas(f, linked, oldTotal - total);
         }
-        if (changed) {
+        if (changed)
             MlImageKomaRenumber(f);
-            MlImageMergesClear(f, dpi);
-        }
         f->ChangeFlg = true;
         frameChanged(f, dpi, true);
     });
@@ -594,6 +596,10 @@ void colourSetter(QObject* root, TColor c, TColor TMlImageWW::*field, int partKi
         f->*field = c;
         if (partKind == 100) {
             f->setColor(c);
+            // The lattice pieces of kept-lattice merges are the lattice too.
+            for (int kind : {141, 142})
+                for (TMlKomaBaseWW* b : basesOf(f, kind))
+                    colourBase(b, c);
         } else {
             for (TMlKomaBaseWW* b : partKind == 131 ? f->findChildren<TMlKomaBaseWW*>() : basesOf(f, partKind))
                 if (b->CtlNo == partKind)

@@ -6,6 +6,7 @@
 
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
+#include "design/elementdepth.h"
 #include "layout/designstate.h"
 #include "platform/vclmath.h"
 
@@ -19,8 +20,11 @@ bool drawn(const QObject* o)
     return props && (props->PrintFlg || g_flags.RenderAllFlag);
 }
 
-void renderLevel(QWidget* container, QPainter& p, int dpi, double c, const QRect& clip, const RenderTarget& base)
+void renderLevel(QWidget* container, QPainter& p, int dpi, double c, const QRect& clip, const RenderTarget& base,
+                 int depth = 1)
 {
+    if (depth > kMaxElementDepth)
+        return;
     RenderJob& job = *base.job;
     QWidget* designCtl = designState().DesignCtl;
     // A child deleted while a print job lets messages run is skipped, never touched.
@@ -53,12 +57,14 @@ void renderLevel(QWidget* container, QPainter& p, int dpi, double c, const QRect
         if (base.printing && !job.running())
             return;
         if (child && child->isWidgetType())
-            renderLevel(static_cast<QWidget*>(child.data()), p, dpi, c, t.clip, base);
+            renderLevel(static_cast<QWidget*>(child.data()), p, dpi, c, t.clip, base, depth + 1);
     }
 }
 
-void prepareLevel(QWidget* container, int dpi, double c, const RenderTarget& base)
+void prepareLevel(QWidget* container, int dpi, double c, const RenderTarget& base, int depth = 1)
 {
+    if (depth > kMaxElementDepth)
+        return;
     QWidget* designCtl = designState().DesignCtl;
     for (QObject* o : designChildren(container)) {
         if (base.job->aborted)
@@ -74,7 +80,7 @@ void prepareLevel(QWidget* container, int dpi, double c, const RenderTarget& bas
             }
         }
         if (o->isWidgetType())
-            prepareLevel(static_cast<QWidget*>(o), dpi, c, base);
+            prepareLevel(static_cast<QWidget*>(o), dpi, c, base, depth + 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "design/elementdepth.h"
 #include "layout/designstate.h"
 #include "platform/vclmath.h"
 
@@ -249,17 +250,19 @@ void CurrentCtlRefresh(QObject* container)
 {
     if (ds().CurrentCtl || !container)
         return;
-    std::function<QObject*(QObject*)> find = [&](QObject* root) -> QObject* {
+    std::function<QObject*(QObject*, int)> find = [&](QObject* root, int depth) -> QObject* {
+        if (depth > kMaxElementDepth)
+            return nullptr;
         for (QObject* c : designChildren(root)) {
             if (DesignProps* d = designProps(c); d && d->GetFocusFlg)
                 return c;
             if (c->isWidgetType() && isElement(c))
-                if (QObject* f = find(c))
+                if (QObject* f = find(c, depth + 1))
                     return f;
         }
         return nullptr;
     };
-    ds().CurrentCtl = find(container);
+    ds().CurrentCtl = find(container, 1);
 }
 
 // ---------------------------------------------------------------- container cells
@@ -348,7 +351,9 @@ void FrameCellsSetMode(QObject* container, int mode)
 
 void FramePartsDeselect(QObject* container)
 {
-    std::function<void(QObject*)> walk = [&](QObject* root) {
+    std::function<void(QObject*, int)> walk = [&](QObject* root, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
         for (QObject* c : designChildren(root)) {
             const int k = kindOf(c);
             const bool part = isFixedPartKind(k) && k != 320 ? true : k == 351;
@@ -360,10 +365,10 @@ void FramePartsDeselect(QObject* container)
                 CtlDeselect(c);
             }
             if (c->isWidgetType() && isElement(c))
-                walk(c);
+                walk(c, depth + 1);
         }
     };
-    walk(container);
+    walk(container, 1);
 }
 
 void FrameCellsHighlightClear(QObject* container)

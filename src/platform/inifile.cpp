@@ -1,15 +1,15 @@
 #include "platform/inifile.h"
 
+#include "platform/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <climits>
 #include <cmath>
 
 namespace {
-constexpr qint64 kMaxIniBytes = 64 * 1024 * 1024;
 
 QString unquote(const QString& v)
 {
@@ -31,21 +31,41 @@ QString quoteIfNeeded(const QString& v)
 }
 } // namespace
 
+namespace {
+// Largest text file read.
+constexpr qint64 kMaxIniBytes = 64 * 1024 * 1024;
+} // namespace
+
+// Only a regular file of at most kMaxIniBytes is read: a FIFO, a device or a larger file is a
+// ReadError and is never waited on, and so is a file of binary bytes (NUL) that is not UTF-16 with
+// its byte-order mark.
 IniFile::IniFile(const QString& path) : m_path(path)
 {
-    QFile f(path);
-    if (!f.exists()) {
+    const qint64 maxBytes = kMaxIniBytes;
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
         m_status = Status::Missing;
         return;
     }
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIniBytes) {
+    // Opening a FIFO would wait for a writer, and a device may never end: regular files only.
+    if (!fi.isFile() || fi.size() > maxBytes) {
         m_status = Status::ReadError;
         return;
     }
-    // readAll() takes what the file holds; read(kMaxIniBytes) would set aside the whole limit for
-    // every small file.
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError || bytes.size() > kMaxIniBytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_status = Status::ReadError;
+        return;
+    }
+    // At most one byte more than the size seen: a file that grows meanwhile is noticed, and no
+    // more than the file holds is set aside.
+    const QByteArray bytes = f.read(fi.size() + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > maxBytes) {
+        m_status = Status::ReadError;
+        return;
+    }
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0')) {
         m_status = Status::ReadError;
         return;
     }
@@ -63,6 +83,13 @@ IniFile IniFile::fromText(const QString& text)
 
 QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8)
 {
+    // UTF-16 by its byte-order mark (a text saved by a Windows editor).
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        if (wasUtf8) *wasUtf8 = false;
+        return utf16.decode(bytes.mid(2));
+    }
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
@@ -318,13 +345,5 @@ bool IniFile::saveAs(const QString& path) const
 {
     if (path.isEmpty())
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toText().toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return savefile::writeAtomically(path, toText().toUtf8());
 }

@@ -3,7 +3,21 @@
 #include "platform/inifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+
+namespace {
+// Reads the store file into *ini. False when it exists but cannot be read as a store: larger than
+// a store can be, no regular file, or not text.
+bool load(const QString& file, IniFile* ini)
+{
+    const QFileInfo fi(file);
+    if (fi.isFile() && fi.size() > IniStore::kMaxStoreBytes)
+        return false;
+    *ini = IniFile(file);
+    return ini->status() != IniFile::Status::ReadError;
+}
+} // namespace
 
 QString IniStore::storeFolder()
 {
@@ -36,29 +50,53 @@ IniStore::IniStore(const QString& keyPath)
 
 bool IniStore::read(const QString& section, const QString& name, QString* value) const
 {
-    IniFile ini(m_file);
-    if (!ini.ok() || !ini.valueExists(section, name))
+    IniFile ini;
+    if (!load(m_file, &ini) || !ini.ok() || !ini.valueExists(section, name))
         return false;
     *value = ini.readString(section, name);
     return true;
 }
 
+bool IniStore::readable() const
+{
+    IniFile ini;
+    return load(m_file, &ini);
+}
+
 bool IniStore::valueExists(const QString& section, const QString& name) const
 {
-    IniFile ini(m_file);
-    return ini.ok() && ini.valueExists(section, name);
+    IniFile ini;
+    return load(m_file, &ini) && ini.ok() && ini.valueExists(section, name);
 }
 
 QStringList IniStore::valueNames(const QString& section) const
 {
-    IniFile ini(m_file);
-    return ini.ok() ? ini.readSection(section) : QStringList();
+    IniFile ini;
+    return load(m_file, &ini) && ini.ok() ? ini.readSection(section) : QStringList();
+}
+
+namespace {
+bool g_writeFailed = false;
+
+bool saved(const IniFile& ini, const QString& file)
+{
+    const bool ok = ini.saveAs(file);
+    if (!ok)
+        g_writeFailed = true;
+    return ok;
+}
+} // namespace
+
+bool IniStore::takeWriteFailure()
+{
+    const bool failed = g_writeFailed;
+    g_writeFailed = false;
+    return failed;
 }
 
 static bool openForWrite(const QString& file, IniFile* ini)
 {
-    *ini = IniFile(file);
-    if (ini->status() == IniFile::Status::ReadError)
+    if (!load(file, ini))
         return false;  // never overwrite a store that could not be read
     if (ini->status() == IniFile::Status::Missing) {
         QDir().mkpath(IniStore::storeFolder());
@@ -79,7 +117,7 @@ bool IniStore::writeMany(const QString& section, const QList<QPair<QString, QStr
         return false;
     for (const auto& [n, v] : values)
         ini.writeString(section, n, v);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }
 
 bool IniStore::deleteValue(const QString& section, const QString& name) const
@@ -88,7 +126,7 @@ bool IniStore::deleteValue(const QString& section, const QString& name) const
     if (!openForWrite(m_file, &ini))
         return false;
     ini.deleteKey(section, name);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }
 
 bool IniStore::replaceValues(const QString& section, const QList<QPair<QString, QString>>& values,
@@ -101,7 +139,7 @@ bool IniStore::replaceValues(const QString& section, const QList<QPair<QString, 
         ini.deleteKey(section, n);
     for (const auto& [n, v] : values)
         ini.writeString(section, n, v);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }
 
 bool IniStore::eraseSection(const QString& section) const
@@ -110,5 +148,5 @@ bool IniStore::eraseSection(const QString& section) const
     if (!openForWrite(m_file, &ini))
         return false;
     ini.eraseSection(section);
-    return ini.saveAs(m_file);
+    return saved(ini, m_file);
 }

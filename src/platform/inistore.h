@@ -16,6 +16,12 @@ public:
 
     const QString& filePath() const { return m_file; }
 
+    // Largest store file read. A larger one (or one that is no regular file, or not text) is not
+    // read and never written over: every value reads as its default.
+    static constexpr qint64 kMaxStoreBytes = 256 * 1024;
+    // False when the store file exists but cannot be read as above.
+    bool readable() const;
+
     // False when the value is missing or the file cannot be read.
     bool read(const QString& section, const QString& name, QString* value) const;
     bool valueExists(const QString& section, const QString& name) const;
@@ -28,6 +34,10 @@ public:
     bool replaceValues(const QString& section, const QList<QPair<QString, QString>>& values,
                        const QStringList& remove) const;
     bool eraseSection(const QString& section) const;
+
+    // True once when a write of any store failed since the last call (the disk was full or the
+    // folder not writable); the store file then kept its previous contents.
+    static bool takeWriteFailure();
 
 private:
     QString m_file;

@@ -1,8 +1,9 @@
 #include "platform/textvault.h"
 
+#include "platform/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -98,14 +99,7 @@ QString withExtension(const QString& path, const QString& ext)
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return savefile::writeAtomically(path, bytes);
 }
 
 bool ParamFileSec(const QString& txtPath)

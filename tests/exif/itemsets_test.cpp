@@ -7,6 +7,7 @@
 #include "exif/exifitemsets.h"
 #include "exif/exiftexts.h"
 #include "exiftestutil.h"
+#include "fulldisk.h"
 #include "platform/inifile.h"
 
 namespace {
@@ -101,6 +102,27 @@ TEST_F(ExifItemSets, ARefusedWriteShowsOneBox)
     EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral(" WriteError "));
     EXPECT_EQ(testenv::ui().boxes[0].caption, QStringLiteral("Error"));
     QFile::remove(exifDataFolder().chopped(1));
+}
+
+TEST_F(ExifItemSets, AWriteOntoAFullDiskKeepsTheOldSetAndShowsOneBox)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.valid());
+    const QString folder = disk.path() + QLatin1Char('/');
+    const QString path = folder + QStringLiteral("EXE03.txt");
+    const QByteArray old = "[Group_0]\r\n0=MY_OWN/1\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    disk.fill();
+    EXPECT_FALSE(writeExifItemSetDefault(ExifGroup::Canon, folder));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral(" WriteError "));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Pasting Exif labels: the picture a pasted label stands for after the paste.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
@@ -8,8 +9,10 @@
 #include "exif/exifgetters.h"
 #include "layout/clipboard.h"
 #include "layout/containerops.h"
+#include "layout/creation.h"
 #include "layout/exiflabels.h"
 #include "layout/labeledit.h"
+#include "layout/layoutio.h"
 #include "testenv.h"
 
 namespace {
@@ -198,4 +201,103 @@ TEST_F(ClipboardLabelsTest, ALabelCopiedWithItsPictureFollowsThePastedPicture)
     EXPECT_NE(made[0]->ImageCtlName, pictures[1]->objectName());
     EXPECT_TRUE(made[0]->OldImageCtlName.isEmpty());
     EXPECT_EQ(source->ImageCtlName, pictures[1]->objectName());
+}
+
+namespace {
+
+// Where pasted elements land and where they may go.
+class ClipboardPasteTest : public ClipboardLabelsTest {
+protected:
+    // Copies source alone and pastes it twice onto the page pressed at point; the tops-left of the
+    // two new top-level elements.
+    std::pair<QPoint, QPoint> pasteTwice(QObject* source, QPoint point)
+    {
+        CtlsDeselectAll(base);
+        CtlSelect(source);
+        designState().CurrentCtl = source;
+        EXPECT_GT(CtlsCopy(env), 0);
+        CtlsDeselectAll(base);
+        designState().CurrentCtl = nullptr;
+        designState().DropTargetCtl = nullptr;
+        designState().PastePoint = point;
+        QList<QPoint> at;
+        for (int i = 0; i < 2; ++i) {
+            const QObjectList before = designChildren(base);
+            EXPECT_EQ(CtlsPaste(env), 0);
+            designState().CurrentCtl = nullptr;
+            for (QObject* c : designChildren(base))
+                if (!before.contains(c))
+                    at << ctlBounds(c).topLeft();
+        }
+        EXPECT_EQ(at.size(), 2);
+        return {at.value(0), at.value(1)};
+    }
+};
+
+} // namespace
+
+TEST_F(ClipboardPasteTest, PastedElementsLandAtThePressedPointWithTheStepOfEachPaste)
+{
+    const QPoint pressed(300, 240);
+    struct Case {
+        const char* what;
+        std::function<QObject*()> source;
+        QPoint first, second;  // relative to the pressed point
+    } cases[] = {
+        {"a panel", [&] { return static_cast<QObject*>(PanelCtlNew(base, 40, 50, handlers)); }, {0, 0}, {5, 5}},
+        {"a photo frame", [&] { return static_cast<QObject*>(PhotoCtlNew(base, 40, 50, handlers)); }, {0, 0}, {5, 5}},
+        // A picture becomes a photo frame, stacked 20 pixels down per paste, then moved like the rest.
+        {"a photo frame's picture", [&] {
+             TPhoto* p = PhotoCtlNew(base, 40, 50, handlers);
+             return static_cast<QObject*>(ExifPicturesOf(p).value(0));
+         }, {0, 20}, {5, 45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePageElements(base);
+        QObject* source = c.source();
+        ASSERT_NE(source, nullptr);
+        const auto [first, second] = pasteTwice(source, pressed);
+        EXPECT_EQ(first, pressed + c.first);
+        EXPECT_EQ(second, pressed + c.second);
+    }
+}
+
+TEST_F(ClipboardPasteTest, ALabelPastedIntoAnEmptyCellGoesIntoThatCell)
+{
+    TMlImageWW* frame = MlImageCtlNew(base, 10, 250, handlers);
+    TContactWW* sheet = ContactCtlNew(base, 10, 10, handlers);
+    ASSERT_TRUE(frame && sheet);
+    QObject* mlCell = FindMlImageCtl(frame, 130, 1);
+    QObject* mlInner = FindMlImageCtl(frame, 131, 1);
+    QObject* contactCell = FindContactCtl(sheet, 210, 2);
+    ASSERT_TRUE(mlCell && mlInner && contactCell);
+    struct Case {
+        const char* what;
+        QObject* current;
+        QObject* parent;
+        int kind, komaNo;
+    } cases[] = {
+        {"an empty multi-image cell", mlCell, mlInner, 152, 1},
+        {"an empty contact cell", contactCell, contactCell, 252, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int x = 600, y = 600;
+        TLabelNW* source = LabelCtlNew(base, x, y, handlers, 0, 255, false);
+        source->setCaption(QStringLiteral("label"));
+        const QList<TLabelNW*> before = base->findChildren<TLabelNW*>();
+        ASSERT_EQ(copyAndPaste({source}, c.current), 0);
+        QList<TLabelNW*> made;
+        for (TLabelNW* l : base->findChildren<TLabelNW*>())
+            if (!before.contains(l))
+                made << l;
+        ASSERT_EQ(made.size(), 1);
+        EXPECT_EQ(made[0]->parentWidget(), c.parent);
+        EXPECT_EQ(made[0]->CtlNo, c.kind);
+        EXPECT_EQ(made[0]->KomaNo, c.komaNo);
+        EXPECT_EQ(made[0]->caption(), QStringLiteral("label"));
+        delete made[0];
+        delete source;
+    }
 }

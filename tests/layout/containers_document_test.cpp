@@ -7,12 +7,16 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
 #include "designarea_fixture.h"
+#include "layout/calendarset.h"
 #include "layout/containerops.h"
+#include "layout/labeledit.h"
 #include "layout/layoutio.h"
 #include "layout/moveresize.h"
 #include "testenv.h"
@@ -375,4 +379,320 @@ TEST_F(ContainerDocumentTest, APictureMarkedWithAShadowGetsItBackOnThePage)
             back = p;
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->ShadowCtl);
+}
+
+namespace {
+
+// The page as layoutdump prints it.
+class PrintedPageTest : public ContainerDocumentTest {
+protected:
+    // The page printed by layoutdump into a PDF and rasterised at dpi; a null image when the tools
+    // are missing.
+    QImage printed(const QString& folder, int dpi = 150)
+    {
+        const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (!QFile::exists(tool) || pdftoppm.isEmpty())
+            return QImage();
+        const QString doc = folder + QStringLiteral("/page.cp2");
+        QFile out(doc);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(BuildLayoutDocument(saveInput()));
+        out.close();
+        const QString pdf = folder + QStringLiteral("/page.pdf");
+        QProcess p;
+        p.start(tool, {doc, QStringLiteral("--pdf"), pdf});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QProcess r;
+        r.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                           pdf, folder + QStringLiteral("/page")});
+        EXPECT_TRUE(r.waitForFinished(60000));
+        return QImage(folder + QStringLiteral("/page.png"));
+    }
+    static int pixelsNear(const QImage& page, QColor want)
+    {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                    std::abs(c.blue() - want.blue()) < 40)
+                    ++n;
+            }
+        return n;
+    }
+};
+
+// A frame of 3 x 2 cells whose first two cells are merged keeping the lattice (one vertical piece).
+class LatticePieceTest : public PrintedPageTest {
+protected:
+    TMlImageWW* keptLatticeFrame()
+    {
+        WriteMlImageTitle(false);
+        WriteMlImageCaption(false);
+        WriteMlImageKomaH(3);
+        WriteMlImageKomaV(2);
+        TMlImageWW* f = MlImageCtlNew(base, 20, 20, handlers);
+        CtlSelect(f);
+        MlImageKomaWakuColorSet(base, TColor(0xFF0000));
+        MlImageKomaColorSet(base, TColor(0xFFFFFF));
+        select(f, {0, 1});
+        EXPECT_TRUE(KomaRenketu2(f, 96));
+        EXPECT_EQ(parts(f, 141).size(), 1);
+        CtlsDeselectAll(base);
+        CtlSelect(f);
+        return f;
+    }
+    static int pieceCount(QWidget* root) { return static_cast<int>(parts(root, 141).size() + parts(root, 142).size()); }
+};
+
+} // namespace
+
+TEST_F(LatticePieceTest, ANewCellCountDissolvesTheMergesAndFreesTheirLatticePieces)
+{
+    struct Case {
+        const char* what;
+        int columns, rows;
+    } cases[] = {{"more cells", 4, 0}, {"fewer cells", 2, 0}, {"another shape", 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePageElements(base);
+        TMlImageWW* f = keptLatticeFrame();
+        MlImageCountSet(base, c.columns, c.rows);
+        EXPECT_EQ(pieceCount(f), 0);
+        for (TMlKomaBaseWW* cell : parts(f, 130)) {
+            EXPECT_FALSE(cell->isHidden()) << cell->KomaNo;
+            EXPECT_EQ(cell->RenNo2, 0);
+            EXPECT_FALSE(cell->LTControl);
+        }
+        // Nothing of the merge is saved either.
+        QList<layoutdoc::Picture> pictures;
+        std::unique_ptr<QWidget> root = readBack(WriteLayoutIni(saveInput(), &pictures));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(pieceCount(root.get()), 0);
+        EXPECT_EQ(parts(root.get(), 130).size(), parts(f, 130).size());
+    }
+}
+
+TEST_F(LatticePieceTest, TheLatticeColourRecoloursTheKeptLatticePiecesOnScreenAndInTheDocument)
+{
+    TMlImageWW* f = keptLatticeFrame();
+    MlImageKousiColorSet(base, TColor(0x00FF00));
+    EXPECT_EQ(f->Color.value, 0x00FF00u);
+    ASSERT_EQ(parts(f, 141).size(), 1);
+    EXPECT_EQ(parts(f, 141).at(0)->Color.value, 0x00FF00u);
+    QList<layoutdoc::Picture> pictures;
+    std::unique_ptr<QWidget> root = readBack(WriteLayoutIni(saveInput(), &pictures));
+    ASSERT_TRUE(root);
+    const auto back = parts(root.get(), 141);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back.at(0)->Color.value, 0x00FF00u);
+}
+
+TEST_F(LatticePieceTest, APieceWithoutItsMergeIsDroppedAtOnceWhenRead)
+{
+    TMlImageWW* f = keptLatticeFrame();
+    parts(f, 141).at(0)->RenNo2 = 77;  // a group no cell belongs to
+    QList<layoutdoc::Picture> pictures;
+    std::unique_ptr<QWidget> root = readBack(WriteLayoutIni(saveInput(), &pictures));
+    ASSERT_TRUE(root);
+    // Gone without an event loop turning.
+    EXPECT_EQ(pieceCount(root.get()), 0);
+}
+
+// The printed page shows the lattice pieces as the page has them: in the lattice's new colour, and
+// not at all when the reader dropped them.
+TEST_F(LatticePieceTest, PrintedPiecesFollowTheLatticeColourAndTheReader)
+{
+    struct Case {
+        const char* what;
+        bool orphan;
+    } cases[] = {{"recoloured lattice", false}, {"piece without its merge", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePageElements(base);
+        TMlImageWW* f = keptLatticeFrame();
+        // The lattice was black when the merge was made; it becomes green.
+        MlImageKousiColorSet(base, TColor(0x00FF00));
+        TMlKomaBaseWW* piece = parts(f, 141).at(0);
+        if (c.orphan) {
+            // A piece whose merge is gone, in a colour of its own that nothing else on the page has.
+            piece->RenNo2 = 77;
+            piece->Color = TColor(0xFF00FF);
+        }
+        QTemporaryDir dir;
+        const QImage page = printed(dir.path());
+        if (page.isNull())
+            GTEST_SKIP() << "layoutdump or pdftoppm is not there";
+        EXPECT_GT(pixelsNear(page, QColor(0, 255, 0)), 100);
+        EXPECT_LT(pixelsNear(page, QColor(0, 0, 0)), 20);
+        EXPECT_LT(pixelsNear(page, QColor(255, 0, 255)), 20);
+    }
+}
+
+TEST_F(ContainerDocumentTest, ElementsInsideContainersKeepTheirCellNumbers)
+{
+    WriteMlImageKomaH(2);
+    WriteMlImageKomaV(2);
+    WriteMlImageTitle(false);
+    WriteMlImageCaption(false);
+    TMlImageWW* f = MlImageCtlNew(base, 20, 20, handlers);
+    TContactWW* s = ContactCtlNew(base, 20, 400, handlers);
+    TPhoto* ph = PhotoCtlNew(base, 400, 400, handlers);
+    auto* mlCell = qobject_cast<QWidget*>(FindMlImageCtl(f, 131, 3));
+    auto* contactCell = qobject_cast<QWidget*>(FindContactCtl(s, 210, 2));
+    QWidget* photoCell = parts(ph, 310).value(0);
+    ASSERT_TRUE(mlCell && contactCell && photoCell);
+    // One element of each windowless kind and a panel in a cell of each container.
+    QHash<QString, int> made;  // name -> cell number it must keep
+    for (QWidget* cell : {mlCell, contactCell, photoCell}) {
+        const int no = designProps(cell)->KomaNo;
+        made.insert(PanelCtlNew(cell, 2, 2, handlers)->objectName(), no);
+        made.insert(LineCtlNew(cell, 2, 4, handlers, 1, nullptr)->objectName(), no);
+        made.insert(CalendarCtlNew(cell, 2, 6, handlers)->objectName(), no);
+        TImageNW* box = CalendarCtlNew(cell, 4, 8, handlers);
+        box->CBoxType = 1;
+        box->CtlNo += 4;
+        made.insert(box->objectName(), no);
+    }
+    QList<layoutdoc::Picture> pictures;
+    std::unique_ptr<QWidget> root = readBack(WriteLayoutIni(saveInput(), &pictures));
+    ASSERT_TRUE(root);
+    QSet<int> kinds;
+    int seen = 0;
+    std::function<void(QObject*)> walk = [&](QObject* parent) {
+        for (QObject* c : designChildren(parent)) {
+            if (made.contains(c->objectName())) {
+                const int kind = ctlNoOf(c);
+                kinds.insert(kind);
+                EXPECT_EQ(designProps(c)->KomaNo, made.value(c->objectName())) << "kind " << kind;
+                ++seen;
+            }
+            if (c->isWidgetType())
+                walk(c);
+        }
+    };
+    walk(root.get());
+    EXPECT_EQ(seen, made.size());
+    for (int kind : {153, 154, 156, 157, 253, 254, 256, 257, 353, 354, 356, 357})
+        EXPECT_TRUE(kinds.contains(kind)) << kind;
+}
+
+// The progress bar is advanced for the containers and labels as well as for the pictures, both
+// while a page is written and while it is read.
+TEST_F(ContainerDocumentTest, WritingAndReadingAdvanceForContainersLabelsAndPictures)
+{
+    WriteMlImageKomaH(2);
+    WriteMlImageKomaV(1);
+    WriteMlImageTitle(false);
+    WriteMlImageCaption(false);
+    WritePhotoCaption(false);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int written, read;  // advances
+    } cases[] = {
+        {"a text label", [&] {
+             int x = 10, y = 10;
+             LabelCtlNew(base, x, y, handlers, 0, 255, false);
+         }, 1, 1},
+        {"a panel and a line", [&] {
+             PanelCtlNew(base, 10, 10, handlers);
+             LineCtlNew(base, 10, 300, handlers, 1, nullptr);
+         }, 0, 0},
+        // The frame and its two cell pictures (without photos: read without an embedded image).
+        {"a multi-image frame", [&] { MlImageCtlNew(base, 20, 20, handlers); }, 1 + 2 * 2, 1},
+        {"a photo frame", [&] { PhotoCtlNew(base, 20, 20, handlers); }, 1 + 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePageElements(base);
+        c.make();
+        LayoutSaveInput in = saveInput();
+        int written = 0;
+        in.progress = [&](int n) { written += n; };
+        QList<layoutdoc::Picture> pictures;
+        const QByteArray ini = WriteLayoutIni(in, &pictures);
+        EXPECT_EQ(written, c.written);
+        LoadedLayout doc;
+        QString error;
+        ASSERT_TRUE(layoutkinds::IniText::parse(ini, &doc.ini, &error));
+        doc.format = layoutdoc::FormatNone;
+        PageBuildInput bin;
+        bin.designSize = base->size();
+        bin.paperOffset = base->pos();
+        int read = 0;
+        bin.progress = [&](int n) { read += n; };
+        std::unique_ptr<QWidget> root;
+        int counter = 0;
+        QStringList messages;
+        QString detail;
+        ASSERT_TRUE(BuildLayoutPage(doc, bin, &root, &counter, &messages, &detail));
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+// A contact sheet's markings on the printed page, in a face that is not installed (its fallback
+// stands in), never reach into the perforation rows: no row that shows a perforation hole shows
+// any of the red markings.
+TEST_F(PrintedPageTest, ContactMarkingsPrintClearOfThePerforations)
+{
+    const QString setting = ReadContactFontName();
+    WriteContactFontName(QStringLiteral("Velmora Missing Face"));
+    for (double film : {GetMinImageMiri() / 0.7, 12.0}) {
+        SCOPED_TRACE(film);
+        DeletePageElements(base);
+        TContactWW* s = ContactCtlNew(base, 20, 20, handlers);
+        CtlSelect(s);
+        ContactBaseColorSet(base, TColor(0x000000));
+        ContactWakuColorSet(base, TColor(0x000000));
+        ContactKomaColorSet(base, TColor(0x000000));
+        ContactFontColorSet(base, TColor(0x0000FF));
+        ContactFilmNameSet(base, QStringLiteral("Fgjpqy"));
+        ContactInjiModeSet(base, 3);
+        s->HeightMiri = film;
+        LayoutContact(s, 96, true);
+        CtlsDeselectAll(base);
+        QTemporaryDir dir;
+        const QImage printedPage = printed(dir.path(), 400);
+        if (printedPage.isNull()) {
+            WriteContactFontName(setting);
+            GTEST_SKIP() << "layoutdump or pdftoppm is not there";
+        }
+        const QImage page = printedPage.convertToFormat(QImage::Format_RGB32);
+        auto row = [&](int y) { return reinterpret_cast<const QRgb*>(page.constScanLine(y)); };
+        // The film: the box of its black pixels.
+        int left = page.width(), right = -1, top = page.height(), bottom = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            const QRgb* line = row(y);
+            for (int x = 0; x < page.width(); ++x)
+                if (qRed(line[x]) < 30 && qGreen(line[x]) < 30 && qBlue(line[x]) < 30) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        ASSERT_LT(left + 6, right);
+        ASSERT_LT(top + 6, bottom);
+        int holeRows = 0, marks = 0, marksInHoleRows = 0;
+        for (int y = top + 3; y <= bottom - 3; ++y) {
+            const QRgb* line = row(y);
+            bool hole = false;
+            int red = 0;
+            for (int x = left + 3; x <= right - 3; ++x) {
+                const QRgb c = line[x];
+                hole |= qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+                red += qRed(c) - std::max(qGreen(c), qBlue(c)) > 60 ? 1 : 0;
+            }
+            holeRows += hole ? 1 : 0;
+            marks += red;
+            marksInHoleRows += hole ? red : 0;
+        }
+        EXPECT_GT(holeRows, 0);
+        EXPECT_GT(marks, 0);
+        EXPECT_EQ(marksInHoleRows, 0);
+    }
+    WriteContactFontName(setting);
 }

@@ -406,6 +406,49 @@ TEST_F(ContainersTest, FilmTypesAndResizeBounds)
     EXPECT_EQ(r.left(), s->x());
 }
 
+TEST_F(ContainersTest, ContactCellsCountedByFilmType)
+{
+    TContactWW* s = ContactCtlNew(base, 8, 8, handlers);
+    const auto cellsOf = contactCellsOf(s);
+    ASSERT_EQ(cellsOf.size(), 3u);
+    ContactKomaFilmTypeSet(s, cellsOf[0], 12);
+    ContactKomaFilmTypeSet(s, cellsOf[1], 99);
+    ContactKomaFilmTypeSet(s, cellsOf[2], 16);
+    for (int dpi : {96, 600}) {
+        SCOPED_TRACE(dpi);
+        const ContactFilmTypeCounts n = CountContactFilmTypes(s, dpi);
+        EXPECT_EQ(n.standard, (std::array<int, 7>{0, 0, 1, 0, 0, 0, 1}));
+        EXPECT_EQ(n.own, 1);
+        // A type-99 cell without a picture has the ratio 1.5 of the image height.
+        EXPECT_EQ(n.ownWidth, vcl::roundInt(vcl::roundInt(dpi * s->HeightMiri / 25.4 * 0.7) * 1.5));
+    }
+}
+
+TEST_F(ContainersTest, ContactHandleColourGoesToTheSelectedCellsOrPictures)
+{
+    TContactWW* s = ContactCtlNew(base, 8, 8, handlers);
+    const auto cellsOf = contactCellsOf(s);
+    ASSERT_EQ(cellsOf.size(), 3u);
+    for (TMlKomaBaseWW* c : cellsOf) {
+        ASSERT_TRUE(c->OyaHandle);
+        ASSERT_TRUE(c->KomaImage && c->KomaImage->OyaHandle);
+    }
+    CtlSelect(cellsOf[0]);
+    CtlSelect(cellsOf[2]);
+    CtlSelect(cellsOf[1]->KomaImage);
+    auto brush = [](QObject* e) { return designProps(e)->OyaHandle->style().brushColor.value; };
+    const std::uint32_t cell1 = brush(cellsOf[1]), picture0 = brush(cellsOf[0]->KomaImage);
+    ContactKomaHandleColorSet(s, 210, 1);  // below 2: nothing
+    EXPECT_NE(brush(cellsOf[0]), tc::Yellow.value);
+    ContactKomaHandleColorSet(s, 210, 3);
+    EXPECT_EQ(brush(cellsOf[0]), tc::Yellow.value);
+    EXPECT_EQ(brush(cellsOf[2]), tc::Yellow.value);
+    EXPECT_EQ(brush(cellsOf[1]), cell1);
+    ContactKomaHandleColorSet(s, 251, 2);
+    EXPECT_EQ(brush(cellsOf[1]->KomaImage), tc::White.value);
+    EXPECT_EQ(brush(cellsOf[0]->KomaImage), picture0);
+}
+
 // ---------------------------------------------------------------- photo frame
 
 TEST_F(ContainersTest, PhotoFrameWithBorderAndCaption)
@@ -507,6 +550,63 @@ TEST_F(ContainersTest, ContactSheetDrawsFilmPerforationsAndCellsAtScreenAndPrint
         // Outside the sheet nothing is drawn.
         EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::green));
     }
+}
+
+// The frame numbers and the film name stay in the margins, clear of both perforation rows, with
+// the program's faces and with a face that is not installed (a fallback face takes its place), on
+// the smallest and a common film, at screen and print resolutions.
+TEST_F(ContainersTest, ContactMarkingsStayClearOfThePerforations)
+{
+    TContactWW* s = ContactCtlNew(base, 8, 8, handlers);
+    s->BaseColor = TColor(0x000000);
+    s->WakuColor = TColor(0x000000);
+    s->FontColor = TColor(0x0000FF);  // red
+    s->FilmName = QStringLiteral("Fgjpqy 400");
+    s->InjiMode = 3;
+    const double smallest = GetMinImageMiri() / 0.7;
+    auto reddish = [](QColor c) { return c.red() - std::max(c.green(), c.blue()) > 60; };
+    const QString setting = ReadContactFontName();
+    for (const char* face : {"IPAGothic", "IPAPMincho", "DejaVu Sans", "Velmora Missing Face"}) {
+        WriteContactFontName(QString::fromLatin1(face));
+        for (double film : {smallest, 12.0, 30.0}) {
+            for (bool perforations : {true, false}) {
+                s->KomaKankaku = perforations;
+                s->HeightMiri = film;
+                for (int dpi : {96, 300, 600}) {
+                    SCOPED_TRACE(testing::Message() << face << ", film " << film << " mm, " << dpi << " dpi"
+                                                    << (perforations ? ", numbers by perforation" : ", numbers by cell"));
+                    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, film);
+                    const QSize size = cgeo::contactSheetSize(g);
+                    QImage img(size, QImage::Format_RGB32);
+                    img.fill(Qt::green);
+                    QPainter p(&img);
+                    DrawContactFilm(s, p, QRect(QPoint(0, 0), size), dpi, false);
+                    p.end();
+                    const int upper = vcl::roundInt(0.8 * g.b), lower = vcl::roundInt(2.2 * g.b + g.I);
+                    const int band = vcl::roundInt(g.b);
+                    int inTopMargin = 0, inBottomMargin = 0, inPerforations = 0;
+                    for (int y = 0; y < size.height(); ++y)
+                        for (int x = 0; x < size.width(); ++x) {
+                            if (!reddish(img.pixelColor(x, y)))
+                                continue;
+                            if (y < upper)
+                                ++inTopMargin;
+                            else if (y >= lower + band)
+                                ++inBottomMargin;
+                            else
+                                ++inPerforations;
+                        }
+                    // Markings a few pixels high may vanish altogether; larger ones must show.
+                    if (dpi >= 300 || film >= 30) {
+                        EXPECT_GT(inTopMargin, 0);
+                        EXPECT_GT(inBottomMargin, 0);
+                    }
+                    EXPECT_EQ(inPerforations, 0);
+                }
+            }
+        }
+    }
+    WriteContactFontName(setting);
 }
 
 TEST_F(ContainersTest, MultiImageFrameDrawsLatticeBandsAndMergesAtScreenAndPrintResolution)

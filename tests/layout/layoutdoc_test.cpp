@@ -3,15 +3,22 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "designarea_fixture.h"
+#include "design/elementdepth.h"
+#include "design/labelcontrol.h"
+#include "hostiledocs.h"
 #include "layout/layoutdoc.h"
 #include "layout/containerops.h"
 #include "layout/layoutio.h"
@@ -536,10 +543,10 @@ TEST_F(LayoutDocTest, DamagedDocumentsAreRefusedOrCorrectedCleanly)
         {"text that is no INI text", ours("garbage without sections\r\n"), Refused},
         {"section line without end", ours("[Head\r\nx=1\r\n"), Refused},
         {"unknown addend giving no section line", foreignDocument("[Head]\r\n", 0) .replace(256, 1, "\x01"), Refused},
-        {"bad section name", iniCase("[../../etc]\r\nCtlNo=6\r\n"), RefusedOnBuild},
-        {"section name with letters in the number", iniCase("[CT00000000X]\r\nCtlNo=6\r\n"), RefusedOnBuild},
-        {"duplicate section", iniCase("[CT000000001]\r\nCtlNo=4\r\n"), RefusedOnBuild},
-        {"duplicate after widening", iniCase("[CT00001AA]\r\nCtlNo=6\r\n"), RefusedOnBuild},
+        {"bad section name", iniCase("[../../etc]\r\nCtlNo=6\r\n"), Refused},
+        {"section name with letters in the number", iniCase("[CT00000000X]\r\nCtlNo=6\r\n"), Refused},
+        {"duplicate section", iniCase("[CT000000001]\r\nCtlNo=4\r\n"), Refused},
+        {"duplicate after widening", iniCase("[CT00001AA]\r\nCtlNo=6\r\n"), Refused},
         {"NaN width", iniCase("[CT000000002]\r\nCtlNo=6\r\nWidth=nan\r\n"), Corrected},
         {"huge millimetres", iniCase("[CT000000002]\r\nCtlNo=6\r\nLeft=1e308\r\nHeight=-5\r\n"), Corrected},
         {"huge line width", iniCase("[CT000000002]\r\nCtlNo=4\r\nLineWidth=100000\r\n"), Corrected},
@@ -638,4 +645,113 @@ TEST_F(LayoutDocTest, FreePictureStandsInAPhotoFrameOnceThePageIsPlaced)
     EXPECT_TRUE(frame->objectName().startsWith(QStringLiteral("PT")));
     EXPECT_GT(frame->objectName().mid(2).toInt(), 7);
     EXPECT_EQ(ctlBounds(frame).topLeft(), QPoint(MmToPixels(96, 20) - 6, MmToPixels(96, 30) - 5));
+}
+
+TEST_F(LayoutDocTest, HostileDocumentsAreRefusedOrShownBoundedByTheReaderAndTheRenderer)
+{
+    // Each made from a real document by adding what an attacker would add.
+    QFile fixture(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray real = fixture.readAll();
+    ASSERT_FALSE(hostile::extendDocument(real, QByteArray()).isEmpty());
+    const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
+    ASSERT_TRUE(QFile::exists(tool));
+
+    qsizetype realElements = 0;
+    {
+        std::unique_ptr<QWidget> root;
+        ASSERT_TRUE(build(real, &root));
+        realElements = designChildren(root.get()).size();
+    }
+    auto find = [](QWidget* root, const char* name) { return root->findChild<QObject*>(QLatin1String(name)); };
+    enum Outcome { Refused, ShownCorrected, Shown };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Outcome outcome;
+        std::function<void(QWidget* root)> check;
+    };
+    const Case cases[] = {
+        {"panels 5000 deep", hostile::deepNesting(real, 5000), Refused, {}},
+        {"panels one level too deep", hostile::deepNesting(real, kMaxElementDepth + 1), Refused, {}},
+        {"panels as deep as allowed", hostile::deepNesting(real, kMaxElementDepth), Shown,
+         [&](QWidget* root) {
+             QObject* o = find(root, "CT000001063");
+             ASSERT_NE(o, nullptr);
+             int depth = 0;
+             for (QObject* p = o; p && p != root; p = p->parent())
+                 ++depth;
+             EXPECT_EQ(depth, kMaxElementDepth);
+         }},
+        {"an 8 MB caption", hostile::hugeCaption(real, 8 << 20), ShownCorrected,
+         [&](QWidget* root) {
+             auto* label = qobject_cast<TLabelNW*>(find(root, "CT000001000"));
+             ASSERT_NE(label, nullptr);
+             EXPECT_EQ(label->caption().size(), layoutkinds::kMaxLabelTextChars);
+         }},
+        {"a picture path of 100000 characters", hostile::longPath(real, 100000), ShownCorrected,
+         [&](QWidget* root) {
+             auto* img = root->findChild<TImageWW*>(QStringLiteral("CT000001000"));
+             ASSERT_NE(img, nullptr);
+             EXPECT_TRUE(img->FileName.isEmpty());
+         }},
+        {"an embedded JPEG of thousands of scans", hostile::embeddedScanBomb(real), ShownCorrected,
+         [&](QWidget* root) {
+             auto* img = root->findChild<TImageWW*>(QStringLiteral("CT000001000"));
+             ASSERT_NE(img, nullptr);
+             EXPECT_EQ(img->hImage, 0u);
+         }},
+        {"2000 elements side by side", hostile::flatElements(real, 2000), Shown,
+         [&](QWidget* root) { EXPECT_EQ(designChildren(root).size(), realElements + 2000); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        std::unique_ptr<QWidget> root;
+        QStringList notes;
+        LoadError e = LoadError::None;
+        const bool built = build(c.bytes, &root, &notes, &e);
+        if (c.outcome == Refused) {
+            EXPECT_EQ(e, LoadError::Damaged) << c.what;
+            EXPECT_FALSE(root) << c.what;
+        } else {
+            ASSERT_TRUE(built) << c.what;
+            EXPECT_EQ(notes.isEmpty(), c.outcome == Shown) << c.what << ": " << notes.join(u'|').left(300).toStdString();
+            EXPECT_LE(notes.size(), layoutkinds::kMaxNotes + 1) << c.what;
+            if (c.check)
+                c.check(root.get());
+        }
+    }
+    // The renderer of the print path, each document in a process of its own (all at once): no
+    // document takes it down, a refused one writes nothing.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString file = dir.filePath(QStringLiteral("hostile%1.cp2").arg(i));
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(file, cases[i].bytes, &error));
+        auto p = std::make_unique<QProcess>();
+        p->start(tool, {file, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("hostile%1.pdf").arg(i))});
+        runs.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        QProcess& p = *runs[i];
+        ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.what;
+        EXPECT_EQ(p.exitCode(), c.outcome == Refused ? 1 : 0) << c.what << ": " << p.readAllStandardError().left(300).toStdString();
+        EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("hostile%1.pdf").arg(i))).size() > 0, c.outcome != Refused) << c.what;
+    }
+}
+
+TEST_F(LayoutDocTest, ReadingADocumentSetsAsideMemoryForWhatItHolds)
+{
+    // A small document beside the largest size read: the bytes read are the file's, not the limit's.
+    buildEveryKind();
+    const QString path = dir.filePath(QStringLiteral("small.cp2"));
+    const QByteArray bytes = BuildLayoutDocument(saveInput(base));
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, bytes, &error));
+    QByteArray read;
+    ASSERT_TRUE(readFileBytes(path, &read, &error));
+    EXPECT_EQ(read, bytes);
+    EXPECT_LT(read.capacity(), 4 * bytes.size() + 4096);
 }

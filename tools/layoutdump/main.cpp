@@ -20,6 +20,7 @@
 #include "layout/layoutdoc.h"
 #include "layout/layoutio.h"
 #include "common/libprint.h"
+#include "platform/imagekit/ikcore.h"
 
 using namespace layoutdoc;
 
@@ -82,7 +83,11 @@ int main(int argc, char** argv)
     if (!doc.printerBlock.isEmpty())
         out << "PRINTER=" << doc.printerBlock.size() << " bytes, device \"" << DevModeDeviceName(doc.printerBlock) << "\"\n";
     if (!doc.preview.isEmpty()) {
-        const QImage preview = QImage::fromData(doc.preview, "JPG");
+        QImage preview;
+        const auto* data = reinterpret_cast<const uint8_t*>(doc.preview.constData());
+        if (!ik::isJpeg(data, size_t(doc.preview.size())) ||
+            ik::jpegDecode(data, size_t(doc.preview.size()), 0, &preview, nullptr) != 0)
+            preview = QImage();
         out << "PREVIEW=" << doc.preview.size() << " bytes, "
             << (preview.isNull() ? QStringLiteral("not a readable JPEG")
                                  : QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height()))

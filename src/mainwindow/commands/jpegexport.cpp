@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "platform/savefile.h"
+
 namespace {
 
 struct ErrorManager {
@@ -98,10 +100,13 @@ bool WriteExportFiles(const QString& target, const QByteArray& picture, const QB
         return fail(main.errorString());
     if (!thumb.open(QIODevice::WriteOnly))
         return fail(thumb.errorString());
-    if (main.write(picture) != picture.size())
-        return fail(main.errorString());
-    if (thumb.write(thumbnail) != thumbnail.size())
-        return fail(thumb.errorString());
+    QString why;
+    // Both are written and flushed before either replaces its file.
+    if (!savefile::writeAndFlush(main, picture, &why) || !savefile::writeAndFlush(thumb, thumbnail, &why)) {
+        main.cancelWriting();
+        thumb.cancelWriting();
+        return fail(why);
+    }
     // Both are complete: the picture first, then its thumbnail.
     if (!main.commit())
         return fail(main.errorString());

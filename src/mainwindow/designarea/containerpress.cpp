@@ -209,6 +209,7 @@ void contactAnchorRules(QObject* target, int kind, bool shift)
             if (komaNoOf(c) >= from && komaNoOf(c) <= to)
                 CtlSelect(c);
         });
+        ContactKomaHandleColorSet(qobject_cast<TContactWW*>(sheet), kind, kind == 210 ? 3 : 2);
         CtlStatusShow(low);
         // The Shift rule selects the pressed one again and makes it current.
         if (DesignProps* d = designProps(target))

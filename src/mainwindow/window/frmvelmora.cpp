@@ -1,5 +1,7 @@
 #include "mainwindow/commands/texttools.h"
 #include "mainwindow/window/frmvelmora.h"
+
+#include "platform/inistore.h"
 #include "mainwindow/designarea/commandstate.h"
 #include "mainwindow/designarea/exifglue.h"
 
@@ -469,22 +471,26 @@ bool TFrmVelmora::FormClose()
 void TFrmVelmora::FormDestroy()
 {
     const QString data = captions::dataFolder();
+    // On a full disk every setting fails alike: the window says so once for all of its own
+    // (the Exif panel tells of its own file itself); every file keeps its previous contents.
+    bool writeFailed = false;
     if (!StartFailed) {
         ::SaveWindowPlacement(this, PlacementKind::MainWindow);
-        if (!Fram_LenDB1->WriteLensDB())
-            showError(captions::kWriteError);
+        writeFailed = !Fram_LenDB1->WriteLensDB();
         if (auto* t = comp<QSpinBox>(QStringLiteral("UpDwnTitle_W")))
             ::WriteExifTitleWidth(t->value());
         if (auto* x = comp<QSpinBox>(QStringLiteral("UpDwnExif_W")))
             ::WriteExifKoumokuWidth(x->value());
         mwenv::WrightKavideskScale(designState().DesignZoom);
         if (auto* cp = findChild<CalendarPage*>(); cp && !cp->formDestroy())
-            showError(captions::kWriteError);
+            writeFailed = true;
     }
     CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->StoreAtClose = !StartFailed;
     FrmExifDisplay1->Close(data);
+    if (IniStore::takeWriteFailure() || writeFailed)
+        showError(captions::kWriteError);
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;

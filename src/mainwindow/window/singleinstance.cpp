@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+#include <utility>
 
 #include "platform/specialfolders.h"
 
@@ -84,9 +85,25 @@ void SingleInstance::onNewConnection()
                 return;  // wait for the rest
             s->write("OK");
             s->flush();
-            emit argumentsReceived(args);
+            deliver(args);
         });
     }
+}
+
+void SingleInstance::deliver(const QStringList& args)
+{
+    if (m_ready)
+        emit argumentsReceived(args);
+    else
+        m_pending.append(args);
+}
+
+void SingleInstance::setReady()
+{
+    m_ready = true;
+    const QList<QStringList> pending = std::exchange(m_pending, {});
+    for (const QStringList& args : pending)
+        emit argumentsReceived(args);
 }
 
 bool SingleInstance::sendToPrimary(const QStringList& args, int timeoutMs)

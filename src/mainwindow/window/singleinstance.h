@@ -23,6 +23,10 @@ public:
     // Hands the arguments to the running instance; true when it confirmed them.
     bool sendToPrimary(const QStringList& args, int timeoutMs = 5000);
 
+    // Hand-overs that arrive before this is called (while the program is still starting and lets
+    // events run for its splash) are kept and emitted here, in their order; later ones at once.
+    void setReady();
+
     QString lockPath() const { return m_folder + QStringLiteral("velmora.lock"); }
     QString socketPath() const { return m_folder + QStringLiteral("velmora.sock"); }
 
@@ -33,7 +37,11 @@ signals:
 private:
     void onNewConnection();
 
+    void deliver(const QStringList& args);
+
     QString m_folder;
+    bool m_ready = false;
+    QList<QStringList> m_pending;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -72,6 +72,8 @@ int runVelmora(int argc, char** argv)
                      [w = window.get()](const QStringList& args) { w->handOver(args); });
     window->kantanDesignHandler = [w = window.get()] { w->KantanDesign(); };
     window->show();
+    // What later starts handed over while this one was starting is opened now.
+    instance.setReady();
     const int rc = app.exec();
     window.reset();
     g_fileGets.reset();

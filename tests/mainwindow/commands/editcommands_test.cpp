@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -485,6 +486,35 @@ TEST_F(ClipboardTest, APastedPictureBecomesAPhotoFrameAndLinkedLabelsFollowTheir
     EXPECT_EQ(picture->CtlNo, 351);
     EXPECT_EQ(label->ImageCtlName, picture->objectName());
     EXPECT_EQ(lbl->ImageCtlName, img->objectName());
+}
+
+// A picture pasted onto the page becomes a photo frame at the point where the paper was pressed,
+// 20 pixels lower for each paste, and moves on by the paste step like every other element.
+TEST_F(ClipboardTest, APastedPictureLandsWhereThePaperWasPressed)
+{
+    TPhoto* photo = PhotoCtlNew(w->DesignCtl, 500, 300, handlers);
+    ASSERT_NE(photo, nullptr);
+    TImageWW* picture = photo->findChild<TImageWW*>();
+    ASSERT_NE(picture, nullptr);
+    makeCurrent(picture);
+    trigger("MMenu_Edit_Copy");
+    ASSERT_TRUE(ctlClipboard().holdsFreePicture);
+    QWindow* win = w->windowHandle();
+    ASSERT_NE(win, nullptr);
+    QTest::mouseClick(win, Qt::LeftButton, {}, w->DesignCtl->mapTo(w.get(), QPoint(120, 70)));
+    const QPoint pressed = designState().PastePoint;
+    EXPECT_LE((pressed - QPoint(120, 70)).manhattanLength(), 20);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        const QStringList before = pageNames();
+        trigger("MMenu_Edit_Paste");
+        TPhoto* made = nullptr;
+        for (const QString& name : added(before))
+            if (auto* p = qobject_cast<TPhoto*>(CtlFindByName(w->DesignCtl, name)))
+                made = p;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->pos(), pressed + QPoint(5 * n - 5, 20 * n + 5 * n - 5));
+    }
 }
 
 TEST_F(ClipboardTest, RefusedTargetsShowTheirMessageAndPasteNothing)

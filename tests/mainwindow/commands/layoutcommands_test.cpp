@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,12 @@
 #include "common/imagekit6.h"
 #include "common/messages.h"
 #include "fakeprinterbackend.h"
+#include "fulldisk.h"
+#include "hostiledocs.h"
 #include "layout/creation.h"
 #include "layout/designstate.h"
+#include "design/elementdepth.h"
+#include "design/labelcontrol.h"
 #include "layout/layoutdoc.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/commands/layoutcommands.h"
@@ -309,4 +314,126 @@ TEST_F(LayoutCommandsTest, ShippedSampleLayoutsBuildAPageWithTheirPictures)
             EXPECT_FALSE(p->Picture.isNull()) << p->FileName.toStdString();
         }
     }
+}
+
+TEST_F(LayoutCommandsTest, SavesOntoAFullDiskAreReportedAndKeepTheDocumentAndThePage)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.valid());
+    makePage();
+    pickerAnswer = disk.filePath(QStringLiteral("page.cp2"));
+    ASSERT_TRUE(ControlsNameUpDate(*w));
+    const QString saved = designState().LayoutFilePath;
+    const QByteArray old = readFile(saved);
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_LT(old.size(), 16 * 1024);  // the size that used to be lost whole
+
+    PanelCtlNew(w->DesignCtl, 200, 200, ElementHandlers{});
+    designState().DocModified = true;
+    disk.fill();
+    testenv::ui().reset();
+    EXPECT_FALSE(ControlsUpdate(*w));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral("WriteError"));
+    EXPECT_EQ(readFile(saved), old);
+    EXPECT_TRUE(designState().DocModified);
+    EXPECT_EQ(elementCount(w->DesignCtl), 3);
+
+    // Save as onto the same full disk: E001, no new file, the page still counts as modified.
+    testenv::ui().reset();
+    pickerAnswer = disk.filePath(QStringLiteral("other.cp2"));
+    EXPECT_FALSE(ControlsNameUpDate(*w));
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E001());
+    EXPECT_FALSE(QFile::exists(pickerAnswer));
+    EXPECT_TRUE(designState().DocModified);
+    EXPECT_EQ(designState().LayoutFilePath, saved);
+
+    // Closing asks, the save fails again: the window stays open with its page.
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::Yes};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(readFile(saved), old);
+}
+
+TEST_F(LayoutCommandsTest, HostileDocumentsAreRefusedBeforeAnythingIsAppliedOrOpenWithOneMessage)
+{
+    QFile fixture(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray real = fixture.readAll();
+    // Zoom 50, a green design base and A5 paper: none may reach the page of a refused document.
+    real[88] = char(11);
+    real[89] = 0;
+    real[84] = char(50);
+    real[85] = 0;
+    real[80] = 0;
+    real[81] = char(0xFF);
+    real[82] = 0;
+    auto findLabel = [this] {
+        for (QObject* c : designChildren(w->DesignCtl))
+            if (auto* l = qobject_cast<TLabelNW*>(c); l && l->objectName() == QLatin1String("CT000001000"))
+                return l;
+        return static_cast<TLabelNW*>(nullptr);
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool opens;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"panels 10000 deep", hostile::deepNesting(real, 10000), false, {}},
+        {"panels one level too deep", hostile::deepNesting(real, kMaxElementDepth + 1), false, {}},
+        {"an 8 MB caption", hostile::hugeCaption(real, 8 << 20), true,
+         [&] {
+             TLabelNW* l = findLabel();
+             ASSERT_NE(l, nullptr);
+             EXPECT_EQ(l->caption().size(), 100000);
+         }},
+        {"a picture path of 100000 characters", hostile::longPath(real, 100000), true, {}},
+        {"an embedded JPEG of thousands of scans", hostile::embeddedScanBomb(real), true, {}},
+    };
+    const QString file = dir.filePath(QStringLiteral("hostile.cp2"));
+    // The elements of the real document itself.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(real);
+    }
+    ASSERT_TRUE(ControlsRead2(*w, file));
+    const int realElements = elementCount(w->DesignCtl);
+    ASSERT_GT(realElements, 0);
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ControlsAddNew(*w);
+        designState().DesignZoom = 100;
+        const QColor colourBefore = w->DesignCtl->palette().color(QPalette::Window);
+        const int paperBefore = w->CurrentPaper.paperSize;
+        testenv::ui().reset();
+        EXPECT_EQ(ControlsRead2(*w, file), c.opens) << c.what;
+        ASSERT_EQ(testenv::ui().boxes.size(), 1) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E002()) << c.what;
+            EXPECT_EQ(elementCount(w->DesignCtl), 0) << c.what;
+            EXPECT_EQ(designState().DesignZoom, 100) << c.what;
+            EXPECT_EQ(w->DesignCtl->palette().color(QPalette::Window), colourBefore) << c.what;
+            EXPECT_EQ(w->CurrentPaper.paperSize, paperBefore) << c.what;
+        } else {
+            EXPECT_EQ(testenv::ui().boxes[0].text, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")))
+                << c.what;
+            EXPECT_EQ(elementCount(w->DesignCtl), realElements + 1) << c.what;
+            if (c.check)
+                c.check();
+        }
+    }
+    // Closing with such a page open ends at once: nothing modified, nothing asked.
+    testenv::ui().reset();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }

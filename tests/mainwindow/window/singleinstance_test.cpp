@@ -50,6 +50,7 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirst)
     QTemporaryDir dir;
     SingleInstance first(dir.path());
     ASSERT_TRUE(first.tryBecomePrimary());
+    first.setReady();
     QSignalSpy spy(&first, &SingleInstance::argumentsReceived);
     std::unique_ptr<QProcess> second(startHelper(QStringLiteral("second"), dir.path(),
                                                  {QStringLiteral("/p/a.jpg"), QStringLiteral("relative.cp2")}));
@@ -61,6 +62,24 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirst)
     EXPECT_EQ(got[0], QStringLiteral("/p/a.jpg"));
     EXPECT_TRUE(QFileInfo(got[1]).isAbsolute());  // made absolute against the second start's folder
     EXPECT_TRUE(got[1].endsWith(QStringLiteral("/relative.cp2")));
+}
+
+TEST(SingleInstance, AHandOverWhileTheFirstIsStillStartingIsKeptUntilItIsReady)
+{
+    // Both started at the same moment: the second one's message arrives while the first still
+    // shows its splash and lets events run, before its window can take anything.
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.tryBecomePrimary());
+    QSignalSpy spy(&first, &SingleInstance::argumentsReceived);
+    std::unique_ptr<QProcess> second(startHelper(QStringLiteral("second"), dir.path(), {QStringLiteral("/p/early.jpg")}));
+    while (second->state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(second->exitCode(), 0);  // the first confirmed it
+    EXPECT_EQ(spy.count(), 0);
+    first.setReady();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toStringList(), QStringList{QStringLiteral("/p/early.jpg")});
 }
 
 TEST(SingleInstance, ALockLeftByAKilledProcessIsTakenOver)

@@ -1,0 +1,126 @@
+// How long hostile layout documents take to be refused or shown, and the memory they take
+// meanwhile: each is made from a real document (tests/fixtures/labels.cp2) with what an attacker
+// adds, read and built as the open command does, then printed by `layoutdump --pdf` in a process
+// of its own. Targets: every case within 0.5 s and 64 MiB beyond the document's own bytes, and
+// 20,000 elements side by side open in under 2 s.
+//
+//   bench_documents
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "benchutil.h"
+#include "hostiledocs.h"
+#include "layout/designstate.h"
+#include "layout/layoutio.h"
+
+namespace {
+
+struct Outcome {
+    double ms = 0;
+    double extraMiB = 0;
+    const char* result = "";
+};
+
+Outcome readAndBuild(const QByteArray& bytes)
+{
+    bench::resetPeak();
+    const long before = bench::peakKbSinceReset();
+    QElapsedTimer t;
+    t.start();
+    LoadedLayout doc;
+    QString detail;
+    Outcome o;
+    if (LoadLayoutBytes(bytes, &doc, &detail) != LoadError::None) {
+        o.result = "refused";
+    } else {
+        PageBuildInput in;
+        in.designSize = QSize(1056, 760);
+        in.paperOffset = QPoint(15, 15);
+        in.programFolder = QDir::tempPath();
+        std::unique_ptr<QWidget> root;
+        int counter = 0;
+        QStringList notes;
+        const bool ok = BuildLayoutPage(doc, in, &root, &counter, &notes, &detail);
+        o.result = !ok ? "refused on build" : notes.isEmpty() ? "shown" : "shown, corrected";
+    }
+    o.ms = double(t.nsecsElapsed()) / 1e6;
+    o.extraMiB = double(bench::peakKbSinceReset() - before) / 1024.0;
+    return o;
+}
+
+// layoutdump --pdf in a child process: wall time and the child's peak memory.
+Outcome printInChild(const QString& doc, const QString& pdf)
+{
+    Outcome o;
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_BIN_DIR "/layoutdump"), {doc, QStringLiteral("--pdf"), pdf});
+    p.waitForFinished(-1);
+    o.ms = double(t.nsecsElapsed()) / 1e6;
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);  // the largest child so far
+    o.extraMiB = double(u.ru_maxrss) / 1024.0;
+    o.result = p.exitStatus() != QProcess::NormalExit ? "CRASHED" : p.exitCode() == 0 ? "printed" : "refused";
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::QuietUi quiet;
+    setUiServices(&quiet);
+    designState().ScreenPpi = 96;
+    designState().DesignZoom = 100;
+    const QByteArray real = bench::readFile(QStringLiteral(VELMORA_FIXTURES_DIR "/labels.cp2"));
+    if (real.isEmpty()) {
+        std::fprintf(stderr, "the real document tests/fixtures/labels.cp2 cannot be read\n");
+        return 2;
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        double limitMs;
+    };
+    const Case cases[] = {
+        {"panels 20000 deep", hostile::deepNesting(real, 19990), 500},
+        {"a 50 MB caption", hostile::hugeCaption(real, qsizetype(50) << 20), 500},
+        {"a picture path of 100000 characters", hostile::longPath(real, 100000), 500},
+        {"an embedded JPEG of 2647 scans", hostile::embeddedScanBomb(real), 500},
+        {"20000 elements side by side", hostile::flatElements(real, 19990), 2000},
+    };
+    QTemporaryDir dir;
+    bool allMet = true;
+    for (const Case& c : cases) {
+        const Outcome r = readAndBuild(c.bytes);
+        const QString file = dir.filePath(QStringLiteral("doc.cp2"));
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(c.bytes);
+        f.close();
+        const Outcome p = printInChild(file, dir.filePath(QStringLiteral("doc.pdf")));
+        const double docMiB = double(c.bytes.size()) / 1048576.0;
+        const bool met = r.ms <= c.limitMs && r.extraMiB - docMiB <= 64 && p.ms <= c.limitMs * 4 &&
+                         QByteArray(p.result) != "CRASHED";
+        allMet = allMet && met;
+        std::printf("%-38s %9.1f MiB  read: %-17s %8.1f ms +%6.1f MiB   layoutdump --pdf: %-8s %8.1f ms peak %6.1f MiB  %s\n",
+                    c.name, docMiB, r.result, r.ms, r.extraMiB, p.result, p.ms, p.extraMiB,
+                    met ? "within target" : "OVER TARGET");
+    }
+    return allMet ? 0 : 1;
+}
