@@ -644,9 +644,15 @@ void LoadImageExif(TImageWW* img)
 {
     if (!img)
         return;
+    // The shared record and titles belong to the picture the Exif panel shows: they are left as
+    // they were, or the panel's next comparison would take the new photo's values for its edits.
+    const TExif savedData = ExifData;
+    const TExifTitle savedTitles = ExifTitles;
     ReadExifFile(img->FileName);
     img->ImageExifTitle = ExifTitles;
     img->ImageExif = ExifData;
+    ExifData = savedData;
+    ExifTitles = savedTitles;
 }
 
 void ResetImageExif(TImageWW* img)

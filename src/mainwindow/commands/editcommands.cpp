@@ -30,6 +30,7 @@
 #include "mainwindow/designarea/commandstate.h"
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/designarea/designmouse.h"
+#include "mainwindow/designarea/drops.h"
 #include "platform/specialfolders.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/uiservices.h"
@@ -105,7 +106,8 @@ ClipboardEnv clipboardEnv(TFrmVelmora& w)
     env.zoom = ds.DesignZoom > 0 ? ds.DesignZoom : 100;
     env.portrait = w.CurrentPaper.orientation != OrientationLandscape;
     env.programFolder = SpecialFolders::programFolder();
-    env.handlers.mouse = designMouse().elementHandlers();
+    // Pasted elements take the same mouse and drop handlers as ones made by their tool.
+    env.handlers = designElementHandlers();
     return env;
 }
 

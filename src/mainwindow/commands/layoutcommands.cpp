@@ -18,12 +18,15 @@
 #include "common/libprint.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "design/containers.h"
 #include "layout/designstate.h"
 #include "layout/layoutio.h"
 #include "layout/pagerender.h"
 #include "layout/selection.h"
 #include "mainwindow/window/captions.h"
+#include "mainwindow/commands/picturecommands.h"
 #include "mainwindow/designarea/designmouse.h"
+#include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
 #include "platform/printerbackend.h"
@@ -224,7 +227,8 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
     in.zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
     in.portrait = w.CurrentPaper.orientation != OrientationLandscape;
     in.programFolder = SpecialFolders::programFolder();
-    in.handlers.mouse = designMouse().elementHandlers();
+    // Every element read takes the same mouse and drop handlers as one made by its tool.
+    in.handlers = designElementHandlers();
     in.progress = progressStep;
     std::unique_ptr<QWidget> root;
     int counter = 0;
@@ -234,6 +238,9 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
         return false;
     }
     SwapInPage(root.get(), w.DesignCtl, counter);
+    // A page with a multi-image frame works with the cell lock on.
+    if (!w.DesignCtl->findChildren<TMlImageWW*>().isEmpty())
+        MlImageLockCheck(w);
     if (!notes.isEmpty())
         ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")),
                         QString(), MsgButtons::Ok, &w);
@@ -259,6 +266,7 @@ bool offerSave(TFrmVelmora& w, bool withCancel, bool overwrite)
 
 void clearPage(TFrmVelmora& w)
 {
+    PhotoTrimmingEnd(w);
     DeletePageElements(w.DesignCtl);
     // Only the values go: the titles of the loaded item set stay, for a picture whose photo has no
     // maker group (no Exif data) shows its values beside them.

@@ -21,8 +21,9 @@ void exifPanelClear(TFrmVelmora& w)
     }
 }
 
-// Trimming ends: the photo page's trimming button comes up and its size fields take input again.
-void photoTrimmingEnd(TFrmVelmora& w)
+} // namespace
+
+void PhotoTrimmingEnd(TFrmVelmora& w)
 {
     DesignState& ds = designState();
     const bool wasOn = ds.PhotoTrimMode;
@@ -38,15 +39,13 @@ void photoTrimmingEnd(TFrmVelmora& w)
     }
 }
 
-} // namespace
-
 void ImageClearClick(TFrmVelmora& w)
 {
     DesignState& ds = designState();
     const int k = ctlNoOf(ds.CurrentCtl.data());
     const bool all = k == 1 || k == 100 || k == 200 || k == 300 || k == 351;
     if (all)
-        photoTrimmingEnd(w);
+        PhotoTrimmingEnd(w);
     // Trimming ends before the photos go, so that the handles show in their usual colour.
     const PictureClearScope scope = PicturesClear(DesignDpi());
     if (scope != PictureClearScope::None)

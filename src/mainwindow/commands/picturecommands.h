@@ -9,3 +9,6 @@ void AttachPictureCommands(TFrmVelmora& window);
 // nothing to the page when the command does not apply to it.
 void ImageClearClick(TFrmVelmora& window);
 void SBtnSwapImageClick(TFrmVelmora& window);
+// Trimming ends: the photo page's trimming button comes up, trimming mode is off and the photo
+// size fields take input again.
+void PhotoTrimmingEnd(TFrmVelmora& window);

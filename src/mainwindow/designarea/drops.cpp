@@ -1,6 +1,7 @@
 #include "mainwindow/designarea/drops.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "layout/moveresize.h"
 #include "layout/pictureload.h"
 #include "layout/selection.h"
+#include "mainwindow/commands/picturecommands.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/uiservices.h"
@@ -26,6 +28,8 @@
 namespace {
 
 DesignState& ds() { return designState(); }
+
+TFrmVelmora* mainWindow() { return qobject_cast<TFrmVelmora*>(dropHooks().window); }
 
 bool in(int k, std::initializer_list<int> ks) { return std::find(ks.begin(), ks.end(), k) != ks.end(); }
 
@@ -127,7 +131,116 @@ void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files
     afterChange(last);
 }
 
+// Loads the files into one container from its cell number first on, starting at file pos; returns the
+// position after the last file tried. A photo frame that follows the destination keeps its place.
+int fillOneContainer(QWidget* container, const QStringList& files, int first, int pos, bool following)
+{
+    if (auto* f = qobject_cast<TMlImageWW*>(container))
+        return LoadMlImageImages(f, files, first, pos);
+    if (auto* s = qobject_cast<TContactWW*>(container))
+        return LoadContactImages(s, files, first, pos);
+    auto* p = qobject_cast<TPhoto*>(container);
+    if (!p)
+        return pos;
+    const QPoint at = p->pos();
+    const int next = LoadPhotoImage(p, files, pos);
+    if (following) {
+        p->move(at);
+        CtlMiriUpdate(p, DesignDpi());
+        p->OldRect = TRectI::of(p->geometry());
+        CtlSelect(p);
+        ContainerHintsSet(p);
+        CtlHintUpdate(p);
+    }
+    return next;
+}
+
 } // namespace
+
+QList<QWidget*> CollectLinkedContainers(QWidget* parent)
+{
+    QList<std::pair<QString, QWidget*>> keyed;
+    for (QObject* c : designChildren(parent)) {
+        auto* w = qobject_cast<QWidget*>(c);
+        const DesignProps* d = designProps(c);
+        if (!w || !d || !in(d->CtlNo, {100, 200, 300}) || !d->GetFocusFlg || !d->CanMoveFlg)
+            continue;
+        // The Left, five digits wide, then the name: the containers stand in their Left order.
+        const QString left = (QStringLiteral("000") + QString::number(w->x())).right(5);
+        keyed.append({left + u',' + w->objectName(), w});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    QList<QWidget*> out;
+    for (const auto& [key, w] : keyed)
+        out << w;
+    return out;
+}
+
+void FillLinkedContainers(const QList<QWidget*>& linked, QWidget* destination, int first, const QStringList& files)
+{
+    int pos = 0;
+    bool met = false;
+    for (QWidget* c : linked) {
+        if (!met) {
+            if (c != destination)
+                continue;
+            met = true;
+            pos = fillOneContainer(c, files, first, 0, false);
+            continue;
+        }
+        if (pos >= files.size())
+            break;
+        pos = fillOneContainer(c, files, 0, pos, true);
+    }
+    // A destination that is not among the linked containers (it may not move) still takes the files.
+    if (!met)
+        fillOneContainer(destination, files, first, 0, false);
+}
+
+QObject* PlaceImagesInContainer(QObject* target, const QStringList& files)
+{
+    const DesignProps* d = designProps(target);
+    auto* dest = d ? qobject_cast<QWidget*>(d->MlImageOya.data()) : nullptr;
+    if (!dest)
+        return nullptr;
+    const int k = d->CtlNo;
+    const int first = d->KomaNo;
+    QList<QWidget*> linked;
+    if (in(k, {131, 151, 210, 251, 351}))
+        linked = CollectLinkedContainers(dest->parentWidget());
+    const DesignProps* dp = designProps(dest);
+    const bool spread = dp && dp->GetFocusFlg;
+    auto fill = [&] {
+        if (spread)
+            FillLinkedContainers(linked, dest, first, files);
+        else
+            fillOneContainer(dest, files, first, 0, false);
+    };
+    if (auto* f = qobject_cast<TMlImageWW*>(dest)) {
+        ds().CurrentCtl = f;
+        fill();
+        CtlSelectOnly(f);
+        return FindMlImageCtl(f, 151, first);
+    }
+    if (auto* s = qobject_cast<TContactWW*>(dest)) {
+        ds().CurrentCtl = s;
+        fill();
+        CtlSelectOnly(s);
+        return FindContactCtl(s, 251, first);
+    }
+    auto* p = qobject_cast<TPhoto*>(dest);
+    if (!p)
+        return nullptr;
+    // The photo's own picture stays current when it was.
+    if (!(k == 351 && ds().CurrentCtl == target))
+        ds().CurrentCtl = p;
+    fill();
+    QObject* cur = ds().CurrentCtl;
+    CtlSelectOnly(cur);
+    return cur == p ? FindPhotoCtl(p, 351) : cur;
+}
 
 DropHooks& dropHooks()
 {
@@ -271,14 +384,19 @@ int DragDropImageFiles(int status, QObject* target, int fromStrip, QPoint point,
     if (files.isEmpty())
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The panel's edits go to the picture they belong to before any photo is loaded.
+    if (TFrmVelmora* w = mainWindow())
+        w->SaveExif();
     ds().MultiSelectFlag = files.size() >= 2;
     if (k > 100 && k < 400) {
         // A part of a container takes the files from its cell.
-        if (dropHooks().fillContainer)
-            dropHooks().fillContainer(target, files);
+        const DesignProps* td = designProps(target);
+        QObject* shown = nullptr;
+        if (td && td->MlImageOya)
+            shown = PlaceImagesInContainer(target, files);
         else
             ui().beep();
-        afterChange(ds().CurrentCtl);
+        afterChange(shown);
     } else {
         QWidget* parent = (k >= 1 && k <= 7) ? qobject_cast<QWidget*>(target) : nullptr;
         if (!parent)
@@ -325,11 +443,28 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
     const DragInfo d = dragInfoOf(e->mimeData());
     const QPoint at = e->position().toPoint();
     e->acceptProposedAction();
-    ds().SelectMode = 0;
+    // The panel's edits are kept; a drop works in the plain selection mode, and its button shows it.
+    TFrmVelmora* w = mainWindow();
+    if (w) {
+        w->SaveExif();
+        w->SetSelectModeBtn(0);
+    } else {
+        ds().SelectMode = 0;
+    }
     ds().DropTargetCtl = nullptr;
     QWidget* parent = windowedOf(sender);
     const bool exifTool = d.source == DropSource::ExifLabel ||
                           (d.source == DropSource::Tool && d.toolName == QLatin1String("BBtnExif"));
+    // Trimming ends with every drop but the Exif tool's.
+    struct TrimmingEnd {
+        TFrmVelmora* w;
+        bool on;
+        ~TrimmingEnd()
+        {
+            if (w && on)
+                PhotoTrimmingEnd(*w);
+        }
+    } trimmingEnd{w, !(d.source == DropSource::Tool && d.toolName == QLatin1String("BBtnExif"))};
     if (exifTool) {
         if (dropHooks().exifDrop && parent)
             dropHooks().exifDrop(parent, d.source == DropSource::ExifLabel ? 1 : 0, at);
@@ -350,6 +485,8 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
             CtlSelectOnly(el);
             if (DesignProps* p = designProps(el))
                 p->OldRect = TRectI::of(ctlBounds(el));
+            if (w && qobject_cast<TMlImageWW*>(el))
+                MlImageLockCheck(*w);
         }
         afterChange(nullptr);
         return;
@@ -374,6 +511,14 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
         return;
     }
     default: return;
+    }
+}
+
+void MlImageLockCheck(TFrmVelmora& w)
+{
+    if (auto* lock = w.comp<QCheckBox>(QStringLiteral("CBoxLock"))) {
+        lock->setChecked(true);
+        emit lock->clicked(true);
     }
 }
 

@@ -58,6 +58,20 @@ int pictureDropStatus(int k);
 // tells the user).
 QObject* PlacePictureAt(QWidget* parent, QPoint at, const QString& file, const ElementHandlers& h);
 
+// Photos dropped on a part of a container (kinds 101 to 399). The containers directly below parent
+// that are selected and may move, in their Left order (ties by name):
+QList<QWidget*> CollectLinkedContainers(QWidget* parent);
+// Fills destination from cell number first on and, while files remain, the linked containers to its
+// right from their first cell (a photo frame takes one file and keeps its place).
+void FillLinkedContainers(const QList<QWidget*>& linked, QWidget* destination, int first, const QStringList& files);
+// The whole placement on a container part: a selected destination spreads the files over the linked
+// containers, another is filled alone; the container (or the photo's picture that was current) ends
+// current and selected alone. Returns the picture the Exif panel shows.
+QObject* PlaceImagesInContainer(QObject* target, const QStringList& files);
+
+// The multi-image cell lock is checked, as a click on it would (a frame was dropped or read).
+void MlImageLockCheck(TFrmVelmora& window);
+
 // The placement routine. status in: 0 go on, 1 no picture among the files. target: the element or
 // control the files were dropped on (nullptr: the design base). fromStrip: 1 the thumbnail strip
 // (point in the target's pixels), 0 the file manager or the command line (point in the main
@@ -71,8 +85,6 @@ struct DropHooks {
     std::function<void(QObject* element)> exifShow;
     std::function<void(QObject* current)> settingsPage;
     std::function<void(const QString& file)> openLayout;
-    // Fills a container part (kinds 101 to 399) with the files from its cell; set by the container code.
-    std::function<void(QObject* target, const QStringList& files)> fillContainer;
     // Where the two Exif tools may drop, and their drop (mode 0 the tool, 1 the panel's title).
     std::function<bool(QObject* target)> exifAccepts;
     std::function<int(QObject* target, int mode, QPoint at)> exifDrop;

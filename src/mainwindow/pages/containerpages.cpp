@@ -1016,21 +1016,6 @@ void AttachContainerPages(TFrmVelmora& w)
     w.commandsReady({QStringLiteral("MMenu_Syoshiki_Image_Rotate"), QStringLiteral("PopMenuSet_Rotate"),
                      QStringLiteral("PopMenuImage_Rotate"), QStringLiteral("PopMenuMlImage_Rotate"),
                      QStringLiteral("PopMenuContact_Rotate")});
-    // Photos dropped on a container part fill its cells from that cell on.
-    dropHooks().fillContainer = [](QObject* target, const QStringList& files) {
-        const DesignProps* d = designProps(target);
-        if (!d)
-            return;
-        QObject* container = d->MlImageOya ? d->MlImageOya.data() : target;
-        if (auto* f = qobject_cast<TMlImageWW*>(container))
-            LoadMlImageImages(f, files, d->KomaNo, 0);
-        else if (auto* s = qobject_cast<TContactWW*>(container))
-            LoadContactImages(s, files, d->KomaNo, 0);
-        else if (auto* p = qobject_cast<TPhoto*>(container))
-            LoadPhotoImage(p, files, 0);
-        else
-            ui().beep();
-    };
     // The current element fills its page and opens it.
     DesignMouse& m = designMouse();
     auto previous = m.hooks.settingsPage;
