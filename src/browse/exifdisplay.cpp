@@ -371,6 +371,7 @@ void TFrmExifDisplay::GridClear(int mode)
     if (mode == 0)
         for (QToolButton* b : SelButtons)
             b->setChecked(false);
+    rememberShownValues();
 }
 
 void TFrmExifDisplay::KoumokuClear()
@@ -540,6 +541,8 @@ void TFrmExifDisplay::DispExifOf(const QString& makerGroup, int mode)
         }
         SelButtons[row]->setChecked(SelFlags[size_t(g * kRows + row)]);
     }
+    if (mode == 1 || mode == 2)
+        rememberShownValues();
 }
 
 void TFrmExifDisplay::SetGridFromExif(int)
@@ -562,6 +565,7 @@ void TFrmExifDisplay::SetGridFromExif(int)
         if (row != 999)
             setCell(row, 1, TargetControl ? GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")) : QString());
     }
+    rememberShownValues();
     GroupBtnSet();
     SGrdExif->setCurrentCell(0, 0);
     SBtnEnableSet();
@@ -577,23 +581,43 @@ void TFrmExifDisplay::SaveToExifData()
 {
     for (int r = 0; r < kRows; ++r) {
         const QString key = rowKey(r);
-        if (!exifRowStoresKey(key))
+        if (!exifRowStoresKey(key) || valueCell(r) == m_shownValues.value(key))
             continue;
         if (QString* f = exifFieldByKey(ExifData, key))
             *f = valueCell(r);
     }
+    rememberShownValues();
 }
 
+// The panel shows some values formatted (the date and time in the chosen formats, "---" left out),
+// so a value is compared with what was shown for it, never with the stored field.
 bool TFrmExifDisplay::ExifDataIsChange() const
 {
     for (int r = 0; r < kRows; ++r) {
         const QString key = rowKey(r);
-        if (!exifRowStoresKey(key))
-            continue;
-        if (const QString* f = exifFieldByKey(static_cast<const TExif&>(ExifData), key); f && *f != valueCell(r))
+        if (exifRowStoresKey(key) && exifFieldByKey(static_cast<const TExif&>(ExifData), key)
+            && valueCell(r) != m_shownValues.value(key))
             return true;
     }
     return false;
+}
+
+void TFrmExifDisplay::setShownValue(int row, const QString& text)
+{
+    setValueCell(row, text);
+    const QString key = rowKey(row);
+    if (!key.isEmpty())
+        m_shownValues.insert(key, text);
+}
+
+void TFrmExifDisplay::rememberShownValues()
+{
+    m_shownValues.clear();
+    for (int r = 0; r < kRows; ++r) {
+        const QString key = rowKey(r);
+        if (!key.isEmpty())
+            m_shownValues.insert(key, valueCell(r));
+    }
 }
 
 void TFrmExifDisplay::SetLensName(const QString& name)
@@ -607,7 +631,7 @@ void TFrmExifDisplay::SetExifFileName()
 {
     const int row = GetExifKoumokuPos(QStringLiteral("FILENM"));
     if (TargetControl && row != 999)
-        setCell(row, 1, GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")));
+        setShownValue(row, GetExifItemValue(ExifList::Std, ExifData, QStringLiteral("FILENM")));
 }
 
 void TFrmExifDisplay::SGrdExifClick() { SBtnEnableSet(); }

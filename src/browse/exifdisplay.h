@@ -4,6 +4,7 @@
 // folder, the three groups of a set, row moves, and the store of edited values into ExifData.
 #include <QFrame>
 #include <QList>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -86,8 +87,13 @@ public:
     void SetGridFromExif(int mode = 0);
     // ExifTitles := the target picture's own titles (through the hook; nothing without a target).
     void ExifTitleCopy();
+    // Stores the value rows the user changed (their text differs from what the panel showed for the
+    // record) into ExifData; rows only looked at are left as the record holds them.
     void SaveToExifData();
+    // Whether a stored value row now differs from what the panel showed for the record.
     bool ExifDataIsChange() const;
+    // Shows text in row's value cell as the record's own value (a display change, not an edit).
+    void setShownValue(int row, const QString& text);
     void SetLensName(const QString& name);
     int GetExifKoumokuPos(const QString& key) const;
     void SetExifFileName();
@@ -140,6 +146,9 @@ private:
     void GroupBtnFontColorSet();
     void moveRow(int from, int to);
     void setCell(int row, int col, const QString& text);
+    // Takes the value cells as the texts shown for the record, by item key.
+    void rememberShownValues();
+    QHash<QString, QString> m_shownValues;
     QString m_dataFolder;
     QString m_gridHint;
 };

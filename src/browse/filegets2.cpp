@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,45 @@ void setDark(QWidget* w)
     pal.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+// The folder that holds the folder path (with or without its trailing slash), with a trailing slash.
+QString parentFolderOf(const QString& folder)
+{
+    return AddTrailingBackslash(QFileInfo(QDir::cleanPath(folder)).path());
+}
+
+// Whether a file of that name is in the folder, the name compared without case as the picker
+// compares names (a layout saved as "plan.cp2" is the one a name "plan.CP2" replaces).
+bool fileExistsByName(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    const QFileInfo fi(path);
+    const QString wanted = UpperCaseMbcs(fi.fileName());
+    QDirIterator it(fi.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (UpperCaseMbcs(it.fileName()) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// The loaded node whose folder is path (with its trailing slash), or nullptr.
+QTreeWidgetItem* nodeWithPath(const TFolderView* tv, const QString& path)
+{
+    QList<QTreeWidgetItem*> todo;
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        todo << tv->topLevelItem(i);
+    while (!todo.isEmpty()) {
+        QTreeWidgetItem* n = todo.takeFirst();
+        if (AddTrailingBackslash(TFolderView::nodeData(n).Path) == path)
+            return n;
+        for (int i = 0; i < n->childCount(); ++i)
+            todo << n->child(i);
+    }
+    return nullptr;
 }
 
 // A folder name the user typed may not leave its parent folder or be empty.
@@ -531,7 +571,7 @@ void TFrmFileGets2::CBoxPreviewClick()
 bool TFrmFileGets2::ConfirmOverwrite()
 {
     const QString path = AddTrailingBackslash(LblDirectory->text()) + EdtFileName->text();
-    if (QFileInfo::exists(path)
+    if (fileExistsByName(path)
         && ui().messageBox(MsgKind::Information, path + GetErrMsg_E115(), QString(), MsgButtons::OkCancel, this)
                == MsgResult::Cancel)
         PickResult = 1;
@@ -728,6 +768,8 @@ void TFrmFileGets2::NameChangeClick()
     if (!sel || TFolderView::nodeData(sel).Level < 2)
         return;
     RenameNode = sel;
+    m_renameNodeId = tv->nodeId(sel);
+    m_renamePath = AddTrailingBackslash(TFolderView::nodeData(sel).Path);
     const QRect r = tv->visualItemRect(sel);
     EdtFolderName->setText(sel->text(0));
     EdtFolderName->setGeometry(r.left(), r.top(), std::max(r.width(), 120), 20);
@@ -739,9 +781,13 @@ void TFrmFileGets2::NameChangeClick()
 void TFrmFileGets2::RenameFolderTo(const QString& text)
 {
     EdtFolderName->hide();
-    QTreeWidgetItem* n = RenameNode;
-    RenameNode = nullptr;
     TFolderView* tv = FolderView_Frame1->FolderView;
+    // The tree may have listed the parent folder again while the name was typed: its node then
+    // stands for the folder.
+    QTreeWidgetItem* n = RenameNode ? tv->nodeById(m_renameNodeId) : nullptr;
+    if (RenameNode && !n)
+        n = nodeWithPath(tv, m_renamePath);
+    RenameNode = nullptr;
     if (!n || text == n->text(0))
         return;
     if (!validFolderName(text)) {
@@ -751,7 +797,9 @@ void TFrmFileGets2::RenameFolderTo(const QString& text)
     }
     TNodeData d = TFolderView::nodeData(n);
     const QString oldPath = d.Path;
-    const QString newPath = GetUpperFolderPath(oldPath) + text;
+    // The new name goes beside the old one, in the same parent folder. (The file-name helper would
+    // take a folder whose name holds a dot for a file and put the folder one level higher.)
+    const QString newPath = parentFolderOf(oldPath) + text;
     if (!QFileInfo(oldPath).isDir()) {
         ui().beep();
         ui().messageBox(MsgKind::Error, GetErrMsg_E201() + oldPath, QString(), MsgButtons::Ok, this);

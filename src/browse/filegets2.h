@@ -113,6 +113,9 @@ private:
     bool ConfirmOverwrite();
     QString currentName() const;
     bool m_shownOnce = false;
+    // The folder being renamed: its node and its path when the rename began.
+    quint64 m_renameNodeId = 0;
+    QString m_renamePath;
     // The listing of the folder shown: batches of another generation are dropped.
     std::shared_ptr<FileListPostBox> m_listBox;
     CancelToken m_listCancel;

@@ -321,6 +321,60 @@ TEST(ExifPanel, RowMovesSwapKeysFlagsAndCellsWithinTheSet)
     p.Close(f);
 }
 
+TEST(ExifPanel, ValuesOnlyShownAreNoEditAndOnlyTypedValuesAreStored)
+{
+    const QString f = freshDataFolder();
+    TFrmExifDisplay p;
+    p.Init(f);
+    Target t;
+    // The date and time are shown in the chosen formats while their stored fields hold "---"; an
+    // empty record's rows are shown empty.
+    const struct {
+        const char* what;
+        TExif rec;
+    } records[] = {
+        {"camera photo", recordOf(ExifGroup::Others)},
+        {"photo without Exif", [] {
+             TExif r;
+             InitExifRecord(r);
+             r.FILENM = QStringLiteral("/photos/plain.jpg");
+             return r;
+         }()},
+    };
+    for (const auto& c : records) {
+        SCOPED_TRACE(c.what);
+        showRecord(p, &t, c.rec);
+        EXPECT_FALSE(p.ExifDataIsChange());
+        p.SaveToExifData();
+        EXPECT_EQ(ExifData.DATE, c.rec.DATE);
+        EXPECT_EQ(ExifData.TIME, c.rec.TIME);
+        EXPECT_EQ(ExifData.M_MODEL, c.rec.M_MODEL);
+    }
+    showRecord(p, &t, recordOf(ExifGroup::Others));
+    const int date = p.GetExifKoumokuPos(QStringLiteral("DATE"));
+    const int model = p.GetExifKoumokuPos(QStringLiteral("M_MODEL"));
+    ASSERT_NE(date, 999);
+    ASSERT_NE(model, 999);
+    const QString storedDate = ExifData.DATE;
+    EXPECT_NE(p.valueCell(date), storedDate);
+    // A typed model is an edit and is stored; the date row, only shown, keeps its field.
+    p.setValueCell(model, QStringLiteral("Typed"));
+    EXPECT_TRUE(p.ExifDataIsChange());
+    p.SaveToExifData();
+    EXPECT_EQ(ExifData.M_MODEL, QStringLiteral("Typed"));
+    EXPECT_EQ(ExifData.DATE, storedDate);
+    EXPECT_FALSE(p.ExifDataIsChange());
+    // A date typed over the shown one is stored as typed.
+    p.setValueCell(date, QStringLiteral("2024/12/24"));
+    EXPECT_TRUE(p.ExifDataIsChange());
+    p.SaveToExifData();
+    EXPECT_EQ(ExifData.DATE, QStringLiteral("2024/12/24"));
+    // A new date format shown is no edit either.
+    p.setShownValue(date, QStringLiteral("24.12.2024"));
+    EXPECT_FALSE(p.ExifDataIsChange());
+    p.Close(f);
+}
+
 TEST(ExifPanel, EditedValuesAreComparedAndStoredIntoTheRecord)
 {
     const QString f = freshDataFolder();

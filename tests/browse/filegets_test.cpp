@@ -1,9 +1,12 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 #include "browse/thumbloader.h"
 #include "common/globals.h"
 #include "common/imagekit6.h"
+#include "common/messages.h"
 #include "common/settings.h"
 #include "photofiles.h"
 #include "seams.h"
@@ -521,3 +525,86 @@ TEST_F(PickTest, OpensAtARealFolderOfPhotos)
     EXPECT_GT(d.FileListView->count(), 10);
 }
 } // namespace
+
+namespace {
+
+// Types text into the widget that has the keyboard focus in the dialog, a key event per character
+// (characters outside Latin-1 come as the text of their key event, as an input method commits them).
+void typeText(QWidget* dialog, const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+} // namespace
+
+TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
+{
+    const struct {
+        const char* from;
+        QString to;
+        bool refused;  // a folder of that name is there already
+    } cases[] = {
+        {"2023.05.14", QStringLiteral("2023-05-14 京都"), false},
+        {"trip", QStringLiteral("v1.2 final"), false},
+        {"旅行 春", QStringLiteral("旅行.2024"), false},
+        {"a.b.c", QStringLiteral("x.y"), false},
+        {"old", QStringLiteral("taken.1"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const QString top = root + QStringLiteral("top/");
+        QDir(top).removeRecursively();
+        mk(QStringLiteral("top/") + QString::fromUtf8(c.from) + QStringLiteral("/inner"));
+        mk(QStringLiteral("top/taken.1"));
+        testenv::ui().reset();
+        auto d = open(4, top);
+        TFolderView* tv = d->FolderView_Frame1->FolderView;
+        const QString oldPath = top + QString::fromUtf8(c.from) + u'/';
+        ASSERT_TRUE(QTest::qWaitFor([tv] { return tv->scansInFlight() == 0; }, 20000));
+        QTreeWidgetItem* n = node(*d, oldPath);
+        ASSERT_NE(n, nullptr);
+        tv->scrollToItem(n);
+        // Right-click on the folder, "名前の変更" in its menu, the new name, Enter.
+        const QPoint at = tv->visualItemRect(n).center();
+        QTest::mouseClick(d->windowHandle(), Qt::RightButton, {}, tv->viewport()->mapTo(d.get(), at));
+        QMenu* menu = d->FolderView_Frame1->PopMenu_Folda;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
+        ASSERT_NE(tv->currentItem(), nullptr);
+        EXPECT_EQ(TFolderView::nodeData(tv->currentItem()).Path, oldPath);
+        const QRect item = menu->actionGeometry(d->FolderView_Frame1->NameChange);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtFolderName->isVisible() && d->EdtFolderName->hasFocus(); }, 20000));
+        EXPECT_EQ(d->EdtFolderName->text(), QString::fromUtf8(c.from));
+        typeText(d.get(), c.to);  // replaces the selected old name
+        EXPECT_EQ(d->EdtFolderName->text(), c.to);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        EXPECT_FALSE(d->EdtFolderName->isVisible());
+
+        const QString newPath = top + c.to;
+        // The tree may have listed the folder again meanwhile: its node is looked up afresh.
+        n = node(*d, c.refused ? oldPath : top + c.to + u'/');
+        ASSERT_NE(n, nullptr);
+        if (c.refused) {
+            EXPECT_TRUE(QFileInfo(oldPath + QStringLiteral("inner")).isDir());
+            ASSERT_EQ(testenv::ui().boxes.size(), 1);
+            EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E202() + newPath);
+            EXPECT_EQ(n->text(0), QString::fromUtf8(c.from));
+            EXPECT_EQ(TFolderView::nodeData(n).Path, oldPath);
+            continue;
+        }
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(oldPath)) << "the old folder is still there";
+        EXPECT_TRUE(QFileInfo(newPath + QStringLiteral("/inner")).isDir()) << "not renamed in place";
+        // Nothing went up a level.
+        EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("top")});
+        EXPECT_EQ(n->text(0), c.to);
+        EXPECT_EQ(TFolderView::nodeData(n).Path, newPath + u'/');
+        EXPECT_EQ(d->LblDirectory->text(), newPath + u'/');
+    }
+}

@@ -2,16 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QUrl>
 
 #include "browse/exifdisplay.h"
+#include "browse/filegets2.h"
+#include "common/files.h"
 #include "common/globals.h"
 #include "common/libprint.h"
 #include "common/messages.h"
@@ -26,6 +28,7 @@
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/mwsettings.h"
 #include "platform/printerbackend.h"
 #include "platform/specialfolders.h"
 #include "platform/uiservices.h"
@@ -127,21 +130,29 @@ void showDamaged()
     ui().messageBox(MsgKind::Error, GetErrMsg_E002(), QString(), MsgButtons::Ok);
 }
 
-QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, const QString& initialName)
+// The program's own picker in its layout modes: open (1) with the layout preview, or save (2) with the
+// name edit; an existing file is replaced only after the picker's question was answered with OK.
+// The preview box of the open mode is kept as the choice for the following pickers.
+QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, const QString& initialFile)
 {
-    // Without a screen nobody could answer a modal file dialog.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return QString();
-    // Title and file types in the program's own words.
-    const captions::CaptionFile ch;
-    const QString sec = QStringLiteral("FrmFileGets2");
-    const QString filter = ch.read(sec, QStringLiteral("Filter_Layout")) + QStringLiteral(";;") + ch.read(sec, QStringLiteral("Filter_All"));
-    const QString title = ch.read(sec, save ? QStringLiteral("Caption2") : QStringLiteral("Caption1"));
-    const QString start = initialName.isEmpty() ? startFolder : QDir(startFolder).filePath(initialName);
-    QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
+    TFrmFileGets2 dlg(parent);
+    dlg.KeyPath = mwenv::kProductKey;
+    dlg.PickMode = save ? 2 : 1;
+    dlg.PickMaxCount = 999;
+    dlg.PickStartFolder = startFolder;
+    dlg.PickInitialFile = save ? initialFile : QString();
     if (save)
-        return QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, opts | QFileDialog::DontConfirmOverwrite);
-    return QFileDialog::getOpenFileName(parent, title, start, filter, nullptr, opts);
+        dlg.EdtFileName->setText(QFileInfo(initialFile).fileName());
+    dlg.exec();
+    if (dlg.PickResult != 0)
+        return QString();
+    if (!save) {
+        WriteEnvThumbDisp(dlg.CBoxPreview->isChecked());
+        return dlg.PickSelectedFile;
+    }
+    if (dlg.EdtFileName->text().isEmpty())
+        return QString();
+    return AddTrailingBackslash(dlg.LblDirectory->text()) + dlg.EdtFileName->text();
 }
 
 // Reads the document into a detached page and puts it in place of the (already emptied) page.
@@ -247,6 +258,8 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
 // Asks whether a modified page is saved first; false when the caller must stop.
 bool offerSave(TFrmVelmora& w, bool withCancel, bool overwrite)
 {
+    // A value typed into the Exif panel is a change of the page like any other.
+    w.SaveExif();
     if (!ds().DocModified)
         return true;
     const MsgResult r = ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E093(), QString(),
@@ -313,6 +326,7 @@ bool ControlsRead2(TFrmVelmora& w, const QString& path)
 void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
 {
     ds().CtlNameCounter = 0;
+    w.SaveExif();
     if (ds().DocModified) {
         const MsgResult r =
             ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E093(), QString(), MsgButtons::YesNo, &w);
@@ -414,9 +428,10 @@ bool ControlsNameUpDate(TFrmVelmora& w)
 {
     const QString current = ds().LayoutFilePath;
     const QString start = current.isEmpty() ? ReadEnvLayoutDir(QString()) : folderWithSlash(current);
-    const QString chosen = layoutFilePicker()(&w, true, start, QFileInfo(current).fileName());
+    const QString chosen = layoutFilePicker()(&w, true, start, current);
     bool ok = false;
     if (!chosen.isEmpty()) {
+        w.SaveExif();
         QString saved, error;
         {
             WaitCursor wait;
@@ -439,6 +454,7 @@ bool ControlsNameUpDate(TFrmVelmora& w)
 
 bool ControlsUpdate(TFrmVelmora& w)
 {
+    w.SaveExif();
     if (ds().LayoutFilePath.isEmpty())
         return ControlsNameUpDate(w);
     QString saved, error;

@@ -8,9 +8,10 @@ class QWidget;
 class TFrmVelmora;
 
 // The file chooser of the layout commands: save false picks a layout to open, true a name to save
-// under. Empty on cancel. Tests install their own.
+// under (initialFile: the page's file, whose name the save picker offers). Empty on cancel. By
+// default the program's own picker; tests of the commands behind it install their own.
 using LayoutFilePicker =
-    std::function<QString(QWidget* parent, bool save, const QString& startFolder, const QString& initialName)>;
+    std::function<QString(QWidget* parent, bool save, const QString& startFolder, const QString& initialFile)>;
 LayoutFilePicker& layoutFilePicker();
 
 // Binds the File menu's New, Open, Save and Save As, the Help menu's help page, the window's save

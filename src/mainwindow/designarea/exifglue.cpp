@@ -220,9 +220,9 @@ void AttachExifGlue(TFrmVelmora& w)
             const int dr = panel->GetExifKoumokuPos(QStringLiteral("DATE"));
             const int tr = panel->GetExifKoumokuPos(QStringLiteral("TIME"));
             if (dateChanged && dr != 999)
-                panel->setValueCell(dr, date);
+                panel->setShownValue(dr, date);
             if (timeChanged && tr != 999)
-                panel->setValueCell(tr, time);
+                panel->setShownValue(tr, time);
         }
         ExifLabelsRefreshAll(wp->DesignCtl);
     };

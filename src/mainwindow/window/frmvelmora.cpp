@@ -438,6 +438,8 @@ bool TFrmVelmora::FormClose()
     if (StartFailed)
         return true;
     DesignState& ds = designState();
+    // A value typed into the Exif panel counts as a change and goes into the saved file.
+    SaveExif();
     if (ds.DocModified) {
         const MsgResult r = ui().messageBox(MsgKind::Confirmation, BuildErrMsg_E019(), QString(),
                                             MsgButtons::YesNoCancel, this);

@@ -63,6 +63,9 @@ protected:
     {
         testenv::resetUserFolders();
         ASSERT_TRUE(dir.isValid());
+        // A question to save first that is answered Yes gets no name: nothing is saved.
+        savedPicker = layoutFilePicker();
+        layoutFilePicker() = [](QWidget*, bool, const QString&, const QString&) { return QString(); };
         w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
         w->resize(1500, 950);
         w->show();
@@ -76,7 +79,9 @@ protected:
             testenv::ui().answers = {MsgResult::No};
             w->close();
         }
+        layoutFilePicker() = savedPicker;
     }
+    LayoutFilePicker savedPicker;
     // A photo with its own camera model; the model is also its name.
     QString photo(const char* model, QColor colour = Qt::darkCyan, int wd = 160, int ht = 120)
     {

@@ -1,0 +1,525 @@
+// The File menu of the real window, chosen with the mouse: Save as and Open through the program's own
+// picker, the question before a file is replaced, values typed into the Exif panel in every file that
+// a save path writes, and pages that were only looked at (a photo shown, the preview opened) asking
+// nothing when the window closes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "browse/exifdisplay.h"
+#include "browse/filegets2.h"
+#include "browse/folderview.h"
+#include "common/files.h"
+#include "common/messages.h"
+#include "common/settings.h"
+#include "design/containers.h"
+#include "fakeprinterbackend.h"
+#include "layout/containerops.h"
+#include "layout/creation.h"
+#include "layout/designstate.h"
+#include "layout/layoutio.h"
+#include "layout/moveresize.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/designarea/drops.h"
+#include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/mwsettings.h"
+#include "testenv.h"
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every value of key in the layout document's text.
+QStringList valuesIn(const QString& path, const QString& key)
+{
+    LoadedLayout doc;
+    QString detail;
+    QStringList out;
+    if (LoadLayoutFile(path, &doc, &detail) != LoadError::None)
+        return out;
+    for (const auto& s : doc.ini.sections)
+        for (const auto& kv : s.values)
+            if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+                out << kv.second;
+    return out;
+}
+
+int elementCount(QWidget* base)
+{
+    int n = 0;
+    for (QObject* c : designChildren(base))
+        n += designProps(c) ? 1 : 0;
+    return n;
+}
+
+void clickAt(QWidget* w, QPoint local, Qt::MouseButton b = Qt::LeftButton)
+{
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), b, {}, w->mapTo(top, local));
+}
+void clickOn(QWidget* w) { clickAt(w, w->rect().center()); }
+
+// Types ASCII text where the keyboard focus of the widget's window is.
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
+}
+
+// Runs the scripted steps on the modal dialogs as they open, one step per dialog, in order; each
+// step closes its dialog.
+class DialogScript : public QObject {
+public:
+    using Step = std::function<void(QDialog&)>;
+    DialogScript() { qApp->installEventFilter(this); }
+    ~DialogScript() override { qApp->removeEventFilter(this); }
+    void add(Step s) { m_steps.push_back(std::move(s)); }
+    int ran = 0;
+    bool done() const { return m_steps.empty(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || m_steps.empty())
+            return false;
+        auto* d = qobject_cast<QDialog*>(o);
+        if (!d || !d->isModal() || m_seen.contains(d))
+            return false;
+        m_seen << d;
+        Step s = std::move(m_steps.front());
+        m_steps.pop_front();
+        QPointer<QDialog> dp(d);
+        QMetaObject::invokeMethod(
+            this,
+            [this, dp, s] {
+                ++ran;
+                if (dp)
+                    s(*dp);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::deque<Step> m_steps;
+    QList<QPointer<QDialog>> m_seen;
+};
+
+// The picker once its start folder is reached in the tree and listed.
+TFrmFileGets2* readyPicker(QDialog& d)
+{
+    auto* p = qobject_cast<TFrmFileGets2*>(&d);
+    if (!p)
+        return nullptr;
+    const bool ready = QTest::qWaitForWindowExposed(p) && QTest::qWaitFor([p] {
+        QTreeWidgetItem* n = p->FolderView_Frame1->FolderView->currentItem();
+        return n && !p->listing() && AddTrailingBackslash(TFolderView::nodeData(n).Path) == p->PickStartFolder;
+    }, 30000);
+    return ready ? p : nullptr;
+}
+
+class FileWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::resetUserFolders();
+        ASSERT_TRUE(dir.isValid());
+        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
+        w->resize(1400, 900);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_FALSE(w->StartFailed);
+        testenv::ui().reset();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            testenv::ui().answers = {MsgResult::No};
+            w->close();
+        }
+    }
+
+    // Chooses an entry of the File menu with the mouse.
+    void chooseFile(const char* action)
+    {
+        auto* menu = w->comp<QMenu>(QStringLiteral("MMenu_File"));
+        auto* a = w->comp<QAction>(QLatin1String(action));
+        ASSERT_TRUE(menu && a) << action;
+        QMenuBar* bar = w->menuBar();
+        clickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 20000)) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+
+    // Picker steps: a name typed into the name edit and OK; an entry of the list clicked and OK; Cancel.
+    static DialogScript::Step saveAs(const QString& name, std::function<void(TFrmFileGets2&)> check = {})
+    {
+        return [name, check](QDialog& d) {
+            TFrmFileGets2* p = readyPicker(d);
+            if (!p) {
+                d.reject();
+                return;
+            }
+            if (check)
+                check(*p);
+            clickOn(p->EdtFileName);
+            QTest::keyClick(p->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            typeKeys(p, name);
+            clickOn(p->PnlBtnOk);
+        };
+    }
+    static DialogScript::Step openEntry(const QString& name, std::function<void(TFrmFileGets2&)> check = {})
+    {
+        return [name, check](QDialog& d) {
+            TFrmFileGets2* p = readyPicker(d);
+            const auto items = p ? p->FileListView->findItems(name, Qt::MatchExactly) : QList<QListWidgetItem*>{};
+            if (items.isEmpty()) {
+                d.reject();
+                return;
+            }
+            QListWidget* list = p->FileListView;
+            clickAt(list->viewport(), list->visualItemRect(items[0]).center());
+            if (check)
+                check(*p);
+            clickOn(p->PnlBtnOk);
+        };
+    }
+    static DialogScript::Step cancel()
+    {
+        return [](QDialog& d) {
+            if (TFrmFileGets2* p = readyPicker(d))
+                clickOn(p->PnlCancel);
+            else
+                d.reject();
+        };
+    }
+
+    // A photo frame holding a camera photo, at (x, y) of the paper.
+    TPhoto* placePhoto(int x, int y)
+    {
+        const QString corpus = testenv::corpusDir();
+        if (corpus.isEmpty())
+            return nullptr;
+        TPhoto* photo = PhotoCtlNew(w->DesignCtl, x, y, designElementHandlers());
+        if (!photo || LoadPhotoImage(photo, {corpus + QStringLiteral("/exif/Canon.jpg")}, 0) < 0)
+            return nullptr;
+        return photo;
+    }
+    // Shows the photo in the Exif panel by clicking it.
+    TImageWW* showPhoto(TPhoto* photo)
+    {
+        auto* pic = photo->findChild<TImageWW*>();
+        if (!pic)
+            return nullptr;
+        clickOn(pic);
+        return qobject_cast<TImageWW*>(w->FrmExifDisplay1->TargetControl.data());
+    }
+    // Clicks the value of the key's row in the Exif panel and types text into the edit below it.
+    void typeIntoExif(const char* key, const QString& text)
+    {
+        // The keys go to the active window (a dialog closed just before may have taken that).
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        TFrmExifDisplay* panel = w->FrmExifDisplay1;
+        const int row = panel->GetExifKoumokuPos(QLatin1String(key));
+        ASSERT_NE(row, 999) << key;
+        QTableWidget* grid = panel->SGrdExif;
+        const QRect r = grid->visualItemRect(grid->item(row, 1));
+        const QPoint inBox = grid->viewport()->mapTo(panel->SBoxExif->widget(), r.center());
+        panel->SBoxExif->ensureVisible(inBox.x(), inBox.y(), 0, r.height());
+        ASSERT_TRUE(grid->isVisible());
+        clickAt(grid->viewport(), r.center());
+        ASSERT_EQ(panel->EditRow, row);
+        clickOn(panel->EdtExif);
+        ASSERT_TRUE(panel->EdtExif->hasFocus());
+        QTest::keyClick(w->windowHandle(), Qt::Key_End);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Home, Qt::ShiftModifier);
+        typeKeys(w.get(), text);
+        ASSERT_EQ(panel->valueCell(row), text);
+    }
+    // The page saved under name in the test folder, unmodified.
+    QString saveAsFile(const QString& name)
+    {
+        QString saved, error;
+        EXPECT_TRUE(SaveLayoutTo(*w, dir.filePath(name), &saved, &error)) << error.toStdString();
+        w->DesignInit();
+        designState().LayoutFilePath = saved;
+        return saved;
+    }
+
+    QTemporaryDir dir;
+    DialogScript script;
+    FakePrinterBackend printer;
+    ScopedPrinterBackend scoped{&printer};
+    std::unique_ptr<TFrmVelmora> w;
+};
+
+} // namespace
+
+TEST_F(FileWindowTest, SaveAsAndOpenGoThroughTheProgramsPickerAndNeverReplaceAFileUnasked)
+{
+    const QString layouts = GetLayoutFolder();
+    QDir(layouts).removeRecursively();
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    designState().DocModified = true;
+
+    // Save as: the picker's save mode opens in Velmora/Layout of the documents folder, made then.
+    QString title;
+    bool nameEdit = false, preview = true;
+    script.add(saveAs(QStringLiteral("plan"), [&](TFrmFileGets2& p) {
+        title = p.windowTitle();
+        nameEdit = p.EdtFileName->isVisible();
+        preview = p.PnlPreview->isVisible();
+        EXPECT_EQ(p.LblDirectory->text(), layouts);
+    }));
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(title, QStringLiteral("名前を付けて保存"));
+    EXPECT_TRUE(nameEdit);
+    EXPECT_FALSE(preview);
+    const QString plan = layouts + QStringLiteral("plan.cp2");
+    ASSERT_TRUE(QFileInfo(plan).isFile());
+    EXPECT_EQ(designState().LayoutFilePath, plan);
+    EXPECT_FALSE(designState().DocModified);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+
+    // Save as onto that name again: the picker asks first; "Cancel" keeps the old file and the page
+    // stays modified, OK replaces it.
+    const struct {
+        MsgResult answer;
+        bool replaced;
+    } answers[] = {{MsgResult::Cancel, false}, {MsgResult::Ok, true}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.replaced ? "OK" : "Cancel");
+        PanelCtlNew(w->DesignCtl, 200, 100, designElementHandlers());
+        designState().DocModified = true;
+        const QByteArray before = readFile(plan);
+        testenv::ui().reset();
+        testenv::ui().answers = {c.answer};
+        script.add(saveAs(QStringLiteral("plan")));
+        chooseFile("MMenu_File_ControlsNameUpDate");
+        ASSERT_TRUE(script.done());
+        ASSERT_EQ(testenv::ui().boxes.size(), 1);
+        EXPECT_EQ(testenv::ui().boxes[0].text, layouts + QStringLiteral("plan.CP2") + GetErrMsg_E115());
+        EXPECT_EQ(readFile(plan) != before, c.replaced);
+        EXPECT_EQ(designState().DocModified, !c.replaced);
+        EXPECT_EQ(QDir(layouts).entryList(QDir::Files), QStringList{QStringLiteral("plan.cp2")});
+    }
+    const int onPage = elementCount(w->DesignCtl);
+
+    // Open: the picker's open mode with the layout's preview; the preview box is kept for the
+    // following pickers.
+    chooseFile("MMenu_File_ControlsAddNew");
+    EXPECT_EQ(elementCount(w->DesignCtl), 0);
+    WriteEnvThumbDisp(true);
+    bool previewShown = false, boxTicked = false;
+    script.add(openEntry(QStringLiteral("plan.cp2"), [&](TFrmFileGets2& p) {
+        title = p.windowTitle();
+        boxTicked = p.CBoxPreview->isChecked();
+        previewShown = QTest::qWaitFor([&p] { return p.previewShown(); }, 20000);
+        clickOn(p.CBoxPreview);
+    }));
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(title, QStringLiteral("レイアウトを開く"));
+    EXPECT_TRUE(boxTicked);
+    EXPECT_TRUE(previewShown);
+    EXPECT_FALSE(ReadEnvThumbDisp());
+    EXPECT_EQ(designState().LayoutFilePath, plan);
+    EXPECT_EQ(elementCount(w->DesignCtl), onPage);
+    EXPECT_FALSE(designState().DocModified);
+
+    // Cancelled, the page stays as it is.
+    script.add(cancel());
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(designState().LayoutFilePath, plan);
+    EXPECT_EQ(elementCount(w->DesignCtl), onPage);
+}
+
+TEST_F(FileWindowTest, ValuesTypedIntoTheExifPanelAreInTheFileOfEverySavePath)
+{
+    if (testenv::corpusDir().isEmpty())
+        GTEST_SKIP() << "the shared corpus is not present";
+    WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+    const QString other = dir.filePath(QStringLiteral("other.cp2"));
+    {
+        PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+        QString saved, error;
+        ASSERT_TRUE(SaveLayoutTo(*w, other, &saved, &error));
+    }
+    enum How { Overwrite, SaveAs, Close, New, Open, DropLayout };
+    const struct {
+        const char* what;
+        How how;
+        bool hasFile;      // the page was saved before the value was typed
+        const char* file;  // the file written
+    } cases[] = {
+        {"上書き保存", Overwrite, true, "page.cp2"},
+        {"名前を付けて保存", SaveAs, true, "named.cp2"},
+        {"終了: はい", Close, true, "page.cp2"},
+        {"新規作成: はい", New, false, "fromnew.cp2"},
+        {"開く: はい", Open, false, "fromopen.cp2"},
+        {"レイアウトのドロップ: はい", DropLayout, true, "page.cp2"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!w) {
+            w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
+            w->resize(1400, 900);
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        }
+        testenv::ui().reset();
+        testenv::ui().answers = {MsgResult::No};
+        chooseFile("MMenu_File_ControlsAddNew");
+        TPhoto* photo = placePhoto(60, 60);
+        ASSERT_NE(photo, nullptr);
+        if (c.hasFile)
+            saveAsFile(QStringLiteral("page.cp2"));
+        ASSERT_NE(showPhoto(photo), nullptr);
+        const QString typed = QStringLiteral("Typed model %1").arg(++i);
+        typeIntoExif("M_MODEL", typed);
+        EXPECT_TRUE(designState().DocModified);
+
+        testenv::ui().reset();
+        testenv::ui().answers = {MsgResult::Yes};
+        switch (c.how) {
+        case Overwrite: chooseFile("MMenu_File_ControlsUpdate"); break;
+        case SaveAs:
+            script.add(saveAs(QStringLiteral("named")));
+            chooseFile("MMenu_File_ControlsNameUpDate");
+            break;
+        case Close:
+            chooseFile("MMenu_File_End");
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 20000));
+            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E019());
+            w.reset();
+            break;
+        case New:
+            script.add(saveAs(QStringLiteral("fromnew")));
+            chooseFile("MMenu_File_ControlsAddNew");
+            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+            break;
+        case Open:
+            script.add(saveAs(QStringLiteral("fromopen")));
+            script.add(cancel());
+            chooseFile("MMenu_File_ControlsRead");
+            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+            break;
+        case DropLayout: {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(other)});
+            const QPoint at(20, 20);
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->DesignCtl, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->DesignCtl, &drop);
+            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+            EXPECT_EQ(designState().LayoutFilePath, other);
+            break;
+        }
+        }
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(valuesIn(dir.filePath(QLatin1String(c.file)), QStringLiteral("M_MODEL")), QStringList{typed});
+    }
+}
+
+TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
+{
+    if (testenv::corpusDir().isEmpty())
+        GTEST_SKIP() << "the shared corpus is not present";
+    WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+    TPhoto* photo = placePhoto(60, 60);
+    ASSERT_NE(photo, nullptr);
+    // A multi-image frame whose picture was moved inside its cell.
+    TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 420, 60, designElementHandlers());
+    ASSERT_NE(frame, nullptr);
+    LoadMlImageImages(frame, {testenv::corpusDir() + QStringLiteral("/exif/Canon.jpg")}, 0, 0);
+    TMlKomaBaseWW* cell = nullptr;
+    for (TMlKomaBaseWW* k : frame->findChildren<TMlKomaBaseWW*>())
+        if (k->KomaImage && k->KomaImage->hImage)
+            cell = k;
+    ASSERT_NE(cell, nullptr);
+    cell->ImgLeft = -0.05;
+    cell->ImgTop = -0.05;
+    PictureFitToCell(cell);
+    saveAsFile(QStringLiteral("look.cp2"));
+    ASSERT_FALSE(designState().DocModified);
+
+    // A photo shown in the Exif panel, its date shown in the chosen format.
+    TImageWW* pic = showPhoto(photo);
+    ASSERT_NE(pic, nullptr);
+    TFrmExifDisplay* panel = w->FrmExifDisplay1;
+    const int date = panel->GetExifKoumokuPos(QStringLiteral("DATE"));
+    ASSERT_NE(date, 999);
+    EXPECT_FALSE(pic->ImageExif.DATETIME.isEmpty());
+    const QString shownDate = panel->valueCell(date);
+    EXPECT_FALSE(shownDate.isEmpty());
+    EXPECT_NE(shownDate, pic->ImageExif.DATE);
+    EXPECT_FALSE(designState().DocModified);
+    const TExif before = pic->ImageExif;
+
+    // Another element chosen, the photo again, the preview opened and closed.
+    TPaintBoxWW* panelEl = PanelCtlNew(w->DesignCtl, 400, 300, designElementHandlers());
+    saveAsFile(QStringLiteral("look.cp2"));
+    clickOn(panelEl);
+    EXPECT_FALSE(designState().DocModified);
+    showPhoto(photo);
+    bool previewOpened = false;
+    script.add([&](QDialog& d) {
+        previewOpened = qobject_cast<TFrmPreview*>(&d) != nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+    });
+    chooseFile("MMenu_File_Preview");
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(previewOpened);
+    EXPECT_FALSE(designState().DocModified);
+
+    // Save as with the photo shown: saved, and still unmodified afterwards.
+    script.add(saveAs(QStringLiteral("seen")));
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(designState().LayoutFilePath, dir.filePath(QStringLiteral("seen.cp2")));
+    EXPECT_FALSE(designState().DocModified);
+    EXPECT_EQ(pic->ImageExif.DATE, before.DATE);
+    EXPECT_EQ(pic->ImageExif.TIME, before.TIME);
+    const QStringList dates = valuesIn(dir.filePath(QStringLiteral("seen.cp2")), QStringLiteral("DATE"));
+    EXPECT_FALSE(dates.isEmpty());
+    for (const QString& d : dates)
+        EXPECT_NE(d, shownDate);
+
+    // Closing asks nothing.
+    showPhoto(photo);
+    testenv::ui().reset();
+    chooseFile("MMenu_File_End");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 20000));
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    w.reset();
+}
