@@ -25,6 +25,8 @@ enum class ExifDropParent {
 // The start of the labels in the parent's pixels: at, snapped to the paper's 4-pixel grid when
 // snap is set, then moved by shift.
 struct ExifDropPlace {
+    ExifDropPlace() = default;
+    ExifDropPlace(ExifDropParent p, QPoint a, bool s = false, QPoint sh = {}) : parent(p), at(a), snap(s), shift(sh) {}
     ExifDropParent parent = ExifDropParent::None;
     QPoint at;
     bool snap = false;

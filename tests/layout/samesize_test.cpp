@@ -45,10 +45,12 @@ TEST(SameSizeTargets, ModesMeasureTheTakingPartElements)
         EXPECT_EQ(t.beep, c.beep) << c.name;
         if (!c.apply)
             continue;
-        if (c.wm != 0)
+        if (c.wm != 0) {
             EXPECT_EQ(t.width, c.width) << c.name;
-        if (c.hm != 0)
+        }
+        if (c.hm != 0) {
             EXPECT_EQ(t.height, c.height) << c.name;
+        }
     }
 }
 

@@ -109,8 +109,9 @@ TEST_P(ShadowKinds, ComesBackOnceWhereItWasAndWithItsElement)
     EXPECT_EQ(first.first()->isHidden(), owner->isHidden()) << c.what;
     // The element stands where the saved one stood (a free picture now in its photo frame).
     EXPECT_EQ(owner->mapTo(base, QPoint(0, 0)), savedPlace) << c.what;
-    if (c.kind == 6)
+    if (c.kind == 6) {
         EXPECT_EQ(first.first()->geometry(), savedShadow) << c.what;
+    }
 
     // Saved again and read again: the same text, and still one shadow.
     const QByteArray second = save();

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QList>
 #include <functional>
+#include <ostream>
 
 #include "platform/uiservices.h"
 
@@ -65,6 +66,13 @@ public:
         return pageSetupAnswer;
     }
 };
+
+// Texts given to a test as values or parameters print as their text, not as their bytes (case names
+// and failure messages stay readable).
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << s.toStdString();
+}
 
 namespace testenv {
 // The recording UI services installed for this test program.

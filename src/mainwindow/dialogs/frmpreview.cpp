@@ -294,7 +294,7 @@ void TFrmPreview::BBtnPrintClick()
         const PrintResult r = RunPrintJob(printer, ProgressBar1);
         if (r == PrintResult::Failed) {
             ui().beep();
-            showError(ReadErrorMessage(QStringLiteral("PrintJob"), QStringLiteral("P001")));
+            showError(GetErrMsg_E094());
         }
     }
     m_printing = false;

@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 
+#include "hostilejpeg.h"
 #include "ikfixtures.h"
 #include "platform/imagekit/ikcore.h"
 
@@ -132,62 +133,7 @@ QByteArray claimingTiledTiff()
     return t.finish();
 }
 
-// The bytes of a JPEG from the marker at `from` to the next marker that is not inside entropy data.
-int segmentEnd(const QByteArray& j, int from)
-{
-    const int len = (uint8_t(j[from + 2]) << 8) | uint8_t(j[from + 3]);
-    int pos = from + 2 + len;
-    if (uint8_t(j[from + 1]) != 0xDA)
-        return pos;
-    while (pos + 1 < j.size() &&
-           !(uint8_t(j[pos]) == 0xFF && uint8_t(j[pos + 1]) != 0 && (uint8_t(j[pos + 1]) < 0xD0 || uint8_t(j[pos + 1]) > 0xD7)))
-        ++pos;
-    return pos;
-}
-
-// A small progressive JPEG whose frame claims width x height, whose last scan is repeated until the
-// file holds `scans` of them, and which is padded with application segments so that its length
-// would fit the claimed size.
-QByteArray manyScans(int width, int height, int scans)
-{
-    const QByteArray j = fixtures::jpeg(fixtures::pattern(16, 16), 90, true);
-    QByteArray head, lastScan;
-    int count = 0;
-    int pos = 2;
-    int firstScan = -1;
-    while (pos + 4 <= j.size() && uint8_t(j[pos + 1]) != 0xD9) {
-        const int end = segmentEnd(j, pos);
-        if (uint8_t(j[pos + 1]) == 0xDA) {
-            if (firstScan < 0)
-                firstScan = pos;
-            lastScan = j.mid(pos, end - pos);
-            ++count;
-        }
-        pos = end;
-    }
-    QByteArray out = j.left(pos);  // up to EOI
-    for (; count < scans; ++count)
-        out += lastScan;
-    out += QByteArray("\xFF\xD9", 2);
-    // Frame size.
-    for (int i = 2; i + 9 < out.size(); ++i)
-        if (uint8_t(out[i]) == 0xFF && uint8_t(out[i + 1]) == 0xC2) {
-            out[i + 5] = char(height >> 8);
-            out[i + 6] = char(height & 0xFF);
-            out[i + 7] = char(width >> 8);
-            out[i + 8] = char(width & 0xFF);
-            break;
-        }
-    // One bit per block: enough padding for the largest component.
-    const qint64 wanted = qint64(width / 8 + 1) * (height / 8 + 1) / 8;
-    QByteArray padding;
-    while (out.size() + padding.size() < wanted) {
-        QByteArray seg("\xFF\xEF\xFF\xFF", 4);
-        seg += QByteArray(0xFFFF - 2, '\0');
-        padding += seg;
-    }
-    return out.left(2) + padding + out.mid(2);
-}
+using hostile::manyScans;
 
 TEST(KitBounds, SmallFilesClaimingLargePicturesAreRefusedBeforeTheWork)
 {

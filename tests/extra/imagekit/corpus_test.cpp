@@ -215,8 +215,9 @@ TEST_F(Corpus, AnExifBlockWithOneBadEntryIsRead)
         EXPECT_EQ(ImageKitProcs.IKJpegExifInfo(p.constData(), &exif), 1);
         EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), 0);
         EXPECT_EQ(exif.hasExif, 1);
-        if (exif.thumbnail)
+        if (exif.thumbnail) {
             EXPECT_EQ(ImageKitProcs.IKFreeMemory(exif.thumbnail), 1);
+        }
     }
 }
 

@@ -266,8 +266,9 @@ TEST_F(EditCommandsTest, AspectItemsSetTheFilmTypeOfTheCurrentSheet)
         designState().DocModified = false;
         trigger(c.item);
         for (TMlKomaBaseWW* cell : sheet->findChildren<TMlKomaBaseWW*>())
-            if (cell->CtlNo == 210)
+            if (cell->CtlNo == 210) {
                 EXPECT_EQ(cell->Aspect, c.filmType) << c.item;
+            }
         EXPECT_TRUE(designState().DocModified) << c.item;
     }
     // The film-type sub-menus of the pop-up and of the main menu open for a contact sheet.
@@ -295,8 +296,9 @@ TEST_F(EditCommandsTest, AspectItemsSetTheFilmTypeOfTheCurrentSheet)
     designState().DocModified = false;
     CBoxAspectChange2(*w, 10);
     for (TMlKomaBaseWW* cell : sheet->findChildren<TMlKomaBaseWW*>())
-        if (cell->CtlNo == 210)
+        if (cell->CtlNo == 210) {
             EXPECT_EQ(cell->Aspect, 15);  // the last type set
+        }
     EXPECT_FALSE(designState().DocModified);
     EXPECT_EQ(FilmTypeOfAspectItem(8), 0);
     EXPECT_EQ(FilmTypeOfAspectItem(-1), 0);

@@ -174,9 +174,10 @@ TEST_F(ExifWindowTest, PhotosOfEachMakerAreShownLabelledAndPrinted)
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     ASSERT_TRUE(printPdf(pdf));
     const QString text = pdfText(pdf);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         for (const QString& model : models)
             EXPECT_TRUE(text.contains(model.section(u' ', 0, 0))) << model.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(ExifWindowTest, LabelsOfAPhotoSurviveSaveAndOpenAndFollowTheSettings)
