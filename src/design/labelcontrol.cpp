@@ -189,16 +189,24 @@ QStringList labelLines(const QString& text)
 
 QStringList wrapAcross(const QString& line, const GdiText& t, double limit)
 {
+    // Each piece with its next character is measured as TLabelNW::GetTextWidth measures a text whole
+    // (advances summed from the left, the overhangs of its first and last character), but from the
+    // piece's running sum, so that a long line wraps in linear time.
     QStringList out;
     QString piece;
+    double advances = 0;
     bool first = true;
     for (const QString& ch : splitCodePoints(line)) {
-        if (TLabelNW::GetTextWidth(t, piece + ch) > limit) {
+        const double withCh = t.advanceSum(ch, advances);
+        const double w = t.scaledWidth(withCh) + t.leftOverhangF(piece.isEmpty() ? ch : piece) + t.rightOverhangF(ch);
+        if (w > limit) {
             if (!first)
                 out << piece;
             piece = ch;
+            advances = t.advanceSum(ch);
         } else {
             piece += ch;
+            advances = withCh;
         }
         first = false;
     }

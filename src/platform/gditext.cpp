@@ -267,16 +267,18 @@ int GdiText::descent() const
     return vcl::roundInt(m_metrics->descent * m_scale);
 }
 
-double GdiText::widthF(const QString& text) const
+double GdiText::advanceSum(const QString& text, double start) const
 {
-    double w = 0;
+    double w = start;
     for (int i = 0; i < text.size();) {
         int len = 0;
         w += m_metrics->advance(cpAt(text, i, &len));
         i += len;
     }
-    return w * m_scale;
+    return w;
 }
+
+double GdiText::widthF(const QString& text) const { return advanceSum(text) * m_scale; }
 
 int GdiText::width(const QString& text) const { return vcl::roundInt(widthF(text)); }
 

@@ -70,6 +70,11 @@ public:
     int height() const { return ascent() + descent(); }
 
     double widthF(const QString& text) const;
+    // The unscaled advances of text added to start, from the left, as widthF adds them: a text that
+    // grows by a character at a time is measured exactly as widthF would measure it whole,
+    // scaledWidth(advanceSum(ch, advanceSum(piece))) == widthF(piece + ch).
+    double advanceSum(const QString& text, double start = 0) const;
+    double scaledWidth(double advances) const { return advances * m_scale; }
     // The width rounded to whole pixels (halves to even).
     int width(const QString& text) const;
     // Pixels by which the first character reaches left of its cell (0 when it does not).
