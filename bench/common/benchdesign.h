@@ -11,8 +11,8 @@
 
 #include "benchutil.h"
 #include "common/imagekit6.h"
-#include "layout/designstate.h"
-#include "layout/moveresize.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/moveresize.h"
 
 namespace bench {
 

@@ -21,8 +21,8 @@
 
 #include "benchutil.h"
 #include "hostiledocs.h"
-#include "layout/designstate.h"
-#include "layout/layoutio.h"
+#include "layout/editing/designstate.h"
+#include "layout/document/layoutio.h"
 
 namespace {
 

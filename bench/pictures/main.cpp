@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "common/imagekit6.h"
-#include "layout/creation.h"
-#include "layout/designstate.h"
-#include "layout/moveresize.h"
-#include "layout/pictureload.h"
-#include "layout/selection.h"
+#include "layout/editing/creation.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/moveresize.h"
+#include "layout/pictures/pictureload.h"
+#include "layout/editing/selection.h"
 #include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"

@@ -22,9 +22,9 @@
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "design/designcontrol.h"
-#include "layout/designstate.h"
-#include "layout/pagerender.h"
-#include "layout/printjob.h"
+#include "layout/editing/designstate.h"
+#include "layout/render/pagerender.h"
+#include "layout/render/printjob.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"
 

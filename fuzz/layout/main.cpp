@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "exif/exiftexts.h"
-#include "layout/designstate.h"
-#include "layout/layoutio.h"
+#include "layout/editing/designstate.h"
+#include "layout/document/layoutio.h"
 #include "platform/textvault.h"
 #include "platform/uiservices.h"
 #include "../common/silentui.h"

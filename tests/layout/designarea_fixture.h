@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "design/designcontrol.h"
-#include "layout/designstate.h"
+#include "layout/editing/designstate.h"
 #include "common/messages.h"
-#include "layout/selection.h"
+#include "layout/editing/selection.h"
 #include "platform/textvault.h"
 
 // The message catalogue's working copy, so that messages read as the program's own texts.

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "hostilejpeg.h"
-#include "layout/layoutdoc.h"
+#include "layout/document/layoutdoc.h"
 
 namespace hostile {
 

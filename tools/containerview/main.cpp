@@ -13,9 +13,9 @@
 
 #include "common/imagekit6.h"
 #include "common/settings.h"
-#include "layout/containerops.h"
-#include "layout/designstate.h"
-#include "layout/selection.h"
+#include "layout/containers/containerops.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/selection.h"
 
 namespace {
 

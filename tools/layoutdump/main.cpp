@@ -17,8 +17,8 @@
 #include <cstdio>
 
 #include "render.h"
-#include "layout/layoutdoc.h"
-#include "layout/layoutio.h"
+#include "layout/document/layoutdoc.h"
+#include "layout/document/layoutio.h"
 #include "common/libprint.h"
 #include "platform/imagekit/ikcore.h"
 

@@ -7,9 +7,9 @@
 
 #include "design/containers.h"
 #include "design/designcontrol.h"
-#include "layout/containerops.h"
-#include "layout/designstate.h"
-#include "layout/samesize.h"
+#include "layout/containers/containerops.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/samesize.h"
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/dialogs/frmsetline.h"
 #include "mainwindow/window/frmvelmora.h"

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "design/containers.h"
-#include "layout/containerops.h"
-#include "layout/designstate.h"
-#include "layout/selection.h"
+#include "layout/containers/containerops.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/selection.h"
 
 namespace {
 

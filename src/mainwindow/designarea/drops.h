@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "layout/creation.h"
+#include "layout/editing/creation.h"
 
 class QMimeData;
 class QObject;

@@ -14,13 +14,13 @@
 
 #include "browse/exifdisplay.h"
 #include "exif/exiftypes.h"
-#include "layout/designstate.h"
+#include "layout/editing/designstate.h"
 #include "design/containers.h"
 #include "design/labelcontrol.h"
-#include "layout/clipboard.h"
-#include "layout/containerops.h"
-#include "layout/pictureload.h"
-#include "layout/selection.h"
+#include "layout/editing/clipboard.h"
+#include "layout/containers/containerops.h"
+#include "layout/pictures/pictureload.h"
+#include "layout/editing/selection.h"
 #include "mainwindow/designarea/commandstate.h"
 #include "mainwindow/window/frmvelmora.h"
 

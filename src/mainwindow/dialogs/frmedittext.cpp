@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/settings.h"
-#include "layout/labeledit.h"
+#include "layout/editing/labeledit.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/uiservices.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/settings.h"
-#include "layout/moveresize.h"
+#include "layout/editing/moveresize.h"
 #include "mainwindow/window/captions.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"

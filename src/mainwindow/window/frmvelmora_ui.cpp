@@ -29,7 +29,7 @@
 #include "browse/exifdisplay.h"
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
-#include "layout/jyougi.h"
+#include "layout/editing/jyougi.h"
 #include "mainwindow/window/uiparts.h"
 
 namespace mwui {

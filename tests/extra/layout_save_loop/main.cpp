@@ -21,7 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "layout/layoutdoc.h"
+#include "layout/document/layoutdoc.h"
 
 namespace {
 

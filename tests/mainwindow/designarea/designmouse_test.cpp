@@ -2,7 +2,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "layout/creation.h"
+#include "layout/editing/creation.h"
 #include "layout/designarea_fixture.h"
 #include "mainwindow/designarea/designmouse.h"
 

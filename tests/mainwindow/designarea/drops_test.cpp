@@ -12,7 +12,7 @@
 #include "browse/sboximagelist.h"
 #include "design/containers.h"
 #include "fakeprinterbackend.h"
-#include "layout/designstate.h"
+#include "layout/editing/designstate.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"

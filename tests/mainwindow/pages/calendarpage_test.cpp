@@ -14,9 +14,9 @@
 
 #include "design/libcalendar.h"
 #include "fakeprinterbackend.h"
-#include "layout/calendarset.h"
-#include "layout/designstate.h"
-#include "layout/selection.h"
+#include "layout/editing/calendarset.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/selection.h"
 #include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/dialogs/frmgetkinenbi.h"
 #include "mainwindow/window/frmvelmora.h"

@@ -11,9 +11,9 @@
 
 #include "browse/exifdisplay.h"
 #include "fakeprinterbackend.h"
-#include "layout/creation.h"
-#include "layout/designstate.h"
-#include "layout/selection.h"
+#include "layout/editing/creation.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/selection.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"

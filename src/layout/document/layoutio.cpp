@@ -1,0 +1,409 @@
+#include "layout/document/layoutio.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSet>
+#include <QVariant>
+#include <QWidget>
+
+#include "common/libik5.h"
+#include "common/libprint.h"
+#include "design/designcontrol.h"
+#include "design/elementdepth.h"
+#include "layout/containers/containerops.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/selection.h"
+#include "platform/vclmath.h"
+
+using namespace layoutkinds;
+
+namespace {
+
+struct Writer {
+    const LayoutSaveInput& in;
+    WriteContext ctx;
+    QByteArray body;
+
+    void writeChildren(QObject* container, int depth = 1)
+    {
+        if (depth > kMaxElementDepth)
+            return;
+        const QObjectList kids = designChildren(container);
+        for (QObject* c : kids) {
+            const DesignProps* d = designProps(c);
+            if (!d || d->CtlNo <= 0)
+                continue;
+            const KindSpec* k = registry().forCode(d->CtlNo);
+            body += '[';
+            body += SectionWriter::escape(c->objectName()).replace('[', "").replace(']', "");
+            body += "]\r\n";
+            SectionWriter w(&body);
+            QRect r = k && k->storedRect ? k->storedRect(c) : ctlBounds(c);
+            QWidget* parent = ctlParentWidget(c);
+            if (parent == in.designCtl)
+                r.translate(in.paperOffset);
+            w.writeInt("CtlNo", d->CtlNo);
+            w.writeFloat("Left", PixelsToMm(r.x(), ctx.dpi));
+            w.writeFloat("Top", PixelsToMm(r.y(), ctx.dpi));
+            w.writeFloat("Width", PixelsToMm(r.width(), ctx.dpi));
+            w.writeFloat("Height", PixelsToMm(r.height(), ctx.dpi));
+            w.writeString("Parent", parent == in.designCtl || !parent ? QStringLiteral("DesignCtl") : parent->objectName());
+            w.writeBool("Print", d->PrintFlg);
+            w.writeBool("Template", d->Template);
+            w.writeBool("CanMove", d->CanMoveFlg);
+            w.writeBool("TateVisible", d->TateVisible);
+            w.writeBool("YokoVisible", d->YokoVisible);
+            w.writeBool("Shadow", d->Shadow);
+            if (k && k->writeKeys)
+                k->writeKeys(c, w, ctx);
+            // Pictures advance the progress in their own keys; containers and labels here.
+            if (ctx.progress && (isContainerKind(d->CtlNo) || isLabelKind(d->CtlNo)))
+                ctx.progress(1);
+            if (c->isWidgetType())
+                writeChildren(c, depth + 1);
+        }
+    }
+};
+
+} // namespace
+
+int previewLongSide(int kind) { return kind == layoutdoc::KindTemplate ? 100 : 160; }
+
+QByteArray previewJpeg(const QImage& image, int longSide)
+{
+    if (image.isNull() || longSide <= 0)
+        return QByteArray();
+    const QImage scaled = (image.width() >= image.height() ? image.scaledToWidth(longSide, Qt::SmoothTransformation)
+                                                           : image.scaledToHeight(longSide, Qt::SmoothTransformation))
+                              .convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(80);
+    if (!writer.write(scaled))
+        return QByteArray();
+    return bytes;
+}
+
+QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* pictures)
+{
+    Writer wr{in, {}, {}};
+    QList<QPointer<TImageWW>> shown;
+    wr.ctx.dpi = std::max(1, in.screenPpi * in.zoom / 100);
+    wr.ctx.designCtl = in.designCtl;
+    wr.ctx.paperOffset = in.paperOffset;
+    wr.ctx.programFolder = in.programFolder;
+    wr.ctx.pictures = &shown;
+    wr.ctx.progress = in.progress;
+    if (in.designCtl)
+        wr.writeChildren(in.designCtl);
+    QList<layoutdoc::Picture> pics;
+    for (const QPointer<TImageWW>& img : shown) {
+        QByteArray jpeg;
+        if (!img)
+            continue;
+        const QVariant kept = img->property(kEmbeddedHandleProperty);
+        if (kept.isValid() && kept.toUInt() == img->hImage)
+            jpeg = img->property(kEmbeddedJpegProperty).toByteArray();
+        if (!jpeg.isEmpty() || IkImageToJpeg(img->hImage, &jpeg))
+            pics.append({img->objectName().left(layoutdoc::kEntryNameMax), jpeg});
+    }
+    QByteArray head = "[Head]\r\n";
+    head += kOurTextMarker;
+    head += "\r\n";
+    SectionWriter(&head).writeInt("ThumbCnt", pics.size());
+    if (pictures)
+        *pictures = pics;
+    return head + wr.body;
+}
+
+QByteArray BuildLayoutDocument(const LayoutSaveInput& in)
+{
+    layoutdoc::Document doc;
+    doc.header = in.header;
+    doc.header.kind = in.kind;
+    doc.header.version = layoutdoc::kWrittenVersion;
+    if (in.kind == layoutdoc::KindLayout)
+        doc.printerBlock = in.printerBlock;
+    doc.preview = previewJpeg(in.preview, previewLongSide(in.kind));
+    doc.iniText = WriteLayoutIni(in, &doc.pictures);
+    return layoutdoc::encodeDocument(doc);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
+{
+    // Depth of every element that can hold others, by name; the design base is depth 0.
+    QHash<QString, int> depthOf;
+    QSet<QString> seen;
+    for (const IniSection& s : ini.sections) {
+        if (s.name.compare(QLatin1String("Head"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (oldText && s.name.compare(QLatin1String("Tavrin"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!isElementName(s.name)) {
+            *detail = QStringLiteral("bad section name [%1]").arg(s.name.left(40));
+            return false;
+        }
+        const QString name = widenElementName(s.name);
+        if (seen.contains(name)) {
+            *detail = QStringLiteral("section [%1] appears twice").arg(name);
+            return false;
+        }
+        seen.insert(name);
+        // Read as the page builder reads them.
+        ReadContext rc;
+        SectionReader r(s, rc);
+        const KindSpec* k = nullptr;
+        if (r.has(QStringLiteral("ControlType")))
+            k = registry().forOldClass(r.readString(QStringLiteral("ControlType")));
+        if (!k)
+            k = registry().forCode(r.readInt(QStringLiteral("CtlNo"), 0));
+        if (!k || !k->create)
+            continue;  // no element is made of it
+        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
+        if (pn.size() == 9)
+            pn = widenElementName(pn);
+        const int parentDepth = depthOf.value(pn, 0);
+        // A picture put on a cell that shows one lies in that picture: one level more.
+        const int depth = parentDepth + 1 + (k->name == QLatin1String("picture") && parentDepth > 0 ? 1 : 0);
+        if (depth > kMaxElementDepth) {
+            *detail = QStringLiteral("[%1] stands more than %2 elements deep").arg(name).arg(kMaxElementDepth);
+            return false;
+        }
+        if (k->windowed)
+            depthOf.insert(name, depth);
+    }
+    return true;
+}
+
+LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail)
+{
+    QByteArray bytes;
+    if (!layoutdoc::readFileBytes(path, &bytes, detail))
+        return LoadError::Unreadable;
+    return LoadLayoutBytes(bytes, out, detail);
+}
+
+LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* detail)
+{
+    *out = LoadedLayout();
+    int kind = 0;
+    out->format = layoutdoc::formatOf(bytes.left(layoutdoc::kHeaderSize), &kind);
+    if (out->format == layoutdoc::FormatNone) {
+        *detail = QStringLiteral("not a layout document");
+        return LoadError::NotLayout;
+    }
+    layoutdoc::Header& h = out->header;
+    if (out->format == layoutdoc::FormatText) {
+        if (!IniText::parse(bytes, &out->ini, detail))
+            return LoadError::Damaged;
+        const IniSection* t = out->ini.section(QStringLiteral("Tavrin"));
+        if (!t) {
+            *detail = QStringLiteral("no [Tavrin] section");
+            return LoadError::NotLayout;
+        }
+        ReadContext rc;
+        SectionReader r(*t, rc);
+        if (r.readBool(QStringLiteral("PH_Db"), false)) {
+            *detail = QStringLiteral("a database layout");
+            return LoadError::NotLayout;
+        }
+        if (r.readString(QStringLiteral("APPName")) != QLatin1String("Tavrin")) {
+            *detail = QStringLiteral("APPName is not Tavrin");
+            return LoadError::NotLayout;
+        }
+        h = layoutdoc::Header();
+        h.version = 0;
+        h.kind = layoutdoc::KindLayout;
+        h.designColor = r.readColor(QStringLiteral("BackColor"), TColor(0xFFFFFF)).value;
+        out->zoomGiven = r.has(QStringLiteral("Scale"));
+        h.zoom = r.readInt(QStringLiteral("Scale"), 100, 0, 1000);
+        h.orientation = r.readInt(QStringLiteral("POrientation"), 1, 0, 0xFFFF);
+        h.paperSize = r.readInt(QStringLiteral("PaperSize"), 9, 0, 0xFFFF);
+        h.paperWidth = r.readInt(QStringLiteral("PWidth"), 2100);
+        h.paperLength = r.readInt(QStringLiteral("PLength"), 2970);
+        out->messages = rc.messages;
+    } else {
+        layoutdoc::Document doc;
+        if (!layoutdoc::decodeDocument(bytes, &doc, detail))
+            return LoadError::Damaged;
+        h = doc.header;
+        if (!IniText::parse(doc.iniText, &out->ini, detail))
+            return LoadError::Damaged;
+        out->printerBlock = doc.printerBlock;
+        int thumbs = 0;
+        if (const IniSection* head = out->ini.section(QStringLiteral("Head"))) {
+            ReadContext rc;
+            SectionReader r(*head, rc);
+            thumbs = r.readInt(QStringLiteral("ThumbCnt"), 0, 0, layoutdoc::kMaxPictures);
+            out->messages << rc.messages;
+        }
+        if (thumbs > doc.pictures.size()) {
+            out->messages << QStringLiteral("[Head] ThumbCnt: %1 pictures announced, %2 present").arg(thumbs).arg(doc.pictures.size());
+            thumbs = static_cast<int>(doc.pictures.size());
+        }
+        out->pictures = doc.pictures.mid(0, thumbs);
+    }
+    out->messages << out->ini.cut;
+    if (!CheckLayoutSections(out->ini, out->format == layoutdoc::FormatText, detail))
+        return LoadError::Damaged;
+    // Header values the page cannot take are corrected here, once for every caller.
+    if (h.orientation != OrientationPortrait && h.orientation != OrientationLandscape) {
+        out->messages << QStringLiteral("orientation %1 read as portrait").arg(h.orientation);
+        h.orientation = OrientationPortrait;
+    }
+    if (h.paperWidth < 0 || h.paperWidth > 100000 || h.paperLength < 0 || h.paperLength > 100000) {
+        out->messages << QStringLiteral("paper size out of range, ignored");
+        h.paperWidth = h.paperLength = 0;
+    }
+    return LoadError::None;
+}
+
+// ---------------------------------------------------------------- building the page
+
+bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::unique_ptr<QWidget>* rootOut,
+                     int* nameCounter, QStringList* messages, QString* detail)
+{
+    auto root = std::make_unique<QWidget>();
+    root->resize(in.designSize);
+    ReadContext ctx;
+    ctx.root = root.get();
+    ctx.paperOffset = in.paperOffset;
+    ctx.zoom = in.zoom;
+    ctx.dpi = std::max(1, vcl::roundInt(static_cast<double>(in.screenPpi) * in.zoom / 100.0));
+    ctx.version = doc.format == layoutdoc::FormatText ? 0 : doc.header.version;
+    ctx.oldText = doc.format == layoutdoc::FormatText;
+    ctx.portrait = in.portrait;
+    ctx.programFolder = in.programFolder;
+    ctx.handlers = in.handlers;
+    ctx.progress = in.progress;
+    ctx.foreign = !doc.ini.ours;
+    ctx.messages = doc.messages;
+    if (!ctx.oldText) {
+        const QList<layoutdoc::Picture>* pics = &doc.pictures;
+        ctx.embeddedJpeg = [pics](const QString& name) {
+            for (const layoutdoc::Picture& p : *pics)
+                if (p.name == name)
+                    return p.jpeg;
+            return QByteArray();
+        };
+    }
+    for (const IniSection& s : doc.ini.sections) {
+        if (s.name.compare(QLatin1String("Head"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (ctx.oldText && s.name.compare(QLatin1String("Tavrin"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!isElementName(s.name)) {
+            *detail = QStringLiteral("bad section name [%1]").arg(s.name.left(40));
+            return false;
+        }
+        const QString name = widenElementName(s.name);
+        if (ctx.findByName(name)) {
+            *detail = QStringLiteral("section [%1] appears twice").arg(name);
+            return false;
+        }
+        SectionReader r(s, ctx);
+        const KindSpec* k = nullptr;
+        if (r.has(QStringLiteral("ControlType")))
+            k = registry().forOldClass(r.readString(QStringLiteral("ControlType")));
+        if (!k) {
+            const int code = r.readInt(QStringLiteral("CtlNo"), 0);
+            if (code == 0)
+                continue;  // a section without a kind is no element
+            k = registry().forCode(code);
+        }
+        if (!k || !k->create) {
+            ctx.messages << QStringLiteral("[%1] kind %2 is not read").arg(name, r.readString(QStringLiteral("CtlNo")));
+            continue;
+        }
+        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
+        if (pn.size() == 9)
+            pn = widenElementName(pn);
+        QWidget* parent = root.get();
+        if (pn != QLatin1String("DesignBase") && pn != QLatin1String("DesignCtl")) {
+            auto* w = qobject_cast<QWidget*>(ctx.findByName(pn));
+            if (w && designProps(w))
+                parent = w;
+        }
+        // A picture placed on a cell that already shows one lies in that picture.
+        if (k->name == QLatin1String("picture"))
+            if (auto* cell = qobject_cast<TMlKomaBaseWW*>(parent); cell && cell->KomaImage)
+                parent = cell->KomaImage;
+        if (QObject* el = k->create(r, parent, ctx)) {
+            ctx.byName.insert(el->objectName(), el);
+            const int kind = ctlNoOf(el);
+            if (ctx.progress && (isContainerKind(kind) || isLabelKind(kind)))
+                ctx.progress(1);
+        }
+    }
+    for (const KindSpec& k : registry().kinds())
+        if (k.pageRead)
+            k.pageRead(ctx);
+    *nameCounter = ctx.nameCounter;
+    *messages = ctx.messages;
+    *rootOut = std::move(root);
+    return true;
+}
+
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
+{
+    if (!root || !designCtl)
+        return;
+    const QObjectList kids = designChildren(root);
+    for (QObject* c : kids) {
+        if (auto* nw = qobject_cast<TControlNW*>(c)) {
+            nw->setParentWidget(designCtl);
+        } else if (auto* w = qobject_cast<QWidget*>(c)) {
+            const bool shown = !w->isHidden();
+            w->setParent(designCtl);
+            w->setVisible(shown);
+        }
+    }
+    designState().CtlNameCounter = std::max(designState().CtlNameCounter, nameCounter);
+    for (const KindSpec& k : registry().kinds())
+        if (k.pagePlaced)
+            k.pagePlaced(designCtl);
+    // Drop shadows are made last, when every element stands where it stays (a free picture is in its
+    // photo frame by now): each behind its element, in the same parent, shown with it.
+    std::function<void(QObject*, int)> shadows = [&](QObject* container, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
+        for (QObject* c : designChildren(container)) {
+            DesignProps* d = designProps(c);
+            auto* w = qobject_cast<QWidget*>(c);
+            if (w && d && d->CtlNo > 0 && d->Shadow && !d->ShadowCtl && ShadowCreate(w) && w->isHidden())
+                ShadowCtlHide(w);
+            if (w)
+                shadows(w, depth + 1);
+        }
+    };
+    shadows(designCtl, 1);
+    std::function<void(QObject*, int)> hints = [&](QObject* container, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
+        for (QObject* c : designChildren(container)) {
+            if (designProps(c))
+                CtlHintUpdate(c);
+            if (c->isWidgetType())
+                hints(c, depth + 1);
+        }
+    };
+    hints(designCtl, 1);
+    designCtl->update();
+}
+
+void DeletePageElements(QWidget* designCtl)
+{
+    if (!designCtl)
+        return;
+    SelectionClear();
+    HandlesHide();
+    const QObjectList kids = designChildren(designCtl);
+    for (QObject* c : kids)
+        if (designProps(c))
+            delete c;
+    designCtl->update();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The page and its layout document: writing the page as layout INI text and packing it with the
+// header, printer block, preview and embedded pictures; reading a document or an older text layout
+// into a detached page that replaces the page on screen only when it was read whole.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "layout/editing/creation.h"
+#include "layout/document/layoutdoc.h"
+#include "layout/document/layoutkinds.h"
+
+class QWidget;
+
+// ---- Writing ----
+
+struct LayoutSaveInput {
+    QWidget* designCtl = nullptr;
+    QPoint paperOffset;          // the design base's origin in paper-panel coordinates
+    int screenPpi = 96;
+    int zoom = 100;
+    QString programFolder;       // picture paths are stored relative to it
+    int kind = layoutdoc::KindLayout;
+    layoutdoc::Header header;    // paper, design colour, zoom, contact rotation
+    QByteArray printerBlock;     // the current printer's settings block (kind 1 only)
+    QImage preview;              // the page preview (scaled to the kind's long side here)
+    std::function<void(int)> progress;  // advances of the progress bar while writing; may be empty
+};
+
+// The layout INI text of the page (our form: "[Head]" with the text marker and "ThumbCnt" first,
+// then one section per element, parents before their children) and the embedded pictures.
+QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* pictures);
+// The whole document file.
+QByteArray BuildLayoutDocument(const LayoutSaveInput& in);
+// Preview long side of a kind (100 pixels for a template, else 160).
+int previewLongSide(int kind);
+// A JPEG of the image at quality 80, scaled so that its long side is longSide; empty on failure.
+QByteArray previewJpeg(const QImage& image, int longSide);
+
+// ---- Reading ----
+
+// A document or older text layout read into memory and checked, with nothing on screen changed.
+struct LoadedLayout {
+    int format = layoutdoc::FormatNone;   // 400, 350, 30 or 20
+    layoutdoc::Header header;             // for a text layout: filled from its "Tavrin" section
+    QByteArray printerBlock;
+    layoutkinds::IniText ini;
+    QList<layoutdoc::Picture> pictures;   // the first "ThumbCnt" records
+    QStringList messages;                 // values the reading had to drop or correct
+    bool zoomGiven = true;                // a text layout without "Scale" keeps the current zoom
+};
+
+enum class LoadError { None, NotLayout, Damaged, Unreadable };
+// The checks a text must pass before anything of it is built or applied: every element section
+// has a sound name, no name appears twice, and no element stands more than kMaxElementDepth
+// elements deep (counted through the "Parent" names as the page builder resolves them).
+bool CheckLayoutSections(const layoutkinds::IniText& ini, bool oldText, QString* detail);
+// Reads and checks a file. A text layout whose "PH_Db" is set or whose "APPName" is not right is
+// refused as NotLayout.
+LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail);
+LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* detail);
+
+struct PageBuildInput {
+    QSize designSize;             // size of the design base in pixels
+    QPoint paperOffset;
+    int screenPpi = 96;
+    int zoom = 100;
+    bool portrait = true;
+    QString programFolder;
+    ElementHandlers handlers;
+    std::function<void(int)> progress;  // advances of the progress bar while reading; may be empty
+};
+
+// Builds every element of the document below a new detached root widget (of designSize). False,
+// with *detail, when a section cannot be part of a sound page (a bad or duplicate element name);
+// nothing is then left behind.
+bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::unique_ptr<QWidget>* root,
+                     int* nameCounter, QStringList* messages, QString* detail);
+
+// Moves the elements of a built page onto the design base, in their order, raises the name counter
+// to nameCounter, runs the kinds' steps for a placed page and rebuilds the hints.
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter);
+// Deletes every element of the design base.
+void DeletePageElements(QWidget* designCtl);

@@ -1,0 +1,496 @@
+#include "layout/pictures/exiflabels.h"
+
+#include <cmath>
+
+#include "common/settings.h"
+#include "design/labelcontrol.h"
+#include "exif/exifgetters.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/labeledit.h"
+#include "layout/editing/moveresize.h"
+#include "layout/pictures/pictureload.h"
+#include "layout/editing/selection.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+DesignState& ds() { return designState(); }
+
+const QString kSep = QString::fromLatin1(kExifFieldSep);
+
+// The maker group whose getters answer for rec; empty when rec's group is none of the nine.
+QString groupOf(const TExif& rec, const QString& fallback)
+{
+    const QString g = rec.MakerGroup.isEmpty() ? fallback : rec.MakerGroup;
+    return g;
+}
+
+void forEachLabel(QObject* parent, const std::function<void(TLabelNW*)>& f)
+{
+    for (QObject* c : designChildren(parent)) {
+        if (auto* l = qobject_cast<TLabelNW*>(c))
+            f(l);
+        else if (c->isWidgetType())
+            forEachLabel(c, f);
+    }
+}
+
+bool isSelected(const QObject* o)
+{
+    const DesignProps* d = designProps(o);
+    return d && d->GetFocusFlg;
+}
+
+void placeNew(TLabelNW* l, QRect r)
+{
+    l->setGeometry(r);
+    l->OldRect = TRectI::of(r);
+    CtlMiriUpdate(l, DesignDpi());
+}
+
+} // namespace
+
+QString exifLabelTitle(const TExif& rec, const TExifTitle& titles, const QString& key, const QString& fallbackGroup)
+{
+    return GetExifItemTitleFrom(titles, exifListOfGroup(groupOf(rec, fallbackGroup)), key);
+}
+
+QString exifLabelValue(const TExif& rec, const QString& key, const QString& fallbackGroup)
+{
+    return GetExifItemValue(exifListOfGroup(groupOf(rec, fallbackGroup)), rec, key);
+}
+
+QStringList exifMultiItemKeys(const QString& exifItem)
+{
+    QString rest = exifItem;
+    const QString head = QString::fromLatin1(kExifMultiMarker) + kSep;
+    const QString wt = QString::fromLatin1(kExifWidthTitle) + kSep;
+    if (rest.startsWith(head))
+        rest = rest.mid(head.size());
+    if (rest.startsWith(wt))
+        rest = rest.mid(wt.size());
+    return rest.isEmpty() ? QStringList() : rest.split(kSep);
+}
+
+QString exifMultiItem(const QStringList& keys, bool titles)
+{
+    QString s = QString::fromLatin1(kExifMultiMarker) + kSep;
+    if (titles)
+        s += QString::fromLatin1(kExifWidthTitle) + kSep;
+    return s + keys.join(kSep);
+}
+
+QString exifMultiLabelText(const QString& exifItem, const TExif& rec, const TExifTitle& titles)
+{
+    if (exifMakerGroupIndex(rec.MakerGroup) < 0)
+        return QString();
+    const bool titlesShown = exifItem.contains(QString::fromLatin1(kExifWidthTitle) + kSep);
+    QString text;
+    for (const QString& key : exifMultiItemKeys(exifItem)) {
+        const QString t = exifLabelTitle(rec, titles, key);
+        const QString v = exifLabelValue(rec, key);
+        if (titlesShown) {
+            if (!text.isEmpty() && !t.isEmpty())
+                text += QLatin1Char(' ') + t + QLatin1Char(':');
+            else if (text.isEmpty() && !t.isEmpty())
+                text = t + QLatin1Char(':');
+            text += v;
+        } else {
+            text = text.isEmpty() ? v : text + QLatin1Char(' ') + v;
+        }
+    }
+    return text;
+}
+
+QString exifSingleLabelText(const QString& key, bool title, const TExif& rec, const TExifTitle& titles)
+{
+    if (exifMakerGroupIndex(rec.MakerGroup) < 0)
+        return QString();
+    if (title)
+        return QLatin1Char(' ') + exifLabelTitle(rec, titles, key);
+    const QString v = exifLabelValue(rec, key);
+    return v.isEmpty() ? QString() : QLatin1Char(' ') + v;
+}
+
+QString exifOneLineText(const QStringList& keys, bool titlesOn, const TExif& rec, const TExifTitle& titles,
+                        const QString& fallbackGroup)
+{
+    QStringList items;
+    for (const QString& key : keys) {
+        const QString t = exifLabelTitle(rec, titles, key, fallbackGroup);
+        const QString v = exifLabelValue(rec, key, fallbackGroup);
+        if (titlesOn) {
+            if (t.isEmpty() && v.isEmpty())
+                continue;
+            items << (t.isEmpty() ? v : t + QStringLiteral(": ") + v);
+        } else {
+            items << v;
+        }
+    }
+    return items.join(QLatin1Char(' '));
+}
+
+void ExifLabelMultiRebuild(TLabelNW* label, const TImageWW* picture)
+{
+    if (label && picture)
+        label->setCaption(exifMultiLabelText(label->ExifItem, picture->ImageExif, picture->ImageExifTitle));
+}
+
+void ExifLabelSingleRebuild(TLabelNW* label, const TImageWW* picture)
+{
+    if (label && picture)
+        label->setCaption(exifSingleLabelText(label->ExifItem, label->ExifTitle, picture->ImageExif, picture->ImageExifTitle));
+}
+
+static void rebuildOne(TLabelNW* l, const TImageWW* picture)
+{
+    if (l->GetExifIs1Gyou())
+        ExifLabelMultiRebuild(l, picture);
+    else
+        ExifLabelSingleRebuild(l, picture);
+}
+
+void ExifLabelsRefresh(QObject* parent, const TImageWW* picture)
+{
+    if (!parent || !picture)
+        return;
+    forEachLabel(parent, [&](TLabelNW* l) {
+        if (!l->ExifItem.isEmpty() && l->ImageCtlName == picture->objectName())
+            rebuildOne(l, picture);
+    });
+}
+
+void ExifLabelsRefreshAll(QObject* parent)
+{
+    if (!parent)
+        return;
+    std::function<void(QObject*)> walk = [&](QObject* root) {
+        for (QObject* c : designChildren(root)) {
+            if (c->isWidgetType())
+                walk(c);
+            if (auto* img = qobject_cast<TImageWW*>(c))
+                ExifLabelsRefresh(ds().DesignCtl ? static_cast<QObject*>(ds().DesignCtl) : parent, img);
+        }
+    };
+    walk(parent);
+}
+
+void ExifValueLabelsClear(QObject* parent, const TImageWW* picture)
+{
+    if (!parent || !picture)
+        return;
+    forEachLabel(parent, [&](TLabelNW* l) {
+        if (!l->ExifItem.isEmpty() && !l->ExifTitle && l->ImageCtlName == picture->objectName())
+            l->setCaption(QString());
+    });
+}
+
+void ExifLabelsRelink(QObject* parent, const TImageWW* picture)
+{
+    if (!parent || !picture)
+        return;
+    forEachLabel(parent, [&](TLabelNW* l) {
+        if (isSelected(l) && !l->ExifItem.isEmpty())
+            ExifLabelLinkTo(l, picture);
+    });
+}
+
+void ExifLabelLinkTo(TLabelNW* label, const TImageWW* picture)
+{
+    if (!label || !picture)
+        return;
+    label->ImageCtlName = picture->objectName();
+    label->OldImageCtlName.clear();
+    rebuildOne(label, picture);
+}
+
+TImageWW* ExifLinkImageFind(QObject* parent)
+{
+    TImageWW* fallback = nullptr;
+    std::function<TImageWW*(QObject*)> find = [&](QObject* root) -> TImageWW* {
+        for (QObject* c : designChildren(root)) {
+            if (auto* img = qobject_cast<TImageWW*>(c))
+                return img;
+            const int k = ctlNoOf(c);
+            if (k == 300) {
+                for (QObject* part : designChildren(c))
+                    if (auto* img = qobject_cast<TImageWW*>(part))
+                        return img;
+                std::function<TImageWW*(QObject*)> deep = [&](QObject* r) -> TImageWW* {
+                    for (QObject* x : designChildren(r)) {
+                        if (auto* img = qobject_cast<TImageWW*>(x))
+                            return img;
+                        if (x->isWidgetType())
+                            if (TImageWW* i = deep(x))
+                                return i;
+                    }
+                    return nullptr;
+                };
+                if (TImageWW* i = deep(c))
+                    return i;
+                continue;
+            }
+            if (k == 100 || k == 200) {
+                if (!fallback)
+                    fallback = qobject_cast<TImageWW*>(ds().DropTargetCtl.data());
+                continue;
+            }
+            if (c->isWidgetType())
+                if (TImageWW* i = find(c))
+                    return i;
+        }
+        return nullptr;
+    };
+    TImageWW* found = find(parent);
+    return found ? found : fallback;
+}
+
+void ExifLabelsLink()
+{
+    if (TImageWW* img = ExifLinkImageFind(ds().DesignCtl))
+        ExifLabelsRelink(ds().DesignCtl, img);
+}
+
+bool ExifLabelExists(QObject* parent, bool found)
+{
+    if (found)
+        return true;
+    bool any = false;
+    forEachLabel(parent, [&](TLabelNW* l) { any = any || (isSelected(l) && !l->ExifItem.isEmpty()); });
+    return any;
+}
+
+void LensNameLabelSet(QObject* parent, const QString& lensName, const QString& pictureName)
+{
+    forEachLabel(parent, [&](TLabelNW* l) {
+        if (l->ImageCtlName == pictureName && l->ExifItem == QLatin1String("LZ_NM") && !l->ExifTitle)
+            l->setCaption(QLatin1Char(' ') + lensName);
+    });
+    ds().DocModified = true;
+}
+
+QList<TLabelNW*> ExifLabelsBelow(QObject* parent)
+{
+    QList<TLabelNW*> out;
+    forEachLabel(parent, [&](TLabelNW* l) {
+        if (!l->ExifItem.isEmpty())
+            out << l;
+    });
+    return out;
+}
+
+void InstallExifLabelHooks()
+{
+    exifLabelsRefreshHook() = [](TImageWW* picture) {
+        if (picture && ds().DesignCtl)
+            ExifLabelsRefresh(ds().DesignCtl, picture);
+    };
+}
+
+ExifLabelStyle ExifLabelStyle::fromSettings()
+{
+    ExifLabelStyle s;
+    s.titleOn = ReadExifTitleOn();
+    s.oneLine = ReadExif1Gyou();
+    s.underline = ReadExifULine();
+    s.titleFont = ReadExifTitleFontColor();
+    s.titleBack = ReadExifTitleBackColor();
+    s.titleTransparent = ReadExifTitleLabelTransparent();
+    s.valueFont = ReadExifKoumokuFontColor();
+    s.valueBack = ReadExifKoumokuBackColor();
+    s.valueTransparent = ReadExifKoumokuTransparent();
+    s.labelFont = ReadLabelFontColor();
+    return s;
+}
+
+int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
+                    const QString& pictureName, const QString& title, const QString& value, int& y, int& x,
+                    const ElementHandlers& h, QList<TLabelNW*>* made)
+{
+    if (!parent)
+        return 0;
+    int count = 0;
+    TLabelNW* titleLabel = nullptr;
+    auto make = [&](int at, int width, const QString& text, bool isTitle) {
+        int lx = at, ly = y;
+        TLabelNW* l = LabelCtlNew(parent, lx, ly, h, 0, 255, true);
+        if (!l)
+            return l;
+        l->Font.Color = LabelColorAgainstParent(isTitle ? st.titleFont : st.valueFont, parent);
+        l->setColor(isTitle ? st.titleBack : st.valueBack);
+        l->setTransparent(isTitle ? st.titleTransparent : st.valueTransparent);
+        l->setCaption(text);
+        l->ImageCtlName = pictureName;
+        l->ExifItem = key;
+        l->ExifTitle = isTitle;
+        l->UnderLine = st.underline;
+        placeNew(l, QRect(lx, ly, std::max(1, width), l->height()));
+        CtlSelect(l);
+        ++count;
+        if (made)
+            made->append(l);
+        return l;
+    };
+    int valueX = x;
+    if (st.titleOn) {
+        titleLabel = make(x, titleWidth, title, true);
+        valueX = x + titleWidth;
+    }
+    TLabelNW* valueLabel = make(valueX, valueWidth, value, false);
+    if (titleLabel && valueLabel)
+        titleLabel->ExifCtlNm = valueLabel->objectName();
+    if (valueLabel)
+        y = valueLabel->geometry().bottom() + 1 + 2;
+    return count;
+}
+
+int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
+                                const TImageWW* picture, const QString& fallbackGroup, int valueWidth,
+                                int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made)
+{
+    if (!picture)
+        return 0;
+    int x = at.x(), y = at.y(), count = 0;
+    for (const QString& key : keys) {
+        QString v = exifLabelValue(picture->ImageExif, key, fallbackGroup);
+        QString t = exifLabelTitle(picture->ImageExif, picture->ImageExifTitle, key, fallbackGroup);
+        if (!v.isEmpty())
+            v.prepend(QLatin1Char(' '));
+        if (!t.isEmpty())
+            t.prepend(QLatin1Char(' '));
+        count += ExifLabelCreate(parent, st, valueWidth, titleWidth, key, picture->objectName(), t, v, y, x, h, made);
+    }
+    return count;
+}
+
+TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
+                                           const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
+                                           int fixedWidth, QPoint at, const ElementHandlers& h)
+{
+    if (!parent || !picture)
+        return nullptr;
+    int x = at.x(), y = at.y();
+    TLabelNW* l = LabelCtlNew(parent, x, y, h, 0, 255, true);
+    if (!l)
+        return nullptr;
+    l->Font.Color = st.labelFont;
+    l->FSize = 11;
+    l->Font.Size = 11;
+    l->Font.Color = LabelColorAgainstParent(st.valueFont, parent);
+    l->setColor(st.valueBack);
+    l->setTransparent(st.valueTransparent);
+    l->setCaption(exifOneLineText(keys, st.titleOn, picture->ImageExif, picture->ImageExifTitle, fallbackGroup));
+    l->ImageCtlName = picture->objectName();
+    l->ExifItem = exifMultiItem(keys, st.titleOn);
+    l->ExifTitle = false;
+    l->UnderLine = st.underline;
+    int w = fixedWidth;
+    if (widthFromText) {
+        const GdiText t(labelGdiFont(l, l->canvasDpi()));
+        w = int(vcl::roundHalfEven(TLabelNW::GetTextWidth(t, l->caption()) * 1.07));
+    }
+    placeNew(l, QRect(x, y, std::max(l->width(), w), l->height()));
+    CtlSelect(l);
+    return l;
+}
+
+int exifAutoWidth(int measured, double factor)
+{
+    const int w = int(vcl::roundHalfEven(std::max(20, measured) * factor));
+    return (w + 3) / 4 * 4;
+}
+
+void ExifLabelAutoSizeFrom(const QStringList& titles, const QStringList& values, int* titleWidth, int* valueWidth)
+{
+    TLabelNW probe;
+    probe.Font.Name = ReadLabelFontName();
+    probe.FSize = ReadLabelFontSize();
+    probe.Font.Size = probe.FSize;
+    const GdiText t(labelGdiFont(&probe, DesignDpi()));
+    int tw = 20, vw = 20;
+    for (const QString& s : titles)
+        tw = std::max(tw, int(std::ceil(t.widthF(QLatin1Char(' ') + s + QLatin1Char(' ')))));
+    for (const QString& s : values)
+        vw = std::max(vw, int(std::ceil(t.widthF(QLatin1Char(' ') + s + QLatin1Char(' ')))));
+    if (titleWidth)
+        *titleWidth = exifAutoWidth(tw, 1.05);
+    if (valueWidth)
+        *valueWidth = exifAutoWidth(vw, 1.2);
+}
+
+namespace {
+bool isPictureKind(int k) { return k == 1 || k == 151 || k == 251 || k == 351; }
+QObject* containerOf(const QObject* o)
+{
+    const DesignProps* d = designProps(o);
+    return d ? d->MlImageOya.data() : nullptr;
+}
+bool cellHasPicture(const QObject* o)
+{
+    const auto* cell = qobject_cast<const TMlKomaBaseWW*>(o);
+    return cell && !cell->KomaImage.isNull();
+}
+} // namespace
+
+bool Exif_CheckD_D(QObject* target)
+{
+    QObject* cur = ds().CurrentCtl;
+    const int c = ctlNoOf(cur);
+    const int k = ctlNoOf(target);
+    const bool windowed = target && target->isWidgetType();
+    if (isPictureKind(c)) {
+        if (k == 0 || k == 6 || !windowed)
+            return true;
+        if (k == 131 || k == 210 || k == 310)
+            return false;
+        return containerOf(target) == containerOf(cur);
+    }
+    auto foreign = [&](int family) {
+        if (target == cur || k == family)
+            return true;
+        const QObject* owner = containerOf(target);
+        return owner && owner != cur && (isPictureKind(k) || qobject_cast<TMlKomaBaseWW*>(target));
+    };
+    switch (c) {
+    case 300:
+        if (foreign(300))
+            return false;
+        return (k < 100 || (k >= 300 && k <= 399)) && k != 310;
+    case 200:
+        if (foreign(200))
+            return false;
+        if (k == 210)
+            return !cellHasPicture(target);
+        return k < 100 || (k >= 200 && k <= 299);
+    case 100:
+        if (foreign(100) || k == 130)
+            return false;
+        if (k == 131)
+            return !cellHasPicture(target);
+        return k < 200;
+    default:
+        return false;
+    }
+}
+
+QList<TImageWW*> ExifPicturesOf(QObject* element)
+{
+    QList<TImageWW*> out;
+    if (auto* img = qobject_cast<TImageWW*>(element)) {
+        out << img;
+        return out;
+    }
+    std::function<void(QObject*)> walk = [&](QObject* root) {
+        for (QObject* c : designChildren(root)) {
+            if (auto* img = qobject_cast<TImageWW*>(c)) {
+                if (!out.contains(img))
+                    out << img;
+            } else if (c->isWidgetType()) {
+                walk(c);
+            }
+        }
+    };
+    walk(element);
+    std::stable_sort(out.begin(), out.end(), [](const TImageWW* a, const TImageWW* b) { return a->KomaNo < b->KomaNo; });
+    return out;
+}

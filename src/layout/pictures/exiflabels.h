@@ -1,0 +1,97 @@
+#pragma once
+// Exif labels: text labels that show chosen Exif items of one picture. Their texts are rebuilt from
+// the picture's own Exif records (ImageExif, ImageExifTitle) whenever the picture, the label's link
+// or the Exif display settings change; the titles are always taken from the picture's record, never
+// from the shared ExifTitles.
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include "exif/exiftypes.h"
+#include "layout/editing/creation.h"
+
+class QObject;
+class QWidget;
+class TImageWW;
+class TLabelNW;
+
+// The separator of an ExifItem list and the markers of a one-line label.
+inline constexpr char kExifFieldSep[] = "~^";
+inline constexpr char kExifMultiMarker[] = "MULCHEXIF";
+inline constexpr char kExifWidthTitle[] = "WIDTHTITLE";
+
+// The title and the formatted value of an item for the maker group of rec (NIKON ... FUJIFILM by
+// name, NON_EXIF the no-Exif list, any other the standard list). fallbackGroup stands for an empty
+// maker group.
+QString exifLabelTitle(const TExif& rec, const TExifTitle& titles, const QString& key, const QString& fallbackGroup = {});
+QString exifLabelValue(const TExif& rec, const QString& key, const QString& fallbackGroup = {});
+
+// Rebuilt texts. A maker group outside the nine gives the empty text.
+QString exifMultiLabelText(const QString& exifItem, const TExif& rec, const TExifTitle& titles);
+QString exifSingleLabelText(const QString& key, bool title, const TExif& rec, const TExifTitle& titles);
+// The ExifItem of a one-line label over keys, with or without titles.
+QString exifMultiItem(const QStringList& keys, bool titles);
+// The keys of a one-line label's ExifItem.
+QStringList exifMultiItemKeys(const QString& exifItem);
+// The text of a new one-line label: items joined by " ", each "title: value" with titles (title
+// part only when there is a title; items with neither skipped), else the value alone.
+QString exifOneLineText(const QStringList& keys, bool titles, const TExif& rec, const TExifTitle& titles_,
+                        const QString& fallbackGroup);
+
+void ExifLabelMultiRebuild(TLabelNW* label, const TImageWW* picture);
+void ExifLabelSingleRebuild(TLabelNW* label, const TImageWW* picture);
+void ExifLabelsRefresh(QObject* parent, const TImageWW* picture);
+void ExifLabelsRefreshAll(QObject* parent);
+void ExifValueLabelsClear(QObject* parent, const TImageWW* picture);
+void ExifLabelsRelink(QObject* parent, const TImageWW* picture);
+// Links one Exif label to picture and rebuilds its text from the picture's records (one-line or
+// single-item form); its former link is forgotten.
+void ExifLabelLinkTo(TLabelNW* label, const TImageWW* picture);
+TImageWW* ExifLinkImageFind(QObject* parent);
+void ExifLabelsLink();
+bool ExifLabelExists(QObject* parent, bool found);
+void LensNameLabelSet(QObject* parent, const QString& lensName, const QString& pictureName);
+// Every label below parent whose ExifItem is not empty.
+QList<TLabelNW*> ExifLabelsBelow(QObject* parent);
+
+// Sets the picture loader's hook so that a picture's Exif labels follow its photo.
+void InstallExifLabelHooks();
+
+// Creation of Exif labels. Widths in pixels.
+struct ExifLabelStyle {
+    bool titleOn = true;
+    bool oneLine = false;
+    bool underline = true;
+    TColor titleFont{0}, titleBack{0xff8080};
+    bool titleTransparent = true;
+    TColor valueFont{0}, valueBack{0xc0c0c0};
+    bool valueTransparent = true;
+    TColor labelFont{0};
+    static ExifLabelStyle fromSettings();
+};
+// One title label (when titles are on) and one value label at (x, y) in parent; y moves to the
+// value label's bottom + 2, x stays. Returns the labels made (1 or 2).
+int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
+                    const QString& pictureName, const QString& title, const QString& value, int& y, int& x,
+                    const ElementHandlers& h, QList<TLabelNW*>* made = nullptr);
+// One label pair per key from picture's records.
+int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
+                                const TImageWW* picture, const QString& fallbackGroup, int valueWidth,
+                                int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made = nullptr);
+// One label for all keys. widthFromText: the label is 1.07 times its text wide (auto width); else
+// fixedWidth (pixels). Returns the label.
+TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
+                                           const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
+                                           int fixedWidth, QPoint at, const ElementHandlers& h);
+// Auto widths from the widest " text " of titles and values (at least 20 pixels each), scaled by
+// 1.05 (titles) and 1.2 (values) and rounded up to the 4-pixel grid.
+void ExifLabelAutoSizeFrom(const QStringList& titles, const QStringList& values, int* titleWidth, int* valueWidth);
+// The auto width rule on measured widths.
+int exifAutoWidth(int measured, double factor);
+
+// Whether Exif labels may be dropped on target, by the current element: a picture, a photo frame,
+// a contact sheet or a multi-image frame each take them only inside their own family.
+bool Exif_CheckD_D(QObject* target);
+// The pictures an element to label stands for: a picture itself, a photo frame's picture, the cell
+// pictures of a contact sheet or multi-image frame by cell number.
+QList<TImageWW*> ExifPicturesOf(QObject* element);

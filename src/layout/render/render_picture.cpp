@@ -1,0 +1,455 @@
+// Drawing step of pictures.
+//
+// On the screen, in the preview and in exports a picture draws the display copy it holds, stretched
+// into its rectangle. For the printer every picture is read again from its file, brought to the
+// print size (360 dpi over both printed sides, never more than the photo has: layout/printsize.h;
+// the JPEG decoded at the DCT scale just above that), turned and mirrored as the element shows it,
+// sharpened once, and drawn in 0.1 mm units. The files
+// are read on worker threads (all cores) while the job is prepared, before it starts, so that a
+// picture that cannot be read stops the job before anything reaches the printer (a job handed to the
+// print system cannot be taken back); the drawing stays on the calling thread, and each printed
+// picture's image is freed as soon as it is drawn.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/imagekit6.h"
+#include "common/libik5.h"
+#include "common/libprint.h"
+#include "design/designcontrol.h"
+#include "layout/editing/designstate.h"
+#include "layout/render/pagerender.h"
+#include "layout/pictures/pictureload.h"
+#include "layout/render/printsize.h"
+#include "layout/render/renderkinds.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+void freeImage(uint32_t& h)
+{
+    if (h)
+        ImageKitProcs.IKFreeMemory(h);
+    h = 0;
+}
+
+// What a worker made of one picture file.
+struct PrintedPicture {
+    QString file;
+    QSize printed;  // the element's rectangle on the printer, as shown
+    int dpi = 0;     // the printer's resolution
+    int rotate = 0;
+    bool turnX = false, turnY = false;
+    // Results (guarded by the prefetcher's mutex).
+    bool started = false;   // a worker is reading it (or has read it) in the current pass
+    bool done = false;      // the current pass is over for it
+    bool failed = false;    // it could not be read: the job must not start
+    bool taken = false;     // drawn (or being drawn)
+    bool skipped = false;   // not drawn in this job: nothing is held for it
+    bool redo = false;      // read and checked, but let go for room: read again before it is drawn
+    uint32_t image = 0;     // sharpened, turned, at print size; 0 when not held
+    size_t bytes = 0;       // what its image takes
+};
+
+// Reads, fits, turns and sharpens one picture file. Safe on any thread: only the kit's calls with
+// records of its own.
+uint32_t preparePrintImage(const PrintedPicture& job)
+{
+    // Only regular files are read: a FIFO or a device would never end.
+    if (!QFileInfo(job.file).isFile())
+        return 0;
+    const QByteArray path = QFile::encodeName(job.file);
+    IKFILEINFO file{};
+    if (!ImageKitProcs.IKFileType(path.constData(), 0, &file) || file.width <= 0 || file.height <= 0)
+        return 0;
+    const QSize photo(file.width, file.height);
+    const QSize fit = PrintPictureLoadSize(photo, job.printed, job.dpi, job.rotate);
+    if (fit.isEmpty())
+        return 0;
+    uint32_t loaded = ImageKitProcs.IKFileLoad(path.constData(), PrintPictureDecodeLongSide(photo, fit), 0, 0, 0,
+                                               nullptr, nullptr, nullptr);
+    if (!loaded)
+        return 0;
+    IKIMAGEINFO info{};
+    if (!ImageKitProcs.IKGetImageType(loaded, &info) || info.width <= 0 || info.height <= 0) {
+        freeImage(loaded);
+        return 0;
+    }
+    uint32_t current = loaded;
+    if (fit != QSize(info.width, info.height)) {
+        IKIMAGEREC src{current, 0}, dst{0, 0};
+        const bool ok = ImageKitProcs.IKResizeEx(&src, &dst, fit.width(), fit.height(), -1, 0, nullptr, nullptr, nullptr);
+        freeImage(current);
+        if (!ok) {
+            freeImage(dst.handle);
+            return 0;
+        }
+        current = dst.handle;
+    }
+    if (job.rotate != 0 || job.turnX || job.turnY) {
+        IKIMAGEREC src{current, 0}, dst{0, 0};
+        const bool ok = ImageKitProcs.IKRotationEx(&src, &dst, job.rotate, job.turnX ? -1 : 0, job.turnY ? -1 : 0, 0, 0,
+                                                   0, 0, 0, 0, nullptr, nullptr, nullptr);
+        freeImage(current);
+        if (!ok) {
+            freeImage(dst.handle);
+            return 0;
+        }
+        current = dst.handle;
+    }
+    IKIMAGEREC src{current, 0};
+    uint32_t sharp = ImageKitProcs.IKSharp(&src, nullptr, nullptr, nullptr, nullptr);
+    freeImage(current);
+    return sharp;
+}
+
+// Reads the printed pictures of one job on worker threads, all cores at once, in drawing order.
+//
+// Before the job starts every picture is read once, so that one that cannot be read stops the job
+// before anything reaches the printer. The pictures read are held for drawing only up to a memory
+// budget: the others are let go once checked and read again, in drawing order, while the job draws
+// the pictures before them, never holding more than the budget (one picture larger than the budget
+// is held alone). So a page of hundreds of pictures prints in bounded memory, and a page whose
+// pictures fit the budget reads each file once.
+std::atomic<size_t> g_budget{kDefaultPrintPictureBudget};
+
+class Prefetcher {
+public:
+    const size_t kBudget = g_budget.load();  // fixed for the job
+
+    ~Prefetcher()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+        for (auto& p : m_items)
+            freeImage(p->image);
+    }
+
+    void add(const QObject* element, PrintedPicture p)
+    {
+        m_index[element] = m_items.size();
+        m_items.push_back(std::make_unique<PrintedPicture>(std::move(p)));
+    }
+
+    // Reads every picture once; false after telling the user about the first that could not be read.
+    bool waitAll()
+    {
+        start();
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_checkedAll || m_items.empty(); });
+        for (const auto& p : m_items)
+            if (p->failed) {
+                const QString file = p->file;
+                lock.unlock();
+                ShowIkFileError(file);
+                return false;
+            }
+        return true;
+    }
+
+    // The picture of the element, waiting for its worker; 0 when it was not read. The caller owns it.
+    uint32_t take(const QObject* element, bool* known)
+    {
+        const auto it = m_index.find(element);
+        *known = it != m_index.end();
+        if (!*known)
+            return 0;
+        start();
+        const size_t i = it->second;
+        std::unique_lock lock(m_mutex);
+        // Pictures are drawn in the order they were prepared: those before this one that were not
+        // taken are not drawn in this job (their elements went while the job let messages run).
+        std::vector<uint32_t> dropped;
+        for (; m_drawn < i; ++m_drawn) {
+            PrintedPicture& q = *m_items[m_drawn];
+            if (q.taken)
+                continue;
+            q.taken = true;
+            q.skipped = true;
+            q.redo = false;
+            if (q.image) {
+                dropped.push_back(q.image);
+                m_held -= q.bytes;
+                q.image = 0;
+            }
+        }
+        m_drawn = std::max(m_drawn, i + 1);
+        PrintedPicture& p = *m_items[i];
+        p.taken = true;
+        m_waitingFor = i;
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return p.done && !p.redo; });
+        m_waitingFor = kNone;
+        const uint32_t h = p.image;
+        p.image = 0;
+        m_held -= h ? p.bytes : 0;
+        m_cv.notify_all();
+        lock.unlock();
+        for (uint32_t d : dropped)
+            ImageKitProcs.IKFreeMemory(d);
+        return h;
+    }
+
+private:
+    static constexpr size_t kNone = size_t(-1);
+
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t n = std::min<size_t>(cores, m_items.size());
+        for (size_t k = 0; k < n; ++k)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    static size_t bytesOf(uint32_t h)
+    {
+        IKIMAGEINFO info{};
+        if (!h || !ImageKitProcs.IKGetImageType(h, &info))
+            return 0;
+        return size_t(std::max(0, info.width)) * size_t(std::max(0, info.height)) * 4;
+    }
+
+    // The next picture to read, under the lock: first every picture once (the check), then those let
+    // go, in drawing order, as the budget allows. kNone when there is nothing to do yet.
+    size_t pick()
+    {
+        if (m_next < m_items.size())
+            return m_next++;
+        if (!m_checkedAll || m_anyFailed)
+            return kNone;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            PrintedPicture& p = *m_items[i];
+            if (!p.redo || p.started)
+                continue;
+            // The first picture still to be read again: read when it fits, or when the job waits for
+            // it (pictures held beyond it are not drawn before it).
+            if (m_held + m_reading + p.bytes <= kBudget || m_held + m_reading == 0 || m_waitingFor == i)
+                return i;
+            return kNone;
+        }
+        return kNone;
+    }
+
+    bool allDone() const
+    {
+        if (m_next < m_items.size() || !m_checkedAll)
+            return false;
+        if (m_anyFailed)
+            return true;
+        for (const auto& p : m_items)
+            if (p->redo)
+                return false;
+        return true;
+    }
+
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            size_t i = kNone;
+            m_cv.wait(lock, [&] { return m_stop || allDone() || (i = pick()) != kNone; });
+            if (m_stop || i == kNone)
+                return;
+            PrintedPicture& p = *m_items[i];
+            const bool again = p.redo;
+            p.started = true;
+            p.done = false;
+            m_reading += p.bytes;
+            const size_t reserved = p.bytes;
+            lock.unlock();
+            uint32_t h = preparePrintImage(p);
+            const size_t bytes = bytesOf(h);
+            lock.lock();
+            m_reading -= reserved;
+            p.bytes = bytes;
+            if (!h) {
+                p.failed = true;
+                m_anyFailed = true;
+                p.redo = false;
+            } else if (p.skipped) {
+                lock.unlock();
+                freeImage(h);
+                lock.lock();
+            } else if (again || p.taken || m_held + bytes <= kBudget || m_held == 0) {
+                p.image = h;
+                p.redo = false;
+                m_held += bytes;
+            } else {
+                // Checked; read again when its turn comes.
+                lock.unlock();
+                freeImage(h);
+                lock.lock();
+                p.redo = true;
+                p.started = false;
+            }
+            p.done = true;
+            if (!again && ++m_checked == m_items.size())
+                m_checkedAll = true;
+            m_cv.notify_all();
+        }
+    }
+
+    std::vector<std::unique_ptr<PrintedPicture>> m_items;
+    std::map<const QObject*, size_t> m_index;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    size_t m_next = 0;        // the next picture of the first reading
+    size_t m_checked = 0;     // pictures read once
+    size_t m_held = 0;        // bytes of the images held for drawing
+    size_t m_reading = 0;     // bytes expected of the pictures being read again
+    size_t m_waitingFor = kNone;  // the picture the job waits for
+    size_t m_drawn = 0;       // pictures before this one were taken or skipped
+    bool m_checkedAll = false;
+    bool m_anyFailed = false;
+    bool m_started = false;
+    bool m_stop = false;
+};
+
+// The job's prefetcher sits in the job under this key.
+const QObject* prefetcherKey()
+{
+    static const int anchor = 0;
+    return reinterpret_cast<const QObject*>(&anchor);
+}
+
+std::shared_ptr<Prefetcher> prefetcherOf(RenderJob* job, bool create)
+{
+    if (!job)
+        return {};
+    const auto it = job->prepared.find(prefetcherKey());
+    if (it != job->prepared.end())
+        return std::any_cast<std::shared_ptr<Prefetcher>>(it->second);
+    if (!create)
+        return {};
+    auto p = std::make_shared<Prefetcher>();
+    job->prepared[prefetcherKey()] = p;
+    // Every picture is read before the job starts: one that cannot be read stops the job before
+    // anything reaches the printer.
+    job->preflight.push_back([w = std::weak_ptr<Prefetcher>(p)] {
+        const auto pf = w.lock();
+        return !pf || pf->waitAll();
+    });
+    return p;
+}
+
+bool isPicture(const QObject* e) { return qobject_cast<const TImageWW*>(e) != nullptr; }
+
+void preparePicture(QObject* e, int dpi, const RenderTarget& t)
+{
+    const auto* img = static_cast<const TImageWW*>(e);
+    if (!t.printing || img->FileName.isEmpty() || !t.job)
+        return;
+    // The file must be there (removable media are asked for).
+    if (!ConfirmFileOnMedia(img->FileName, QString())) {
+        t.job->aborted = true;
+        return;
+    }
+    PrintedPicture p;
+    p.file = img->FileName;
+    p.printed = t.rect.size();
+    p.dpi = dpi;
+    p.rotate = img->Rotate;
+    p.turnX = img->TurnX;
+    p.turnY = img->TurnY;
+    prefetcherOf(t.job, true)->add(e, std::move(p));
+}
+
+void setProgress(int value)
+{
+    if (QProgressBar* bar = designState().PrintProgressBar)
+        bar->setValue(value);
+}
+
+// A picture that cannot be printed ends the job.
+bool failPrint(const RenderTarget& t)
+{
+    if (t.job && t.job->abortJob && t.job->running())
+        t.job->abortJob();
+    if (t.job && t.job->pumpEvents)
+        t.job->pumpEvents();
+    return false;
+}
+
+bool drawPicture(QPainter& p, QObject* e, int dpi, const RenderTarget& t)
+{
+    auto* img = static_cast<TImageWW*>(e);
+    if (img->FileName.isEmpty())
+        return true;
+    const QRect& r = t.rect;
+    if (!t.printing) {
+        if (img->hImage) {
+            if (!ImageKitProcs.IKImageOut(&p, img->hImage, r.left(), r.top(), r.right() + 1, r.bottom() + 1, -1, 0, 0)) {
+                // A display copy that cannot be drawn leaves the place white, as a picture without one.
+                p.fillRect(r, Qt::white);
+            }
+        } else {
+            p.fillRect(r, Qt::white);
+        }
+        return true;
+    }
+    // Printing: the picture read for this job, or read now when the job did not prepare it.
+    const QString fileName = img->FileName;
+    setProgress(0);
+    bool known = false;
+    uint32_t image = 0;
+    if (std::shared_ptr<Prefetcher> pf = prefetcherOf(t.job, false))
+        image = pf->take(e, &known);
+    if (!known) {
+        if (!ConfirmFileOnMedia(fileName, QString()))
+            return failPrint(t);
+        PrintedPicture job;
+        job.file = fileName;
+        job.printed = r.size();
+        job.dpi = dpi;
+        job.rotate = img->Rotate;
+        job.turnX = img->TurnX;
+        job.turnY = img->TurnY;
+        image = preparePrintImage(job);
+    }
+    setProgress(0);
+    if (!image) {
+        ShowIkFileError(fileName);
+        return failPrint(t);
+    }
+    // The rectangle in 0.1 mm, drawn through a 0.1 mm mapping of the device.
+    auto tenth = [dpi](int px) { return vcl::roundInt(PixelsToMm(px, dpi) * 10.0); };
+    const int L = tenth(r.left()), T = tenth(r.top());
+    const int R = std::max(L + 1, tenth(r.right() + 1)), B = std::max(T + 1, tenth(r.bottom() + 1));
+    p.save();
+    p.scale(dpi / 254.0, dpi / 254.0);
+    const bool ok = ImageKitProcs.IKImageOut(&p, image, L, T, R, B, -1, 0, 0) != 0;
+    p.restore();
+    freeImage(image);
+    if (t.job && t.job->pumpEvents)
+        t.job->pumpEvents();
+    if (!ok)
+        return failPrint(t);
+    return true;
+}
+
+const RenderKindRegistrar reg(RenderOrder::Picture, "picture", isPicture, drawPicture, preparePicture);
+
+} // namespace
+
+void setPrintPictureBudget(size_t bytes) { g_budget = bytes; }
+size_t printPictureBudget() { return g_budget; }
