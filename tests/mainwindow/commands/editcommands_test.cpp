@@ -29,28 +29,26 @@
 #include "mainwindow/commands/samesizecommand.h"
 #include <QRadioButton>
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
 
-class EditCommandsTest : public ::testing::Test {
+class EditCommandsTest : public MainWindowTest {
 protected:
+    EditCommandsTest() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
         testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        openWindow();
+        if (HasFatalFailure())
+            return;
         designState().DocModified = false;
     }
     void TearDown() override
     {
         designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
-        if (w)
-            w->close();
-        w.reset();
+        MainWindowTest::TearDown();
     }
 
     void makeCurrent(QObject* el)
@@ -85,9 +83,6 @@ protected:
         return {img, lbl};
     }
 
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
     ElementHandlers handlers;
 };
 

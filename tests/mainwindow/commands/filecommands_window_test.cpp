@@ -41,6 +41,7 @@
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/window/mwsettings.h"
 #include "testenv.h"
 
@@ -141,25 +142,17 @@ TFrmFileGets2* readyPicker(QDialog& d)
     return ready ? p : nullptr;
 }
 
-class FileWindowTest : public ::testing::Test {
+class FileWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         testenv::resetUserFolders();
         ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 900);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        openWindow();
     }
     void TearDown() override
     {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
+        MainWindowTest::TearDown();
     }
 
     // Chooses an entry of the File menu with the mouse.
@@ -273,9 +266,6 @@ protected:
 
     QTemporaryDir dir;
     DialogScript script;
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 } // namespace

@@ -14,13 +14,15 @@
 #include "layout/editing/designstate.h"
 #include "layout/editing/selection.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/picturecommands.h"
 #include "testenv.h"
 
 namespace {
 
-class PictureCommandsTest : public ::testing::Test {
+class PictureCommandsTest : public MainWindowTest {
 protected:
+    PictureCommandsTest() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
         testenv::resetUserFolders();
@@ -33,19 +35,15 @@ protected:
         WriteMlImageCaption(false);
         WriteContactKomaCount(2);
         WriteContactRotate(false);
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        openWindow();
+        if (HasFatalFailure())
+            return;
         designState().DocModified = false;
     }
     void TearDown() override
     {
         designState().DocModified = false;
-        if (w)
-            w->close();
-        w.reset();
+        MainWindowTest::TearDown();
     }
 
     QString photo(const QString& name, int wd, int ht)
@@ -83,9 +81,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
     ElementHandlers handlers;
 };
 

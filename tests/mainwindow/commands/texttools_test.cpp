@@ -18,6 +18,7 @@
 #include "mainwindow/dialogs/frmedittext.h"
 #include "mainwindow/dialogs/frmsetline.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/window/numedit.h"
 #include "mainwindow/commands/texttools.h"
 #include "testenv.h"
@@ -417,15 +418,14 @@ TEST(SizeDialog, CloseBoxCancels)
 
 // ---------------------------------------------------------------- tools of the main window
 
-class TextToolBar : public ::testing::Test {
+class TextToolBar : public MainWindowTest {
 protected:
     void SetUp() override
     {
         testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 900);
-        w->show();
-        QApplication::processEvents();
+        openWindow();
+        if (HasFatalFailure())
+            return;
         int x = 40, y = 40;
         label = LabelCtlNew(w->DesignCtl, x, y, {}, 1, 255, true);
         ASSERT_TRUE(label);
@@ -437,12 +437,9 @@ protected:
     void TearDown() override
     {
         designState().DocModified = false;
-        w.reset();
+        MainWindowTest::TearDown();
         LibFormDesignInit();
     }
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
     TLabelNW* label = nullptr;
 };
 

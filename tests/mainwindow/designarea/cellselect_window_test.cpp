@@ -20,31 +20,23 @@
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "testenv.h"
 
 namespace {
 
-class CellSelectWindowTest : public ::testing::Test {
+class CellSelectWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 900);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        win = w->windowHandle();
+        MainWindowTest::SetUp();
         h.mouse = designMouse().elementHandlers();
     }
     void TearDown() override
     {
-        testenv::ui().answers = {MsgResult::No};  // a changed page is not saved
+        MainWindowTest::TearDown();
         designState().PhotoTrimMode = false;
-        if (w)
-            w->close();
-        w.reset();
     }
 
     // A multi-image frame with small cells, columns x rows, nothing selected.
@@ -106,10 +98,6 @@ protected:
     }
     QAction* action(const char* name) const { return qobject_cast<QAction*>(w->component(QLatin1String(name))); }
 
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
-    QWindow* win = nullptr;
     ElementHandlers h;
 };
 

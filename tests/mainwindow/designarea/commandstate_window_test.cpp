@@ -21,25 +21,23 @@
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/commandstate.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
 
-class CommandStateWindow : public ::testing::Test {
+class CommandStateWindow : public MainWindowTest {
 protected:
+    CommandStateWindow() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
         testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        openWindow();
     }
     void TearDown() override
     {
         designState().DocModified = false;
-        w.reset();
+        MainWindowTest::TearDown();
     }
     void makeCurrent(QObject* el)
     {
@@ -77,9 +75,6 @@ protected:
         }
         return out;
     }
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
     ElementHandlers handlers;
 };
 

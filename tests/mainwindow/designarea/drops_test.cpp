@@ -15,6 +15,7 @@
 #include "layout/editing/designstate.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
@@ -78,25 +79,13 @@ TEST(DragOver, TheMatrixOfSourcesAndTargets)
         EXPECT_EQ(pictureDropStatus(r.k), r.status) << r.k;
 }
 
-class DropTest : public ::testing::Test {
+class DropTest : public MainWindowTest {
 protected:
+    DropTest() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
-        testenv::resetUserFolders();
         ASSERT_TRUE(dir.isValid());
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
-    }
-    void TearDown() override
-    {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
+        MainWindowTest::SetUp();
     }
     QString photo(const QString& name, int wd = 400, int ht = 300)
     {
@@ -132,9 +121,6 @@ protected:
         return img ? img->FileName : QString();
     }
     QTemporaryDir dir;
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 TEST_F(DropTest, FilesFromTheFileManagerBecomePicturesEightPixelsApart)

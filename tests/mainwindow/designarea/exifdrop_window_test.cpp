@@ -15,21 +15,18 @@
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
 
-class ExifDropWindowTest : public ::testing::Test {
+class ExifDropWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 900);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setDown("SBtnExifTitle", true);
         setDown("SBtnExif1Gyou", false);
         setDown("SBtnWidthAut", false);
@@ -42,13 +39,6 @@ protected:
         ASSERT_NE(row, 999);
         panel->SelButtons[row]->click();
         ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid().size(), 1);
-    }
-    void TearDown() override
-    {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
     }
     void setDown(const char* name, bool down)
     {
@@ -80,7 +70,6 @@ protected:
                 return l;
         return nullptr;
     }
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)

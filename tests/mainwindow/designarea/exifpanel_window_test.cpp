@@ -27,6 +27,7 @@
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "testenv.h"
 
@@ -55,25 +56,8 @@ void shot(const char* name)
                                                  dir + QStringLiteral("/exifpanel-") + QLatin1String(name) + QStringLiteral(".png")});
 }
 
-class ExifWindowTest : public ::testing::Test {
+class ExifWindowTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 900);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
-    }
-    void TearDown() override
-    {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
-    }
     // Places a photo as a new photo frame; the panel shows its picture.
     TImageWW* place(const QString& file, QPoint at)
     {
@@ -102,9 +86,6 @@ protected:
         return RunPrintJob(&printer) == PrintResult::Printed && QFileInfo(path).size() > 0;
     }
     QTemporaryDir dir;
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 TEST_F(ExifWindowTest, PhotosOfEachMakerAreShownLabelledAndPrinted)

@@ -22,6 +22,7 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "testenv.h"
 
@@ -51,40 +52,25 @@ TImageWW* show(TFrmVelmora& w, TPhoto* photo)
     return qobject_cast<TImageWW*>(w.FrmExifDisplay1->TargetControl.data());
 }
 
-class ExifTitlesWindowTest : public ::testing::Test {
+class ExifTitlesWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        testenv::resetUserFolders();
         ASSERT_TRUE(dir.isValid());
         savedPicker = layoutFilePicker();
         layoutFilePicker() = [this](QWidget*, bool, const QString&, const QString&) { return pickerAnswer; };
-        start({});
+        MainWindowTest::SetUp();
     }
     void TearDown() override
     {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
-        w.reset();
+        MainWindowTest::TearDown();
         layoutFilePicker() = savedPicker;
     }
     void start(const QStringList& commandLine)
     {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
-        w.reset();
         TFrmVelmora::Options o;
         o.commandLine = commandLine;
-        w = std::make_unique<TFrmVelmora>(std::move(o));
-        w->resize(1400, 900);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        openWindow(std::move(o));
     }
     // A photo without Exif data (the reader leaves its maker group empty), placed in a new frame.
     TImageWW* placePlainPhoto()
@@ -105,9 +91,6 @@ protected:
     QTemporaryDir dir;
     LayoutFilePicker savedPicker;
     QString pickerAnswer;
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 TEST_F(ExifTitlesWindowTest, PicturesReadFromADocumentShowTheTitleColumn)

@@ -34,6 +34,7 @@
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
@@ -57,21 +58,16 @@ QByteArray exifJpeg(const QByteArray& model, QColor colour, int wd, int ht)
     return plain.left(2) + app1 + plain.mid(2);
 }
 
-class ReadPageDropTest : public ::testing::Test {
+class ReadPageDropTest : public MainWindowTest {
 protected:
+    ReadPageDropTest() : MainWindowTest(QSize(1500, 950)) {}
     void SetUp() override
     {
-        testenv::resetUserFolders();
         ASSERT_TRUE(dir.isValid());
         // A question to save first that is answered Yes gets no name: nothing is saved.
         savedPicker = layoutFilePicker();
         layoutFilePicker() = [](QWidget*, bool, const QString&, const QString&) { return QString(); };
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1500, 950);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        MainWindowTest::SetUp();
     }
     void TearDown() override
     {
@@ -115,7 +111,6 @@ protected:
     // finds the widget under the point and hands the drag on as the platform's drag would.
     void dropOnWindow(QPoint inWindow, const QMimeData* mime)
     {
-        QWindow* win = w->windowHandle();
         ASSERT_TRUE(win);
         QDragEnterEvent enter(inWindow, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(win, &enter);
@@ -204,9 +199,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 // The three containers of a page, made by their tools.

@@ -39,6 +39,7 @@
 #include "mainwindow/dialogs/frmsetline.h"
 #include "mainwindow/dialogs/frmvelmoraconfig.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
@@ -256,8 +257,9 @@ std::string widestChildren(QWidget* page)
 
 std::string joined(const QStringList& l) { return l.join(u'\n').toStdString(); }
 
-class TextFitTest : public ::testing::Test {
+class TextFitTest : public MainWindowTest {
 protected:
+    TextFitTest() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
         testenv::resetUserFolders();
@@ -265,21 +267,13 @@ protected:
         qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
         LoadImageKitLibraries();
         // The main window makes the working copies of the default text files.
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        openWindow();
     }
     void TearDown() override
     {
         designState().DocModified = false;
-        if (w)
-            w->close();
-        w.reset();
+        MainWindowTest::TearDown();
     }
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 struct DialogCase {

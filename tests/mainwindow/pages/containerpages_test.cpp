@@ -14,29 +14,25 @@
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
 
-class ContainerPagesTest : public ::testing::Test {
+class ContainerPagesTest : public MainWindowTest {
 protected:
+    ContainerPagesTest() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
         testenv::resetUserFolders();
         WriteMlImageKomaH(2);
         WriteMlImageKomaV(2);
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_FALSE(w->StartFailed);
-        testenv::ui().reset();
+        openWindow();
     }
     void TearDown() override
     {
         designState().DocModified = false;  // closing asks nothing: no save dialog can block the test
-        if (w)
-            w->close();
-        w.reset();
+        MainWindowTest::TearDown();
     }
 
     // Makes the element current and selected, as a click does, and fills its page.
@@ -55,9 +51,6 @@ protected:
         emit e->editingFinished();
     }
 
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
     ElementHandlers handlers;
 };
 

@@ -23,29 +23,18 @@
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
 
-class PaperViewWindowTest : public ::testing::Test {
+class PaperViewWindowTest : public MainWindowTest {
 protected:
+    PaperViewWindowTest() : MainWindowTest(QSize(1400, 1000)) {}
     void SetUp() override
     {
-        testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 1000);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        win = w->windowHandle();
+        MainWindowTest::SetUp();
         h.mouse = designMouse().elementHandlers();
-    }
-    void TearDown() override
-    {
-        testenv::ui().answers = {MsgResult::No};  // a changed page is not saved
-        if (w)
-            w->close();
-        w.reset();
     }
 
     QPoint centreOf(QWidget* el) const { return el->mapTo(w.get(), el->rect().center()); }
@@ -74,10 +63,6 @@ protected:
         settle();
     }
 
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
-    QWindow* win = nullptr;
     ElementHandlers h;
 };
 

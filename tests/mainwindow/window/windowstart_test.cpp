@@ -17,28 +17,15 @@
 #include "fakeprinterbackend.h"
 #include "layout/editing/designstate.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "mainwindow/window/startup.h"
 #include "testenv.h"
 
 namespace {
 
-class WindowStartTest : public ::testing::Test {
+class WindowStartTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1400, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-    }
-    void TearDown() override
-    {
-        testenv::ui().answers = {MsgResult::No};
-        w->close();
-        w.reset();
-    }
+    WindowStartTest() : MainWindowTest(QSize(1400, 800)) {}
 
     QSplitter* splitter() const { return w->PnlCenter->parentWidget()->findChild<QSplitter*>(); }
     // Room of the three columns and the handles together: the splitter's whole width is used.
@@ -53,9 +40,6 @@ protected:
         return s->width() - used;
     }
 
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
 };
 
 TEST_F(WindowStartTest, TheFocusStartsOnTheDesignAreaSoThatTypingLeavesTheZoomAlone)

@@ -16,29 +16,18 @@
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
 
-class WindowWiringTest : public ::testing::Test {
+class WindowWiringTest : public MainWindowTest {
 protected:
+    WindowWiringTest() : MainWindowTest(QSize(1200, 800)) {}
     void SetUp() override
     {
-        testenv::resetUserFolders();
-        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-        w->resize(1200, 800);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_FALSE(w->StartFailed);
-        win = w->windowHandle();
+        MainWindowTest::SetUp();
         h.mouse = designMouse().elementHandlers();
-    }
-    void TearDown() override
-    {
-        testenv::ui().answers = {MsgResult::No};  // a changed page is not saved
-        if (w)
-            w->close();
-        w.reset();
     }
 
     QPoint centreOf(QWidget* el) const { return el->mapTo(w.get(), el->rect().center()); }
@@ -64,10 +53,6 @@ protected:
     }
     QPoint backdropPoint() const { return w->PnlPaperDai->mapTo(w.get(), QPoint(3, 3)); }
 
-    FakePrinterBackend printer;
-    ScopedPrinterBackend scoped{&printer};
-    std::unique_ptr<TFrmVelmora> w;
-    QWindow* win = nullptr;
     ElementHandlers h;
 };
 
