@@ -654,28 +654,19 @@ void LoadImageNoExif(TImageWW* img)
 {
     if (!img)
         return;
-    // The global record is left as it was; the titles of the no-Exif list stay in ExifTitles.
-    const TExif saved = ExifData;
+    // The titles of the no-Exif list stay in ExifTitles; the shared record is left as it was.
     LoadExifTitlesNoExif();
-    ClearExifRecord(ExifData);
     img->ImageExifTitle = ExifTitles;
-    img->ImageExif = ExifData;
-    ExifData = saved;
+    ClearExifRecord(img->ImageExif);
 }
 
 void LoadImageExif(TImageWW* img)
 {
     if (!img)
         return;
-    // The shared record and titles belong to the picture the Exif panel shows: they are left as
-    // they were, or the panel's next comparison would take the new photo's values for its edits.
-    const TExif savedData = ExifData;
-    const TExifTitle savedTitles = ExifTitles;
-    ReadExifFile(img->FileName);
-    img->ImageExifTitle = ExifTitles;
-    img->ImageExif = ExifData;
-    ExifData = savedData;
-    ExifTitles = savedTitles;
+    // Read into the picture's own records: the shared record and titles belong to the picture the
+    // Exif panel shows, whose edits are compared with them.
+    ReadExifFileInto(img->FileName, img->ImageExif, img->ImageExifTitle);
 }
 
 void ResetImageExif(TImageWW* img)

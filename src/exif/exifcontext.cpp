@@ -372,23 +372,23 @@ void ExifReadContext::loadMakerTitles(const QString& group)
 {
     titlesLoaded = true;
     if (group == ExifGroup::Nikon) {
-        LoadExifTitlesNikon();
-        LoadNikonPictureControlTitles();
+        LoadExifTitlesNikon(titles);
+        LoadNikonPictureControlTitles(titles);
     } else if (group == ExifGroup::Canon) {
-        LoadExifTitlesCanon(canonPictureStyle);
+        LoadExifTitlesCanon(canonPictureStyle, titles);
     } else if (group == ExifGroup::Pentax) {
-        LoadExifTitlesPentax();
+        LoadExifTitlesPentax(titles);
     } else if (group == ExifGroup::Panasonic) {
-        LoadExifTitlesPanasonic();
+        LoadExifTitlesPanasonic(titles);
     } else if (group == ExifGroup::Sony) {
-        LoadExifTitlesSony();
+        LoadExifTitlesSony(titles);
     } else if (group == ExifGroup::Olympus) {
-        LoadExifTitlesOlympus();
+        LoadExifTitlesOlympus(titles);
     } else if (group == ExifGroup::Fujifilm) {
-        LoadExifTitlesFujifilm();
+        LoadExifTitlesFujifilm(titles);
     } else if (group == ExifGroup::NonExif) {
-        LoadExifTitlesNoExif();
+        LoadExifTitlesNoExif(titles);
     } else {
-        LoadExifTitles();
+        LoadExifTitles(titles);
     }
 }

@@ -195,7 +195,7 @@ void Reader::onIfd0Entry()
         if (ctx.ifdWalked(ctx.tiffBase + qint64(ctx.entryValueField())))
             break;
         const ExifEntry pointer = ctx.entry;
-        LoadExifTitles();
+        LoadExifTitles(ctx.titles);
         ctx.titlesLoaded = true;
         readExifIfd();
         ctx.entry = pointer;
@@ -537,39 +537,41 @@ bool copyJpegSegmentsFrom(QIODevice& in, QByteArray* out, uint8_t wanted)
     }
 }
 
-int readTiffSource(const ExifByteSource& source, qint64 base, const QString& path, qint64 fileSize)
+int readTiffSource(const ExifByteSource& source, qint64 base, const QString& path, qint64 fileSize, TExif& exif,
+                   TExifTitle& titles)
 {
     ExifTextErrorScope errorScope;
-    InitExifRecord(ExifData);
-    ExifReadContext ctx(source, ExifData, ExifTitles);
+    InitExifRecord(exif);
+    ExifReadContext ctx(source, exif, titles);
     ctx.tiffBase = base;
     Reader reader(ctx, path, fileSize);
     const int result = reader.run();
     if (ctx.makerNoteUndecoded)
-        ExifData.MakerGroup = ExifGroup::Others;
+        exif.MakerGroup = ExifGroup::Others;
     if (ctx.modelCount == 0)
-        ExifData.MakerGroup = ExifGroup::NonExif;
+        exif.MakerGroup = ExifGroup::NonExif;
     // The titles always belong to this photo's group, never to the photo read before.
-    if (ExifData.MakerGroup == ExifGroup::NonExif)
-        LoadExifTitlesNoExif();
+    if (exif.MakerGroup == ExifGroup::NonExif)
+        LoadExifTitlesNoExif(titles);
     else if (!ctx.titlesLoaded)
-        ctx.loadMakerTitles(ExifData.MakerGroup);
+        ctx.loadMakerTitles(exif.MakerGroup);
     NikonColorMode = ctx.nikonColorMode;
     ImageAspectText = ctx.imageAspectText;
     return result;
 }
 
-int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, qint64 fileSize)
+int readTiffData(const QByteArray& tiffData, qint64 base, const QString& path, qint64 fileSize, TExif& exif,
+                 TExifTitle& titles)
 {
-    return readTiffSource(ExifMemorySource(tiffData), base, path, fileSize);
+    return readTiffSource(ExifMemorySource(tiffData), base, path, fileSize, exif, titles);
 }
 
 // The outcome of a file without Exif data: the empty record and the standard titles.
-int noExifData()
+int noExifData(TExif& exif, TExifTitle& titles)
 {
     ExifTextErrorScope errorScope;
-    InitExifRecord(ExifData);
-    LoadExifTitles();
+    InitExifRecord(exif);
+    LoadExifTitles(titles);
     NikonColorMode.clear();
     ImageAspectText.clear();
     return 0;
@@ -616,25 +618,27 @@ bool CopyJpegSegments(const QByteArray& file, QByteArray* out, uint8_t wantedMar
     return copyJpegSegmentsFrom(buf, out, wantedMarker);
 }
 
-int ReadExifFile(const QString& path)
+int ReadExifFile(const QString& path) { return ReadExifFileInto(path, ExifData, ExifTitles); }
+
+int ReadExifFileInto(const QString& path, TExif& exif, TExifTitle& titles)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return noExifData();
+        return noExifData(exif, titles);
     const int kitKind = kitFileKindOf(path);
     const ExifFileClass cls = kitKind >= 0 ? exifClassOfKitKind(kitKind) : exifClassOfBytes(f.peek(4));
     if (cls == ExifFileClass::Other)
-        return noExifData();
+        return noExifData(exif, titles);
     const qint64 fileSize = f.size();
     if (cls == ExifFileClass::Jpeg) {
         QByteArray app1;
         if (!copyJpegSegmentsFrom(f, &app1, 0xE1) || app1.size() < 5 ||
             QByteArray(app1.constData(), 5).toLower() != QByteArray("exif\0", 5))
-            return noExifData();
-        return readTiffData(app1, 6, path, fileSize);
+            return noExifData(exif, titles);
+        return readTiffData(app1, 6, path, fileSize, exif, titles);
     }
     // A TIFF-type file is read by offset: only its directories and their values.
-    return readTiffSource(ExifFileSource(f), 0, path, fileSize);
+    return readTiffSource(ExifFileSource(f), 0, path, fileSize, exif, titles);
 }
 
 int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString& path)
@@ -643,12 +647,12 @@ int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString&
         QByteArray app1;
         if (!CopyJpegSegments(fileBytes, &app1) || app1.size() < 5 ||
             QByteArray(app1.constData(), 5).toLower() != QByteArray("exif\0", 5))
-            return noExifData();
-        return readTiffData(app1, 6, path, fileBytes.size());
+            return noExifData(ExifData, ExifTitles);
+        return readTiffData(app1, 6, path, fileBytes.size(), ExifData, ExifTitles);
     }
     if (cls == ExifFileClass::Tiff)
-        return readTiffData(fileBytes, 0, path, fileBytes.size());
-    return noExifData();
+        return readTiffData(fileBytes, 0, path, fileBytes.size(), ExifData, ExifTitles);
+    return noExifData(ExifData, ExifTitles);
 }
 
 QString ExposureTimeToText(uint32_t num, uint32_t den)

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the Exif data of one photo into ExifData and the titles of its maker list into ExifTitles.
+// Reading the Exif data of one photo into ExifData and the titles of its maker list into ExifTitles,
+// or into the records of a picture.
 #include <QByteArray>
 #include <QString>
 
@@ -24,6 +25,8 @@ ExifFileClass exifFileClass(const QString& path);
 // Returns 1 when a TIFF header was read and IFD0 walked, else 0. Damaged data gives what could be
 // read; nothing outside the data is ever read.
 int ReadExifFile(const QString& path);
+// The same into the given records (a picture's own); ExifData and ExifTitles are not touched.
+int ReadExifFileInto(const QString& path, TExif& exif, TExifTitle& titles);
 // The same over a whole file held in memory (fileSize for the file-size text; path for FILENM).
 int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString& path);
 

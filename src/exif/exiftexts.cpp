@@ -179,13 +179,13 @@ const char* const kColFujifilm = EXIF_COMMON_HEAD
     "PICTSTYLE_1 PICTSTYLE_2 PICTSTYLE_3 PICTSTYLE_4 PICTSTYLE_5 PICTSTYLE_6 PICTSTYLE_7 PICTSTYLE_8 EFFECT_1 "
     "EFFECT_2 EFFECT_3 EFFECT_4 EFFECT_5 QUALITY ETC_1 ETC_2" EXIF_COMMON_TAIL;
 
-void loadColumn(const QString& section, const char* column, bool clearFirst)
+void loadColumn(TExifTitle& titles, const QString& section, const char* column, bool clearFirst)
 {
     if (clearFirst)
-        ClearExifTitleRecord();
+        ClearExifTitleRecord(titles);
     const ParsedIni& f = titleFile();
     for (const SlotKey& sk : parseColumn(column))
-        if (QString* slot = exifTitleSlotByKey(ExifTitles, sk.slot))
+        if (QString* slot = exifTitleSlotByKey(titles, sk.slot))
             *slot = lookup(f, section, sk.key);
 }
 
@@ -233,54 +233,54 @@ QString ReadDateTimeFormat(const QString& key)
     return lookup(kubunFile(), QStringLiteral("DateTimeFormat"), key);
 }
 
-void LoadExifTitles() { loadColumn(QStringLiteral("TITLE"), kColTitle, true); }
-void LoadExifTitlesNoExif() { loadColumn(QStringLiteral("TITLE_NOEXIF"), kColNoExif, true); }
-void LoadExifTitlesNikon()
+void LoadExifTitles(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE"), kColTitle, true); }
+void LoadExifTitlesNoExif(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_NOEXIF"), kColNoExif, true); }
+void LoadExifTitlesNikon(TExifTitle& t)
 {
-    loadColumn(QStringLiteral("TITLE_NIC"), kColNikon, true);
-    LoadNikonTitleRtMd();
+    loadColumn(t, QStringLiteral("TITLE_NIC"), kColNikon, true);
+    LoadNikonTitleRtMd(t);
 }
-void LoadNikonPictureControlTitles() { loadColumn(QStringLiteral("TITLE_NIC"), kColNikonPictureControl, false); }
-void LoadNikonPictStyleTitles() { loadColumn(QStringLiteral("TITLE_NIC"), kColNikonPictStyle, false); }
-void LoadExifTitlesCanon(int pictureStyleCode)
+void LoadNikonPictureControlTitles(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_NIC"), kColNikonPictureControl, false); }
+void LoadNikonPictStyleTitles(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_NIC"), kColNikonPictStyle, false); }
+void LoadExifTitlesCanon(int pictureStyleCode, TExifTitle& t)
 {
-    loadColumn(QStringLiteral("TITLE_CAN"), kColCanon, true);
+    loadColumn(t, QStringLiteral("TITLE_CAN"), kColCanon, true);
     if (pictureStyleCode == 0x86)
-        LoadCanonPictStyleTitles86();
+        LoadCanonPictStyleTitles86(t);
     else
-        LoadCanonPictStyleTitles0();
+        LoadCanonPictStyleTitles0(t);
 }
-void LoadExifTitlesPentax() { loadColumn(QStringLiteral("TITLE_PEN"), kColPentax, true); }
-void LoadExifTitlesSony() { loadColumn(QStringLiteral("TITLE_SON"), kColSony, true); }
-void LoadExifTitlesPanasonic() { loadColumn(QStringLiteral("TITLE_PAN"), kColPanasonic, true); }
-void LoadExifTitlesOlympus() { loadColumn(QStringLiteral("TITLE_OLY"), kColOlympus, true); }
-void LoadExifTitlesFujifilm() { loadColumn(QStringLiteral("TITLE_FUJ"), kColFujifilm, true); }
+void LoadExifTitlesPentax(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_PEN"), kColPentax, true); }
+void LoadExifTitlesSony(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_SON"), kColSony, true); }
+void LoadExifTitlesPanasonic(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_PAN"), kColPanasonic, true); }
+void LoadExifTitlesOlympus(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_OLY"), kColOlympus, true); }
+void LoadExifTitlesFujifilm(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_FUJ"), kColFujifilm, true); }
 
-void LoadTitleIntoSlot(const QString& section, const QString& key, const QString& slotKey)
+void LoadTitleIntoSlot(const QString& section, const QString& key, const QString& slotKey, TExifTitle& t)
 {
-    if (QString* slot = exifTitleSlotByKey(ExifTitles, slotKey))
+    if (QString* slot = exifTitleSlotByKey(t, slotKey))
         *slot = ReadExifTitleText(section, key);
 }
 
-void LoadNikonTitleRtMd() { LoadTitleIntoSlot(QStringLiteral("TITLE_NIC"), QStringLiteral("RT_MD"), QStringLiteral("RT_MD")); }
-void LoadNikonTitleRtMdS() { LoadTitleIntoSlot(QStringLiteral("TITLE_NIC"), QStringLiteral("RT_MD_S"), QStringLiteral("RT_MD")); }
-void LoadNikonTitleByKey(const QString& key) { LoadTitleIntoSlot(QStringLiteral("TITLE_NIC"), key, QStringLiteral("PICTSTYLE_1")); }
-void LoadCanonPictStyleTitles0()
+void LoadNikonTitleRtMd(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_NIC"), QStringLiteral("RT_MD"), QStringLiteral("RT_MD"), t); }
+void LoadNikonTitleRtMdS(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_NIC"), QStringLiteral("RT_MD_S"), QStringLiteral("RT_MD"), t); }
+void LoadNikonTitleByKey(const QString& key, TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_NIC"), key, QStringLiteral("PICTSTYLE_1"), t); }
+void LoadCanonPictStyleTitles0(TExifTitle& t)
 {
-    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_4_0"), QStringLiteral("PICTSTYLE_4"));
-    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_5_0"), QStringLiteral("PICTSTYLE_5"));
+    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_4_0"), QStringLiteral("PICTSTYLE_4"), t);
+    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_5_0"), QStringLiteral("PICTSTYLE_5"), t);
 }
-void LoadCanonPictStyleTitles86()
+void LoadCanonPictStyleTitles86(TExifTitle& t)
 {
-    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_4_86"), QStringLiteral("PICTSTYLE_4"));
-    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_5_86"), QStringLiteral("PICTSTYLE_5"));
+    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_4_86"), QStringLiteral("PICTSTYLE_4"), t);
+    LoadTitleIntoSlot(QStringLiteral("TITLE_CAN"), QStringLiteral("PICTSTYLE_5_86"), QStringLiteral("PICTSTYLE_5"), t);
 }
-void LoadPanasonicTitleActivDiD() { LoadTitleIntoSlot(QStringLiteral("TITLE_PAN"), QStringLiteral("ACTIV_D_iD"), QStringLiteral("ACTIV_D")); }
-void LoadPanasonicTitlePictStyle5P() { LoadTitleIntoSlot(QStringLiteral("TITLE_PAN"), QStringLiteral("PICTSTYLE_5_P"), QStringLiteral("PICTSTYLE_5")); }
-void LoadOlympusTitlePictStyleArt() { LoadTitleIntoSlot(QStringLiteral("TITLE_OLY"), QStringLiteral("PICTSTYLE_ART"), QStringLiteral("PICTSTYLE_1")); }
-void LoadOlympusTitlePictStyleScn() { LoadTitleIntoSlot(QStringLiteral("TITLE_OLY"), QStringLiteral("PICTSTYLE_SCN"), QStringLiteral("PICTSTYLE_1")); }
-void LoadOlympusTitlePictStylePic() { LoadTitleIntoSlot(QStringLiteral("TITLE_OLY"), QStringLiteral("PICTSTYLE_PIC"), QStringLiteral("PICTSTYLE_1")); }
-void LoadFujifilmTitlePictStyle1Adb() { LoadTitleIntoSlot(QStringLiteral("TITLE_FUJ"), QStringLiteral("PICTSTYLE_1_ADB"), QStringLiteral("PICTSTYLE_1")); }
+void LoadPanasonicTitleActivDiD(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_PAN"), QStringLiteral("ACTIV_D_iD"), QStringLiteral("ACTIV_D"), t); }
+void LoadPanasonicTitlePictStyle5P(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_PAN"), QStringLiteral("PICTSTYLE_5_P"), QStringLiteral("PICTSTYLE_5"), t); }
+void LoadOlympusTitlePictStyleArt(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_OLY"), QStringLiteral("PICTSTYLE_ART"), QStringLiteral("PICTSTYLE_1"), t); }
+void LoadOlympusTitlePictStyleScn(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_OLY"), QStringLiteral("PICTSTYLE_SCN"), QStringLiteral("PICTSTYLE_1"), t); }
+void LoadOlympusTitlePictStylePic(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_OLY"), QStringLiteral("PICTSTYLE_PIC"), QStringLiteral("PICTSTYLE_1"), t); }
+void LoadFujifilmTitlePictStyle1Adb(TExifTitle& t) { LoadTitleIntoSlot(QStringLiteral("TITLE_FUJ"), QStringLiteral("PICTSTYLE_1_ADB"), QStringLiteral("PICTSTYLE_1"), t); }
 
 ExifTextErrorScope::ExifTextErrorScope()
 {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "exif/exiftypes.h"
+
 // The 150 value-text sections.
 enum class Kubun : uint8_t {
     X01, X02, X03, X04, X05, X06, X07, N01, N02, N03,
@@ -50,35 +52,37 @@ QString exifDataFolder();
 QString exifTitleFilePath();
 QString exifKubunFilePath();
 
-// Full title loaders (each empties all 52 slots of ExifTitles first, but the Nikon Picture Control
-// and picture-style loaders, which only replace their slots).
-void LoadExifTitles();
-void LoadExifTitlesNoExif();
-void LoadExifTitlesNikon();
-void LoadNikonPictureControlTitles();
-void LoadNikonPictStyleTitles();
+// Full title loaders (each empties all 52 slots of the titles first, but the Nikon Picture Control
+// and picture-style loaders, which only replace their slots). They fill ExifTitles unless given the
+// record to fill (the reader fills the record of the photo it reads).
+void LoadExifTitles(TExifTitle& titles = ExifTitles);
+void LoadExifTitlesNoExif(TExifTitle& titles = ExifTitles);
+void LoadExifTitlesNikon(TExifTitle& titles = ExifTitles);
+void LoadNikonPictureControlTitles(TExifTitle& titles = ExifTitles);
+void LoadNikonPictStyleTitles(TExifTitle& titles = ExifTitles);
 // pictureStyleCode 0x86 takes the "_86" titles of PICTSTYLE_4/5, any other value the "_0" ones.
-void LoadExifTitlesCanon(int pictureStyleCode = 0);
-void LoadExifTitlesPentax();
-void LoadExifTitlesSony();
-void LoadExifTitlesPanasonic();
-void LoadExifTitlesOlympus();
-void LoadExifTitlesFujifilm();
+void LoadExifTitlesCanon(int pictureStyleCode = 0, TExifTitle& titles = ExifTitles);
+void LoadExifTitlesPentax(TExifTitle& titles = ExifTitles);
+void LoadExifTitlesSony(TExifTitle& titles = ExifTitles);
+void LoadExifTitlesPanasonic(TExifTitle& titles = ExifTitles);
+void LoadExifTitlesOlympus(TExifTitle& titles = ExifTitles);
+void LoadExifTitlesFujifilm(TExifTitle& titles = ExifTitles);
 
 // Single-title replacements.
-void LoadNikonTitleRtMd();
-void LoadNikonTitleRtMdS();
-void LoadNikonTitleByKey(const QString& key);  // "PIC_CONTROL" or "PIC_CONTROL2" into PICTSTYLE_1
-void LoadCanonPictStyleTitles0();
-void LoadCanonPictStyleTitles86();
-void LoadPanasonicTitleActivDiD();
-void LoadPanasonicTitlePictStyle5P();
-void LoadOlympusTitlePictStyleArt();
-void LoadOlympusTitlePictStyleScn();
-void LoadOlympusTitlePictStylePic();
-void LoadFujifilmTitlePictStyle1Adb();
-// One title of a section into one slot of ExifTitles (the Sony decoder's PICTSTYLE_1 variants).
-void LoadTitleIntoSlot(const QString& section, const QString& key, const QString& slotKey);
+void LoadNikonTitleRtMd(TExifTitle& titles = ExifTitles);
+void LoadNikonTitleRtMdS(TExifTitle& titles = ExifTitles);
+// "PIC_CONTROL" or "PIC_CONTROL2" into PICTSTYLE_1
+void LoadNikonTitleByKey(const QString& key, TExifTitle& titles = ExifTitles);
+void LoadCanonPictStyleTitles0(TExifTitle& titles = ExifTitles);
+void LoadCanonPictStyleTitles86(TExifTitle& titles = ExifTitles);
+void LoadPanasonicTitleActivDiD(TExifTitle& titles = ExifTitles);
+void LoadPanasonicTitlePictStyle5P(TExifTitle& titles = ExifTitles);
+void LoadOlympusTitlePictStyleArt(TExifTitle& titles = ExifTitles);
+void LoadOlympusTitlePictStyleScn(TExifTitle& titles = ExifTitles);
+void LoadOlympusTitlePictStylePic(TExifTitle& titles = ExifTitles);
+void LoadFujifilmTitlePictStyle1Adb(TExifTitle& titles = ExifTitles);
+// One title of a section into one slot of the titles (the Sony decoder's PICTSTYLE_1 variants).
+void LoadTitleIntoSlot(const QString& section, const QString& key, const QString& slotKey, TExifTitle& titles = ExifTitles);
 
 // While an instance lives, a file that fails to read shows its box only once.
 class ExifTextErrorScope {

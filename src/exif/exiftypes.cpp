@@ -211,10 +211,10 @@ void ClearExifRecord(TExif& rec)
     rec.GpsAltitudeRef = 99;
 }
 
-void ClearExifTitleRecord()
+void ClearExifTitleRecord(TExifTitle& titles)
 {
     for (const auto& s : kExifTitleSlots)
-        (ExifTitles.*(s.member)).clear();
+        (titles.*(s.member)).clear();
 }
 
 bool ExifHasPictStyle(const TExif& rec)

@@ -137,7 +137,7 @@ extern const QString ReadErrorText;                           // "ReadError"
 // Record operations.
 void InitExifRecord(TExif& rec);
 void ClearExifRecord(TExif& rec);
-void ClearExifTitleRecord();
+void ClearExifTitleRecord(TExifTitle& titles = ExifTitles);
 bool ExifHasPictStyle(const TExif& rec);
 // True when any of the six GPS text fields is not empty.
 bool ExifHasGps(const TExif& rec);

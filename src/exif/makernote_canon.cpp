@@ -185,9 +185,9 @@ void canonBlocksToTexts(ExifReadContext& ctx, const CanonNote& n)
                 setIfText(x.PICTSTYLE_4, ctx.kubun(Kubun::C13, QString::number(n.tag93.at(14))));
             if (n.tag93.has(15))
                 setIfText(x.PICTSTYLE_5, ctx.kubun(Kubun::C14, QString::number(n.tag93.at(15))));
-            LoadCanonPictStyleTitles86();
+            LoadCanonPictStyleTitles86(ctx.titles);
         } else {
-            LoadCanonPictStyleTitles0();
+            LoadCanonPictStyleTitles0(ctx.titles);
         }
     }
     if (n.customFunctions.contains(kCfHighIsoNr))

@@ -84,7 +84,7 @@ void decodeEntry(ExifReadContext& ctx, qint64 noteBase, QString& afModeText)
     case 0x104E: setIfText(x.EFFECT_3, look(Kubun::FUJ14)); break;
     case 0x1201:
         setIfText(x.PICTSTYLE_1, look(Kubun::FUJ02));
-        LoadFujifilmTitlePictStyle1Adb();
+        LoadFujifilmTitlePictStyle1Adb(ctx.titles);
         x.HEIGH_NR = kDash;
         break;
     case 0x1401: setIfText(x.PICTSTYLE_1, look(Kubun::FUJ01)); break;

@@ -97,7 +97,7 @@ void decodeNikonPictureControl(ExifReadContext& ctx, const QByteArray& rec)
     else if (version.startsWith("03"))
         layout = &kPcV3;
 
-    LoadNikonTitleByKey(version.startsWith("03") ? QStringLiteral("PIC_CONTROL2") : QStringLiteral("PIC_CONTROL"));
+    LoadNikonTitleByKey(version.startsWith("03") ? QStringLiteral("PIC_CONTROL2") : QStringLiteral("PIC_CONTROL"), ctx.titles);
     if (!layout)
         return;  // a version whose layout is unknown: nothing is read from it
     const PictureControlLayout& L = *layout;
@@ -341,7 +341,7 @@ void decodeEntry(ExifReadContext& ctx, qint64 noteBase, uint32_t& lensType)
         if (x.RT_MD.isEmpty())
             x.RT_MD = ctx.kubun(Kubun::N12, QStringLiteral("PROGRAM AUTO"));
         else
-            LoadNikonTitleRtMdS();
+            LoadNikonTitleRtMdS(ctx.titles);
         break;
     case 0x0092: {
         // The hue adjustment is a signed 16-bit number in the note's byte order.
@@ -353,7 +353,7 @@ void decodeEntry(ExifReadContext& ctx, qint64 noteBase, uint32_t& lensType)
     case 0x00A9:
         setIfText(x.PICTSTYLE_1, ctx.kubun(Kubun::N14, text()));
         x.NikonPictureKind = QStringLiteral("SIAGARI");
-        LoadNikonPictStyleTitles();
+        LoadNikonPictStyleTitles(ctx.titles);
         break;
     case 0x00AA: setIfText(x.PICTSTYLE_5, ctx.kubun(Kubun::N18, text())); break;
     case 0x00AB:
@@ -361,7 +361,7 @@ void decodeEntry(ExifReadContext& ctx, qint64 noteBase, uint32_t& lensType)
             const QString t = ctx.kubun(Kubun::N10, text());
             if (!t.isEmpty()) {
                 x.RT_MD = t;
-                LoadNikonTitleRtMdS();
+                LoadNikonTitleRtMdS(ctx.titles);
             }
         }
         break;

@@ -162,7 +162,7 @@ void decode2020(ExifReadContext& ctx, OlympusNoteState& st)
             const QString t = ctx.kubun(Kubun::OLY02, sceneCode);
             if (!t.isEmpty()) {
                 x.PICTSTYLE_1 = t;
-                LoadOlympusTitlePictStyleScn();
+                LoadOlympusTitlePictStyleScn(ctx.titles);
                 st.artOrScene = true;
             }
             x.PICTSTYLE_3 = sceneCode == QLatin1String("66") ? QStringLiteral("ON") : QStringLiteral("OFF");
@@ -199,7 +199,7 @@ void decode2020(ExifReadContext& ctx, OlympusNoteState& st)
             if (!w || *w == 0)
                 break;
             putIfText(x.PICTSTYLE_1, lookup(ctx, Kubun::OLY01, *w));
-            LoadOlympusTitlePictStyleArt();
+            LoadOlympusTitlePictStyleArt(ctx.titles);
             break;
         }
         case 0x052D:
@@ -213,7 +213,7 @@ void decode2020(ExifReadContext& ctx, OlympusNoteState& st)
             if (!w0 || *w0 == 0)
                 break;
             putIfText(x.PICTSTYLE_1, lookup(ctx, Kubun::OLY01, *w0));
-            LoadOlympusTitlePictStyleArt();
+            LoadOlympusTitlePictStyleArt(ctx.titles);
             const auto w4 = dataWord(ctx, ns, 4);
             if (w4 && *w4 != 0) {
                 const QString t = lookup(ctx, Kubun::OLY01, *w4);
@@ -334,7 +334,7 @@ void decode2031(ExifReadContext& ctx, OlympusNoteState& st)
             if (!w || *w == 0)
                 break;
             putIfText(x.PICTSTYLE_1, lookup(ctx, Kubun::OLY01, *w));
-            LoadOlympusTitlePictStyleArt();
+            LoadOlympusTitlePictStyleArt(ctx.titles);
             break;
         }
         case 0x0122:
@@ -389,7 +389,7 @@ void decode2040(ExifReadContext& ctx, OlympusNoteState& st)
             const QString t = ctx.kubun(Kubun::OLY20, ctx.valueToText(st.note));
             if (!t.isEmpty()) {
                 x.PICTSTYLE_1 = t;
-                LoadOlympusTitlePictStylePic();
+                LoadOlympusTitlePictStylePic(ctx.titles);
             }
         }
     });

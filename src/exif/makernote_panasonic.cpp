@@ -170,11 +170,11 @@ void decodePanasonicEntry(ExifReadContext& ctx, PanasonicScratch& s)
     case 0x005D: putIfText(x.ACTIV_D, ctx.kubun(Kubun::PAN23, text())); break;
     case 0x0070: putIfText(x.PICTSTYLE_4, ctx.kubun(Kubun::PAN23, text())); break;
     case 0x0079:
-        LoadPanasonicTitleActivDiD();
+        LoadPanasonicTitleActivDiD(ctx.titles);
         putIfText(x.ACTIV_D, ctx.kubun(Kubun::PAN13, text()));
         break;
     case 0x0089: {
-        LoadPanasonicTitlePictStyle5P();
+        LoadPanasonicTitlePictStyle5P(ctx.titles);
         const QString st = ctx.kubun(Kubun::PAN27, text());
         s.text2D = signedWordText(s.word2D);
         if (!st.isEmpty()) {

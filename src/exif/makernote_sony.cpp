@@ -23,12 +23,12 @@ QString SonyGreenMagentaText(int32_t n)
     return QStringLiteral("G") + QString::number(-qint64(n));
 }
 
-void LoadSonyPictStyleTitles(int kind)
+void LoadSonyPictStyleTitles(int kind, TExifTitle& titles)
 {
     static const char* const keys[] = {"PICTSTYLE_1", "PICTSTYLE_1_2", "PICTSTYLE_1_3", "PICTSTYLE_1_4"};
     if (kind < 1 || kind > 4)
         return;
-    LoadTitleIntoSlot(QStringLiteral("TITLE_SON"), QLatin1String(keys[kind - 1]), QStringLiteral("PICTSTYLE_1"));
+    LoadTitleIntoSlot(QStringLiteral("TITLE_SON"), QLatin1String(keys[kind - 1]), QStringLiteral("PICTSTYLE_1"), titles);
 }
 
 namespace {
@@ -59,7 +59,7 @@ void styleRule(ExifReadContext& ctx, const QString& text, int kind)
     if (text.isEmpty() || ctx.exif.PICTSTYLE_1 != QLatin1String("---"))
         return;
     ctx.exif.PICTSTYLE_1 = text;
-    LoadSonyPictStyleTitles(kind);
+    LoadSonyPictStyleTitles(kind, ctx.titles);
 }
 
 void decodeSonyEntry(ExifReadContext& ctx, SonyScratch& s)

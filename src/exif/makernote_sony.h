@@ -14,7 +14,7 @@ QString SonySignedText(int32_t n);
 // n > 0: "M" n; 0: "0"; n < 0: "G" |n|.
 QString SonyGreenMagentaText(int32_t n);
 // The PICTSTYLE_1 title for the style tag of kind 1 to 4; other kinds change nothing.
-void LoadSonyPictStyleTitles(int kind);
+void LoadSonyPictStyleTitles(int kind, TExifTitle& titles = ExifTitles);
 
 // The value-text keys this decoder forms for the codes its makers document, by section.
 std::vector<std::pair<Kubun, QStringList>> sonyKubunKeys();

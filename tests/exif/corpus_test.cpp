@@ -188,6 +188,41 @@ TEST(ExifCorpus, TiffFilesReadByOffsetAsWhole)
     EXPECT_GT(tiffs, 0);
 }
 
+// Read into a picture's own records, every camera file gives what the shared records get, titles
+// included, and the shared records keep the photo read before.
+TEST(ExifCorpus, ReadingIntoOwnRecordsLeavesTheSharedOnes)
+{
+    if (!corpusPresent())
+        GTEST_SKIP() << "the shared corpus (corpus/exif) is not present";
+    exiftest::freshDefaults();
+    const QString dir = testenv::corpusDir() + "/exif/";
+    const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QString previous = files.last();
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const int result = ReadExifFile(dir + name);
+        const TExif expected = ExifData;
+        const TExifTitle expectedTitles = ExifTitles;
+        // The shared records hold another photo; the picture's records something of their own.
+        ReadExifFile(dir + previous);
+        const TExif shown = ExifData;
+        const TExifTitle shownTitles = ExifTitles;
+        TExif own;
+        TExifTitle ownTitles;
+        own.COMMENT = QStringLiteral("left over");
+        ownTitles.ETC_2 = QStringLiteral("left over");
+        EXPECT_EQ(ReadExifFileInto(dir + name, own, ownTitles), result);
+        EXPECT_TRUE(own == expected);
+        EXPECT_TRUE(ownTitles == expectedTitles);
+        EXPECT_EQ(own.MakerGroup, expected.MakerGroup);
+        EXPECT_EQ(ownTitles.M_MODEL, expectedTitles.M_MODEL);
+        EXPECT_TRUE(ExifData == shown);
+        EXPECT_TRUE(ExifTitles == shownTitles);
+        previous = name;
+    }
+}
+
 // Under a locale with a decimal comma the reader writes and reads its numbers as before.
 TEST(ExifCorpus, ReadingIsTheSameUnderADecimalCommaLocale)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/imagekit6.h"
+#include "exif/exifreader.h"
 #include "layout/designarea_fixture.h"
 #include "layout/editing/moveresize.h"
 #include "layout/pictures/pictureload.h"
@@ -284,4 +285,31 @@ TEST_F(PictureLoadTest, APhotoWithoutExifKeepsItsFileName)
     const QString path = photo("plain.jpg", 60, 40);
     ASSERT_EQ(ImageFileLoadToCtl(img, img, path, false), ImageLoaded);
     EXPECT_EQ(img->ImageExif.FILENM, path);
+}
+
+// A photo loaded into a picture fills the picture's own Exif records; the shared records keep the
+// photo the Exif panel shows.
+TEST_F(PictureLoadTest, APhotosExifGoesIntoThePictureAndTheShownRecordStays)
+{
+    const QString corpus = testenv::corpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "the shared corpus is not present";
+    const QString olympus = corpus + QStringLiteral("/exif/Olympus.jpg");
+    const QString nikon = corpus + QStringLiteral("/exif/NikonD70.jpg");
+    ASSERT_TRUE(QFile::exists(olympus) && QFile::exists(nikon));
+    ReadExifFile(olympus);
+    const TExif olympusRecord = ExifData;
+    const TExifTitle olympusTitles = ExifTitles;
+    ReadExifFile(nikon);
+    ExifData.LZ_NM = QStringLiteral("typed in the panel");
+    const TExif shown = ExifData;
+    const TExifTitle shownTitles = ExifTitles;
+    TImageWW* img = element<TImageWW>(base, 1, QRect(10, 10, 120, 80));
+    ASSERT_EQ(ImageFileLoadToCtl(img, img, olympus, false), ImageLoaded);
+    EXPECT_EQ(img->ImageExif.MakerGroup, QStringLiteral("OLYMPUS"));
+    EXPECT_TRUE(img->ImageExif == olympusRecord);
+    EXPECT_TRUE(img->ImageExifTitle == olympusTitles);
+    EXPECT_TRUE(ExifData == shown);
+    EXPECT_TRUE(ExifTitles == shownTitles);
+    EXPECT_EQ(ExifData.LZ_NM, QStringLiteral("typed in the panel"));
 }
