@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "exif/exifdatetime.h"
 #include "exif/exifgetters.h"
 #include "exif/exifitemsets.h"
 #include "exif/exiftexts.h"
@@ -189,40 +191,32 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     auto* h = new QHBoxLayout(inner);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(1);
-    auto* toggles = new QVBoxLayout;
-    toggles->setContentsMargins(0, 0, 0, 0);
-    toggles->setSpacing(0);
-    constexpr int rowH = kRowPitch;
+    // The row toggles stand in a column of their own beside the grid, each placed level with its row
+    // at whatever height the grid's rows have (the style may make them taller than asked).
+    m_toggleColumn = new QWidget(inner);
+    m_toggleColumn->setObjectName(QStringLiteral("SelColumn"));
+    m_toggleColumn->setFixedWidth(kToggleColumnWidth);
     for (int i = 0; i < kRows; ++i) {
-        auto* b = toolButton(inner, QStringLiteral("SBtn_Sel%1").arg(i + 1));
+        auto* b = toolButton(m_toggleColumn, QStringLiteral("SBtn_Sel%1").arg(i + 1));
         b->setCheckable(true);
-        b->setFixedSize(12, 12);
         b->setProperty("Tag", i);
-        auto* cell = new QWidget(inner);
-        cell->setFixedSize(14, rowH);
-        auto* cl = new QVBoxLayout(cell);
-        cl->setContentsMargins(1, 1, 1, 2);
         b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #a0a0a0;background:#404040;}"
                                         "QToolButton:checked{background:#ff8c40;border-color:#ffd0a0;}"));
-        cl->addWidget(b);
-        toggles->addWidget(cell);
         SelButtons << b;
     }
-    toggles->addStretch();
-    h->addLayout(toggles);
-    h->setAlignment(toggles, Qt::AlignTop);
+    h->addWidget(m_toggleColumn, 0, Qt::AlignTop);
     SGrdExif = new QTableWidget(kRows, 2, inner);
     SGrdExif->setObjectName(QStringLiteral("SGrdExif"));
     SGrdExif->horizontalHeader()->hide();
     SGrdExif->verticalHeader()->hide();
-    SGrdExif->verticalHeader()->setDefaultSectionSize(rowH);
+    SGrdExif->verticalHeader()->setDefaultSectionSize(kRowPitch);
     SGrdExif->setColumnWidth(0, 120);
     SGrdExif->horizontalHeader()->setStretchLastSection(true);
     SGrdExif->setSelectionBehavior(QAbstractItemView::SelectRows);
     SGrdExif->setSelectionMode(QAbstractItemView::SingleSelection);
     SGrdExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid is as tall as its rows: the scroll box scrolls it together with the toggles.
     SGrdExif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SGrdExif->setFixedHeight(rowH * kRows + 2);
     SGrdExif->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrdExif->setFrameShape(QFrame::NoFrame);
     h->addWidget(SGrdExif, 1, Qt::AlignTop);
@@ -245,7 +239,13 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     SGrdExif->viewport()->setMouseTracking(true);
     SGrdExif->viewport()->installEventFilter(this);
     SGrdExif->installEventFilter(this);
-    connect(SGrdExif, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { SGrdExifClick(); });
+    m_toggleColumn->installEventFilter(this);
+    connect(SGrdExif, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        SGrdExifClick();
+        ensureRowVisible(row);
+    });
+    connect(SGrdExif->verticalHeader(), &QHeaderView::sectionResized, this, [this] { fitGridToRows(); });
+    connect(SGrdExif->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeToggles(); });
     QPalette gp = SGrdExif->palette();
     gp.setColor(QPalette::Base, QColor(64, 64, 64));
     // White text while enabled; a disabled grid keeps the greyed text of its palette.
@@ -256,6 +256,8 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     QFont f = SGrdExif->font();
     f.setPixelSize(11);
     SGrdExif->setFont(f);
+    EdtExifEnableSet();
+    fitGridToRows();
 }
 
 bool TFrmExifDisplay::eventFilter(QObject* o, QEvent* e)
@@ -268,7 +270,22 @@ bool TFrmExifDisplay::eventFilter(QObject* o, QEvent* e)
             else
                 MoveDown();
         }
-    } else if (e->type() == QEvent::MouseMove && o == SGrdExif->viewport()) {
+    } else if (o == SGrdExif || o == SGrdExif->viewport() || o == m_toggleColumn) {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            if (o == SGrdExif)
+                fitGridToRows();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            placeToggles();
+            break;
+        default: break;
+        }
+    }
+    if (e->type() == QEvent::MouseMove && o == SGrdExif->viewport()) {
         gridMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint().y());
     } else if (e->type() == QEvent::KeyPress && o == SGrdExif) {
         // Esc puts back the text the value had when its editing began (empty: nothing to restore).
@@ -583,6 +600,12 @@ void TFrmExifDisplay::SaveToExifData()
         const QString key = rowKey(r);
         if (!exifRowStoresKey(key) || valueCell(r) == m_shownValues.value(key))
             continue;
+        // The date and the time are shown from the recorded date and time while there is one; an
+        // edited date or time takes its place, so both are kept from now on as the texts shown.
+        if ((key == QLatin1String("DATE") || key == QLatin1String("TIME")) && !ExifData.DATETIME.isEmpty()) {
+            FormatExifDateTime(ExifData.DATETIME, &ExifData.DATE, &ExifData.TIME);
+            ExifData.DATETIME.clear();
+        }
         if (QString* f = exifFieldByKey(ExifData, key))
             *f = valueCell(r);
     }
@@ -743,10 +766,76 @@ QStringList TFrmExifDisplay::GetExifKoumokuList_Form_StringGrid() const
 
 void TFrmExifDisplay::gridMouseMove(int y)
 {
-    const int row = y / kRowPitch;
-    if (y < 0 || row >= kRows)
+    const int row = SGrdExif->rowAt(y);
+    if (row < 0 || row >= kRows)
         return;
     m_gridHint = exifGridHint(titleCell(row), valueCell(row));
     SGrdExif->viewport()->setToolTip(m_gridHint.mid(2));
     SGrdExif->setStatusTip(m_gridHint.mid(2));
+}
+
+void TFrmExifDisplay::fitGridToRows()
+{
+    if (!SGrdExif || !m_toggleColumn)
+        return;
+    const int height = SGrdExif->verticalHeader()->length() + 2 * SGrdExif->frameWidth();
+    if (SGrdExif->minimumHeight() != height || SGrdExif->maximumHeight() != height)
+        SGrdExif->setFixedHeight(height);
+    if (m_toggleColumn->minimumHeight() != height || m_toggleColumn->maximumHeight() != height)
+        m_toggleColumn->setFixedHeight(height);
+    placeToggles();
+}
+
+void TFrmExifDisplay::placeToggles()
+{
+    if (!SGrdExif || !m_toggleColumn)
+        return;
+    const QWidget* vp = SGrdExif->viewport();
+    // Grid and column stand side by side in the scroll box's widget.
+    const int dy = SGrdExif->y() + vp->y() - m_toggleColumn->y();
+    const int gridLine = SGrdExif->showGrid() ? 1 : 0;
+    for (int r = 0; r < kRows && r < SelButtons.size(); ++r) {
+        QToolButton* b = SelButtons[r];
+        const int top = SGrdExif->rowViewportPosition(r);
+        const int height = SGrdExif->rowHeight(r) - gridLine;  // the row's cells, without the grid line
+        const int side = std::clamp(height - 2, 4, kToggleSide);
+        b->setGeometry((m_toggleColumn->width() - side) / 2, dy + top + (height - side) / 2, side, side);
+        // A row scrolled out of the grid's own view takes its toggle with it.
+        b->setVisible(top + height > 0 && top < vp->height());
+    }
+}
+
+void TFrmExifDisplay::ensureRowVisible(int row)
+{
+    if (row < 0 || row >= kRows || !SBoxExif->widget())
+        return;
+    const int top = SGrdExif->viewport()->mapTo(SBoxExif->widget(), QPoint(0, SGrdExif->rowViewportPosition(row))).y();
+    const int half = SGrdExif->rowHeight(row) / 2;
+    SBoxExif->ensureVisible(0, top + half, 0, half + 1);
+}
+
+void TFrmExifDisplay::EdtExifEnableSet()
+{
+    if (!EdtExif)
+        return;
+    // Typing goes into a picture's record: without a picture shown the editor takes none.
+    EdtExif->setReadOnly(TargetControl.isNull());
+    if (m_watchedTarget != TargetControl.data()) {
+        disconnect(m_targetGone);
+        m_watchedTarget = TargetControl.data();
+        // A picture deleted while it is shown leaves the panel without a picture.
+        if (m_watchedTarget)
+            m_targetGone = connect(m_watchedTarget, &QObject::destroyed, this, [this] {
+                m_watchedTarget = nullptr;
+                EdtExif->setReadOnly(true);
+            });
+    }
+}
+
+ExifPanelTarget& ExifPanelTarget::operator=(QObject* o)
+{
+    QPointer<QObject>::operator=(o);
+    if (m_panel)
+        m_panel->EdtExifEnableSet();
+    return *this;
 }

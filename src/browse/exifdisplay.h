@@ -36,15 +36,34 @@ bool exifParseItemSetRow(const QString& value, QString* key, bool* flag);
 // A stored group number clamped to the shown groups 0 to 2.
 int exifClampGroup(int stored);
 
+class TFrmExifDisplay;
+
+// The picture whose Exif the panel shows (none: no picture). Assigning it tells the panel, whose
+// value editor takes typing only while a picture is shown.
+class ExifPanelTarget : public QPointer<QObject> {
+public:
+    explicit ExifPanelTarget(TFrmExifDisplay* panel) : m_panel(panel) {}
+    ExifPanelTarget(const ExifPanelTarget&) = delete;
+    ExifPanelTarget& operator=(const ExifPanelTarget&) = delete;
+    ExifPanelTarget& operator=(QObject* o);
+
+private:
+    TFrmExifDisplay* m_panel;
+};
+
 class TFrmExifDisplay : public QFrame {
     Q_OBJECT
 public:
     explicit TFrmExifDisplay(QWidget* parent = nullptr);
 
     static constexpr int kRows = 46;
-    static constexpr int kRowPitch = 15;  // 14 pixels a row and the grid line
+    // The row height asked of the grid: 14 pixels a row and the grid line. The style may keep rows
+    // taller (its least section height); the toggles follow the rows the grid really has.
+    static constexpr int kRowPitch = 15;
+    static constexpr int kToggleColumnWidth = 14;
+    static constexpr int kToggleSide = 12;
 
-    QPointer<QObject> TargetControl;
+    ExifPanelTarget TargetControl{this};
     QString MakerName;
     int GroupNo = 0;
     int EditRow = 0;
@@ -111,8 +130,11 @@ public:
     void MoveDown();
     // The toggle of row r changed.
     void SelToggled(int row, bool down);
-    // The hint of the row at y of the grid (pixels); unchanged when no row is there.
+    // The hint of the row at y of the grid's view (pixels); unchanged when no row is there.
     void gridMouseMove(int y);
+    // The value editor takes typing while a picture is shown, and none without one (also after the
+    // shown picture was deleted).
+    void EdtExifEnableSet();
     QString gridHintText() const { return m_gridHint; }
     // The display routine of MakerName with mode 0 titles, 1 values, 2 both.
     void DispExifGrid(int mode);
@@ -148,6 +170,14 @@ private:
     void setCell(int row, int col, const QString& text);
     // Takes the value cells as the texts shown for the record, by item key.
     void rememberShownValues();
+    // The grid is made as tall as its rows; each toggle is placed level with its row.
+    void fitGridToRows();
+    void placeToggles();
+    // Scrolls the scroll box so that the row is seen (the keys move the selected row).
+    void ensureRowVisible(int row);
+    QWidget* m_toggleColumn = nullptr;
+    QObject* m_watchedTarget = nullptr;
+    QMetaObject::Connection m_targetGone;
     QHash<QString, QString> m_shownValues;
     QString m_dataFolder;
     QString m_gridHint;

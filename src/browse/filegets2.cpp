@@ -82,6 +82,24 @@ QTreeWidgetItem* nodeWithPath(const TFolderView* tv, const QString& path)
     return nullptr;
 }
 
+// The icon of a photo in the file list: a small landscape picture in a frame.
+QIcon photoIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(0x50, 0x50, 0x50));
+    p.setBrush(QColor(0xa8, 0xd8, 0xff));
+    p.drawRect(1, 2, 13, 11);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3c, 0x9a, 0x3c));
+    p.drawPolygon(QPolygon({QPoint(2, 13), QPoint(6, 7), QPoint(9, 10), QPoint(11, 8), QPoint(14, 13)}));
+    p.setBrush(QColor(0xff, 0xc8, 0x30));
+    p.drawEllipse(QPoint(11, 5), 1, 1);
+    p.end();
+    return QIcon(pm);
+}
+
 // A folder name the user typed may not leave its parent folder or be empty.
 bool validFolderName(const QString& name)
 {
@@ -184,6 +202,8 @@ TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
     });
     TFolderView* tv = FolderView_Frame1->FolderView;
     connect(tv, &QTreeWidget::itemClicked, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
+    // A folder reached with the keys shows its files as a click does.
+    connect(tv, &TFolderView::nodeChosenByKey, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
     connect(tv, &TFolderView::walkDone, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint& at) {
@@ -195,6 +215,7 @@ TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
     connect(FolderView_Frame1->Delete1, &QAction::triggered, this, &TFrmFileGets2::PopMenu_DeleteClick);
     connect(FolderView_Frame1->NameChange, &QAction::triggered, this, &TFrmFileGets2::NameChangeClick);
     m_listBox = std::make_shared<FileListPostBox>(this, [this](const FileListBatch& b) { onListBatch(b); });
+    m_photoIcon = photoIcon();
 }
 
 TFrmFileGets2::~TFrmFileGets2()
@@ -378,7 +399,8 @@ void TFrmFileGets2::onListBatch(const FileListBatch& b)
         return;  // a folder no longer shown
     FileListView->setUpdatesEnabled(false);
     const bool wasEmpty = FileListView->count() == 0;
-    const QIcon icon = style()->standardIcon(PickMode <= 3 ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+    // The entries are files of the folder: photos get the photo icon, layout documents a document's.
+    const QIcon icon = FolderView_Frame1->FileFilter == 0 ? m_photoIcon : style()->standardIcon(QStyle::SP_FileIcon);
     for (const QString& p : b.paths) {
         const QString n = QFileInfo(p).fileName();
         FolderView_Frame1->PickFolderFiles << n;
@@ -821,7 +843,9 @@ void TFrmFileGets2::RenameFolderTo(const QString& text)
     // The sub-folders' paths changed with it: list them afresh.
     if (n->childCount() > 0)
         tv->StartFolderThread(n);
+    // The renamed folder is the one shown: its files, under its new name.
     LblDirectory->setText(d.Path);
+    listFolder(d.Path);
 }
 
 bool TFrmFileGets2::eventFilter(QObject* o, QEvent* e)

@@ -5,6 +5,7 @@
 // layout, 3 paper folder, 4 photo folder, 5 JPEG snapshot, 6 a folder), shows it modally and reads
 // PickResult (0 done, 1 cancelled, 2 nothing selected) and the result fields.
 #include <QDialog>
+#include <QIcon>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -113,6 +114,7 @@ private:
     bool ConfirmOverwrite();
     QString currentName() const;
     bool m_shownOnce = false;
+    QIcon m_photoIcon;
     // The folder being renamed: its node and its path when the rename began.
     quint64 m_renameNodeId = 0;
     QString m_renamePath;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -366,6 +367,20 @@ void TFolderView::applyBatch(const ScanBatch& b)
     if (kept)
         setCurrentItem(kept);
     setUpdatesEnabled(true);
+}
+
+void TFolderView::keyPressEvent(QKeyEvent* e)
+{
+    QTreeWidgetItem* before = currentItem();
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && before && state() != EditingState) {
+        // Enter chooses the folder, as a click does (it is not the dialog's OK).
+        e->accept();
+        emit nodeChosenByKey(before);
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
+    if (QTreeWidgetItem* now = currentItem(); now && now != before)
+        emit nodeChosenByKey(now);
 }
 
 void TFolderView::onExpanded(QTreeWidgetItem* node)

@@ -76,9 +76,13 @@ signals:
     // A path walk reached its node and selected it.
     void walkDone(QTreeWidgetItem* node);
     void scansIdle();
+    // The user chose a node with the keys: moved to it (arrows, Home, End, page keys, typed
+    // letters) or pressed Enter on it.
+    void nodeChosenByKey(QTreeWidgetItem* node);
 
 protected:
     void applyBatch(const ScanBatch& b);
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // A new node with its record and id, not yet in the tree.

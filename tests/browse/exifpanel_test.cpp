@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -198,9 +199,9 @@ TEST(ExifPanel, ShowsAPicturesItemsInTheRowsOfItsSet)
     EXPECT_FALSE(p.titleCell(model).isEmpty());
     // Hint of the row under the mouse.
     showRecord(p, &t, recordOf(ExifGroup::Canon));
-    p.gridMouseMove(model * TFrmExifDisplay::kRowPitch + 3);
+    p.gridMouseMove(p.SGrdExif->rowViewportPosition(model) + 3);
     EXPECT_EQ(p.gridHintText(), exifGridHint(p.titleCell(model), QStringLiteral("Model X")));
-    p.gridMouseMove(TFrmExifDisplay::kRows * TFrmExifDisplay::kRowPitch + 40);
+    p.gridMouseMove(p.SGrdExif->verticalHeader()->length() + 40);
     EXPECT_EQ(p.gridHintText(), exifGridHint(p.titleCell(model), QStringLiteral("Model X")));
     p.Close(f);
 }

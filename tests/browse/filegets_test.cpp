@@ -9,9 +9,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "browse/filegets2.h"
@@ -607,4 +610,111 @@ TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
         EXPECT_EQ(TFolderView::nodeData(n).Path, newPath + u'/');
         EXPECT_EQ(d->LblDirectory->text(), newPath + u'/');
     }
+}
+
+namespace {
+
+QImage iconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+} // namespace
+
+// The file list shows photos with a photo icon, never a folder's, and layout documents with a
+// document icon, in every mode that lists them.
+TEST_F(PickTest, EntriesShowTheIconOfWhatTheyAre)
+{
+    mk(QStringLiteral("mixed"));
+    for (const char* n : {"a.jpg", "b.JPG", "c.tif"})
+        photos::write(root + QStringLiteral("mixed/") + QLatin1String(n), photos::jpeg(32, 24, Qt::green));
+    photos::write(root + QStringLiteral("mixed/plan.CP2"), "x");
+    const struct {
+        int mode;
+        bool photosListed;
+    } cases[] = {{0, true}, {4, true}, {5, true}, {1, false}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto d = open(c.mode, root + QStringLiteral("mixed"));
+        ASSERT_GT(d->FileListView->count(), 0);
+        const QImage folder = iconImage(d->style()->standardIcon(QStyle::SP_DirIcon));
+        const QImage document = iconImage(d->style()->standardIcon(QStyle::SP_FileIcon));
+        for (int i = 0; i < d->FileListView->count(); ++i) {
+            const QListWidgetItem* it = d->FileListView->item(i);
+            SCOPED_TRACE(it->text().toStdString());
+            ASSERT_FALSE(it->icon().isNull());
+            const QImage shown = iconImage(it->icon());
+            EXPECT_NE(shown, folder);
+            if (c.photosListed)
+                EXPECT_NE(shown, document);
+            else
+                EXPECT_EQ(shown, document);
+        }
+    }
+}
+
+// A folder chosen with the keys in the tree shows its files as a click does: the arrows move to it,
+// Enter chooses the node the pointer's menu was opened on (and does not close the dialog); after a
+// folder is renamed the list shows the files of the renamed folder.
+TEST_F(PickTest, FoldersChosenByKeysOrRenamedShowTheirFiles)
+{
+    const struct {
+        const char* folder;
+        QStringList files;
+    } folders[] = {
+        {"a", {QStringLiteral("a1.jpg"), QStringLiteral("a2.jpg")}},
+        {"b", {QStringLiteral("b1.jpg")}},
+        {"c", {QStringLiteral("c1.jpg"), QStringLiteral("c2.jpg"), QStringLiteral("c3.jpg")}},
+    };
+    for (const auto& f : folders) {
+        mk(QStringLiteral("top/") + QLatin1String(f.folder));
+        for (const QString& n : f.files)
+            photos::write(root + QStringLiteral("top/") + QLatin1String(f.folder) + u'/' + n, photos::jpeg(32, 24, Qt::red));
+    }
+    auto d = open(4, root + QStringLiteral("top/a"));
+    QWindow* win = d->windowHandle();
+    TFolderView* tv = d->FolderView_Frame1->FolderView;
+    ASSERT_TRUE(QTest::qWaitFor([tv] { return tv->scansInFlight() == 0; }, 20000));
+    ASSERT_EQ(entries(*d), folders[0].files);
+    auto shows = [&](const char* folder, const QStringList& files) {
+        const QString path = root + QStringLiteral("top/") + QLatin1String(folder) + u'/';
+        return QTest::qWaitFor([&] { return d->LblDirectory->text() == path && !d->listing() && entries(*d) == files; }, 20000);
+    };
+    auto nodeCentre = [&](const char* folder) {
+        QTreeWidgetItem* n = node(*d, root + QStringLiteral("top/") + QLatin1String(folder) + u'/');
+        EXPECT_NE(n, nullptr) << folder;
+        tv->scrollToItem(n);
+        return tv->viewport()->mapTo(d.get(), tv->visualItemRect(n).center());
+    };
+
+    // A click on the shown folder gives the tree the keys.
+    QTest::mouseClick(win, Qt::LeftButton, {}, nodeCentre("a"));
+    ASSERT_TRUE(tv->hasFocus());
+    QTest::keyClick(win, Qt::Key_Down);
+    EXPECT_TRUE(shows("b", folders[1].files)) << entries(*d).join(u' ').toStdString();
+    QTest::keyClick(win, Qt::Key_Down);
+    EXPECT_TRUE(shows("c", folders[2].files)) << entries(*d).join(u' ').toStdString();
+    QTest::keyClick(win, Qt::Key_Up);
+    EXPECT_TRUE(shows("b", folders[1].files)) << entries(*d).join(u' ').toStdString();
+
+    // The pointer's menu opened on "a" makes it the tree's node; Enter shows its files.
+    QMenu* menu = d->FolderView_Frame1->PopMenu_Folda;
+    QTest::mouseClick(win, Qt::RightButton, {}, nodeCentre("a"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 20000));
+    ASSERT_EQ(TFolderView::nodeData(tv->currentItem()).Path, root + QStringLiteral("top/a/"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tv->hasFocus(); }, 5000));
+    QTest::keyClick(win, Qt::Key_Return);
+    EXPECT_TRUE(shows("a", folders[0].files)) << entries(*d).join(u' ').toStdString();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->PickResult, 1);
+
+    // Rename "c" (not the folder shown) with its menu: the list shows the renamed folder's files.
+    QTest::mouseClick(win, Qt::RightButton, {}, nodeCentre("c"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(d->FolderView_Frame1->NameChange).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtFolderName->isVisible() && d->EdtFolderName->hasFocus(); }, 20000));
+    typeText(d.get(), QStringLiteral("c2"));
+    QTest::keyClick(win, Qt::Key_Return);
+    ASSERT_TRUE(QFileInfo(root + QStringLiteral("top/c2")).isDir());
+    EXPECT_TRUE(shows("c2", folders[2].files)) << d->LblDirectory->text().toStdString() << ": "
+                                                << entries(*d).join(u' ').toStdString();
 }
