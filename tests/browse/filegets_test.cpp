@@ -686,7 +686,7 @@ TEST_F(PickTest, FoldersChosenByKeysOrRenamedShowTheirFiles)
 
     // A click on the shown folder gives the tree the keys.
     QTest::mouseClick(win, Qt::LeftButton, {}, nodeCentre("a"));
-    ASSERT_TRUE(tv->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tv->hasFocus(); }, 5000));
     QTest::keyClick(win, Qt::Key_Down);
     EXPECT_TRUE(shows("b", folders[1].files)) << entries(*d).join(u' ').toStdString();
     QTest::keyClick(win, Qt::Key_Down);

@@ -41,7 +41,7 @@ TEST_F(ExifTexts, WithoutWorkingCopiesEverythingIsEmptyAndSilent)
     resetExifTextCache();
     ExifTitles.SYTR = QStringLiteral("old");
     for (auto loader : {&LoadExifTitles, &LoadExifTitlesNikon, &LoadExifTitlesFujifilm, &LoadExifTitlesNoExif}) {
-        loader();
+        loader(ExifTitles);
         for (const auto& s : kExifTitleSlots)
             EXPECT_TRUE((ExifTitles.*(s.member)).isEmpty()) << s.key;
     }
@@ -52,15 +52,15 @@ TEST_F(ExifTexts, WithoutWorkingCopiesEverythingIsEmptyAndSilent)
 TEST_F(ExifTexts, EveryLoaderFillsTheSlotsOfItsColumn)
 {
     struct Case {
-        void (*loader)();
+        void (*loader)(TExifTitle&);
         const char* section;
         int filled;
     };
-    auto nikon = [] {
-        LoadExifTitlesNikon();
-        LoadNikonPictureControlTitles();
+    auto nikon = [](TExifTitle& t) {
+        LoadExifTitlesNikon(t);
+        LoadNikonPictureControlTitles(t);
     };
-    auto canon = [] { LoadExifTitlesCanon(); };
+    auto canon = [](TExifTitle& t) { LoadExifTitlesCanon(0, t); };
     const QList<Case> cases = {
         {&LoadExifTitles, "TITLE", 26},          {&LoadExifTitlesNoExif, "TITLE_NOEXIF", 6},
         {+nikon, "TITLE_NIC", 44},              {+canon, "TITLE_CAN", 42},
@@ -69,12 +69,19 @@ TEST_F(ExifTexts, EveryLoaderFillsTheSlotsOfItsColumn)
         {&LoadExifTitlesFujifilm, "TITLE_FUJ", 47},
     };
     for (const Case& c : cases) {
-        c.loader();
+        c.loader(ExifTitles);
         int filled = 0;
         for (const auto& s : kExifTitleSlots)
             filled += (ExifTitles.*(s.member)).isEmpty() ? 0 : 1;
         EXPECT_EQ(filled, c.filled) << c.section;
         EXPECT_EQ(ExifTitles.FILENM, ReadExifTitleText(QString::fromLatin1(c.section), QStringLiteral("FILENM")));
+        // Loaded into a record of its own, the column is the same and ExifTitles stays as it is.
+        const TExifTitle shared = ExifTitles;
+        TExifTitle own;
+        own.EFFECT_5 = QStringLiteral("left over");
+        c.loader(own);
+        EXPECT_TRUE(own == shared) << c.section;
+        EXPECT_TRUE(ExifTitles == shared) << c.section;
     }
 }
 
