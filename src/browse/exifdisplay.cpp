@@ -245,6 +245,8 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
         ensureRowVisible(row);
     });
     connect(SGrdExif->verticalHeader(), &QHeaderView::sectionResized, this, [this] { fitGridToRows(); });
+    // Once more when the header has finished laying out all of its sections.
+    connect(SGrdExif->verticalHeader(), &QHeaderView::sectionResized, this, [this] { fitGridToRows(); }, Qt::QueuedConnection);
     connect(SGrdExif->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeToggles(); });
     QPalette gp = SGrdExif->palette();
     gp.setColor(QPalette::Base, QColor(64, 64, 64));

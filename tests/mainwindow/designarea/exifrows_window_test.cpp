@@ -87,7 +87,12 @@ protected:
         QWidget* vp = panel()->SBoxExif->viewport();
         return inWindow(vp, vp->rect());
     }
-    bool rowShown(int r) const { return shownArea().contains(rowRect(r)); }
+    // The row's whole height is seen (the value column may run on past the scroll box's right edge).
+    bool rowShown(int r) const
+    {
+        const QRect row = rowRect(r), area = shownArea();
+        return row.top() >= area.top() && row.bottom() <= area.bottom();
+    }
     int scrolled() const { return panel()->SBoxExif->verticalScrollBar()->value(); }
 
     // Every box the scroll box shows stands beside its row, level with it, and is what the window
@@ -114,13 +119,23 @@ protected:
         }
         EXPECT_GT(seen, 5);
     }
-    // Turns the wheel over the grid's row r (negative steps scroll down).
+    // Turns the wheel over the grid's row r (negative steps scroll down). The platform's wheel goes
+    // from the widget under the pointer up its parents until one takes it; a synthesized event stops
+    // at the first, so the walk is made here: the grid must leave the wheel to the scroll box.
     void wheel(int r, int steps)
     {
         const QPoint at = rowRect(r).center();
-        QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(win, &e);
+        for (QWidget* target : {grid()->viewport(), panel()->SBoxExif->viewport()}) {
+            const QPoint local = target->mapFrom(w.get(), at);
+            QWheelEvent e(QPointF(local), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            e.setAccepted(false);
+            QApplication::sendEvent(target, &e);
+            if (e.isAccepted()) {
+                EXPECT_NE(target, grid()->viewport()) << "the grid took the wheel for itself";
+                break;
+            }
+        }
     }
     // Scrolls the panel until row r is seen, as the user would with the wheel.
     void wheelTo(int r)
@@ -293,8 +308,14 @@ TEST_F(ExifRowsWindowTest, EachBoxStandsLevelWithItsRowWhereverThePanelIsScrolle
         grid()->setFont(f);
         grid()->verticalHeader()->setMinimumSectionSize(l.rowHeight);
         grid()->verticalHeader()->setDefaultSectionSize(l.rowHeight);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid()->rowHeight(45) == l.rowHeight; }, 5000));
-        EXPECT_EQ(grid()->height(), grid()->verticalHeader()->length()) << l.what;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QTest::qWait(10);
+                return grid()->rowHeight(45) == l.rowHeight && grid()->height() == grid()->verticalHeader()->length()
+                    && panel()->SBoxExif->widget()->height() >= grid()->height();
+            },
+            5000))
+            << l.what;
         wheelTo(0);
         expectLevel(l.what);
         wheelTo(TFrmExifDisplay::kRows - 1);
