@@ -3,15 +3,18 @@
 // On the screen, in the preview and in exports a picture draws the display copy it holds, stretched
 // into its rectangle. For the printer every picture is read again from its file, brought to the
 // print size (360 dpi over both printed sides, never more than the photo has: layout/printsize.h;
-// the JPEG decoded at the DCT scale just above that), turned and mirrored as the element shows it,
-// sharpened once, and drawn in 0.1 mm units. The files
-// are read on worker threads (all cores) while the job is prepared, before it starts, so that a
-// picture that cannot be read stops the job before anything reaches the printer (a job handed to the
-// print system cannot be taken back); the drawing stays on the calling thread, and each printed
-// picture's image is freed as soon as it is drawn.
+// the JPEG decoded once, at the DCT scale just above that and resampled to the print size as its
+// rows come), turned and mirrored as the element shows it, sharpened once, and drawn in 0.1 mm
+// units. The files are read on worker threads (all cores) while the job is prepared, before it
+// starts, so that a picture that cannot be read stops the job before anything reaches the printer (a
+// job handed to the print system cannot be taken back); the drawing stays on the calling thread, and
+// each printed picture's image is freed as soon as it is drawn.
 #include <QCoreApplication>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -57,10 +60,60 @@ struct PrintedPicture {
     bool failed = false;    // it could not be read: the job must not start
     bool taken = false;     // drawn (or being drawn)
     bool skipped = false;   // not drawn in this job: nothing is held for it
-    bool redo = false;      // read and checked, but let go for room: read again before it is drawn
+    bool redo = false;      // read and checked, but held packed for room: unpacked before it is drawn
     uint32_t image = 0;     // sharpened, turned, at print size; 0 when not held
     size_t bytes = 0;       // what its image takes
+    QByteArray packed;      // the image packed while it waits beyond the budget (empty: read the file again)
 };
+
+// The decoded picture is brought to the load size only when it is more than a little larger: the
+// decoder's own resampling already made it cover the load size on both axes, and a second pass over
+// every pixel for a pixel or two is not worth its time (the picture is drawn into its rectangle
+// either way, never below the print resolution).
+bool worthResizing(const QSize& decoded, const QSize& load)
+{
+    auto over = [](int have, int want) { return have > want + std::max(2, want / 20); };
+    return decoded.width() < load.width() || decoded.height() < load.height() || over(decoded.width(), load.width()) ||
+           over(decoded.height(), load.height());
+}
+
+// A printed picture packed as a JPEG of high quality for the time it waits beyond the memory budget
+// (an image at print size takes some ten times its packed size). Empty when it could not be packed.
+QByteArray packImage(uint32_t h)
+{
+    IKIMAGEINFO info{};
+    if (!h || !ImageKitProcs.IKGetImageType(h, &info) || info.width <= 0 || info.height <= 0)
+        return {};
+    QImage pixels(info.width, info.height, QImage::Format_RGB32);
+    if (pixels.isNull())
+        return {};
+    {
+        QPainter p(&pixels);
+        if (!ImageKitProcs.IKImageOut(&p, h, 0, 0, info.width, info.height, -1, 0, 0))
+            return {};
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(97);
+    if (!writer.write(pixels))
+        return {};
+    return out;
+}
+
+// The packed picture as an image of the kit again; 0 when it cannot be unpacked.
+uint32_t unpackImage(const QByteArray& packed)
+{
+    QImage pixels;
+    if (packed.isEmpty() || !pixels.loadFromData(packed, "JPG") || pixels.isNull())
+        return 0;
+    pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    QPainter p(&pixels);
+    const uint32_t h = ImageKitProcs.IKGetImageFromHdc(&p, pixels.width(), pixels.height(), 24);
+    p.end();
+    return h;
+}
 
 // Reads, fits, turns and sharpens one picture file. Safe on any thread: only the kit's calls with
 // records of its own.
@@ -87,7 +140,7 @@ uint32_t preparePrintImage(const PrintedPicture& job)
         return 0;
     }
     uint32_t current = loaded;
-    if (fit != QSize(info.width, info.height)) {
+    if (worthResizing(QSize(info.width, info.height), fit)) {
         IKIMAGEREC src{current, 0}, dst{0, 0};
         const bool ok = ImageKitProcs.IKResizeEx(&src, &dst, fit.width(), fit.height(), -1, 0, nullptr, nullptr, nullptr);
         freeImage(current);
@@ -117,11 +170,11 @@ uint32_t preparePrintImage(const PrintedPicture& job)
 // Reads the printed pictures of one job on worker threads, all cores at once, in drawing order.
 //
 // Before the job starts every picture is read once, so that one that cannot be read stops the job
-// before anything reaches the printer. The pictures read are held for drawing only up to a memory
-// budget: the others are let go once checked and read again, in drawing order, while the job draws
-// the pictures before them, never holding more than the budget (one picture larger than the budget
-// is held alone). So a page of hundreds of pictures prints in bounded memory, and a page whose
-// pictures fit the budget reads each file once.
+// before anything reaches the printer; no file is read twice. The pictures read are held for
+// drawing as they are only up to a memory budget: the others are packed (JPEG of high quality, about
+// a tenth of the size) once checked and unpacked, in drawing order, while the job draws the pictures
+// before them, never holding more than the budget unpacked (one picture larger than the budget is
+// held alone). So a page of hundreds of pictures prints in bounded memory, each file decoded once.
 std::atomic<size_t> g_budget{kDefaultPrintPictureBudget};
 
 class Prefetcher {
@@ -183,6 +236,7 @@ public:
             q.taken = true;
             q.skipped = true;
             q.redo = false;
+            q.packed = QByteArray();
             if (q.image) {
                 dropped.push_back(q.image);
                 m_held -= q.bytes;
@@ -271,12 +325,17 @@ private:
                 return;
             PrintedPicture& p = *m_items[i];
             const bool again = p.redo;
+            const QByteArray packed = again ? p.packed : QByteArray();
             p.started = true;
             p.done = false;
             m_reading += p.bytes;
             const size_t reserved = p.bytes;
             lock.unlock();
-            uint32_t h = preparePrintImage(p);
+            // The first time the file is read; a picture let go for room is unpacked (or, when it could
+            // not be packed, read from its file again).
+            uint32_t h = packed.isEmpty() ? 0 : unpackImage(packed);
+            if (!h)
+                h = preparePrintImage(p);
             const size_t bytes = bytesOf(h);
             lock.lock();
             m_reading -= reserved;
@@ -292,12 +351,15 @@ private:
             } else if (again || p.taken || m_held + bytes <= kBudget || m_held == 0) {
                 p.image = h;
                 p.redo = false;
+                p.packed = QByteArray();
                 m_held += bytes;
             } else {
-                // Checked; read again when its turn comes.
+                // Checked; held packed until its turn comes.
                 lock.unlock();
+                QByteArray small = packImage(h);
                 freeImage(h);
                 lock.lock();
+                p.packed = std::move(small);
                 p.redo = true;
                 p.started = false;
             }
