@@ -80,8 +80,9 @@ int main(int argc, char** argv)
     const bench::Paired fill = bench::measureInTurns(
         bench::kRounds,
         [&] {
+            const QStringList fifth = files.mid(round * kPerRound, kPerRound);
             t.start();
-            next = LoadMlImageImages(frame, files, round * kPerRound, next);
+            next += LoadMlImageImages(frame, fifth, round * kPerRound, 0);
             ++round;
             return t.nsecsElapsed() / 1e6 / kPerRound;
         },
