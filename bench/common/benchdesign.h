@@ -12,7 +12,7 @@
 #include "benchutil.h"
 #include "common/imagekit6.h"
 #include "layout/editing/designstate.h"
-include "layout/editing/moveresize.h"
+#include "layout/editing/moveresize.h"
 #include "layout/editing/selection.h"
 
 namespace bench {
