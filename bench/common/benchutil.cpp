@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 #include <unistd.h>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,8 @@ bool Report::megabytes(const std::string& what, double mb, double targetBelow)
     ++m_figures;
     if (!met)
         m_missed.push_back(what);
-    std::printf("   %s: %.0f MB (target < %.0f MB)%s\n", what.c_str(), mb, targetBelow, met ? "" : "  TARGET MISSED");
+    const double shown = std::abs(mb) < 0.5 ? 0.0 : mb;  // no "-0"
+    std::printf("   %s: %.0f MB (target < %.0f MB)%s\n", what.c_str(), shown, targetBelow, met ? "" : "  TARGET MISSED");
     std::fflush(stdout);
     return met;
 }
