@@ -321,3 +321,56 @@ INSTANTIATE_TEST_SUITE_P(Queues, BorderlessWindowPrintingTest, ::testing::Values
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return std::string(i.param ? "PhotoPrinterWithBorderlessPaper" : "QueueWithoutMargins");
                          });
+
+// The "PDF file" printer chosen in the printer setup is the one the print goes to: the system's print
+// dialog offers the PDF file beside the layout, and OK writes it there; nothing goes to a queue.
+TEST_F(WindowPrintingTest, PdfFileChosenInTheSetupWritesThePdf)
+{
+    openFullSheetPhoto(bandedPhoto(1000, 707));
+    const SetupSeen seen = setUpPrinter(pdfPrinterName(), false);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.landscapeAfterChoice);
+    ASSERT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
+    const QString expected = dir.filePath(QStringLiteral("Photo_04.pdf"));
+    QString offered, fileShown;
+    // The dialog the program shows, answered with its own OK button.
+    testenv::ui().onPrintDialog = [&](QPrinter* printer) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            poll.stop();
+            if (auto* list = d->findChild<QComboBox*>(QStringLiteral("printers")))
+                offered = list->currentText();
+            if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                fileShown = file->text();
+            auto* box = d->findChild<QDialogButtonBox*>();
+            QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+            if (ok)
+                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, ok->mapTo(d, ok->rect().center()));
+            else
+                d->reject();
+        });
+        poll.start(50);
+        testenv::ui().printAnswer = execPrintDialog(printer, w.get());
+    };
+    const QStringList before = s_cups->pdfs();
+    trigger("MMenu_File_Print");
+    testenv::ui().onPrintDialog = nullptr;
+    EXPECT_EQ(offered.toStdString(), QPrintDialog::tr("Print to File (PDF)").toStdString());
+    EXPECT_EQ(fileShown.toStdString(), expected.toStdString());
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
+    ASSERT_TRUE(QFileInfo::exists(expected));
+    QString error;
+    const QImage page = rasterisePdf(expected, 100, &error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    // The landscape sheet, the photo to its edges.
+    EXPECT_NEAR(page.width(), 297 * 100 / 25.4, 2);
+    EXPECT_NEAR(page.height(), 210 * 100 / 25.4, 2);
+    const WhiteEdges e = whiteEdges(page);
+    EXPECT_LE(std::max({e.top, e.bottom, e.left, e.right}), 1);
+    // Nothing reached the scheduler.
+    EXPECT_EQ(s_cups->pdfs(), before);
+}
