@@ -24,10 +24,10 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "common/messages.h"
 #include "cupsscheduler.h"
+#include "imagingmodule.h"
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/designstate.h"
@@ -109,9 +109,7 @@ protected:
         ASSERT_TRUE(s_error.isEmpty()) << "the real CUPS scheduler could not be used: " << s_error.toStdString();
         testenv::resetUserFolders();
         ASSERT_TRUE(dir.isValid());
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries()) << module.toStdString();
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
         QDir().mkpath(QFileInfo(messages::catalogPath()).absolutePath());
         ASSERT_TRUE(textvault::Write_ErrorMsg(messages::catalogPath()));
         // The window starts on the office queue, as on a system where it is the default printer.
