@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QDialog>
+#include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -80,13 +82,7 @@ public:
     }
 
     Qt::KeyboardModifiers keyboardModifiers() override { return QGuiApplication::queryKeyboardModifiers(); }
-    bool printDialog(QPrinter* printer, QWidget* parent) override
-    {
-        if (!printer)
-            return false;
-        QPrintDialog dialog(printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
+    bool printDialog(QPrinter* printer, QWidget* parent) override { return execPrintDialog(printer, parent); }
     bool printerSetupDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
@@ -95,6 +91,32 @@ UiServices* g_services = nullptr;
 } // namespace
 
 bool UiServices::printDialog(QPrinter*, QWidget*) { return false; }
+
+bool execPrintDialog(QPrinter* printer, QWidget* parent)
+{
+    if (!printer)
+        return false;
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    const QString file = printer->outputFileName();
+    const QPageLayout layout = printer->pageLayout();
+    const bool fullPage = printer->fullPage();
+    auto backToFile = [&] {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        printer->setFullPage(fullPage);
+        printer->setPageLayout(layout);
+    };
+    QPrintDialog dialog(printer, parent);
+    // The dialog has made the printer its first print queue, with that queue's margins: the printer
+    // writes its file again, and the dialog, seeing that, offers the file.
+    if (toFile)
+        backToFile();
+    if (dialog.exec() == QDialog::Accepted)
+        return true;
+    if (toFile)
+        backToFile();
+    return false;
+}
 bool UiServices::printerSetupDialog(QDialog&) { return false; }
 
 UiServices& ui()

@@ -48,6 +48,11 @@ UiServices& ui();
 // Installs services (not owned); nullptr restores the Qt implementation.
 void setUiServices(UiServices* services);
 
+// The system's print dialog for printer, as the Qt implementation shows it; true when the user chose
+// OK. A printer that writes a PDF file is offered as that file (Qt's dialog would otherwise turn it into
+// the first print queue as it opens), and a cancelled dialog leaves it as it was.
+bool execPrintDialog(QPrinter* printer, QWidget* parent = nullptr);
+
 // Convenience: a message box that shows an error with an OK button.
 inline void showError(const QString& text, const QString& caption = QString())
 {

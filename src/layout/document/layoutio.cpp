@@ -12,6 +12,7 @@
 #include "design/elementdepth.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/designstate.h"
+#include "layout/editing/moveresize.h"
 #include "layout/editing/selection.h"
 #include "platform/vclmath.h"
 
@@ -269,6 +270,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
 {
     auto root = std::make_unique<QWidget>();
     root->resize(in.designSize);
+    MarkPageRoot(root.get(), in.paperOffset);
     ReadContext ctx;
     ctx.root = root.get();
     ctx.paperOffset = in.paperOffset;

@@ -31,11 +31,17 @@ bool hasImage(const QObject* o)
     return img && img->hImage != 0;
 }
 
-// The element's top-left corner in paper pixels when it lies on the design base, else its own.
+constexpr char kPageRootProperty[] = "velmoraPaperOffset";
+
+// The element's top-left corner in paper pixels when it lies on the design base or on a page being
+// built for it, else its own.
 QPoint miriOrigin(const QObject* el)
 {
-    if (ds().DesignCtl && ds().PaperPanel && ctlParentWidget(el) == ds().DesignCtl)
+    const QWidget* parent = ctlParentWidget(el);
+    if (ds().DesignCtl && ds().PaperPanel && parent == ds().DesignCtl)
         return ctlMapTo(el, ds().PaperPanel);
+    if (QPoint offset; PageRootPaperOffset(parent, &offset))
+        return ctlBounds(el).topLeft() + offset;
     return ctlBounds(el).topLeft();
 }
 
@@ -225,6 +231,21 @@ int LineWidthIndex(bool toIndex, int value)
 }
 
 // ---------------------------------------------------------------- millimetres
+
+void MarkPageRoot(QWidget* root, QPoint paperOffset)
+{
+    if (root)
+        root->setProperty(kPageRootProperty, paperOffset);
+}
+
+bool PageRootPaperOffset(const QWidget* parent, QPoint* offset)
+{
+    const QVariant v = parent ? parent->property(kPageRootProperty) : QVariant();
+    if (!v.isValid())
+        return false;
+    *offset = v.toPoint();
+    return true;
+}
 
 void CtlMiriUpdate(QObject* el, int dpi)
 {

@@ -43,8 +43,16 @@ QRect resizeCoveringPictureRect(int handle, TRectI old, int dx, int dy, double a
 // The line widths offered to the user: direction true width -> index, false index -> width.
 int LineWidthIndex(bool toIndex, int value);
 
-// Millimetre geometry from the pixel bounds.
+// Millimetre geometry from the pixel bounds. The position of an element on the design base is
+// counted from the paper's corner, also while its page is built apart from the window (see
+// PageRootPaperOffset).
 void CtlMiriUpdate(QObject* element, int dpi);
+// A page built apart from the window (a document being read, elements being pasted) stands on a base
+// widget of its own that takes the design base's place later: marked with the paper offset of the
+// design base (its origin in paper pixels), its elements get their millimetres as they will have them
+// on the design base. PageRootPaperOffset gives the mark of parent; false when it has none.
+void MarkPageRoot(QWidget* root, QPoint paperOffset);
+bool PageRootPaperOffset(const QWidget* parent, QPoint* offset);
 // OldRect := bounds for every selected element below the container.
 void CtlMouseDownPrepare(QObject* container);
 // One move step (X, Y in the pressed control's pixels; shift bits of designcontrol.h).
