@@ -373,6 +373,15 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     for (const KindSpec& k : registry().kinds())
         if (k.pageRead)
             k.pageRead(ctx);
+    // The document's millimetres are the geometry read, whatever the parts were given in pixels.
+    for (const ReadContext::PlacedMiri& p : ctx.placed) {
+        if (DesignProps* d = designProps(p.element.data())) {
+            d->LeftMiri = p.left;
+            d->TopMiri = p.top;
+            d->WidthMiri = p.width;
+            d->HeightMiri = p.height;
+        }
+    }
     *nameCounter = ctx.nameCounter;
     *messages = ctx.messages;
     *rootOut = std::move(root);

@@ -465,6 +465,8 @@ TEST_F(FileWindowTest, ThePreviewOfAnOpenedPageChangesNothing)
         EXPECT_FALSE(designState().DocModified) << sample << ": looking at the preview changed the page";
     }
     // A real change still counts: another zoom, chosen with the keys on the zoom box.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->CBoxZoom->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([this] { return w->CBoxZoom->hasFocus(); }, 5000));
     QTest::keyClick(win, Qt::Key_Down);

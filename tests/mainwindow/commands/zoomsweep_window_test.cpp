@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/files.h"
 #include "common/imagekit6.h"
+#include "design/designcontrol.h"
 #include "layout/document/layoutdoc.h"
 #include "layout/editing/designstate.h"
 #include "mainwindow/commands/layoutcommands.h"
@@ -73,6 +75,24 @@ protected:
         ASSERT_NE(box->currentIndex(), before);
     }
 
+    // Every element's name and pixel bounds, parents before their parts.
+    QStringList boundsOnPage() const
+    {
+        QStringList out;
+        std::function<void(QObject*)> walk = [&](QObject* parent) {
+            for (QObject* c : designChildren(parent)) {
+                if (!designProps(c))
+                    continue;
+                const QRect r = ctlBounds(c);
+                out << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                if (c->isWidgetType())
+                    walk(c);
+            }
+        };
+        walk(w->DesignCtl);
+        return out;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -84,6 +104,7 @@ TEST_P(ZoomSweepTest, EveryZoomKeepsTheSavedPage)
     ASSERT_TRUE(ControlsRead2(*w, GetSampleLayoutFolder() + sample));
     const int openedZoom = designState().DesignZoom;
     const QByteArray first = save(QStringLiteral("first.cp2"));
+    const QStringList opened = boundsOnPage();
     layoutdoc::Document a;
     QString detail;
     ASSERT_TRUE(layoutdoc::decodeDocument(first, &a, &detail)) << detail.toStdString();
@@ -119,7 +140,12 @@ TEST_P(ZoomSweepTest, EveryZoomKeepsTheSavedPage)
         EXPECT_EQ(layoutdoc::encodeHeader(b.header), layoutdoc::encodeHeader(a.header)) << zoom;
     }
     ASSERT_EQ(designState().DesignZoom, openedZoom);
+    // Back at its zoom, every element stands where it stood when the page was opened.
+    EXPECT_EQ(boundsOnPage(), opened) << sample.toStdString();
     const QByteArray last = save(QStringLiteral("last.cp2"));
+    layoutdoc::Document c;
+    ASSERT_TRUE(layoutdoc::decodeDocument(last, &c, &detail)) << detail.toStdString();
+    EXPECT_TRUE(c.preview == a.preview) << sample.toStdString() << ": the page looks otherwise after every zoom";
     EXPECT_TRUE(last == first) << sample.toStdString() << ": saved again at " << openedZoom
                                << " % after every zoom, the file is not the same";
 }
