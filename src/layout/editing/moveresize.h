@@ -64,8 +64,14 @@ void ResizeByHandle(int handle, QObject* container, int x, int y);
 void ResizeEnd(QObject* container);
 // Lays a cell's picture out again after the cell changed size.
 void PictureFitToCell(QObject* cell);
-// Pixel bounds of every element from its millimetres at the current zoom.
+// Pixel bounds of every element from its millimetres at the current zoom. The millimetres are the
+// truth: the pass never changes them, whatever the parts and labels are given at the new zoom.
 void ControlsZoomRelayout(QObject* container, bool nested = false);
+// The pixel bounds last derived from an element's millimetres (when the page was read, or laid out
+// again for a zoom or a paper) are noted on it. While it still stands there, its millimetres are its
+// geometry as the document keeps it; once moved, resized or laid out otherwise, its pixels are.
+void MiriBoundsNote(QObject* container);
+bool MiriBoundsKept(const QObject* element);
 // Gives every selected line below root the colour and width of source, its thickness fitted to the
 // new pen around its old middle.
 void LineStyleToSelected(const TLineNW* source, QObject* root, int dpi);

@@ -189,8 +189,6 @@ bool TFrmVelmora::SBtnPrinterSet()
 
 void TFrmVelmora::SBtnPreView2Click()
 {
-    const bool wasModified = designState().DocModified;
-    const QSize designBefore = DesignCtl->size();
     {
         TFrmPreview preview([this] { return m_paper->page(); }, this);
         if (previewHook)
@@ -199,10 +197,4 @@ void TFrmVelmora::SBtnPreView2Click()
     }
     SetPaper(true);
     FResize();
-    // The page laid out again on the same paper is the page as it was: looking at the preview is no
-    // change of the page.
-    if (!wasModified && DesignCtl->size() == designBefore) {
-        designState().DocModified = false;
-        MenuSet();
-    }
 }

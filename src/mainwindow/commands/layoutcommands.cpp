@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,10 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "design/containers.h"
+#include "design/libcalendar.h"
+#include "layout/editing/calendarset.h"
 #include "layout/editing/designstate.h"
+#include "layout/editing/moveresize.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
 #include "layout/editing/selection.h"
@@ -27,6 +31,7 @@
 #include "mainwindow/commands/picturecommands.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/designarea/drops.h"
+#include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
 #include "platform/printerbackend.h"
@@ -246,6 +251,21 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
         return false;
     }
     SwapInPage(root.get(), w.DesignCtl, counter);
+    // Every element stands where its millimetres put it: the document's values are its geometry.
+    MiriBoundsNote(w.DesignCtl);
+    // The calendars start from the month the document was saved with. A document that keeps none
+    // (one written on Windows) and the wizard's samples start from this month.
+    int year = doc.calendarYear, month = doc.calendarMonth;
+    if (sample || !calendarMonthValid(year, month)) {
+        year = QDate::currentDate().year();
+        month = QDate::currentDate().month();
+    }
+    if (auto* page = w.findChild<CalendarPage*>()) {
+        page->setSharedMonth(year, month);
+    } else {
+        calendarShared().CalendarYear = year;
+        calendarShared().CalendarMonth = month;
+    }
     // A page with a multi-image frame works with the cell lock on.
     if (!w.DesignCtl->findChildren<TMlImageWW*>().isEmpty())
         MlImageLockCheck(w);
@@ -416,6 +436,11 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
     in.printerBlock = GetPrinterDevMode();
     in.preview = MakeLayoutPreview(previewLongSide(in.kind));
     in.progress = progressStep;
+    // The month the calendars show is kept with a page that has calendars.
+    if (CalendarsPresent(w.DesignCtl)) {
+        in.calendarYear = calendarShared().CalendarYear;
+        in.calendarMonth = calendarShared().CalendarMonth;
+    }
     const QByteArray bytes = BuildLayoutDocument(in);
     if (!layoutdoc::writeFileAtomically(target, bytes, error))
         return false;

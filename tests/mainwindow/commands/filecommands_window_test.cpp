@@ -4,6 +4,7 @@
 // nothing when the window closes.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "browse/filegets2.h"
 #include "browse/folderview.h"
 #include "common/files.h"
+#include "common/imagekit6.h"
 #include "common/messages.h"
 #include "common/settings.h"
 #include "design/containers.h"
@@ -438,6 +440,37 @@ TEST_F(FileWindowTest, ValuesTypedIntoTheExifPanelAreInTheFileOfEverySavePath)
         ASSERT_TRUE(script.done());
         EXPECT_EQ(valuesIn(dir.filePath(QLatin1String(c.file)), QStringLiteral("M_MODEL")), QStringList{typed});
     }
+}
+
+TEST_F(FileWindowTest, ThePreviewOfAnOpenedPageChangesNothing)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    // Pages with pictures in multi-image cells, photo frames and contact cells, and a calendar.
+    for (const char* sample : {"MlImage_04.cp2", "Photo_03.cp2", "Contact32_02.cp2", "Hagaki_03.cp2"}) {
+        ASSERT_TRUE(ControlsRead2(*w, GetSampleLayoutFolder() + QLatin1String(sample))) << sample;
+        const QString saved = saveAsFile(QLatin1String(sample));
+        ASSERT_TRUE(ControlsRead2(*w, saved)) << sample;
+        ASSERT_FALSE(designState().DocModified) << sample;
+        bool previewOpened = false;
+        script.add([&](QDialog& d) {
+            previewOpened = qobject_cast<TFrmPreview*>(&d) != nullptr;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+        });
+        chooseFile("MMenu_File_Preview");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return script.done(); }, 20000)) << sample;
+        EXPECT_TRUE(previewOpened) << sample;
+        EXPECT_FALSE(designState().DocModified) << sample << ": looking at the preview changed the page";
+    }
+    // A real change still counts: another zoom, chosen with the keys on the zoom box.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->CBoxZoom->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->CBoxZoom->hasFocus(); }, 5000));
+    QTest::keyClick(win, Qt::Key_Down);
+    EXPECT_TRUE(designState().DocModified);
 }
 
 TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
