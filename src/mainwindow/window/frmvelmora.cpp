@@ -349,15 +349,22 @@ void TFrmVelmora::FormShow()
 
 void TFrmVelmora::fitIntoScreen()
 {
-    // A stored size from a larger desktop is brought down to this screen's working area.
+    // A stored size from a larger desktop, or a damaged one, is brought down to this screen's working
+    // area; so is the rectangle a maximised window goes back to (without a window manager it is the
+    // one shown).
     QScreen* sc = screen();
-    if (!sc || isMaximized())
+    if (!sc)
         return;
+    const Qt::WindowStates states = windowState();
+    const bool maximised = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (maximised)
+        setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     const QRect avail = sc->availableGeometry();
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const int w = std::min(width(), avail.width() - frameExtra.width());
     const int h = std::min(height(), avail.height() - frameExtra.height());
-    if (w != width() || h != height())
+    const bool resized = w != width() || h != height();
+    if (resized)
         resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
     QRect f = frameGeometry();
     if (f.right() > avail.right())
@@ -368,8 +375,12 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    if (f.topLeft() != frameGeometry().topLeft())
+    // A resize places the window by its client area again: the frame, title bar included, is put
+    // back where it belongs.
+    if (resized || f.topLeft() != frameGeometry().topLeft())
         ::MoveWindowFrame(this, f.topLeft());
+    if (maximised)
+        setWindowState(states);
 }
 
 void TFrmVelmora::applyPaperHints()
