@@ -10,6 +10,8 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,71 @@ public:
 
 UiServices* g_services = nullptr;
 
+UiServices& target()
+{
+    static QtUiServices qtServices;
+    return g_services ? *g_services : qtServices;
+}
+
+struct BoxClosedListener {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+int g_boxesOpen = 0;
+std::vector<BoxClosedListener> g_boxClosedListeners;
+
+// Counts the boxes and dialogs that stand open, and tells the listeners when one has closed.
+class BoxCount {
+public:
+    BoxCount() { ++g_boxesOpen; }
+    ~BoxCount()
+    {
+        --g_boxesOpen;
+        std::erase_if(g_boxClosedListeners, [](const BoxClosedListener& l) { return !l.context; });
+        const std::vector<BoxClosedListener> listeners = g_boxClosedListeners;
+        for (const BoxClosedListener& l : listeners)
+            if (l.context && l.fn)
+                l.fn();
+    }
+    BoxCount(const BoxCount&) = delete;
+    BoxCount& operator=(const BoxCount&) = delete;
+};
+
+// What the program calls: the services in use, with the boxes counted.
+class CountingUiServices final : public UiServices {
+public:
+    MsgResult messageBox(MsgKind kind, const QString& text, const QString& caption, MsgButtons buttons,
+                         QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().messageBox(kind, text, caption, buttons, parent);
+    }
+    void beep() override { target().beep(); }
+    std::optional<TColor> chooseColor(TColor initial, std::array<TColor, 16>& custom, QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().chooseColor(initial, custom, parent);
+    }
+    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().chooseFont(initial, parent);
+    }
+    bool openUrl(const QUrl& url) override { return target().openUrl(url); }
+    bool shiftAndCtrlHeld() override { return target().shiftAndCtrlHeld(); }
+    Qt::KeyboardModifiers keyboardModifiers() override { return target().keyboardModifiers(); }
+    bool printDialog(QPrinter* printer, QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().printDialog(printer, parent);
+    }
+    bool printerSetupDialog(QDialog& dialog) override
+    {
+        const BoxCount count;
+        return target().printerSetupDialog(dialog);
+    }
+};
+
 } // namespace
 
 bool UiServices::printDialog(QPrinter*, QWidget*) { return false; }
@@ -121,8 +188,15 @@ bool UiServices::printerSetupDialog(QDialog&) { return false; }
 
 UiServices& ui()
 {
-    static QtUiServices qtServices;
-    return g_services ? *g_services : qtServices;
+    static CountingUiServices counting;
+    return counting;
+}
+
+int uiBoxesOpen() { return g_boxesOpen; }
+
+void onUiBoxClosed(QObject* context, std::function<void()> fn)
+{
+    g_boxClosedListeners.push_back({context, std::move(fn)});
 }
 
 void setUiServices(UiServices* services) { g_services = services; }

@@ -33,7 +33,9 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "design/containers.h"
+#include "design/elementdepth.h"
 #include "fakeprinterbackend.h"
+#include "hostiledocs.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/creation.h"
 #include "layout/editing/designstate.h"
@@ -545,4 +547,76 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 20000));
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
     w.reset();
+}
+
+// A document that is refused, by whichever way it comes, leaves the page that was open with its
+// elements, its file and its title; Save then writes that file again without asking for a name.
+TEST_F(FileWindowTest, ARefusedDocumentLeavesThePageItsFileAndItsTitle)
+{
+    WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    PanelCtlNew(w->DesignCtl, 160, 40, designElementHandlers());
+    const QString base = saveAsFile(QStringLiteral("base.cp2"));
+    const QString deep = dir.filePath(QStringLiteral("deep.cp2"));
+    {
+        QFile f(deep);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostile::deepNesting(readFile(base), kMaxElementDepth + 1));
+    }
+    auto elementNames = [this] {
+        QStringList names;
+        for (QObject* c : designChildren(w->DesignCtl))
+            if (designProps(c))
+                names << c->objectName();
+        return names;
+    };
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open",
+         [&] {
+             script.add(openEntry(QStringLiteral("deep.cp2")));
+             chooseFile("MMenu_File_ControlsRead");
+             EXPECT_TRUE(script.done());
+         }},
+        {"a drop from the file manager",
+         [&] {
+             QMimeData mime;
+             mime.setUrls({QUrl::fromLocalFile(deep)});
+             const QPoint at = w->DesignCtl->mapTo(w.get(), QPoint(100, 100));
+             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w.get(), &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w.get(), &drop);
+         }},
+        {"a later start's hand-over", [&] { w->handOver({deep}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ASSERT_TRUE(ControlsRead2(*w, base));
+        const QStringList names = elementNames();
+        const QString title = w->windowTitle();
+        ASSERT_TRUE(title.endsWith(QStringLiteral(" (base)")));
+        testenv::ui().reset();
+        way.open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !testenv::ui().boxes.isEmpty(); }, 30000));
+        ASSERT_EQ(testenv::ui().boxes.size(), 1);
+        EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E002());
+        EXPECT_EQ(elementNames(), names);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_EQ(designState().LayoutFilePath, base);
+
+        // A change, then Save: the same file, no picker (one that opened would be cancelled here).
+        PanelCtlNew(w->DesignCtl, 300, 200, designElementHandlers());
+        w->DesignChanged();
+        const int dialogsBefore = script.ran;
+        script.add(cancel());
+        chooseFile("MMenu_File_ControlsUpdate");
+        EXPECT_EQ(script.ran, dialogsBefore) << "Save asked for a name";
+        EXPECT_FALSE(designState().DocModified);
+        EXPECT_EQ(designState().LayoutFilePath, base);
+        EXPECT_EQ(valuesIn(base, QStringLiteral("CtlNo")).size(), names.size() + 1);
+        EXPECT_EQ(testenv::ui().boxes.size(), 1);
+    }
 }
