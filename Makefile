@@ -7,7 +7,7 @@ TEST_DIR := build-test
 FUZZ_DIR := build-fuzz
 BENCH_DIR := build-bench
 
-.PHONY: run build test test-build fuzz bench deps clean
+.PHONY: run display build test test-build fuzz bench deps clean
 
 deps:
 	@scripts/install-deps
@@ -16,14 +16,18 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The display is looked for before anything is built.
+run: display
+	@$(MAKE) --no-print-directory build
+	@$(BUILD_DIR)/bin/Velmora
+
+display:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found: Velmora is a desktop program and needs one."; \
-	  echo "Without a desktop, run it under a virtual display:"; \
-	  echo "  xvfb-run -a -s '-screen 0 1600x1000x24' $(BUILD_DIR)/bin/Velmora"; \
+	  echo "make run needs a display. Without one, run the program under a virtual display instead:"; \
+	  echo ""; \
+	  echo "    xvfb-run -a -s '-screen 0 1600x1000x24' $(BUILD_DIR)/bin/Velmora"; \
 	  exit 1; \
 	fi
-	@$(BUILD_DIR)/bin/Velmora
 
 test-build: deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,4 +1,5 @@
-// Photo browsing speed, printed as ratios in one run:
+// Photo browsing speed, printed as ratios in one run; each measured baseline runs in turns with what
+// it is compared with, the median of 5 each:
 //  1. a folder of 300 copies of a 24-megapixel JPEG that carries an Exif block as cameras write it
 //     (the main directories, a maker note of some 40 KB in the Exif directory, and a 160 x 120
 //     thumbnail after the second directory, at the end of the block): the time until every cell of
@@ -300,8 +301,14 @@ int main(int argc, char** argv)
     ageFiles({plainFile, exifFile});
     constexpr int kFiles = 300;
     constexpr int kMany = 3000;
-    const QStringList withThumbs = copies(exifFile, tmp.filePath(QStringLiteral("exif")), kFiles);
-    const QStringList without = copies(plainFile, tmp.filePath(QStringLiteral("plain")), kFiles);
+    constexpr int kDrop = 20;
+    // Each turn lists folders of its own (links to the same two photos), so that no turn finds what
+    // an earlier one kept.
+    QList<QStringList> withThumbs, without;
+    for (int r = 0; r < bench::kRounds; ++r) {
+        withThumbs << copies(exifFile, tmp.filePath(QStringLiteral("exif%1").arg(r)), kFiles);
+        without << copies(plainFile, tmp.filePath(QStringLiteral("plain%1").arg(r)), kFiles);
+    }
     copies(exifFile, tmp.filePath(QStringLiteral("many")), kMany);
     const QString warmFolder = tmp.filePath(QStringLiteral("warm"));
     copies(exifFile, warmFolder, 20);
@@ -311,6 +318,7 @@ int main(int argc, char** argv)
     std::printf("photo: 6000 x 4000, %.1f MB, Exif block %.1f KB with a %.1f KB thumbnail; %d cores\n",
                 plain.size() / 1048576.0, (exif.size() - plain.size()) / 1024.0, thumb.size() / 1024.0,
                 QThread::idealThreadCount());
+    bench::Report report("bench_browse");
 
     TFramSBoxImageList strip;
     strip.resize(1400, 120);
@@ -319,82 +327,120 @@ int main(int argc, char** argv)
     // The code paths warmed once on a folder of their own, as the print bench does.
     timeStrip(strip, warmFolder);
 
-    // 1. With Exif thumbnails.
+    // 1. With Exif thumbnails, in turns with exiv2 extracting the same thumbnails.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
-    double exivMs = -1;
-    if (!exiv2.isEmpty()) {
-        const QString out = tmp.filePath(QStringLiteral("thumbs"));
-        QDir().mkpath(out);
-        QStringList args{QStringLiteral("-et"), QStringLiteral("-l"), out};
-        args += withThumbs;
-        QProcess p;
-        QElapsedTimer c;
-        c.start();
-        p.start(exiv2, args);
-        p.waitForFinished(600000);
-        exivMs = c.nsecsElapsed() / 1e6;
-        // exiv2 ends with a non-zero code even when every extraction worked: count what it wrote.
-        const qsizetype written = QDir(out).entryList(QDir::Files).size();
-        if (written != kFiles) {
-            std::fprintf(stderr, "exiv2 wrote %d of %d thumbnails: %s\n", int(written), kFiles,
-                         p.readAllStandardError().left(300).constData());
-            exivMs = -1;
-        }
+    std::vector<double> firstScreens;
+    int round = 0, exivRound = 0;
+    const bench::Paired a = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            const StripTimes st = timeStrip(strip, tmp.filePath(QStringLiteral("exif%1").arg(round++)));
+            firstScreens.push_back(st.firstScreenMs);
+            int shownCells = 0;
+            for (const StripCell& cell : strip.model().cells)
+                shownCells += cell.state == ThumbState::Shown;
+            if (shownCells != kFiles)
+                std::fprintf(stderr, "only %d of %d cells show a thumbnail\n", shownCells, kFiles);
+            return st.allMs;
+        },
+        [&] {
+            if (exiv2.isEmpty())
+                return 1.0;
+            const QString out = tmp.filePath(QStringLiteral("thumbs%1").arg(exivRound));
+            QDir().mkpath(out);
+            QStringList args{QStringLiteral("-et"), QStringLiteral("-l"), out};
+            args += withThumbs[exivRound++];
+            QProcess p;
+            QElapsedTimer c;
+            c.start();
+            p.start(exiv2, args);
+            p.waitForFinished(600000);
+            const double ms = c.nsecsElapsed() / 1e6;
+            // exiv2 ends with a non-zero code even when every extraction worked: count what it wrote.
+            const qsizetype written = QDir(out).entryList(QDir::Files).size();
+            if (written != kFiles) {
+                std::fprintf(stderr, "exiv2 wrote %d of %d thumbnails: %s\n", int(written), kFiles,
+                             p.readAllStandardError().left(300).constData());
+                return -1.0;
+            }
+            return ms;
+        });
+    const double firstScreen = bench::median(firstScreens);
+    std::printf("1. strip of %d photos with Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n", kFiles,
+                a.program, firstScreen);
+    if (exiv2.isEmpty() || a.program < 0) {
+        report.failed("exiv2 -et not found or failed: no ratio");
+    } else {
+        std::printf("   exiv2 -et of the %d: %.0f ms (median of %d in turns)\n", kFiles, a.baseline, bench::kRounds);
+        report.ratio("every cell over exiv2 -et", a.program / a.baseline, 0.25);
     }
-    const StripTimes a = timeStrip(strip, tmp.filePath(QStringLiteral("exif")));
-    int shownCells = 0;
-    for (const StripCell& cell : strip.model().cells)
-        shownCells += cell.state == ThumbState::Shown;
-    if (shownCells != kFiles)
-        std::fprintf(stderr, "only %d of %d cells show a thumbnail\n", shownCells, kFiles);
-    std::printf("1. strip of %d photos with Exif thumbnails: every cell %.0f ms\n", kFiles, a.allMs);
-    if (exivMs > 0)
-        std::printf("   exiv2 -et of the %d: %.0f ms; every cell over exiv2: ratio %.2f (target <= 0.25)\n", kFiles,
-                    exivMs, a.allMs / exivMs);
-    else
-        std::printf("   exiv2 not found: no ratio\n");
-    std::printf("   first screen of %d photos: %.0f ms; over 200 ms: ratio %.2f (target <= 1.0)\n", kFiles,
-                a.firstScreenMs, a.firstScreenMs / 200.0);
+    report.ratio(QStringLiteral("first screen of %1 photos over 200 ms").arg(kFiles).toStdString(), firstScreen / 200.0,
+                 1.0);
     const StripTimes m = timeStrip(strip, tmp.filePath(QStringLiteral("many")));
-    std::printf("   first screen of %d photos: %.0f ms; over 200 ms: ratio %.2f (target <= 1.0) (every cell %.0f ms)\n",
-                kMany, m.firstScreenMs, m.firstScreenMs / 200.0, m.allMs);
+    std::printf("   %d photos: first screen %.0f ms, every cell %.0f ms\n", kMany, m.firstScreenMs, m.allMs);
+    report.ratio(QStringLiteral("first screen of %1 photos over 200 ms").arg(kMany).toStdString(), m.firstScreenMs / 200.0,
+                 1.0);
 
-    // 2. Without Exif thumbnails.
-    const StripTimes b = timeStrip(strip, tmp.filePath(QStringLiteral("plain")));
-    QElapsedTimer c;
-    c.start();
-    for (const QString& f : without)
-        if (!bench::plainScaledDecode(bench::readFile(f), 1))
-            return 2;
-    const double turboMs = c.nsecsElapsed() / 1e6;
-    std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n", b.allMs, b.firstScreenMs);
-    std::printf("   libjpeg-turbo 1/8 decode of the %d on one thread: %.0f ms; ratio %.2f (target <= 0.25)\n", kFiles,
-                turboMs, b.allMs / turboMs);
+    // 2. Without Exif thumbnails, in turns with libjpeg-turbo decoding the same files at 1/8.
+    round = 0;
+    int turboRound = 0;
+    std::vector<double> plainFirst;
+    const bench::Paired b = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            const StripTimes st = timeStrip(strip, tmp.filePath(QStringLiteral("plain%1").arg(round++)));
+            plainFirst.push_back(st.firstScreenMs);
+            return st.allMs;
+        },
+        [&] {
+            QElapsedTimer c;
+            c.start();
+            for (const QString& f : without[turboRound])
+                if (!bench::plainScaledDecode(bench::readFile(f), 1))
+                    return -1.0;
+            ++turboRound;
+            return c.nsecsElapsed() / 1e6;
+        });
+    if (b.program < 0)
+        return 2;
+    std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms; libjpeg-turbo 1/8 decode of "
+                "the %d on one thread %.0f ms (median of %d in turns)\n",
+                b.program, bench::median(plainFirst), kFiles, b.baseline, bench::kRounds);
+    report.ratio("every cell over the one-thread 1/8 decode", b.program / b.baseline, 0.25);
 
-    // 3. Twenty photos dropped on the paper.
+    // 3. Twenty photos dropped on the paper, in turns with decoding the same 20 at the scale used on
+    // all cores at once; each turn drops photos of its own.
     bench::DesignArea area(QSize(2290, 2290));
     QWidget* base = area.base();
-    const QStringList twenty = without.mid(0, 20);
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
     const int cores = QThread::idealThreadCount();
-    c.restart();
-    if (!bench::parallelScaledDecode(twenty, need, cores))
+    int dropRound = 0, floorRound = 0, shown = 0;
+    const bench::Paired drop = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            const QStringList twenty = without[dropRound++].mid(0, kDrop);
+            const int before = int(base->findChildren<TImageWW*>().size());
+            QElapsedTimer c;
+            c.start();
+            DragDropImageFiles(0, nullptr, 1, QPoint(40, 40), twenty);
+            QApplication::processEvents();
+            const double ms = c.nsecsElapsed() / 1e6;
+            shown = int(base->findChildren<TImageWW*>().size()) - before;
+            return ms;
+        },
+        [&] {
+            QElapsedTimer c;
+            c.start();
+            return bench::parallelScaledDecode(without[floorRound++].mid(kDrop, kDrop), need, cores)
+                       ? c.nsecsElapsed() / 1e6
+                       : -1.0;
+        });
+    if (drop.program < 0)
         return 2;
-    const double floorMs = c.nsecsElapsed() / 1e6;
-    if (qEnvironmentVariableIsSet("BENCH_BROWSE_SPLIT")) {
-        c.restart();
-        PicturesPredecode(twenty, QSize(200, 200), 1.0);
-        std::printf("   (decode on workers alone: %.0f ms)\n", c.nsecsElapsed() / 1e6);
-        PicturesPredecodeClear();
-    }
-    c.restart();
-    DragDropImageFiles(0, nullptr, 1, QPoint(40, 40), twenty);
-    QApplication::processEvents();
-    const double dropMs = c.nsecsElapsed() / 1e6;
-    const int shown = int(base->findChildren<TImageWW*>().size());
     std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; the 20 decoded at the scale used on %d cores "
-                "%.0f ms; ratio %.2f (target <= 1.2)\n",
-                dropMs, shown, cores, floorMs, dropMs / floorMs);
+                "%.0f ms (median of %d in turns)\n",
+                drop.program, shown, cores, drop.baseline, bench::kRounds);
+    report.ratio("drop over the decode on all cores", drop.program / drop.baseline, 1.2);
     strip.stopThumbnails();
 
     // 4. The folder tree.
@@ -415,9 +461,8 @@ int main(int argc, char** argv)
     waitTreeIdle(frame.FolderView, c);
     QApplication::processEvents();  // painted
     const double startMs = c.nsecsElapsed() / 1e6;
-    std::printf("4. tree at start, walked to a folder of 1,000 sub-folders until idle: %.1f ms; over 300 ms: ratio "
-                "%.2f (target <= 1.0)\n",
-                startMs, startMs / 300.0);
+    std::printf("4. tree at start, walked to a folder of 1,000 sub-folders until idle: %.1f ms\n", startMs);
+    report.ratio("tree at start over 300 ms", startMs / 300.0, 1.0);
     // The folder opened again: its 1,000 nodes replace the present ones.
     QTreeWidgetItem* node = frame.FolderView->currentItem();
     if (!node || node->childCount() != 1000) {
@@ -429,7 +474,7 @@ int main(int argc, char** argv)
     waitTreeIdle(frame.FolderView, c);
     QApplication::processEvents();  // painted
     const double wideMs = c.nsecsElapsed() / 1e6;
-    std::printf("   1,000 sub-folders listed and shown: %.1f ms; over 50 ms: ratio %.2f (target <= 1.0)\n", wideMs,
-                wideMs / 50.0);
-    return 0;
+    std::printf("   1,000 sub-folders listed and shown: %.1f ms\n", wideMs);
+    report.ratio("1,000 sub-folders over 50 ms", wideMs / 50.0, 1.0);
+    return report.finish();
 }

@@ -1,10 +1,12 @@
 #include "benchutil.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <atomic>
 #include <thread>
 #include <unistd.h>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,74 @@ bool encodeTestPhoto(unsigned seed, unsigned shift, SetDest setDest, bool portra
 }
 
 } // namespace
+
+bool Report::ratio(const std::string& what, double value, double target)
+{
+    const bool met = value <= target;
+    ++m_figures;
+    if (!met)
+        m_missed.push_back(what);
+    std::printf("   %s: ratio %.2f (target <= %.2f)%s\n", what.c_str(), value, target, met ? "" : "  TARGET MISSED");
+    std::fflush(stdout);
+    return met;
+}
+
+bool Report::megabytes(const std::string& what, double mb, double targetBelow)
+{
+    const bool met = mb < targetBelow;
+    ++m_figures;
+    if (!met)
+        m_missed.push_back(what);
+    const double shown = std::abs(mb) < 0.5 ? 0.0 : mb;  // no "-0"
+    std::printf("   %s: %.0f MB (target < %.0f MB)%s\n", what.c_str(), shown, targetBelow, met ? "" : "  TARGET MISSED");
+    std::fflush(stdout);
+    return met;
+}
+
+void Report::failed(const std::string& what)
+{
+    ++m_figures;
+    m_missed.push_back(what);
+    std::printf("   %s  TARGET MISSED\n", what.c_str());
+    std::fflush(stdout);
+}
+
+int Report::finish() const
+{
+    if (m_missed.empty()) {
+        std::printf("%s: all %d targets met\n\n", m_program, m_figures);
+    } else {
+        std::printf("%s: %d of %d targets MISSED:", m_program, int(m_missed.size()), m_figures);
+        for (const std::string& m : m_missed)
+            std::printf(" [%s]", m.c_str());
+        std::printf("\n\n");
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+double median(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+Paired measureInTurns(int rounds, const std::function<double()>& program, const std::function<double()>& baseline)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < std::max(rounds, kRounds); ++i) {
+        const double ta = program();
+        const double tb = ta < 0 ? -1 : baseline();
+        if (ta < 0 || tb < 0)
+            return {-1, -1};
+        a.push_back(ta);
+        b.push_back(tb);
+    }
+    return {median(a), median(b)};
+}
 
 MsgResult QuietUi::messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*)
 {

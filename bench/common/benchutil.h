@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/uiservices.h"
 
@@ -37,6 +40,40 @@ bool parallelScaledDecode(const QStringList& files, int need, int threads);
 
 // n names for one file in folder (hard links where the file system has them, else copies).
 QStringList linkCopies(const QString& source, const QString& folder, int n, const QString& prefix = QStringLiteral("p"));
+
+// The figures a benchmark prints against their targets. Every figure is printed as
+// "<what>: ratio R (target <= T)" or "<what>: N MB (target < M MB)"; one that misses its target
+// ends with "TARGET MISSED", and finish() prints a closing line that names every missed figure.
+class Report {
+public:
+    explicit Report(const char* program) : m_program(program) {}
+    // Returns whether the figure met its target.
+    bool ratio(const std::string& what, double value, double target);
+    bool megabytes(const std::string& what, double mb, double targetBelow);
+    // Something that went wrong outside the figures (a picture not placed, a crash): counts as missed.
+    void failed(const std::string& what);
+    // Prints the closing line; always 0, so that `make bench` goes on with the next program.
+    int finish() const;
+
+private:
+    const char* m_program;
+    int m_figures = 0;
+    std::vector<std::string> m_missed;
+};
+
+// The median of samples (the mean of the two middle ones for an even count); 0 for none.
+double median(std::vector<double> samples);
+
+// A program and its baseline measured in turns, A B A B ..., rounds times (at least 5), so that a
+// machine busy with other work slows both alike: the median of each, in milliseconds.
+struct Paired {
+    double program = 0;
+    double baseline = 0;
+};
+// Each function runs once and answers its time in ms, or a negative value when it failed (the
+// pairing then stops and answers -1 for both).
+Paired measureInTurns(int rounds, const std::function<double()>& program, const std::function<double()>& baseline);
+inline constexpr int kRounds = 5;
 
 // Peak resident memory of the process in KB (getrusage).
 long peakKb();

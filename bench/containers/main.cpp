@@ -1,8 +1,11 @@
 // Fills a 20 x 20 multi-image frame with 400 photos from a 24-megapixel JPEG and compares the time
 // per photo with a plain libjpeg-turbo decode at the DCT scale the cells' display copies need; then
-// prints the page to a PDF at 360 dpi (pictures read again from their files). Prints the process's
-// peak memory after each step. Targets: at most 1.2 times the decode, under 1.5 GB for the filling
-// and under 2 GB for the print.
+// prints the page to a PDF at 360 dpi (pictures read again from their files) and compares the time
+// with libjpeg-turbo decoding the 400 files at the DCT scale of the printed pictures on 8 threads,
+// the floor of that decode on this machine's cores. Each pair is measured in turns, the median of 5
+// of each. Prints the process's peak memory after filling and while printing. Targets: filling at
+// most 1.2 times the decode and under 1.5 GB; printing at most 1.5 times the 8-thread decode and
+// under 400 MB.
 //
 //   bench_containers [photo.jpg]     (without a photo a 6000 x 4000 test photo is written first)
 #include <QApplication>
@@ -28,6 +31,7 @@
 #include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"
+#include "platform/vclmath.h"
 
 using bench::QuietUi;
 using bench::peakKb;
@@ -63,49 +67,94 @@ int main(int argc, char** argv)
         return 2;
 
     constexpr int kPhotos = 400;
+    constexpr int kPerRound = kPhotos / bench::kRounds;
     const QStringList files(kPhotos, photo);
     const cgeo::MlImagePx px = cgeo::mlImagePixels(frame->params(), DesignDpi());
     const int need = displayNeedLongSide(QSize(px.IW + 2, px.IH + 2), 100, 1.0);
+    bench::Report report("bench_containers");
 
+    // The frame filled a fifth at a time, each fifth in turn with as many plain decodes.
     plainScaledDecode(bytes, need);
     QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < 50; ++i)
-        if (!plainScaledDecode(bytes, need))
-            return 2;
-    const double decodeMs = t.nsecsElapsed() / 1e6 / 50;
-
-    t.restart();
-    const int next = LoadMlImageImages(frame, files, 0, 0);
-    const double fillMs = t.nsecsElapsed() / 1e6 / kPhotos;
+    int next = 0, round = 0;
+    const bench::Paired fill = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            const QStringList fifth = files.mid(round * kPerRound, kPerRound);
+            t.start();
+            next += LoadMlImageImages(frame, fifth, round * kPerRound, 0);
+            ++round;
+            return t.nsecsElapsed() / 1e6 / kPerRound;
+        },
+        [&] {
+            t.start();
+            for (int i = 0; i < kPerRound; ++i)
+                if (!plainScaledDecode(bytes, need))
+                    return -1.0;
+            return t.nsecsElapsed() / 1e6 / kPerRound;
+        });
     const double fillPeakMb = peakKb() / 1024.0;
-    const double ratio = fillMs / decodeMs;
+    std::printf("photo: %s (%lld bytes), %d cells of %d x %d px\n", qPrintable(photo), static_cast<long long>(bytes.size()),
+                kPhotos, px.IW, px.IH);
+    std::printf("1. fill the 20 x 20 frame: %.2f ms per photo; libjpeg-turbo scaled decode %.2f ms per photo (display "
+                "copy need %d px), median of %d in turns\n",
+                fill.program, fill.baseline, need, bench::kRounds);
+    if (next != kPhotos)
+        report.failed("not every cell was filled");
+    report.ratio("filling over the decode", fill.program / fill.baseline, 1.2);
+    report.megabytes("peak memory after filling", fillPeakMb, 1536);
 
-    // The page to a PDF at 360 dpi, pictures read again from their files.
+    // The page to a PDF at 360 dpi, pictures read again from their files, in turns with the same
+    // decode on 8 threads at the DCT scale the printed pictures need.
+    const TImageWW* first = nullptr;
+    for (TImageWW* img : frame->findChildren<TImageWW*>())
+        if (!img->FileName.isEmpty() && (!first || img->width() > first->width()))
+            first = img;
+    const int printNeed =
+        first ? vcl::roundInt(std::max(first->width(), first->height()) * 360.0 / DesignDpi()) : 0;
     const QString pdf = tmp.filePath(QStringLiteral("page.pdf"));
-    t.restart();
-    {
+    bool printed = true;
+    long printPeakKb = 0;
+    auto printPage = [&] {
         QPdfWriter w(pdf);
         w.setResolution(360);
         w.setPageSize(QPageSize(QSizeF(frame->WidthMiri + 10, frame->HeightMiri + 10), QPageSize::Millimeter));
         QPainter p(&w);
         renderFlags().PrintToPrinter = true;
-        PageRender(base, p, 360);
+        RenderJob job;
+        PageRenderContext ctx;
+        ctx.job = &job;
+        printed = printed && PageRenderPrepare(base, 360, ctx);
+        if (printed)
+            PageRender(base, p, 360, kRenderNoClip, ctx);
+        printed = printed && !job.aborted;
         renderFlags().PrintToPrinter = false;
-    }
-    const double printS = t.nsecsElapsed() / 1e9;
-    const double printPeakMb = peakKb() / 1024.0;
-
-    std::printf("photo: %s (%lld bytes), %d cells of %d x %d px\n", qPrintable(photo), static_cast<long long>(bytes.size()),
-                kPhotos, px.IW, px.IH);
-    std::printf("libjpeg-turbo scaled decode: %.2f ms per photo (display copy need %d px)\n", decodeMs, need);
-    std::printf("fill 20 x 20 frame: %.2f ms per photo, ratio %.2f (target <= 1.20)%s\n", fillMs, ratio,
-                next == kPhotos ? "" : " - NOT ALL FILLED");
-    std::printf("peak memory after filling: %.0f MB (target < 1536 MB)\n", fillPeakMb);
-    std::printf("print to PDF at 360 dpi: %.1f s, %lld bytes; peak memory %.0f MB (target < 2048 MB)\n", printS,
-                static_cast<long long>(QFileInfo(pdf).size()), printPeakMb);
-    const bool ok = next == kPhotos && ratio <= 1.2 && fillPeakMb < 1536 && printPeakMb < 2048;
-    std::printf("%s\n", ok ? "targets met" : "targets NOT met");
+        renderFlags().PrintAbortFlag = false;
+    };
+    printPage();  // warm
+    const bench::Paired print = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            bench::resetPeak();
+            t.start();
+            printPage();
+            const double ms = t.nsecsElapsed() / 1e6;
+            printPeakKb = std::max(printPeakKb, bench::peakKbSinceReset());
+            return printed ? ms : -1.0;
+        },
+        [&] {
+            t.start();
+            return bench::parallelScaledDecode(files, printNeed, 8) ? t.nsecsElapsed() / 1e6 : -1.0;
+        });
+    std::printf("2. print to PDF at 360 dpi: %.0f ms, %lld bytes; the %d photos decoded at the DCT scale of %d px on 8 "
+                "threads %.0f ms; median of %d in turns\n",
+                print.program, static_cast<long long>(QFileInfo(pdf).size()), kPhotos, printNeed, print.baseline,
+                bench::kRounds);
+    if (!printed || print.program < 0)
+        report.failed("the page did not print");
+    else
+        report.ratio("print over the 8-thread decode", print.program / print.baseline, 1.5);
+    report.megabytes("peak memory of the process while printing", printPeakKb / 1024.0, 400);
     FreeImageKitLibraries();
-    return ok ? 0 : 1;
+    return report.finish();
 }

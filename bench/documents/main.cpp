@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         {"20000 elements side by side", hostile::flatElements(real, 19990), 2000},
     };
     QTemporaryDir dir;
-    bool allMet = true;
+    bench::Report report("bench_documents");
     for (const Case& c : cases) {
         const Outcome r = readAndBuild(c.bytes);
         const QString file = dir.filePath(QStringLiteral("doc.cp2"));
@@ -115,12 +115,14 @@ int main(int argc, char** argv)
         f.close();
         const Outcome p = printInChild(file, dir.filePath(QStringLiteral("doc.pdf")));
         const double docMiB = double(c.bytes.size()) / 1048576.0;
-        const bool met = r.ms <= c.limitMs && r.extraMiB - docMiB <= 64 && p.ms <= c.limitMs * 4 &&
-                         QByteArray(p.result) != "CRASHED";
-        allMet = allMet && met;
-        std::printf("%-38s %9.1f MiB  read: %-17s %8.1f ms +%6.1f MiB   layoutdump --pdf: %-8s %8.1f ms peak %6.1f MiB  %s\n",
-                    c.name, docMiB, r.result, r.ms, r.extraMiB, p.result, p.ms, p.extraMiB,
-                    met ? "within target" : "OVER TARGET");
+        std::printf("%s (%.1f MB): read %s in %.1f ms; layoutdump --pdf %s in %.1f ms, its peak %.1f MB\n", c.name,
+                    docMiB, r.result, r.ms, p.result, p.ms, p.extraMiB);
+        if (QByteArray(p.result) == "CRASHED")
+            report.failed(std::string(c.name) + ": layoutdump crashed");
+        report.ratio(QStringLiteral("read and built, over %1 ms").arg(c.limitMs).toStdString(), r.ms / c.limitMs, 1.0);
+        report.megabytes("memory beyond the document's own bytes", r.extraMiB - docMiB, 64);
+        report.ratio(QStringLiteral("printed by layoutdump, over %1 ms").arg(c.limitMs * 4).toStdString(),
+                     p.ms / (c.limitMs * 4), 1.0);
     }
-    return allMet ? 0 : 1;
+    return report.finish();
 }

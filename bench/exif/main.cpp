@@ -1,7 +1,7 @@
 // Speed of the Exif read as the program does it: ReadExifFile with the imaging module bound, so that
 // each photo's kind is asked of the module (IKFileType) before its Exif block is read, over the
-// camera files of the shared corpus, against "exiv2 -pa" reading the same files in one process, in
-// the same run. Prints the time per file of ours over that of exiv2.
+// camera files of the shared corpus, against "exiv2 -pa" reading the same files in one process, the
+// two in turns (the median of 5 each). Prints the time per file of ours over that of exiv2.
 //
 //   bench_exif [corpus folder] [rounds]
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "benchutil.h"
 #include "common/imagekit6.h"
 #include "exif/exifreader.h"
 #include "exif/exiftexts.h"
@@ -43,39 +44,45 @@ int main(int argc, char** argv)
     textvault::Write_Title(exifTitleFilePath());
     textvault::Write_Kubun(exifKubunFilePath());
 
+    // Each turn reads the files rounds / 5 times, ours and exiv2's in turns.
     QStringList all;
-    for (int r = 0; r < rounds; ++r)
+    for (int r = 0; r < std::max(1, rounds / bench::kRounds); ++r)
         all << files;
 
     // Ours, in this process, through the module as the program reads a photo's Exif data.
     for (const QString& f : files)  // warm the file cache and the parsed text files
         ReadExifFile(f);
-    QElapsedTimer t;
-    t.start();
-    for (const QString& f : all)
-        ReadExifFile(f);
-    const double oursSec = t.nsecsElapsed() / 1e9;
-    const double oursRate = all.size() / oursSec;
-
-    // exiv2, one process over the same list.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
-    std::printf("files: %lld (%lld camera files x %d rounds)\n", qlonglong(all.size()), qlonglong(files.size()),
-                rounds);
-    std::printf("ReadExifFile through the module: %10.0f files/s\n", oursRate);
+    std::printf("files: %lld per turn (%lld camera files x %d rounds)\n", qlonglong(all.size()), qlonglong(files.size()),
+                int(all.size() / files.size()));
+    bench::Report report("bench_exif");
     if (exiv2.isEmpty()) {
-        std::printf("exiv2 not found: no ratio\n");
-        return 0;
+        report.failed("exiv2 not found: no ratio");
+        return report.finish();
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    t.restart();
-    p.start(exiv2, QStringList{QStringLiteral("-q"), QStringLiteral("-pa")} + all);
-    p.waitForFinished(-1);
-    const double exivSec = t.nsecsElapsed() / 1e9;
-    const double exivRate = all.size() / exivSec;
-    std::printf("exiv2 -pa:                       %10.0f files/s\n", exivRate);
+    QElapsedTimer t;
+    const bench::Paired read = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            t.start();
+            for (const QString& f : all)
+                ReadExifFile(f);
+            return t.nsecsElapsed() / 1e6;
+        },
+        [&] {
+            // exiv2, one process over the same list.
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setStandardOutputFile(QProcess::nullDevice());
+            t.start();
+            p.start(exiv2, QStringList{QStringLiteral("-q"), QStringLiteral("-pa")} + all);
+            p.waitForFinished(-1);
+            return t.nsecsElapsed() / 1e6;
+        });
+    std::printf("ReadExifFile through the module: %10.0f files/s\n", all.size() / (read.program / 1e3));
+    std::printf("exiv2 -pa:                       %10.0f files/s  (median of %d in turns)\n",
+                all.size() / (read.baseline / 1e3), bench::kRounds);
     // At least ten times exiv2's rate: our time per file at most a tenth of exiv2's.
-    std::printf("Exif read, time per file over exiv2 -pa: ratio %.3f (target <= 0.10)\n", oursSec / exivSec);
-    return 0;
+    report.ratio("Exif read, time per file over exiv2 -pa", read.program / read.baseline, 0.10);
+    return report.finish();
 }

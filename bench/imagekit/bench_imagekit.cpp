@@ -1,6 +1,6 @@
 // Loading a 24-megapixel JPEG for a 4096-pixel display copy and for a 160-pixel thumbnail with the
 // imaging kit (scaled decode plus resize to the exact size), against libjpeg-turbo's own scaled
-// decode of the same file to the same DCT scale. Prints the best times of runs taken in turns and
+// decode of the same file to the same DCT scale. Prints the median times of 9 runs taken in turns and
 // their ratios (target: 1.2 or less).
 #include <QImage>
 
@@ -12,6 +12,7 @@
 
 #include <jpeglib.h>
 
+#include "benchutil.h"
 #include "platform/imagekit/ikcore.h"
 
 namespace {
@@ -98,6 +99,7 @@ int main()
     const int W = 6000, H = 4000;
     const std::vector<uint8_t> jpeg = makeJpeg(W, H);
     std::printf("imagekit: %dx%d JPEG, %zu bytes\n", W, H, jpeg.size());
+    bench::Report report("bench_imagekit");
     struct Target {
         const char* name;
         int longSide;
@@ -112,21 +114,23 @@ int main()
             libjpegScaled(jpeg, t.scale, &px);
         }
         out = kitLoad(jpeg, t.longSide, W, H);
-        // The two run in turns, so that a busy machine slows both alike; the best time of each counts.
-        double base = 1e30, kit = 1e30;
+        // The two run in turns, so that a busy machine slows both alike; the median of each counts.
+        std::vector<double> base, kit;
         for (int run = 0; run < 9; ++run) {
             auto a = Clock::now();
             {
                 std::vector<uint8_t> px;
                 libjpegScaled(jpeg, t.scale, &px);
             }
-            base = std::min(base, ms(a));
+            base.push_back(ms(a));
             a = Clock::now();
             out = kitLoad(jpeg, t.longSide, W, H);
-            kit = std::min(kit, ms(a));
+            kit.push_back(ms(a));
         }
-        std::printf("  %-18s kit %8.1f ms (%dx%d)  libjpeg %d/8 %8.1f ms  ratio %.2f %s\n", t.name, kit, out.width(),
-                    out.height(), t.scale, base, kit / base, kit / base <= 1.2 ? "ok" : "over 1.2");
+        const double k = bench::median(kit), b = bench::median(base);
+        std::printf("  %-18s kit %8.1f ms (%dx%d)  libjpeg %d/8 %8.1f ms\n", t.name, k, out.width(), out.height(),
+                    t.scale, b);
+        report.ratio(std::string(t.name) + ", kit over libjpeg", k / b, 1.2);
     }
-    return 0;
+    return report.finish();
 }

@@ -1,6 +1,7 @@
 // Places 100 picture elements from one 24-megapixel JPEG and compares the time per picture with a
 // plain libjpeg-turbo decode of the same file at the scale the display copy needs; prints the
-// process's peak memory. Targets: at most 1.2 times the decode, under 1.5 GB for the 100 pictures.
+// process's peak memory. The two are measured in turns, a fifth of the pictures at a time, the median
+// of 5 each. Targets: at most 1.2 times the decode, under 1.5 GB for the 100 pictures.
 //
 //   bench_pictures [photo.jpg]     (without a photo a 6000 x 4000 test photo is written first)
 #include <QApplication>
@@ -47,33 +48,41 @@ int main(int argc, char** argv)
     constexpr int kPictures = 100;
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
 
-    // Warm both paths once (page cache, code).
+    // Warm both paths once (page cache, code), then place the pictures a fifth at a time, each fifth
+    // in turn with as many plain decodes.
     plainScaledDecode(bytes, need);
+    constexpr int kPerRound = kPictures / bench::kRounds;
     QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kPictures; ++i)
-        if (!plainScaledDecode(bytes, need))
-            return 2;
-    const double decodeMs = t.nsecsElapsed() / 1e6 / kPictures;
-
-    t.restart();
-    int failed = 0;
-    for (int i = 0; i < kPictures; ++i) {
-        TImageWW* img = ImageCtlNew(base, (i % 10) * 220, (i / 10) * 220, ElementHandlers());
-        if (ImageFileLoadToCtl(img, img, photo, false) != ImageLoaded)
-            ++failed;
-    }
-    const double placeMs = t.nsecsElapsed() / 1e6 / kPictures;
+    int failed = 0, placed = 0;
+    const bench::Paired place = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            t.start();
+            for (int k = 0; k < kPerRound; ++k, ++placed) {
+                TImageWW* img = ImageCtlNew(base, (placed % 10) * 220, (placed / 10) * 220, ElementHandlers());
+                if (ImageFileLoadToCtl(img, img, photo, false) != ImageLoaded)
+                    ++failed;
+            }
+            return t.nsecsElapsed() / 1e6 / kPerRound;
+        },
+        [&] {
+            t.start();
+            for (int i = 0; i < kPerRound; ++i)
+                if (!plainScaledDecode(bytes, need))
+                    return -1.0;
+            return t.nsecsElapsed() / 1e6 / kPerRound;
+        });
     const double peakMb = peakKb() / 1024.0;
-    const double ratio = placeMs / decodeMs;
 
+    bench::Report report("bench_pictures");
     std::printf("photo: %s (%lld bytes)\n", qPrintable(photo), static_cast<long long>(bytes.size()));
-    std::printf("libjpeg-turbo scaled decode: %.2f ms per picture (display copy need %d px)\n", decodeMs, need);
-    std::printf("place %d pictures: %.2f ms per picture, ratio %.2f (target <= 1.20)%s\n", kPictures, placeMs, ratio,
-                failed ? " - SOME FAILED" : "");
-    std::printf("peak memory: %.0f MB (target < 1536 MB)\n", peakMb);
-    const bool ok = !failed && ratio <= 1.2 && peakMb < 1536;
-    std::printf("%s\n", ok ? "targets met" : "targets NOT met");
+    std::printf("place %d pictures: %.2f ms per picture; libjpeg-turbo scaled decode %.2f ms per picture (display copy "
+                "need %d px); median of %d in turns\n",
+                kPictures, place.program, place.baseline, need, bench::kRounds);
+    if (failed || place.program < 0)
+        report.failed("some pictures were not placed");
+    report.ratio("placing over the decode", place.program / place.baseline, 1.2);
+    report.megabytes("peak memory", peakMb, 1536);
     FreeImageKitLibraries();
-    return ok ? 0 : 1;
+    return report.finish();
 }

@@ -1,11 +1,11 @@
-// Printing speed and memory, as ratios measured in one run:
+// Printing speed and memory, measured in one run:
 //  1. an A4 page holding 20 pictures from 24-megapixel JPEGs at 360 dpi (landscape photos, portrait
 //     photos in portrait frames and landscape photos turned a quarter into portrait frames), printed
 //     to a PDF file, against libjpeg-turbo decoding the same 20 files at the DCT scale the page
-//     renderer uses, one after another (target at most 1.5) and on 8 threads at once, the floor of
-//     the decode on this machine's cores (target at most 2.0);
-//  2. the peak memory of printing 400 such pictures in a 20 x 20 grid (each 55 x 37 mm, about
-//     2 MB at print size), against 400 MB (target at most 1.0).
+//     renderer uses on 8 threads at once, the floor of the decode on this machine's cores; the two
+//     in turns, the median of 5 each (target at most 1.2);
+//  2. the peak memory of the process while it prints 400 such pictures in a 20 x 20 grid (each
+//     55 x 37 mm, about 2 MB at print size) (target under 400 MB).
 //
 //   bench_print              (the 20 test photos are written first, into a temporary folder)
 #include <QApplication>
@@ -99,35 +99,35 @@ int main(int argc, char** argv)
     printer.setOutputFileName(tmp.filePath(QStringLiteral("warm.pdf")));
     RunPrintJob(&printer);
 
-    QElapsedTimer t;
-    t.start();
-    for (const QString& p : photos)
-        if (!bench::plainScaledDecode(bench::readFile(p), need))
-            return 2;
-    const double decodeMs = t.nsecsElapsed() / 1e6;
-    t.restart();
-    if (!bench::parallelScaledDecode(photos, need, 8))
-        return 2;
-    const double floorMs = t.nsecsElapsed() / 1e6;
-
+    bench::Report report("bench_print");
+    // The page printed and the 8-thread decode floor, in turns.
     printer.setOutputFileName(pdf);
-    resetPeak();
-    t.restart();
-    const PrintResult r = RunPrintJob(&printer);
-    const double printMs = t.nsecsElapsed() / 1e6;
-    const long peak = bench::peakKbSinceReset();
-    if (r != PrintResult::Printed) {
-        std::fprintf(stderr, "the page did not print\n");
+    long peak = 0;
+    QElapsedTimer t;
+    const bench::Paired page = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            resetPeak();
+            t.start();
+            const PrintResult r = RunPrintJob(&printer);
+            const double ms = t.nsecsElapsed() / 1e6;
+            peak = std::max(peak, bench::peakKbSinceReset());
+            return r == PrintResult::Printed ? ms : -1.0;
+        },
+        [&] {
+            t.start();
+            return bench::parallelScaledDecode(photos, need, 8) ? t.nsecsElapsed() / 1e6 : -1.0;
+        });
+    if (page.program < 0) {
+        std::fprintf(stderr, "the page did not print, or a photo did not decode\n");
         return 1;
     }
-    std::printf("1. A4 page, %d pictures from 24 MP JPEGs at 360 dpi to PDF (%lld KB)\n", kPictures,
-                static_cast<long long>(QFileInfo(pdf).size() / 1024));
-    std::printf("   printing the page:                                     %8.1f ms (peak %ld MB)\n", printMs,
+    std::printf("1. A4 page, %d pictures from 24 MP JPEGs at 360 dpi to PDF (%lld KB), median of %d in turns\n",
+                kPictures, static_cast<long long>(QFileInfo(pdf).size() / 1024), bench::kRounds);
+    std::printf("   printing the page:                                     %8.1f ms (peak %ld MB)\n", page.program,
                 peak / 1024);
-    std::printf("   sequential libjpeg-turbo decode at the same DCT scale: %8.1f ms\n", decodeMs);
-    std::printf("   the same decode on 8 threads:                          %8.1f ms\n", floorMs);
-    std::printf("   print over sequential decode: ratio %.2f (target <= 1.5)\n", printMs / decodeMs);
-    std::printf("   print over 8-thread decode:   ratio %.2f (target <= 2.0)\n", printMs / floorMs);
+    std::printf("   libjpeg-turbo decode at the same DCT scale, 8 threads: %8.1f ms\n", page.baseline);
+    report.ratio("print over the 8-thread decode", page.program / page.baseline, 1.2);
 
     // 2. 400 pictures in a 20 x 20 grid: the prepared pictures stay within their window.
     qDeleteAll(base->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer.setOutputFileName(tmp.filePath(QStringLiteral("grid.pdf")));
     resetPeak();
-    t.restart();
+    t.start();
     const PrintResult g = RunPrintJob(&printer);
     const double gridMs = t.nsecsElapsed() / 1e6;
     const long gridPeak = bench::peakKbSinceReset();
@@ -170,7 +170,6 @@ int main(int argc, char** argv)
     std::printf("2. 20 x 20 grid of %d pictures (%d x %d px each at 360 dpi): %.0f ms, PDF %lld KB\n",
                 kSide * kSide, MmToPixels(360, kCellW), MmToPixels(360, kCellH), gridMs,
                 static_cast<long long>(QFileInfo(tmp.filePath(QStringLiteral("grid.pdf"))).size() / 1024));
-    std::printf("   peak memory %ld MB over 400 MB: ratio %.2f (target <= 1.0)\n", gridPeak / 1024,
-                gridPeak / 1024.0 / 400.0);
-    return 0;
+    report.megabytes("peak memory of the process while printing", gridPeak / 1024.0, 400);
+    return report.finish();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "benchutil.h"
 #include "hostiledocs.h"
 #include "platform/imagekit/ikcore.h"
 
@@ -62,7 +63,7 @@ int main()
         {"progressive JPEG 14000x14000, 883 scans", hostile::manyScans(14000, 14000, 883)},
         {"progressive JPEG 4000x4000, 2647 scans", hostile::manyScans(4000, 4000, 2647)},
     };
-    bool allMet = true;
+    bench::Report report("bench_refusals");
     for (const Case& c : cases) {
         const long rssBefore = maxRssKiB();
         ik::resetLargestAdmitted();
@@ -72,10 +73,12 @@ int main()
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         const double rssGrowthMiB = double(maxRssKiB() - rssBefore) / 1024.0;
         const double admittedMiB = double(ik::largestAdmitted()) / 1048576.0;
-        const bool met = rc != 0 && ms <= 500 && rssGrowthMiB <= 64 && admittedMiB <= 64;
-        allMet = allMet && met;
-        std::printf("%-42s %7d bytes  result %d  %8.2f ms  peak RSS +%.1f MiB  largest buffer %.1f MiB  %s\n", c.name,
-                    int(c.bytes.size()), rc, ms, rssGrowthMiB, admittedMiB, met ? "within target" : "OVER TARGET");
+        std::printf("%s, %d bytes: result %d, %.2f ms\n", c.name, int(c.bytes.size()), rc, ms);
+        if (rc == 0)
+            report.failed(std::string(c.name) + ": decoded, not refused");
+        report.ratio("time to refuse over 500 ms", ms / 500.0, 1.0);
+        report.megabytes("peak memory growth", rssGrowthMiB, 64);
+        report.megabytes("largest buffer admitted", admittedMiB, 64);
     }
-    return allMet ? 0 : 1;
+    return report.finish();
 }

@@ -360,23 +360,35 @@ void TFrmExifDisplay::Init(const QString& dataFolder)
     SBtnEnableSet();
 }
 
-void TFrmExifDisplay::Close(const QString& dataFolder)
+void TFrmExifDisplay::writeFailed()
+{
+    if (m_quietWrites)
+        m_writeFailed = true;
+    else
+        showPanelError(QStringLiteral("WriteError"));
+}
+
+bool TFrmExifDisplay::Close(const QString& dataFolder, bool tell)
 {
     if (m_dataFolder.isEmpty())
         m_dataFolder = dataFolder;
+    m_quietWrites = !tell;
+    m_writeFailed = false;
     if (!m_dataFolder.isEmpty() && StoreAtClose) {
         Write_Exif_Settei();
         const QString path = Write_ExifSelect();
         if (!path.isEmpty()) {
             if (!textvault::ParamFileSec(path))
-                showPanelError(QStringLiteral("WriteError"));
+                writeFailed();
             QFile::remove(path);
         }
     }
+    m_quietWrites = false;
     QStringList names{QStringLiteral("EXT01.txt"), QStringLiteral("EXK01.txt")};
     names += itemSetNames();
     for (const QString& n : names)
         QFile::remove(textvault::withExtension(dataFolder + n, QStringLiteral(".tmp")));
+    return !m_writeFailed;
 }
 
 void TFrmExifDisplay::GridClear(int mode)
@@ -431,7 +443,7 @@ void TFrmExifDisplay::Write_Exif_Settei()
     for (size_t i = 0; i < kExifMakerGroups.size(); ++i)
         values.append({kExifMakerGroups[i], QString::number(exifClampGroup(ExifGroupOfMaker[i]))});
     if (!IniStore(kProductKey).writeMany(kExifSection, values))
-        showPanelError(QStringLiteral("WriteError"));
+        writeFailed();
 }
 
 void TFrmExifDisplay::Read_ExifSelect(const QString& makerGroup)
@@ -483,7 +495,7 @@ QString TFrmExifDisplay::Write_ExifSelect()
     }
     if (!textvault::writeFileAtomic(path, out)) {
         // Nothing half-written may be sealed over the protected set.
-        showPanelError(QStringLiteral("WriteError"));
+        writeFailed();
         return QString();
     }
     return path;

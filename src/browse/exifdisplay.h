@@ -97,8 +97,10 @@ public:
     // set is made from its default), the stored maker group and groups, the loaded set, its titles,
     // the grid.
     void Init(const QString& dataFolder);
-    // Exit: the stored values and the loaded set are saved, the working copies deleted.
-    void Close(const QString& dataFolder);
+    // Exit: the stored values and the loaded set are saved, the working copies deleted. False when
+    // something could not be written; tell false leaves telling that to the caller (the main window
+    // tells its own settings and these in one message).
+    bool Close(const QString& dataFolder, bool tell = true);
     // Every value cell and EdtExif emptied; with 0 also every title cell, and every toggle released.
     void GridClear(int mode);
     // Shows ExifData, ExifTitles and MakerName: the loaded set stays when the maker group and group
@@ -163,6 +165,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // A write failed: told at once, or kept for Close to report.
+    void writeFailed();
+    bool m_quietWrites = false;
+    bool m_writeFailed = false;
     void KoumokuClear();
     void SBtnEnableSet();
     void GroupBtnFontColorSet();

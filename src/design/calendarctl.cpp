@@ -312,11 +312,16 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         }
         const int gridRight = colX[6] + colW[6] - 1;  // the last pixel column of the grid
         // Weekday header: the names of 1 to 7 October 2000 (Sunday to Saturday), coloured like those days.
+        // Under the grid line along the header's top, the line's width and as much again stay free
+        // above the names, so that the line never runs through them.
+        const bool lines = cal->BoxLineType == 1 || cal->BoxLineType == 2;
+        const int penW = PenWidthForDpi(1, dpi);
+        const int headerRoom = lines ? headerH - 2 * penW : headerH;
         bool hCarry = false, hSunday = false;
         for (int i = 0; i < 7; ++i) {
             TColor c = cc.Day;
             DayColorOf(cc, noHolidays, calendarShared().KinenbiDays, 2000, 10, c, hCarry, hSunday, i + 1);
-            const int h = std::min(headerH, 3 * rnd(colW[i] / 16.0));
+            const int h = std::min(headerRoom, 3 * rnd(colW[i] / 16.0));
             cellText(p, QRect(colX[i], y0, colW[i], headerH), target, GetWeekdayName(i + 1, cal->English),
                      cal->DayFontName, h, c, HAlign::Centre, VAlign::Bottom);
         }

@@ -7,7 +7,11 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QDialog>
+#include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QPointer>
+#include <vector>
 
 namespace {
 
@@ -80,27 +84,119 @@ public:
     }
 
     Qt::KeyboardModifiers keyboardModifiers() override { return QGuiApplication::queryKeyboardModifiers(); }
-    bool printDialog(QPrinter* printer, QWidget* parent) override
-    {
-        if (!printer)
-            return false;
-        QPrintDialog dialog(printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
+    bool printDialog(QPrinter* printer, QWidget* parent) override { return execPrintDialog(printer, parent); }
     bool printerSetupDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
 UiServices* g_services = nullptr;
 
+UiServices& target()
+{
+    static QtUiServices qtServices;
+    return g_services ? *g_services : qtServices;
+}
+
+struct BoxClosedListener {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+int g_boxesOpen = 0;
+std::vector<BoxClosedListener> g_boxClosedListeners;
+
+// Counts the boxes and dialogs that stand open, and tells the listeners when one has closed.
+class BoxCount {
+public:
+    BoxCount() { ++g_boxesOpen; }
+    ~BoxCount()
+    {
+        --g_boxesOpen;
+        std::erase_if(g_boxClosedListeners, [](const BoxClosedListener& l) { return !l.context; });
+        const std::vector<BoxClosedListener> listeners = g_boxClosedListeners;
+        for (const BoxClosedListener& l : listeners)
+            if (l.context && l.fn)
+                l.fn();
+    }
+    BoxCount(const BoxCount&) = delete;
+    BoxCount& operator=(const BoxCount&) = delete;
+};
+
+// What the program calls: the services in use, with the boxes counted.
+class CountingUiServices final : public UiServices {
+public:
+    MsgResult messageBox(MsgKind kind, const QString& text, const QString& caption, MsgButtons buttons,
+                         QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().messageBox(kind, text, caption, buttons, parent);
+    }
+    void beep() override { target().beep(); }
+    std::optional<TColor> chooseColor(TColor initial, std::array<TColor, 16>& custom, QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().chooseColor(initial, custom, parent);
+    }
+    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().chooseFont(initial, parent);
+    }
+    bool openUrl(const QUrl& url) override { return target().openUrl(url); }
+    bool shiftAndCtrlHeld() override { return target().shiftAndCtrlHeld(); }
+    Qt::KeyboardModifiers keyboardModifiers() override { return target().keyboardModifiers(); }
+    bool printDialog(QPrinter* printer, QWidget* parent) override
+    {
+        const BoxCount count;
+        return target().printDialog(printer, parent);
+    }
+    bool printerSetupDialog(QDialog& dialog) override
+    {
+        const BoxCount count;
+        return target().printerSetupDialog(dialog);
+    }
+};
+
 } // namespace
 
 bool UiServices::printDialog(QPrinter*, QWidget*) { return false; }
+
+bool execPrintDialog(QPrinter* printer, QWidget* parent)
+{
+    if (!printer)
+        return false;
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    const QString file = printer->outputFileName();
+    const QPageLayout layout = printer->pageLayout();
+    const bool fullPage = printer->fullPage();
+    auto backToFile = [&] {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        printer->setFullPage(fullPage);
+        printer->setPageLayout(layout);
+    };
+    QPrintDialog dialog(printer, parent);
+    // The dialog has made the printer its first print queue, with that queue's margins: the printer
+    // writes its file again, and the dialog, seeing that, offers the file.
+    if (toFile)
+        backToFile();
+    if (dialog.exec() == QDialog::Accepted)
+        return true;
+    if (toFile)
+        backToFile();
+    return false;
+}
 bool UiServices::printerSetupDialog(QDialog&) { return false; }
 
 UiServices& ui()
 {
-    static QtUiServices qtServices;
-    return g_services ? *g_services : qtServices;
+    static CountingUiServices counting;
+    return counting;
+}
+
+int uiBoxesOpen() { return g_boxesOpen; }
+
+void onUiBoxClosed(QObject* context, std::function<void()> fn)
+{
+    g_boxClosedListeners.push_back({context, std::move(fn)});
 }
 
 void setUiServices(UiServices* services) { g_services = services; }

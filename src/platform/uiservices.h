@@ -7,11 +7,13 @@
 #include <QString>
 #include <QUrl>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "platform/tcolor.h"
 
 class QDialog;
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -47,6 +49,17 @@ public:
 UiServices& ui();
 // Installs services (not owned); nullptr restores the Qt implementation.
 void setUiServices(UiServices* services);
+
+// The system's print dialog for printer, as the Qt implementation shows it; true when the user chose
+// OK. A printer that writes a PDF file is offered as that file (Qt's dialog would otherwise turn it into
+// the first print queue as it opens), and a cancelled dialog leaves it as it was.
+bool execPrintDialog(QPrinter* printer, QWidget* parent = nullptr);
+// Message boxes and dialogs of these services standing open right now (one opened from within
+// another counts twice).
+int uiBoxesOpen();
+// fn runs each time a box or dialog of these services has closed and its caller has its answer,
+// for as long as context lives.
+void onUiBoxClosed(QObject* context, std::function<void()> fn);
 
 // Convenience: a message box that shows an error with an OK button.
 inline void showError(const QString& text, const QString& caption = QString())

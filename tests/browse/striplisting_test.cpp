@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "browse/folderscan.h"
@@ -101,55 +102,65 @@ TEST(StripListing, BatchesOfAFolderNoLongerShownAreDropped)
     EXPECT_EQ(cellNames(strip), QStringList{"new.jpg"});
 }
 
-TEST(StripListing, LargeFoldersArriveInBatchesInTheStripsOrder)
+// Large folders, one row each: a real folder of 5,000 photos, and a folder of 100,000 entries from a
+// lister, in the reverse of the strip's order.
+struct LargeFolderRow {
+    const char* name;
+    bool listed;  // the entries come from a lister, not the file system
+    int batch;
+};
+
+class LargeFolderListing : public ::testing::TestWithParam<LargeFolderRow> {};
+
+TEST_P(LargeFolderListing, ArrivesInBatchesInTheStripsOrder)
 {
+    const LargeFolderRow& row = GetParam();
     QTemporaryDir d;
-    QStringList expected;
-    for (int i = 4999; i >= 0; --i)
-        touch(d.filePath(QStringLiteral("F%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
-    for (int i = 0; i < 5000; ++i)
-        expected << QStringLiteral("F%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-    touch(d.filePath(QStringLiteral("e.jpg")));
-    touch(d.filePath(QStringLiteral("notes.txt")));
-    expected.prepend(QStringLiteral("e.jpg"));
-
-    // A folder of 100,000 entries from a lister, in the reverse of the strip's order.
-    const QString big = QStringLiteral("/big/folder");
-    QStringList bigExpected;
-    for (int i = 0; i < 100000; ++i)
-        bigExpected << QStringLiteral("p%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
-    ScopedSeam<FileLister> seam(setFileLister, [&](const QString& folder, const std::atomic<bool>& cancel, QStringList* paths) {
-        if (folder != big)
-            return fileSystemFileLister()(folder, cancel, paths);
-        for (qsizetype i = bigExpected.size() - 1; i >= 0; --i)
-            *paths << big + u'/' + bigExpected[i];
-        return true;
-    });
-
-    const struct {
-        QString folder;
-        int batch;
-        const QStringList* names;
-    } cases[] = {
-        {d.path(), 700, &expected},
-        {big, 1000, &bigExpected},
-    };
-    for (const auto& c : cases) {
-        TFramSBoxImageList strip;
-        strip.setListBatchSize(c.batch);
-        QList<int> counts;  // FileCount each time a listing ends
-        QObject::connect(&strip, &TFramSBoxImageList::filesListed, [&] { counts << strip.FileCount; });
-        strip.FileRead_Set_SBoxImage(c.folder);
-        ASSERT_TRUE(waitListed(strip, 120000)) << c.folder.toStdString();
-        EXPECT_EQ(counts, QList<int>{int(c.names->size())}) << c.folder.toStdString();
-        EXPECT_EQ(cellNames(strip), *c.names) << c.folder.toStdString();
-        const auto& cells = strip.model().cells;
-        bool tagsInOrder = true;
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            tagsInOrder = tagsInOrder && cells[i].Tag == int(i) + 1;
-        EXPECT_TRUE(tagsInOrder) << c.folder.toStdString();
-        EXPECT_EQ(strip.LblFileCount->text(), QStringLiteral("0/") + QString::number(c.names->size()));
+    QString folder;
+    QStringList names;
+    std::unique_ptr<ScopedSeam<FileLister>> seam;
+    if (!row.listed) {
+        folder = d.path();
+        for (int i = 4999; i >= 0; --i)
+            touch(d.filePath(QStringLiteral("F%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 5000; ++i)
+            names << QStringLiteral("F%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        touch(d.filePath(QStringLiteral("e.jpg")));
+        touch(d.filePath(QStringLiteral("notes.txt")));
+        names.prepend(QStringLiteral("e.jpg"));
+    } else {
+        folder = QStringLiteral("/big/folder");
+        for (int i = 0; i < 100000; ++i)
+            names << QStringLiteral("p%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
+        seam = std::make_unique<ScopedSeam<FileLister>>(
+            setFileLister, [&](const QString& f, const std::atomic<bool>& cancel, QStringList* paths) {
+                if (f != folder)
+                    return fileSystemFileLister()(f, cancel, paths);
+                for (qsizetype i = names.size() - 1; i >= 0; --i)
+                    *paths << folder + u'/' + names[i];
+                return true;
+            });
     }
+
+    TFramSBoxImageList strip;
+    strip.setListBatchSize(row.batch);
+    QList<int> counts;  // FileCount each time a listing ends
+    QObject::connect(&strip, &TFramSBoxImageList::filesListed, [&] { counts << strip.FileCount; });
+    strip.FileRead_Set_SBoxImage(folder);
+    ASSERT_TRUE(waitListed(strip, 120000));
+    EXPECT_EQ(counts, QList<int>{int(names.size())});
+    EXPECT_EQ(cellNames(strip), names);
+    const auto& cells = strip.model().cells;
+    bool tagsInOrder = true;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        tagsInOrder = tagsInOrder && cells[i].Tag == int(i) + 1;
+    EXPECT_TRUE(tagsInOrder);
+    EXPECT_EQ(strip.LblFileCount->text(), QStringLiteral("0/") + QString::number(names.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(StripListing, LargeFolderListing,
+                         ::testing::Values(LargeFolderRow{"FolderOf5000Photos", false, 700},
+                                           LargeFolderRow{"ListerOf100000Entries", true, 1000}),
+                         [](const ::testing::TestParamInfo<LargeFolderRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -196,6 +196,73 @@ TEST(CalendarPaint, GridLinesAreBlackAndThickerAtPrinterResolution)
     }
 }
 
+TEST(CalendarPaint, WeekdayNamesStandClearOfTheLineUnderTheYear)
+{
+    // A wide, flat grid calendar (as a line calendar turned into a grid one is), where the weekday
+    // header is low and the names are as high as it.
+    Shared shared(2026, 5);
+    struct Case {
+        int dpi, boxLineType, monthIchi;
+        bool english;
+    };
+    const Case cases[] = {
+        {96, 1, 1, false}, {96, 2, 1, false}, {96, 1, 0, false}, {96, 2, 0, true},
+        {360, 1, 1, false}, {360, 2, 1, false}, {360, 1, 0, true}, {360, 2, 0, false},
+    };
+    for (const Case& k : cases) {
+        TImageNW cal;
+        colour(cal);
+        cal.DayColor = TColor(0x008000);  // no text in black: black is the grid lines' alone
+        cal.CalendarType = 1;
+        cal.Months = 1;
+        cal.YearFlg = true;
+        cal.MonthIchi = k.monthIchi;
+        cal.BoxLineType = k.boxLineType;
+        cal.English = k.english;
+        const QSize size(rnd(600 * k.dpi / 96.0), rnd(160 * k.dpi / 96.0));
+        const QImage img = render(cal, k.dpi, size);
+        const std::string what = std::to_string(k.dpi) + " dpi, lines " + std::to_string(k.boxLineType) +
+                                 ", month " + std::to_string(k.monthIchi) + (k.english ? ", English" : ", Japanese");
+        const int W = size.width();
+        // The weekday columns: right of the month label column when there is one.
+        const int dayW = rnd((k.monthIchi == 1 ? 0.134 : 0.14285) * W);
+        const int gridLeft = k.monthIchi == 1 ? W - 7 * dayW + 6 : 0;
+        const int x0 = gridLeft + 2, x1 = W - 3;
+        auto black = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::black); };
+        auto text = [&](int x, int y) {
+            const QColor c = img.pixelColor(x, y);
+            return c != QColor(Qt::white) && c != QColor(Qt::black);
+        };
+        auto rowBlack = [&](int y) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x)
+                n += black(x, y) ? 1 : 0;
+            return n * 10 >= (x1 - x0 + 1) * 9;
+        };
+        // The line under the year: the first row black across the weekday columns, however thick.
+        int top = 0;
+        while (top < size.height() && !rowBlack(top))
+            ++top;
+        ASSERT_LT(top, size.height() / 2) << what << ": no line under the year";
+        int bottom = top;
+        while (rowBlack(bottom + 1))
+            ++bottom;
+        // Not a pixel of a name on the line or in the row below it.
+        int touching = 0;
+        for (int y = top; y <= bottom + 1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                touching += text(x, y) ? 1 : 0;
+        EXPECT_EQ(touching, 0) << what << ": the names reach the line at rows " << top << ".." << bottom;
+        // And the names are there, below it, in the header.
+        const int headerH = rnd(0.07 * size.height());
+        int names = 0;
+        for (int y = bottom + 1; y < top + headerH; ++y)
+            for (int x = x0; x <= x1; ++x)
+                names += text(x, y) ? 1 : 0;
+        EXPECT_GT(names, 0) << what;
+    }
+}
+
 TEST(CalendarPaint, NothingForAFrameBoxOrAMonthOutsideTheYear)
 {
     TImageNW cal;

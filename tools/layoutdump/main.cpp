@@ -3,7 +3,8 @@
 //   layoutdump FILE
 //   layoutdump FILE --png OUT DPI     the page drawn by the page renderer into a PNG
 //   layoutdump FILE --pdf OUT         the page printed into a PDF through the print path
-//   ... --month YYYY-MM               the month calendars start from (default: the current month)
+//   ... --month YYYY-MM               the month calendars start from (default: the month the
+//                                     document keeps, else the current month)
 //
 // A binary document: "FORMAT=", the header fields one a line ("HEADER.<field>=<value>"), the
 // printer block's length and device name, the preview's length and pixel size, the addend of the

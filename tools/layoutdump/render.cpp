@@ -24,6 +24,9 @@
 
 namespace {
 
+// --month names the month the calendars start from; without it, the month the document keeps.
+bool g_monthGiven = false;
+
 int fail(const QString& why)
 {
     std::fprintf(stderr, "ERROR: %s\n", qPrintable(why));
@@ -57,6 +60,10 @@ public:
         if (LoadLayoutFile(file, &doc, &detail) != LoadError::None) {
             *error = detail.isEmpty() ? QStringLiteral("the document cannot be read") : detail;
             return false;
+        }
+        if (!g_monthGiven && calendarMonthValid(doc.calendarYear, doc.calendarMonth)) {
+            calendarShared().CalendarYear = doc.calendarYear;
+            calendarShared().CalendarMonth = doc.calendarMonth;
         }
         const layoutdoc::Header& h = doc.header;
         m_size = PageSizeFromPaperCode(h.paperSize, static_cast<int>(h.paperLength), static_cast<int>(h.paperWidth));
@@ -171,7 +178,8 @@ int layoutdumpRenderMain(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     QString file, png, pdf;
     int dpi = 0;
-    // Calendars start at the current month, as in the program, unless --month names another.
+    // Calendars start at the month the document keeps, else at the current month, as in the
+    // program, unless --month names another.
     QDate month = QDate::currentDate();
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png") && i + 2 < args.size()) {
@@ -184,6 +192,7 @@ int layoutdumpRenderMain(int argc, char** argv)
             pdf = args[++i];
         } else if (args[i] == QLatin1String("--month") && i + 1 < args.size()) {
             month = QDate::fromString(args[++i] + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+            g_monthGiven = true;
             if (!month.isValid()) {
                 file.clear();
                 break;

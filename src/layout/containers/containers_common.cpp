@@ -25,6 +25,8 @@ QPoint containerCorner(const QWidget* el, int dpi)
     const QPoint p(MmToPixels(dpi, d->LeftMiri), MmToPixels(dpi, d->TopMiri));
     if (ds().DesignCtl && el->parentWidget() == ds().DesignCtl)
         return paperToDesign(p);
+    if (QPoint offset; PageRootPaperOffset(el->parentWidget(), &offset))
+        return p - offset;
     return p;
 }
 

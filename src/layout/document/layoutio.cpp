@@ -12,6 +12,7 @@
 #include "design/elementdepth.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/designstate.h"
+#include "layout/editing/moveresize.h"
 #include "layout/editing/selection.h"
 #include "platform/vclmath.h"
 
@@ -42,11 +43,24 @@ struct Writer {
             QWidget* parent = ctlParentWidget(c);
             if (parent == in.designCtl)
                 r.translate(in.paperOffset);
+            double mm[4] = {PixelsToMm(r.x(), ctx.dpi), PixelsToMm(r.y(), ctx.dpi), PixelsToMm(r.width(), ctx.dpi),
+                            PixelsToMm(r.height(), ctx.dpi)};
+            // An element that still stands where its millimetres put it keeps them as they are, at
+            // any zoom; only a line's unused thickness, which no reader takes, may come from pixels.
+            if (MiriBoundsKept(c)) {
+                mm[0] = d->LeftMiri;
+                mm[1] = d->TopMiri;
+                const bool across = isVerticalLineKind(d->CtlNo), along = isHorizontalLineKind(d->CtlNo);
+                if (!across || d->WidthMiri > 0)
+                    mm[2] = d->WidthMiri;
+                if (!along || d->HeightMiri > 0)
+                    mm[3] = d->HeightMiri;
+            }
             w.writeInt("CtlNo", d->CtlNo);
-            w.writeFloat("Left", PixelsToMm(r.x(), ctx.dpi));
-            w.writeFloat("Top", PixelsToMm(r.y(), ctx.dpi));
-            w.writeFloat("Width", PixelsToMm(r.width(), ctx.dpi));
-            w.writeFloat("Height", PixelsToMm(r.height(), ctx.dpi));
+            w.writeFloat("Left", mm[0]);
+            w.writeFloat("Top", mm[1]);
+            w.writeFloat("Width", mm[2]);
+            w.writeFloat("Height", mm[3]);
             w.writeString("Parent", parent == in.designCtl || !parent ? QStringLiteral("DesignCtl") : parent->objectName());
             w.writeBool("Print", d->PrintFlg);
             w.writeBool("Template", d->Template);
@@ -66,6 +80,11 @@ struct Writer {
 };
 
 } // namespace
+
+bool calendarMonthValid(int year, int month)
+{
+    return year >= kCalendarYearMin && year <= kCalendarYearMax && month >= 1 && month <= 12;
+}
 
 int previewLongSide(int kind) { return kind == layoutdoc::KindTemplate ? 100 : 160; }
 
@@ -112,7 +131,12 @@ QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* 
     QByteArray head = "[Head]\r\n";
     head += kOurTextMarker;
     head += "\r\n";
-    SectionWriter(&head).writeInt("ThumbCnt", pics.size());
+    SectionWriter hw(&head);
+    hw.writeInt("ThumbCnt", pics.size());
+    if (calendarMonthValid(in.calendarYear, in.calendarMonth)) {
+        hw.writeInt("CalendarYear", in.calendarYear);
+        hw.writeInt("CalendarMonth", in.calendarMonth);
+    }
     if (pictures)
         *pictures = pics;
     return head + wr.body;
@@ -239,6 +263,13 @@ LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* d
             ReadContext rc;
             SectionReader r(*head, rc);
             thumbs = r.readInt(QStringLiteral("ThumbCnt"), 0, 0, layoutdoc::kMaxPictures);
+            // The calendar month is kept only whole: a year without its month is no month.
+            const int year = r.readCode(QStringLiteral("CalendarYear"), 0, kCalendarYearMin, kCalendarYearMax);
+            const int month = r.readCode(QStringLiteral("CalendarMonth"), 0, 1, 12);
+            if (calendarMonthValid(year, month)) {
+                out->calendarYear = year;
+                out->calendarMonth = month;
+            }
             out->messages << rc.messages;
         }
         if (thumbs > doc.pictures.size()) {
@@ -269,6 +300,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
 {
     auto root = std::make_unique<QWidget>();
     root->resize(in.designSize);
+    MarkPageRoot(root.get(), in.paperOffset);
     ReadContext ctx;
     ctx.root = root.get();
     ctx.paperOffset = in.paperOffset;
@@ -342,6 +374,15 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     for (const KindSpec& k : registry().kinds())
         if (k.pageRead)
             k.pageRead(ctx);
+    // The document's millimetres are the geometry read, whatever the parts were given in pixels.
+    for (const ReadContext::PlacedMiri& p : ctx.placed) {
+        if (DesignProps* d = designProps(p.element.data())) {
+            d->LeftMiri = p.left;
+            d->TopMiri = p.top;
+            d->WidthMiri = p.width;
+            d->HeightMiri = p.height;
+        }
+    }
     *nameCounter = ctx.nameCounter;
     *messages = ctx.messages;
     *rootOut = std::move(root);

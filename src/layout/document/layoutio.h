@@ -30,13 +30,21 @@ struct LayoutSaveInput {
     QByteArray printerBlock;     // the current printer's settings block (kind 1 only)
     QImage preview;              // the page preview (scaled to the kind's long side here)
     std::function<void(int)> progress;  // advances of the progress bar while writing; may be empty
+    // The month every calendar starts from, kept in "Head" as "CalendarYear" and "CalendarMonth";
+    // nothing is written unless both are given (a year 1900..2150 and a month 1..12).
+    int calendarYear = 0;
+    int calendarMonth = 0;
 };
 
-// The layout INI text of the page (our form: "[Head]" with the text marker and "ThumbCnt" first,
-// then one section per element, parents before their children) and the embedded pictures.
+// The layout INI text of the page (our form: "[Head]" with the text marker, "ThumbCnt" and the
+// calendar month first, then one section per element, parents before their children) and the embedded pictures.
 QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* pictures);
 // The whole document file.
 QByteArray BuildLayoutDocument(const LayoutSaveInput& in);
+// The years the calendar page offers; a kept calendar month lies within them.
+inline constexpr int kCalendarYearMin = 1900;
+inline constexpr int kCalendarYearMax = 2150;
+bool calendarMonthValid(int year, int month);
 // Preview long side of a kind (100 pixels for a template, else 160).
 int previewLongSide(int kind);
 // A JPEG of the image at quality 80, scaled so that its long side is longSide; empty on failure.
@@ -53,6 +61,8 @@ struct LoadedLayout {
     QList<layoutdoc::Picture> pictures;   // the first "ThumbCnt" records
     QStringList messages;                 // values the reading had to drop or correct
     bool zoomGiven = true;                // a text layout without "Scale" keeps the current zoom
+    int calendarYear = 0;                 // the month the calendars started from when it was saved;
+    int calendarMonth = 0;                // both 0 when the document does not keep one
 };
 
 enum class LoadError { None, NotLayout, Damaged, Unreadable };

@@ -491,6 +491,7 @@ void ReadContext::placeElement(QObject* el, const QRect& bounds, double leftMm, 
     d->TopMiri = topMm;
     d->WidthMiri = widthMm;
     d->HeightMiri = heightMm;
+    placed.push_back({el, leftMm, topMm, widthMm, heightMm});
 }
 
 void ReadContext::readPlace(QObject* el, SectionReader& r, QWidget* parent, double defW, double defH)

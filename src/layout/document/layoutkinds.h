@@ -183,6 +183,13 @@ public:
 
     // Every element read so far by name (kept by the page builder).
     QHash<QString, QPointer<QObject>> byName;
+    // The millimetres each element was placed with. Kinds lay their parts out in pixels of the
+    // detached page and take millimetres from those on the way; the page builder puts these back.
+    struct PlacedMiri {
+        QPointer<QObject> element;
+        double left, top, width, height;
+    };
+    std::vector<PlacedMiri> placed;
     // The element of that name read so far, or nullptr.
     QObject* findByName(const QString& name) const;
 

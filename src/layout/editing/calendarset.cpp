@@ -201,3 +201,16 @@ void CalendarsInvalidate(QObject* start)
             CalendarsInvalidate(c);
     }
 }
+
+bool CalendarsPresent(const QObject* start)
+{
+    if (!start)
+        return false;
+    for (QObject* c : designChildren(start)) {
+        if (isCalendar(c))
+            return true;
+        if (c->isWidgetType() && CalendarsPresent(c))
+            return true;
+    }
+    return false;
+}

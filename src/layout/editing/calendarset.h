@@ -35,3 +35,5 @@ void CalendarSatColorSet(QObject* start, TColor value);
 void CalendarsInvalidate(QObject* start);
 // True for a calendar (not a frame box).
 bool isCalendar(const QObject* o);
+// True when a calendar (not a frame box) stands anywhere below start.
+bool CalendarsPresent(const QObject* start);

@@ -3,12 +3,16 @@
 #include "design/labelcontrol.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "common/messages.h"
+#include "design/elementdepth.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/designstate.h"
 #include "layout/editing/labeledit.h"
@@ -31,11 +35,17 @@ bool hasImage(const QObject* o)
     return img && img->hImage != 0;
 }
 
-// The element's top-left corner in paper pixels when it lies on the design base, else its own.
+constexpr char kPageRootProperty[] = "velmoraPaperOffset";
+
+// The element's top-left corner in paper pixels when it lies on the design base or on a page being
+// built for it, else its own.
 QPoint miriOrigin(const QObject* el)
 {
-    if (ds().DesignCtl && ds().PaperPanel && ctlParentWidget(el) == ds().DesignCtl)
+    const QWidget* parent = ctlParentWidget(el);
+    if (ds().DesignCtl && ds().PaperPanel && parent == ds().DesignCtl)
         return ctlMapTo(el, ds().PaperPanel);
+    if (QPoint offset; PageRootPaperOffset(parent, &offset))
+        return ctlBounds(el).topLeft() + offset;
     return ctlBounds(el).topLeft();
 }
 
@@ -225,6 +235,21 @@ int LineWidthIndex(bool toIndex, int value)
 }
 
 // ---------------------------------------------------------------- millimetres
+
+void MarkPageRoot(QWidget* root, QPoint paperOffset)
+{
+    if (root)
+        root->setProperty(kPageRootProperty, paperOffset);
+}
+
+bool PageRootPaperOffset(const QWidget* parent, QPoint* offset)
+{
+    const QVariant v = parent ? parent->property(kPageRootProperty) : QVariant();
+    if (!v.isValid())
+        return false;
+    *offset = v.toPoint();
+    return true;
+}
 
 void CtlMiriUpdate(QObject* el, int dpi)
 {
@@ -531,6 +556,7 @@ void PictureFitToCell(QObject* cellObj)
         return;
     const double a = PictureAspect(img);
     const int W = cell->width(), H = cell->height();
+    const QRect before = img->geometry();
     if (cell->ImgLeft != 0 || cell->ImgTop != 0) {
         const int l = vcl::roundInt(cell->ImgLeft * W), t = vcl::roundInt(cell->ImgTop * H);
         int w, h;
@@ -546,12 +572,92 @@ void PictureFitToCell(QObject* cellObj)
         img->setGeometry(coverFitRect(W, H, a));
     }
     ImageCtlRedisplay(cell);
-    ds().DocModified = true;
+    // A picture fitted again just as it was is no change of the page.
+    if (img->geometry() != before)
+        ds().DocModified = true;
 }
 
 // ---------------------------------------------------------------- zoom
 
+namespace {
+
+constexpr char kMiriBoundsProperty[] = "vmMiriBounds";
+
+void ControlsZoomRelayoutPass(QObject* container, bool nested);
+
+struct MiriKept {
+    QPointer<QObject> element;
+    double left, top, width, height;
+};
+
+void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
+{
+    if (depth > kMaxElementDepth)
+        return;
+    for (QObject* c : designChildren(container)) {
+        if (const DesignProps* d = designProps(c))
+            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri});
+        if (c->isWidgetType())
+            collectMiri(c, out, depth + 1);
+    }
+}
+
+} // namespace
+
+void MiriBoundsNote(QObject* container)
+{
+    if (!container)
+        return;
+    std::function<void(QObject*, int)> note = [&](QObject* parent, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
+        for (QObject* c : designChildren(parent)) {
+            if (designProps(c))
+                c->setProperty(kMiriBoundsProperty, ctlBounds(c));
+            if (c->isWidgetType())
+                note(c, depth + 1);
+        }
+    };
+    note(container, 1);
+}
+
+bool MiriBoundsKept(const QObject* el)
+{
+    if (!el)
+        return false;
+    const QVariant v = el->property(kMiriBoundsProperty);
+    return v.isValid() && v.toRect() == ctlBounds(el);
+}
+
 void ControlsZoomRelayout(QObject* container, bool nested)
+{
+    if (nested) {
+        ControlsZoomRelayoutPass(container, true);
+        return;
+    }
+    // Containers place their parts and labels fit their text in whole pixels of the new zoom, and
+    // take their millimetres from those pixels on the way: the page's millimetres are put back
+    // afterwards, so that no zoom moves or resizes anything by a rounded pixel.
+    std::vector<MiriKept> kept;
+    collectMiri(container, &kept);
+    ControlsZoomRelayoutPass(container, false);
+    for (const MiriKept& k : kept) {
+        DesignProps* d = designProps(k.element.data());
+        if (!d)
+            continue;
+        d->LeftMiri = k.left;
+        d->TopMiri = k.top;
+        d->WidthMiri = k.width;
+        d->HeightMiri = k.height;
+        CtlHintUpdate(k.element.data());
+    }
+    MiriBoundsNote(container);
+    ContainerHintsSet(container);
+}
+
+namespace {
+
+void ControlsZoomRelayoutPass(QObject* container, bool nested)
 {
     if (!nested)
         HandlesHide();
@@ -577,7 +683,7 @@ void ControlsZoomRelayout(QObject* container, bool nested)
                 img->clearPicture();
                 ImageCtlDraw(img);
             }
-            ControlsZoomRelayout(c, true);
+            ControlsZoomRelayoutPass(c, true);
         } else if (auto* line = qobject_cast<TLineNW*>(c)) {
             const int th = lineControlThickness(dpi, line->LineWidth);
             if (isHorizontalLineKind(d->CtlNo)) {
@@ -607,11 +713,9 @@ void ControlsZoomRelayout(QObject* container, bool nested)
         }
         CtlHintUpdate(c);
     }
-    // The parts of the containers show their container's place, which the pass may have changed
-    // after a part's own hint was made.
-    if (!nested)
-        ContainerHintsSet(container);
 }
+
+} // namespace
 
 // ---------------------------------------------------------------- line style
 

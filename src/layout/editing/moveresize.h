@@ -43,8 +43,16 @@ QRect resizeCoveringPictureRect(int handle, TRectI old, int dx, int dy, double a
 // The line widths offered to the user: direction true width -> index, false index -> width.
 int LineWidthIndex(bool toIndex, int value);
 
-// Millimetre geometry from the pixel bounds.
+// Millimetre geometry from the pixel bounds. The position of an element on the design base is
+// counted from the paper's corner, also while its page is built apart from the window (see
+// PageRootPaperOffset).
 void CtlMiriUpdate(QObject* element, int dpi);
+// A page built apart from the window (a document being read, elements being pasted) stands on a base
+// widget of its own that takes the design base's place later: marked with the paper offset of the
+// design base (its origin in paper pixels), its elements get their millimetres as they will have them
+// on the design base. PageRootPaperOffset gives the mark of parent; false when it has none.
+void MarkPageRoot(QWidget* root, QPoint paperOffset);
+bool PageRootPaperOffset(const QWidget* parent, QPoint* offset);
 // OldRect := bounds for every selected element below the container.
 void CtlMouseDownPrepare(QObject* container);
 // One move step (X, Y in the pressed control's pixels; shift bits of designcontrol.h).
@@ -56,8 +64,14 @@ void ResizeByHandle(int handle, QObject* container, int x, int y);
 void ResizeEnd(QObject* container);
 // Lays a cell's picture out again after the cell changed size.
 void PictureFitToCell(QObject* cell);
-// Pixel bounds of every element from its millimetres at the current zoom.
+// Pixel bounds of every element from its millimetres at the current zoom. The millimetres are the
+// truth: the pass never changes them, whatever the parts and labels are given at the new zoom.
 void ControlsZoomRelayout(QObject* container, bool nested = false);
+// The pixel bounds last derived from an element's millimetres (when the page was read, or laid out
+// again for a zoom or a paper) are noted on it. While it still stands there, its millimetres are its
+// geometry as the document keeps it; once moved, resized or laid out otherwise, its pixels are.
+void MiriBoundsNote(QObject* container);
+bool MiriBoundsKept(const QObject* element);
 // Gives every selected line below root the colour and width of source, its thickness fitted to the
 // new pen around its old middle.
 void LineStyleToSelected(const TLineNW* source, QObject* root, int dpi);

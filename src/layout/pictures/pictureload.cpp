@@ -313,6 +313,8 @@ void ImageCtlRedisplay(QObject* cellOrPicture)
     if (!cell)
         cell = qobject_cast<TMlKomaBaseWW*>(img->parentWidget());
     const bool inCell = cell && isCellPictureKind(img->CtlNo);
+    // A picture laid out again just as it stood is no change of the page.
+    const QRect before = img->geometry();
     if (img->hImage) {
         const double f = PictureAspect(img);
         if (inCell) {
@@ -320,7 +322,8 @@ void ImageCtlRedisplay(QObject* cellOrPicture)
                 return;
             if (cell->ImgLeft == 0)
                 img->setGeometry(coverFitRect(cell->width(), cell->height(), f));
-            ds().DocModified = true;
+            if (img->geometry() != before)
+                ds().DocModified = true;
         } else {
             BoxFitAspect(img, f);
         }
@@ -330,7 +333,8 @@ void ImageCtlRedisplay(QObject* cellOrPicture)
     } else {
         if (inCell) {
             img->setGeometry(1, 1, cell->width() - 2, cell->height() - 2);
-            ds().DocModified = true;
+            if (img->geometry() != before)
+                ds().DocModified = true;
         }
         img->clearPicture();
     }

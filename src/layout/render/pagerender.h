@@ -44,9 +44,10 @@ double RenderScale(int dpi);
 // becomes one pixel.
 QRect RenderTargetRect(const QRect& designPixels, double c);
 
-// The memory the pictures read for a print job may take at once while they wait to be drawn; the
-// others are read again in their turn (see render_picture.cpp). Tests make it small.
-constexpr size_t kDefaultPrintPictureBudget = size_t(160) << 20;
+// The memory the pictures read for a print job may take unpacked at once while they wait to be
+// drawn; the others wait packed and are unpacked in their turn (see render_picture.cpp). Enough for
+// a page of 20 pictures, or one photo over a whole A4 page, at 360 dpi. Tests make it small.
+constexpr size_t kDefaultPrintPictureBudget = size_t(64) << 20;
 void setPrintPictureBudget(size_t bytes);
 size_t printPictureBudget();
 

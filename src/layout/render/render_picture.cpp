@@ -3,15 +3,18 @@
 // On the screen, in the preview and in exports a picture draws the display copy it holds, stretched
 // into its rectangle. For the printer every picture is read again from its file, brought to the
 // print size (360 dpi over both printed sides, never more than the photo has: layout/printsize.h;
-// the JPEG decoded at the DCT scale just above that), turned and mirrored as the element shows it,
-// sharpened once, and drawn in 0.1 mm units. The files
-// are read on worker threads (all cores) while the job is prepared, before it starts, so that a
-// picture that cannot be read stops the job before anything reaches the printer (a job handed to the
-// print system cannot be taken back); the drawing stays on the calling thread, and each printed
-// picture's image is freed as soon as it is drawn.
+// the JPEG decoded once, at the DCT scale just above that and resampled to the print size as its
+// rows come), turned and mirrored as the element shows it, sharpened once, and drawn in 0.1 mm
+// units. The files are read on worker threads (all cores) while the job is prepared, before it
+// starts, so that a picture that cannot be read stops the job before anything reaches the printer (a
+// job handed to the print system cannot be taken back); the drawing stays on the calling thread, and
+// each printed picture's image is freed as soon as it is drawn.
 #include <QCoreApplication>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -57,14 +60,66 @@ struct PrintedPicture {
     bool failed = false;    // it could not be read: the job must not start
     bool taken = false;     // drawn (or being drawn)
     bool skipped = false;   // not drawn in this job: nothing is held for it
-    bool redo = false;      // read and checked, but let go for room: read again before it is drawn
-    uint32_t image = 0;     // sharpened, turned, at print size; 0 when not held
+    bool redo = false;      // read and checked, but held packed for room: unpacked before it is drawn
+    bool busy = false;      // a worker unpacks or sharpens it now
+    bool sharp = false;     // image is sharpened
+    uint32_t image = 0;     // turned, at print size (sharpened once sharp); 0 when not held
     size_t bytes = 0;       // what its image takes
+    QByteArray packed;      // the image packed while it waits beyond the budget (empty: read the file again)
 };
 
-// Reads, fits, turns and sharpens one picture file. Safe on any thread: only the kit's calls with
-// records of its own.
-uint32_t preparePrintImage(const PrintedPicture& job)
+// The decoded picture is brought to the load size only when it is more than a little larger: the
+// decoder's own resampling already made it cover the load size on both axes, and a second pass over
+// every pixel for a pixel or two is not worth its time (the picture is drawn into its rectangle
+// either way, never below the print resolution).
+bool worthResizing(const QSize& decoded, const QSize& load)
+{
+    auto over = [](int have, int want) { return have > want + std::max(2, want / 20); };
+    return decoded.width() < load.width() || decoded.height() < load.height() || over(decoded.width(), load.width()) ||
+           over(decoded.height(), load.height());
+}
+
+// A printed picture packed as a JPEG of high quality for the time it waits beyond the memory budget
+// (an image at print size takes some ten times its packed size). Empty when it could not be packed.
+QByteArray packImage(uint32_t h)
+{
+    IKIMAGEINFO info{};
+    if (!h || !ImageKitProcs.IKGetImageType(h, &info) || info.width <= 0 || info.height <= 0)
+        return {};
+    QImage pixels(info.width, info.height, QImage::Format_RGB32);
+    if (pixels.isNull())
+        return {};
+    {
+        QPainter p(&pixels);
+        if (!ImageKitProcs.IKImageOut(&p, h, 0, 0, info.width, info.height, -1, 0, 0))
+            return {};
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    if (!writer.write(pixels))
+        return {};
+    return out;
+}
+
+// The packed picture as an image of the kit again; 0 when it cannot be unpacked.
+uint32_t unpackImage(const QByteArray& packed)
+{
+    QImage pixels;
+    if (packed.isEmpty() || !pixels.loadFromData(packed, "JPG") || pixels.isNull())
+        return 0;
+    pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    QPainter p(&pixels);
+    const uint32_t h = ImageKitProcs.IKGetImageFromHdc(&p, pixels.width(), pixels.height(), 24);
+    p.end();
+    return h;
+}
+
+// Reads, fits and turns one picture file (the check that it can be printed). Safe on any thread:
+// only the kit's calls with records of its own.
+uint32_t readPrintImage(const PrintedPicture& job)
 {
     // Only regular files are read: a FIFO or a device would never end.
     if (!QFileInfo(job.file).isFile())
@@ -87,7 +142,7 @@ uint32_t preparePrintImage(const PrintedPicture& job)
         return 0;
     }
     uint32_t current = loaded;
-    if (fit != QSize(info.width, info.height)) {
+    if (worthResizing(QSize(info.width, info.height), fit)) {
         IKIMAGEREC src{current, 0}, dst{0, 0};
         const bool ok = ImageKitProcs.IKResizeEx(&src, &dst, fit.width(), fit.height(), -1, 0, nullptr, nullptr, nullptr);
         freeImage(current);
@@ -108,20 +163,34 @@ uint32_t preparePrintImage(const PrintedPicture& job)
         }
         current = dst.handle;
     }
-    IKIMAGEREC src{current, 0};
+    return current;
+}
+
+// The one sharpening pass before printing; frees image. 0 on failure.
+uint32_t sharpenPrintImage(uint32_t image)
+{
+    if (!image)
+        return 0;
+    IKIMAGEREC src{image, 0};
     uint32_t sharp = ImageKitProcs.IKSharp(&src, nullptr, nullptr, nullptr, nullptr);
-    freeImage(current);
+    freeImage(image);
     return sharp;
 }
 
+// Read, fitted, turned and sharpened: the picture as it is drawn.
+uint32_t preparePrintImage(const PrintedPicture& job) { return sharpenPrintImage(readPrintImage(job)); }
+
 // Reads the printed pictures of one job on worker threads, all cores at once, in drawing order.
 //
-// Before the job starts every picture is read once, so that one that cannot be read stops the job
-// before anything reaches the printer. The pictures read are held for drawing only up to a memory
-// budget: the others are let go once checked and read again, in drawing order, while the job draws
-// the pictures before them, never holding more than the budget (one picture larger than the budget
-// is held alone). So a page of hundreds of pictures prints in bounded memory, and a page whose
-// pictures fit the budget reads each file once.
+// Before the job starts every picture is read once (decoded, fitted and turned), so that one that
+// cannot be read stops the job before anything reaches the printer; no file is read twice. The
+// pictures read are held for drawing as they are only up to a memory budget: the others are packed
+// (JPEG of high quality, about a tenth of the size) and unpacked, in drawing order, while the job
+// draws the pictures before them, never holding more than the budget unpacked (one picture larger
+// than the budget is held alone). Sharpening, which fails only when memory runs out, is left to the
+// time the job draws: the workers sharpen each picture, in drawing order, while the job draws those
+// before it. So a page of hundreds of pictures prints in bounded memory, each file
+// decoded once, and the job starts as soon as every file has been read.
 std::atomic<size_t> g_budget{kDefaultPrintPictureBudget};
 
 class Prefetcher {
@@ -183,6 +252,7 @@ public:
             q.taken = true;
             q.skipped = true;
             q.redo = false;
+            q.packed = QByteArray();
             if (q.image) {
                 dropped.push_back(q.image);
                 m_held -= q.bytes;
@@ -194,7 +264,7 @@ public:
         p.taken = true;
         m_waitingFor = i;
         m_cv.notify_all();
-        m_cv.wait(lock, [&] { return p.done && !p.redo; });
+        m_cv.wait(lock, [&] { return p.done && !p.redo && !p.busy && (p.sharp || !p.image); });
         m_waitingFor = kNone;
         const uint32_t h = p.image;
         p.image = 0;
@@ -228,23 +298,32 @@ private:
         return size_t(std::max(0, info.width)) * size_t(std::max(0, info.height)) * 4;
     }
 
-    // The next picture to read, under the lock: first every picture once (the check), then those let
-    // go, in drawing order, as the budget allows. kNone when there is nothing to do yet.
+    // Work left on a picture after the check: unpacking and sharpening.
+    static bool pending(const PrintedPicture& p) { return !p.skipped && (p.redo || (p.image && !p.sharp)); }
+
+    // The next picture to work on, under the lock: first every picture once (the check), then, in
+    // drawing order, the held ones to sharpen and the packed ones to unpack and sharpen as the budget
+    // allows. kNone when there is nothing to do yet.
     size_t pick()
     {
         if (m_next < m_items.size())
             return m_next++;
         if (!m_checkedAll || m_anyFailed)
             return kNone;
+        bool packedWaits = false;
         for (size_t i = 0; i < m_items.size(); ++i) {
             PrintedPicture& p = *m_items[i];
-            if (!p.redo || p.started)
+            if (!pending(p) || p.busy)
                 continue;
-            // The first picture still to be read again: read when it fits, or when the job waits for
-            // it (pictures held beyond it are not drawn before it).
+            if (!p.redo)
+                return i;  // held: sharpened where it is
+            if (packedWaits)
+                continue;
+            // The first packed picture still to be unpacked: unpacked when it fits, or when the job
+            // waits for it (pictures held beyond it are not drawn before it); no later one before it.
             if (m_held + m_reading + p.bytes <= kBudget || m_held + m_reading == 0 || m_waitingFor == i)
                 return i;
-            return kNone;
+            packedWaits = true;
         }
         return kNone;
     }
@@ -256,7 +335,7 @@ private:
         if (m_anyFailed)
             return true;
         for (const auto& p : m_items)
-            if (p->redo)
+            if (pending(*p) || p->busy)
                 return false;
         return true;
     }
@@ -270,34 +349,75 @@ private:
             if (m_stop || i == kNone)
                 return;
             PrintedPicture& p = *m_items[i];
+            if (p.done && !p.redo) {
+                // Held and checked: sharpened in its turn.
+                const uint32_t held = p.image;
+                p.image = 0;
+                p.busy = true;
+                lock.unlock();
+                uint32_t h = sharpenPrintImage(held);
+                lock.lock();
+                p.busy = false;
+                if (p.skipped) {
+                    m_held -= p.bytes;
+                    lock.unlock();
+                    freeImage(h);
+                    lock.lock();
+                } else if (!h) {
+                    m_held -= p.bytes;  // nothing to draw: the job stops at it
+                } else {
+                    p.image = h;
+                    p.sharp = true;
+                }
+                m_cv.notify_all();
+                continue;
+            }
             const bool again = p.redo;
+            const QByteArray packed = again ? p.packed : QByteArray();
             p.started = true;
+            p.busy = again;
             p.done = false;
             m_reading += p.bytes;
             const size_t reserved = p.bytes;
             lock.unlock();
-            uint32_t h = preparePrintImage(p);
+            uint32_t h = 0;
+            if (!again) {
+                h = readPrintImage(p);
+            } else {
+                // Let go for room: unpacked (or, when it could not be packed, read from its file
+                // again), then sharpened.
+                h = packed.isEmpty() ? 0 : unpackImage(packed);
+                if (!h)
+                    h = readPrintImage(p);
+                h = sharpenPrintImage(h);
+            }
             const size_t bytes = bytesOf(h);
             lock.lock();
             m_reading -= reserved;
             p.bytes = bytes;
+            p.busy = false;
             if (!h) {
-                p.failed = true;
-                m_anyFailed = true;
+                p.failed = !again;
+                m_anyFailed = m_anyFailed || !again;
                 p.redo = false;
+                p.packed = QByteArray();
             } else if (p.skipped) {
                 lock.unlock();
                 freeImage(h);
                 lock.lock();
             } else if (again || p.taken || m_held + bytes <= kBudget || m_held == 0) {
                 p.image = h;
+                p.sharp = again;
                 p.redo = false;
+                p.packed = QByteArray();
                 m_held += bytes;
             } else {
-                // Checked; read again when its turn comes.
+                // Checked; held packed until its turn comes.
                 lock.unlock();
+                QByteArray small = packImage(h);
                 freeImage(h);
                 lock.lock();
+                p.packed = std::move(small);
                 p.redo = true;
                 p.started = false;
             }
@@ -316,7 +436,7 @@ private:
     size_t m_next = 0;        // the next picture of the first reading
     size_t m_checked = 0;     // pictures read once
     size_t m_held = 0;        // bytes of the images held for drawing
-    size_t m_reading = 0;     // bytes expected of the pictures being read again
+    size_t m_reading = 0;     // bytes expected of the pictures being read or unpacked
     size_t m_waitingFor = kNone;  // the picture the job waits for
     size_t m_drawn = 0;       // pictures before this one were taken or skipped
     bool m_checkedAll = false;

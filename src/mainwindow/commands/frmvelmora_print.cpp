@@ -1,11 +1,13 @@
 // The main window's printing commands: print the page, print the Exif table of the shown picture,
 // the printer setup and the print preview. Every page is drawn by the page renderer.
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableWidget>
 
 #include "browse/exifdisplay.h"
+#include "common/globals.h"
 #include "common/libprint.h"
 #include "common/messages.h"
 #include "design/designcontrol.h"
@@ -13,9 +15,11 @@
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/commands/printerchoice.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/printerbackend.h"
+#include "platform/specialfolders.h"
 #include "platform/uiservices.h"
 
 namespace {
@@ -33,28 +37,73 @@ void reportOutcome(PrintResult r)
         showError(GetErrMsg_E094());
 }
 
-// Keeps the printer backend on the printer the user chose in the print dialog, so that the paper
-// view follows it.
-void followChosenPrinter(QPrinter* printer)
+// Where the "PDF file" printer proposes to write: beside the layout under its name, or in the
+// documents folder for a page not yet saved.
+QString proposedPdfPath()
 {
-    PrinterBackend& b = printerBackend();
-    const QString chosen = printer->printerName();
-    if (printer->outputFormat() == QPrinter::NativeFormat && !chosen.isEmpty() && chosen != b.currentPrinterName() &&
-        b.printerNames().contains(chosen)) {
-        const QPageLayout layout = printer->pageLayout();
-        if (b.selectPrinter(chosen) && b.qprinter())
-            b.qprinter()->setPageLayout(layout);
+    const QString layout = designState().LayoutFilePath;
+    if (!layout.isEmpty()) {
+        const QFileInfo fi(layout);
+        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
     }
+    QString folder = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
+    if (!QFileInfo(folder).isDir())
+        folder = SpecialFolders::myDocuments();
+    return folder + NoNameText + QStringLiteral(".pdf");
 }
 
 } // namespace
 
+QPrinter* RunPrintDialog(QWidget* parent)
+{
+    PrinterBackend& b = printerBackend();
+    QPrinter* printer = b.qprinter();
+    if (!printer)
+        return nullptr;
+    const QString current = b.currentPrinterName();
+    const bool currentIsFile = printer->outputFormat() == QPrinter::PdfFormat;
+    if (currentIsFile && printer->outputFileName().isEmpty())
+        printer->setOutputFileName(proposedPdfPath());
+    const QString fileBefore = printer->outputFileName();
+    const QString queueBefore = printer->printerName();
+    const QPageLayout layoutBefore = printer->pageLayout();
+    if (!ui().printDialog(printer, parent))
+        return nullptr;
+    // The dialog set its choice on the current printer's own object.
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    if (toFile == currentIsFile && (toFile || printer->printerName() == queueBefore))
+        return printer;
+    const QString chosen = toFile ? pdfPrinterName() : printer->printerName();
+    if (chosen == current || chosen.isEmpty() || !b.printerNames().contains(chosen))
+        return printer;
+    // Another printer was chosen there: it becomes current with the dialog's paper (and file), and the
+    // object of the printer that was current goes back to that printer.
+    const QPageLayout layout = printer->pageLayout();
+    const QString file = printer->outputFileName();
+    if (currentIsFile) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(fileBefore);
+    } else {
+        if (toFile)
+            printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setPrinterName(queueBefore);
+    }
+    printer->setPageLayout(layoutBefore);
+    if (!b.selectPrinter(chosen) || !b.qprinter())
+        return nullptr;
+    b.setPageSize(layout.pageSize());
+    b.setOrientation(layout.orientation());
+    QPrinter* now = b.qprinter();
+    if (toFile)
+        now->setOutputFileName(file);
+    return now;
+}
+
 void TFrmVelmora::SBtnPrintClick()
 {
-    QPrinter* printer = printerBackend().qprinter();
-    if (!printer || !ui().printDialog(printer, this))
+    QPrinter* printer = RunPrintDialog(this);
+    if (!printer)
         return;
-    followChosenPrinter(printer);
     // A page set up to print borderless: the printer chosen now prints it so, or says once that it
     // cannot and prints with its margins.
     if (CurrentPaper.borderless)
@@ -72,10 +121,9 @@ void TFrmVelmora::SBtnPrintExifClick()
         ui().messageBox(MsgKind::Information, GetErrMsg_E122());
         return;
     }
-    QPrinter* printer = printerBackend().qprinter();
-    if (!printer || !ui().printDialog(printer, this))
+    QPrinter* printer = RunPrintDialog(this);
+    if (!printer)
         return;
-    followChosenPrinter(printer);
     SetPaper(true);
     FResize();
     // The rows as the Exif panel shows them now.
@@ -141,8 +189,6 @@ bool TFrmVelmora::SBtnPrinterSet()
 
 void TFrmVelmora::SBtnPreView2Click()
 {
-    const bool wasModified = designState().DocModified;
-    const QSize designBefore = DesignCtl->size();
     {
         TFrmPreview preview([this] { return m_paper->page(); }, this);
         if (previewHook)
@@ -151,10 +197,4 @@ void TFrmVelmora::SBtnPreView2Click()
     }
     SetPaper(true);
     FResize();
-    // The page laid out again on the same paper is the page as it was: looking at the preview is no
-    // change of the page.
-    if (!wasModified && DesignCtl->size() == designBefore) {
-        designState().DocModified = false;
-        MenuSet();
-    }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,10 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "design/containers.h"
+#include "design/libcalendar.h"
+#include "layout/editing/calendarset.h"
 #include "layout/editing/designstate.h"
+#include "layout/editing/moveresize.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
 #include "layout/editing/selection.h"
@@ -27,6 +31,7 @@
 #include "mainwindow/commands/picturecommands.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/designarea/drops.h"
+#include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
 #include "platform/printerbackend.h"
@@ -155,27 +160,36 @@ QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, co
     return AddTrailingBackslash(dlg.LblDirectory->text()) + dlg.EdtFileName->text();
 }
 
-// Reads the document into a detached page and puts it in place of the (already emptied) page.
-// sample: the wizard's sample layouts, which open in template mode and only as versions 350 and 300.
-bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
+// Reads and checks the whole document, with nothing on screen changed; a refused one is told
+// (E092 or E002) and gives false. sample: the wizard's sample layouts, which open only as versions
+// 350 and 300 of a plain layout.
+bool loadForPage(const QString& path, LoadedLayout* doc, bool sample)
 {
-    LoadedLayout doc;
     QString detail;
-    switch (LoadLayoutFile(path, &doc, &detail)) {
+    switch (LoadLayoutFile(path, doc, &detail)) {
     case LoadError::None: break;
     case LoadError::NotLayout: showE092(); return false;
     case LoadError::Damaged:
     case LoadError::Unreadable: showDamaged(); return false;
     }
+    const bool text = doc->format == layoutdoc::FormatText;
+    if (!text && doc->header.kind == layoutdoc::KindPlain) {
+        showE092();
+        return false;
+    }
+    if (sample && !text && (doc->format == layoutdoc::Format400 || doc->header.kind != layoutdoc::KindLayout)) {
+        showE092();
+        return false;
+    }
+    return true;
+}
+
+// Puts a document read whole in place of the (already emptied) page: its printer and paper, then
+// its elements, built on a detached page first. sample: the wizard's samples open in template mode.
+bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
+{
+    QString detail;
     const bool text = doc.format == layoutdoc::FormatText;
-    if (!text && doc.header.kind == layoutdoc::KindPlain) {
-        showE092();
-        return false;
-    }
-    if (sample && !text && (doc.format == layoutdoc::Format400 || doc.header.kind != layoutdoc::KindLayout)) {
-        showE092();
-        return false;
-    }
     const bool templateMode = sample ? !text : (!text && doc.header.kind == layoutdoc::KindTemplate);
     const layoutdoc::Header& h = doc.header;
 
@@ -246,6 +260,21 @@ bool readIntoPage(TFrmVelmora& w, const QString& path, bool sample = false)
         return false;
     }
     SwapInPage(root.get(), w.DesignCtl, counter);
+    // Every element stands where its millimetres put it: the document's values are its geometry.
+    MiriBoundsNote(w.DesignCtl);
+    // The calendars start from the month the document was saved with. A document that keeps none
+    // (one written on Windows) and the wizard's samples start from this month.
+    int year = doc.calendarYear, month = doc.calendarMonth;
+    if (sample || !calendarMonthValid(year, month)) {
+        year = QDate::currentDate().year();
+        month = QDate::currentDate().month();
+    }
+    if (auto* page = w.findChild<CalendarPage*>()) {
+        page->setSharedMonth(year, month);
+    } else {
+        calendarShared().CalendarYear = year;
+        calendarShared().CalendarMonth = month;
+    }
     // A page with a multi-image frame works with the cell lock on.
     if (!w.DesignCtl->findChildren<TMlImageWW*>().isEmpty())
         MlImageLockCheck(w);
@@ -305,18 +334,23 @@ void OpenHelpPage(TFrmVelmora& w)
 
 bool ControlsRead2(TFrmVelmora& w, const QString& path)
 {
-    ds().CtlNameCounter = 0;
     bool ok = false;
     {
         WaitCursor wait;
         ProgressLoan loan(w);
-        clearPage(w);
-        w.DesignInit();
-        ok = readIntoPage(w, path);
-        if (ok) {
-            ds().DocModified = false;
-            ds().LayoutFilePath = path;
-            setCaption(w, path);
+        // The page, its file and its title stay until the new document has been read whole.
+        LoadedLayout doc;
+        if (loadForPage(path, &doc, false)) {
+            ds().CtlNameCounter = 0;
+            clearPage(w);
+            w.DesignInit();
+            ok = applyToPage(w, doc, false);
+            // A page that could not be built leaves an empty page that belongs to no file.
+            setCaption(w, ok ? path : QString());
+            if (ok) {
+                ds().DocModified = false;
+                ds().LayoutFilePath = path;
+            }
         }
     }
     w.MenuSet();
@@ -338,7 +372,8 @@ void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
         ProgressLoan loan(w);
         clearPage(w);
         w.DesignInit();
-        if (readIntoPage(w, path, true)) {
+        LoadedLayout doc;
+        if (loadForPage(path, &doc, true) && applyToPage(w, doc, true)) {
             ds().LayoutFilePath.clear();
             setCaption(w, QString());
         }
@@ -416,6 +451,11 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
     in.printerBlock = GetPrinterDevMode();
     in.preview = MakeLayoutPreview(previewLongSide(in.kind));
     in.progress = progressStep;
+    // The month the calendars show is kept with a page that has calendars.
+    if (CalendarsPresent(w.DesignCtl)) {
+        in.calendarYear = calendarShared().CalendarYear;
+        in.calendarMonth = calendarShared().CalendarMonth;
+    }
     const QByteArray bytes = BuildLayoutDocument(in);
     if (!layoutdoc::writeFileAtomically(target, bytes, error))
         return false;
@@ -470,7 +510,9 @@ bool ControlsUpdate(TFrmVelmora& w)
         setCaption(w, saved);
         WriteEnvLayoutDir(folderWithSlash(saved), QString());
     } else {
-        ui().messageBox(MsgKind::Error, captions::kWriteError, QString(), MsgButtons::Ok, &w);
+        // The same message as a save under a name: the file and the page stay as they were.
+        ui().beep();
+        ui().messageBox(MsgKind::Error, GetErrMsg_E001(), QString(), MsgButtons::Ok, &w);
     }
     designMouse().NoSelectClick();
     return ok;

@@ -1,4 +1,5 @@
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/commands/printerchoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -289,8 +290,7 @@ bool TFrmPreview::eventFilter(QObject* o, QEvent* e)
 void TFrmPreview::BBtnPrintClick()
 {
     m_printing = true;
-    QPrinter* printer = printerBackend().qprinter();
-    if (printer && ui().printDialog(printer, this)) {
+    if (QPrinter* printer = RunPrintDialog(this)) {
         const PrintResult r = RunPrintJob(printer, ProgressBar1);
         if (r == PrintResult::Failed) {
             ui().beep();

@@ -103,6 +103,11 @@ void TFrmPrinterSetup::readCaptions()
 void TFrmPrinterSetup::printerChosen()
 {
     PrinterBackend& b = printerBackend();
+    // Another printer keeps what the dialog shows: the paper (when the printer has that sheet), the
+    // orientation and borderless printing stay as the user set them for the page.
+    const bool another = m_filled;
+    const int shownIndex = CBoxPaper->currentIndex();
+    const QPageSize shownPaper = shownIndex >= 0 && shownIndex < m_sizes.size() ? m_sizes[shownIndex] : QPageSize();
     const QString name = CBoxPrinter->currentText();
     if (!name.isEmpty() && name != b.currentPrinterName())
         b.selectPrinter(name);
@@ -110,8 +115,13 @@ void TFrmPrinterSetup::printerChosen()
     const QSignalBlocker block(CBoxPaper);
     CBoxPaper->clear();
     m_sizes = b.paperSizes();
-    const QPageSize now = b.pageSize();
-    if (now.isValid() && std::none_of(m_sizes.begin(), m_sizes.end(), [&](const QPageSize& s) { return sameSheet(s, now); }))
+    auto offered = [&](const QPageSize& size) {
+        return std::any_of(m_sizes.begin(), m_sizes.end(), [&](const QPageSize& s) { return sameSheet(s, size); });
+    };
+    QPageSize now = b.pageSize();
+    if (another && shownPaper.isValid() && offered(shownPaper))
+        now = shownPaper;
+    if (now.isValid() && !offered(now))
         m_sizes.prepend(now);
     int chosen = -1;
     for (int i = 0; i < m_sizes.size(); ++i) {
@@ -123,10 +133,15 @@ void TFrmPrinterSetup::printerChosen()
         if (now.isValid() && sameSheet(m_sizes[i], now))
             chosen = i;
     CBoxPaper->setCurrentIndex(std::max(0, chosen));
-    const bool landscape = b.orientation() == QPageLayout::Landscape;
-    RBtnYoko->setChecked(landscape);
-    RBtnTate->setChecked(!landscape);
-    CBoxFuchi->setChecked(b.borderless() || PrinterIsBorderless());
+    if (!another) {
+        const bool landscape = b.orientation() == QPageLayout::Landscape;
+        RBtnYoko->setChecked(landscape);
+        RBtnTate->setChecked(!landscape);
+        // Ticked only where borderless printing was asked for: a printer without margins prints the
+        // whole sheet anyway, but the choice stays the user's.
+        CBoxFuchi->setChecked(b.borderless());
+    }
+    m_filled = true;
 }
 
 bool TFrmPrinterSetup::Apply()

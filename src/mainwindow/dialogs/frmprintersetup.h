@@ -35,5 +35,6 @@ private:
     void readCaptions();
 
     QString m_startPrinter;
+    bool m_filled = false;  // the controls show a printer's settings
     QList<QPageSize> m_sizes;
 };

@@ -214,12 +214,31 @@ void CalendarPage::currentChanged()
 void CalendarPage::applySharedMonth()
 {
     CalendarShared& s = calendarShared();
+    const int year = s.CalendarYear, month = s.CalendarMonth;
     if (EdtYear)
         s.CalendarYear = EdtYear->value();
     if (EdtMonth)
         s.CalendarMonth = EdtMonth->value();
+    // The month is kept with the document: another month on a page with calendars is a change of it.
+    if ((s.CalendarYear != year || s.CalendarMonth != month) && CalendarsPresent(ds().DesignCtl.data()))
+        DocModifiedSet();
     CalendarsInvalidate(ds().DesignCtl.data());
     m_w->MenuSet();
+}
+
+void CalendarPage::setSharedMonth(int year, int month)
+{
+    CalendarShared& s = calendarShared();
+    s.CalendarYear = year;
+    s.CalendarMonth = month;
+    const bool was = ds().ToolEventsEnabled;
+    ds().ToolEventsEnabled = false;
+    if (EdtYear)
+        EdtYear->setValue(year);
+    if (EdtMonth)
+        EdtMonth->setValue(month);
+    ds().ToolEventsEnabled = was;
+    CalendarsInvalidate(ds().DesignCtl.data());
 }
 
 void CalendarPage::yearStepped(int value)

@@ -64,6 +64,9 @@ public:
 
     // Shared month.
     void applySharedMonth();
+    // Shows a month read with a document in the year and month fields and makes it the shared
+    // month, without marking the page modified.
+    void setSharedMonth(int year, int month);
     void monthStepped(int value);
     void yearStepped(int value);
     bool EdtYearCheck();

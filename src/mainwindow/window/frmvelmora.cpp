@@ -6,6 +6,7 @@
 #include "mainwindow/designarea/exifglue.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,6 +57,7 @@
 #include "mainwindow/commands/picturecommands.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
+#include "platform/vclmath.h"
 
 namespace {
 constexpr int kCollapsed = 17;
@@ -91,6 +93,8 @@ TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmVelmora"));
     setPalette(mwui::windowPalette());
+    // Hand-overs waiting for one of the program's own boxes go on once it has closed.
+    onUiBoxClosed(this, [this] { postHandOvers(); });
     m_paper = m_opt.paper ? std::move(m_opt.paper) : makeSystemPaperSource();
     setMinimumSize(1000, 600);
 
@@ -345,15 +349,22 @@ void TFrmVelmora::FormShow()
 
 void TFrmVelmora::fitIntoScreen()
 {
-    // A stored size from a larger desktop is brought down to this screen's working area.
+    // A stored size from a larger desktop, or a damaged one, is brought down to this screen's working
+    // area; so is the rectangle a maximised window goes back to (without a window manager it is the
+    // one shown).
     QScreen* sc = screen();
-    if (!sc || isMaximized())
+    if (!sc)
         return;
+    const Qt::WindowStates states = windowState();
+    const bool maximised = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (maximised)
+        setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     const QRect avail = sc->availableGeometry();
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const int w = std::min(width(), avail.width() - frameExtra.width());
     const int h = std::min(height(), avail.height() - frameExtra.height());
-    if (w != width() || h != height())
+    const bool resized = w != width() || h != height();
+    if (resized)
         resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
     QRect f = frameGeometry();
     if (f.right() > avail.right())
@@ -364,8 +375,12 @@ void TFrmVelmora::fitIntoScreen()
         f.moveLeft(avail.left());
     if (f.top() < avail.top())
         f.moveTop(avail.top());
-    if (f.topLeft() != frameGeometry().topLeft())
+    // A resize places the window by its client area again: the frame, title bar included, is put
+    // back where it belongs.
+    if (resized || f.topLeft() != frameGeometry().topLeft())
         ::MoveWindowFrame(this, f.topLeft());
+    if (maximised)
+        setWindowState(states);
 }
 
 void TFrmVelmora::applyPaperHints()
@@ -400,23 +415,86 @@ void TFrmVelmora::runCommandLine(const QStringList& params)
     if (!plan.layout.isEmpty())
         OpenDroppedLayout(plan.layout);
     if (!plan.pictures.isEmpty() && placePicturesHandler)
-        placePicturesHandler(plan.pictures, QPoint(310, 150));
+        placePicturesHandler(plan.pictures, commandLinePicturePoint(int(plan.pictures.size())));
+}
+
+QPoint TFrmVelmora::commandLinePicturePoint(int count) const
+{
+    const DesignState& ds = designState();
+    const double scale = (ds.DesignZoom > 0 ? ds.DesignZoom : 100) / 100.0;
+    QPoint at(vcl::roundInt(310 * scale), vcl::roundInt(150 * scale));
+    // A new photo frame is 120 mm on its long side; its border and caption add a little, and each
+    // further picture starts 8 pixels down and right of the one before.
+    const int dpi = DesignDpi() > 0 ? DesignDpi() : 96;
+    const int room = vcl::roundInt(140.0 * dpi / 25.4) + 8 * std::max(0, count - 1);
+    at.setX(std::clamp(at.x(), 0, std::max(0, DesignCtl->width() - room)));
+    at.setY(std::clamp(at.y(), 0, std::max(0, DesignCtl->height() - room)));
+    return DesignCtl->mapTo(this, at);
 }
 
 void TFrmVelmora::handOver(const QStringList& params)
 {
-    // A print job lets messages run: what a later start hands over waits until the job is done.
-    if (renderFlags().PrintToPrinter) {
-        QTimer::singleShot(200, this, [this, params] { handOver(params); });
-        return;
-    }
     if (isMinimized())
         showNormal();
     show();
     raise();
     activateWindow();
-    if (!StartFailed)
-        runCommandLine(params);
+    if (StartFailed)
+        return;
+    m_handOvers.append(params);
+    postHandOvers();
+}
+
+void TFrmVelmora::postHandOvers()
+{
+    if (m_handOversPosted || m_handOvers.isEmpty())
+        return;
+    m_handOversPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_handOversPosted = false;
+            openHandOvers();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrmVelmora::openHandOvers()
+{
+    if (m_handOvers.isEmpty() || m_handingOver || m_closing)
+        return;
+    // A print job lets events run: what was handed over waits until the job is done.
+    if (renderFlags().PrintToPrinter) {
+        QTimer::singleShot(200, this, [this] { postHandOvers(); });
+        return;
+    }
+    // A modal dialog or message box stands: the hand-overs wait until it has closed.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal != m_handOverBlocker) {
+            if (m_handOverBlocker)
+                m_handOverBlocker->removeEventFilter(this);
+            m_handOverBlocker = modal;
+            modal->installEventFilter(this);
+            connect(modal, &QObject::destroyed, this, [this] {
+                m_handOverSettle = true;
+                postHandOvers();
+            });
+        }
+        return;
+    }
+    if (uiBoxesOpen() > 0)
+        return;  // told again when it closes
+    // The dialog that closed is still ending its own event loop in the turn it closed in: one turn more.
+    if (m_handOverSettle) {
+        m_handOverSettle = false;
+        postHandOvers();
+        return;
+    }
+    const QStringList params = m_handOvers.takeFirst();
+    m_handingOver = true;
+    runCommandLine(params);
+    m_handingOver = false;
+    postHandOvers();
 }
 
 void TFrmVelmora::showAbout()
@@ -474,8 +552,8 @@ bool TFrmVelmora::FormClose()
 void TFrmVelmora::FormDestroy()
 {
     const QString data = captions::dataFolder();
-    // On a full disk every setting fails alike: the window says so once for all of its own
-    // (the Exif panel tells of its own file itself); every file keeps its previous contents.
+    // On a full disk every setting fails alike: the window says so once for all of them, its own
+    // and the Exif panel's; every file keeps its previous contents.
     bool writeFailed = false;
     if (!StartFailed) {
         ::SaveWindowPlacement(this, PlacementKind::MainWindow);
@@ -491,7 +569,8 @@ void TFrmVelmora::FormDestroy()
     CalendarSharedReset();
     textfiles::CaptionHintDelete(data);
     FrmExifDisplay1->StoreAtClose = !StartFailed;
-    FrmExifDisplay1->Close(data);
+    if (!FrmExifDisplay1->Close(data, false))
+        writeFailed = true;
     if (IniStore::takeWriteFailure() || writeFailed)
         showError(captions::kWriteError);
     FramSBoxImageList1->stopThumbnails();
@@ -656,6 +735,15 @@ void TFrmVelmora::resizeEvent(QResizeEvent* e)
 
 bool TFrmVelmora::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == m_handOverBlocker && o) {
+        if (e->type() == QEvent::Hide) {
+            o->removeEventFilter(this);
+            m_handOverBlocker = nullptr;
+            m_handOverSettle = true;
+            postHandOvers();
+        }
+        return QMainWindow::eventFilter(o, e);
+    }
     if (e->type() == QEvent::Resize) {
         if (o == ScrollBox1->viewport())
             SetPaper(false);

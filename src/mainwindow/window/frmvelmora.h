@@ -163,9 +163,18 @@ public:
     void FramSBoxImageList1SBtnImagePnlPuLasClick();
     bool lensListOpen() const { return m_lensOpen; }
 
-    // A later start handed over its parameters: restore and raise, then open what they name.
+    // A later start handed over its parameters: the window is restored and raised, and what they
+    // name is opened later from the event loop, one hand-over after another, each only once no
+    // modal dialog or message box stands (each with its own questions).
     void handOver(const QStringList& params);
+    // Hand-overs received and not yet opened.
+    int handOversWaiting() const { return int(m_handOvers.size()); }
+    // Opens what the parameters name now: the layout, then the pictures as new photo frames.
     void runCommandLine(const QStringList& params);
+    // Where the pictures of a command line or a hand-over start, in window pixels: the same spot of
+    // the paper at every zoom, drawn in from the paper's far edges so that the new frames of count
+    // pictures lie on the paper wherever it is large enough.
+    QPoint commandLinePicturePoint(int count) const;
     void showAbout();
 
     // Printing, the printer setup, the print preview and the Exif table print (frmvelmora_print.cpp).
@@ -222,6 +231,9 @@ private:
     void layoutExifSide();
     void startFailure();
     void fitIntoScreen();
+    // The hand-overs: posted to the event loop, opened when nothing modal stands.
+    void postHandOvers();
+    void openHandOvers();
     // The command state: a snapshot of the selection, the page and the page controls the rules read,
     // and the rules' result applied to the named components.
     CommandSnapshot commandSnapshot() const;
@@ -257,4 +269,11 @@ private:
     bool m_lensOpen = false;
     bool m_closing = false;
     bool m_settingPaper = false;
+    QList<QStringList> m_handOvers;
+    bool m_handOversPosted = false;
+    bool m_handingOver = false;
+    // The modal dialog the hand-overs wait for, and whether one more turn of the event loop is
+    // awaited after it closed (the turn in which its own loop ends).
+    QPointer<QWidget> m_handOverBlocker;
+    bool m_handOverSettle = false;
 };

@@ -60,50 +60,57 @@ void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* s = m_server->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QLocalSocket::readyRead, this, [this, s] {
-            if (s->bytesAvailable() > kMaxMessage) {
-                s->abort();
-                return;
-            }
-            QDataStream in(s);
-            in.setVersion(QDataStream::Qt_6_4);
-            in.startTransaction();
-            quint32 magic = 0;
-            qint32 count = 0;
-            in >> magic >> count;
-            if (in.status() == QDataStream::Ok && (magic != kMagic || count < 0 || count > kMaxArgs)) {
-                s->abort();
-                return;
-            }
-            QStringList args;
-            for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-                QString a;
-                in >> a;
-                args << a;
-            }
-            if (!in.commitTransaction())
-                return;  // wait for the rest
-            s->write("OK");
-            s->flush();
-            deliver(args);
-        });
+        connect(s, &QLocalSocket::readyRead, this, [this, s] { readMessage(s); });
     }
 }
 
-void SingleInstance::deliver(const QStringList& args)
+void SingleInstance::readMessage(QLocalSocket* s)
 {
-    if (m_ready)
+    // Only reads, answers and keeps: what the arguments ask for runs later from the main loop, so
+    // that nothing here waits on the user while the socket's own signal is still being delivered.
+    if (s->bytesAvailable() > kMaxMessage) {
+        s->abort();
+        return;
+    }
+    QDataStream in(s);
+    in.setVersion(QDataStream::Qt_6_4);
+    in.startTransaction();
+    quint32 magic = 0;
+    qint32 count = 0;
+    in >> magic >> count;
+    if (in.status() == QDataStream::Ok && (magic != kMagic || count < 0 || count > kMaxArgs)) {
+        s->abort();
+        return;
+    }
+    QStringList args;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString a;
+        in >> a;
+        args << a;
+    }
+    if (!in.commitTransaction())
+        return;  // wait for the rest
+    s->write("OK");
+    s->flush();
+    m_pending.append(args);
+    if (m_ready && !m_flushPosted) {
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(this, &SingleInstance::flush, Qt::QueuedConnection);
+    }
+}
+
+void SingleInstance::flush()
+{
+    m_flushPosted = false;
+    const QList<QStringList> pending = std::exchange(m_pending, {});
+    for (const QStringList& args : pending)
         emit argumentsReceived(args);
-    else
-        m_pending.append(args);
 }
 
 void SingleInstance::setReady()
 {
     m_ready = true;
-    const QList<QStringList> pending = std::exchange(m_pending, {});
-    for (const QStringList& args : pending)
-        emit argumentsReceived(args);
+    flush();
 }
 
 bool SingleInstance::sendToPrimary(const QStringList& args, int timeoutMs)

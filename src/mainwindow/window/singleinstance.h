@@ -2,6 +2,7 @@
 // One running instance per user: a lock file marks the running instance and a local socket beside
 // it receives the arguments of later starts.
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
@@ -24,7 +25,8 @@ public:
     bool sendToPrimary(const QStringList& args, int timeoutMs = 5000);
 
     // Hand-overs that arrive before this is called (while the program is still starting and lets
-    // events run for its splash) are kept and emitted here, in their order; later ones at once.
+    // events run for its splash) are kept and emitted here, in their order; later ones from the
+    // event loop after their message was answered, never from within the socket's handler.
     void setReady();
 
     QString lockPath() const { return m_folder + QStringLiteral("velmora.lock"); }
@@ -36,11 +38,13 @@ signals:
 
 private:
     void onNewConnection();
-
-    void deliver(const QStringList& args);
+    void readMessage(QLocalSocket* s);
+    // Emits what was received, in its order.
+    void flush();
 
     QString m_folder;
     bool m_ready = false;
+    bool m_flushPosted = false;
     QList<QStringList> m_pending;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;

@@ -5,7 +5,6 @@
 #include <QTranslator>
 #include <memory>
 
-#include "browse/filegets2.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "common/files.h"
@@ -15,12 +14,11 @@
 #include "mainwindow/window/singleinstance.h"
 #include "mainwindow/window/splash.h"
 
-namespace {
-// The picking dialog made at start and kept for the whole run.
-std::unique_ptr<TFrmFileGets2> g_fileGets;
-} // namespace
-
-TFrmFileGets2* programFileDialog() { return g_fileGets.get(); }
+void ConnectHandOvers(SingleInstance& instance, TFrmVelmora& window)
+{
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &window,
+                     [w = &window](const QStringList& args) { w->handOver(args); });
+}
 
 bool installQtJapanese(QCoreApplication& app)
 {
@@ -57,25 +55,20 @@ int runVelmora(int argc, char** argv)
     splash->repaint();
     QApplication::processEvents();
 
-    g_fileGets = std::make_unique<TFrmFileGets2>();
-    g_fileGets->StartFolder = ::ReadEnvImageReadPath(mwenv::kProductKey);
-    g_fileGets->FolderTreeInit();
-
+    // Every file command makes its own picker, started at the folder it needs.
     splash.reset();
 
     TFrmVelmora::Options opt;
     opt.shiftCtrlAtStart = shiftCtrl;
     opt.commandLine = params;
     auto window = std::make_unique<TFrmVelmora>(std::move(opt));
-    QObject::connect(&instance, &SingleInstance::argumentsReceived, window.get(),
-                     [w = window.get()](const QStringList& args) { w->handOver(args); });
+    ConnectHandOvers(instance, *window);
     window->kantanDesignHandler = [w = window.get()] { w->KantanDesign(); };
     window->show();
     // What later starts handed over while this one was starting is opened now.
     instance.setReady();
     const int rc = app.exec();
     window.reset();
-    g_fileGets.reset();
     clearGlobalTexts();
     return rc;
 }

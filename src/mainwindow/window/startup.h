@@ -7,6 +7,7 @@ class QCoreApplication;
 // they are not installed.
 bool installQtJapanese(QCoreApplication& app);
 
-class TFrmFileGets2;
-// The file-picking dialog made at start (nullptr before the start or after the end).
-TFrmFileGets2* programFileDialog();
+class SingleInstance;
+class TFrmVelmora;
+// What later starts hand over goes to the window, which opens it when nothing modal stands.
+void ConnectHandOvers(SingleInstance& instance, TFrmVelmora& window);

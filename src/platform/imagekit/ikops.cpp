@@ -313,22 +313,30 @@ QImage sharpened(const QImage& src, int amountPercent, int radiusTenths, int thr
         const size_t rowBytes = size_t(w) * 4;
         std::vector<uint8_t> ring(rowBytes * taps), padded((size_t(w) + 2 * reach) * 4), blurRow(rowBytes);
         std::vector<int> ringSource(taps, -1);
-        std::vector<uint32_t> acc(rowBytes);
+        std::vector<uint32_t> acc(rowBytes), accAcross(rowBytes);
         auto across = [&](int sy) -> const uint8_t* {
             uint8_t* o = ring.data() + size_t(sy % taps) * rowBytes;
             if (ringSource[sy % taps] == sy)
                 return o;
             ringSource[sy % taps] = sy;
             const uint8_t* s = src.constScanLine(sy);
-            for (int x = -reach; x < w + reach; ++x)
-                std::memcpy(padded.data() + size_t(x + reach) * 4, s + size_t(std::clamp(x, 0, w - 1)) * 4, 4);
-            for (size_t i = 0; i < rowBytes; ++i) {
-                const uint8_t* p = padded.data() + i;
-                uint32_t a = kWeightOne / 2;
-                for (int k = 0; k < taps; ++k)
-                    a += p[4 * k] * uint32_t(kernel[k]);
-                o[i] = uint8_t(a >> kWeightBits);
+            std::memcpy(padded.data() + size_t(reach) * 4, s, rowBytes);
+            for (int x = 0; x < reach; ++x) {
+                std::memcpy(padded.data() + size_t(x) * 4, s, 4);
+                std::memcpy(padded.data() + size_t(reach + w + x) * 4, s + size_t(w - 1) * 4, 4);
             }
+            // Tap by tap over the whole row (the same sums as pixel by pixel, in an order the
+            // compiler turns into vector instructions).
+            uint32_t* a = accAcross.data();
+            std::fill(accAcross.begin(), accAcross.end(), uint32_t(kWeightOne / 2));
+            for (int k = 0; k < taps; ++k) {
+                const uint8_t* p = padded.data() + 4 * k;
+                const uint32_t wk = uint32_t(kernel[k]);
+                for (size_t i = 0; i < rowBytes; ++i)
+                    a[i] += p[i] * wk;
+            }
+            for (size_t i = 0; i < rowBytes; ++i)
+                o[i] = uint8_t(a[i] >> kWeightBits);
             return o;
         };
         QImage dst = newImage(w, h, src.format());

@@ -47,6 +47,18 @@ private:
     QString m_error;
 };
 
+// The scheduler of this test program with its three queues, started on first use and stopped when the
+// program's tests end: the office queue (10 mm left and top, 15 mm right and bottom margins), a queue
+// whose whole sheet is printable, and a photo printer's queue (5 mm margins) whose A4 has a borderless
+// form. Null with *error saying why when it cannot run.
+CupsScheduler* testScheduler(QString* error);
+// The queue names of testScheduler().
+QString officeQueue();
+QString fullQueue();
+QString photoQueue();
+inline constexpr double kOfficeLeftMm = 10, kOfficeTopMm = 10, kOfficeRightMm = 15, kOfficeBottomMm = 15;
+inline constexpr double kPhotoMarginMm = 5;
+
 // Rasterises page 1 of a PDF at dpi with pdftoppm; a null image (and *error) on failure.
 class QImage;
 QImage rasterisePdf(const QString& pdf, int dpi, QString* error);

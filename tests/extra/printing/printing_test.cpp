@@ -24,33 +24,16 @@
 
 namespace {
 
-// Margins of the queue in millimetres; right and bottom are wide enough to see where the coloured
-// fill ends.
-constexpr double kLeftMm = 10, kTopMm = 10, kRightMm = 15, kBottomMm = 15;
+// Margins of the office queue in millimetres; right and bottom are wide enough to see where the
+// coloured fill ends.
+constexpr double kLeftMm = kOfficeLeftMm, kTopMm = kOfficeTopMm, kRightMm = kOfficeRightMm, kBottomMm = kOfficeBottomMm;
 // Margins of the photo printer's queue outside its borderless form.
-constexpr double kPhotoMm = 5;
-constexpr double kPt = 72.0 / 25.4;
+constexpr double kPhotoMm = kPhotoMarginMm;
 constexpr int kRasterDpi = 100;
 
 class CupsPrintingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_cups = new CupsScheduler;
-        const QString queue = QStringLiteral("vmtest%1").arg(getpid());
-        if (!s_cups->start(queue, kLeftMm * kPt, kBottomMm * kPt, kRightMm * kPt, kTopMm * kPt) ||
-            // A queue whose whole sheet is printable, and one whose A4 has a borderless form.
-            !s_cups->addQueue(fullQueue(), 0, 0, 0, 0) ||
-            !s_cups->addQueue(photoQueue(), kPhotoMm * kPt, kPhotoMm * kPt, kPhotoMm * kPt, kPhotoMm * kPt, true))
-            s_error = s_cups->error();
-    }
-    static QString fullQueue() { return QStringLiteral("vmtest%1-full").arg(getpid()); }
-    static QString photoQueue() { return QStringLiteral("vmtest%1-photo").arg(getpid()); }
-    static void TearDownTestSuite()
-    {
-        delete s_cups;
-        s_cups = nullptr;
-    }
+    static void SetUpTestSuite() { s_cups = testScheduler(&s_error); }
 
     void SetUp() override
     {

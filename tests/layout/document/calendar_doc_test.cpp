@@ -1,4 +1,5 @@
 // Calendars in layout documents: written and read back, and a stored document printed to PDF.
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -255,4 +256,102 @@ TEST(CalendarDocument, PrintedThroughTheLayoutTool)
                {fixturePath(), QStringLiteral("--pdf"), pdf2, QStringLiteral("--month"), QStringLiteral("bad")});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 2) << "a month that is no month is refused";
+}
+
+namespace {
+
+// The page of a document printed through the layout tool in a process of its own and rasterised;
+// month is passed as --month when given.
+QImage printedByTool(const QString& doc, const QString& month, QTemporaryDir& dir)
+{
+    static int n = 0;
+    const QString pdf = dir.filePath(QStringLiteral("print%1.pdf").arg(++n));
+    QStringList args{doc, QStringLiteral("--pdf"), pdf};
+    if (!month.isEmpty())
+        args << QStringLiteral("--month") << month;
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), args);
+    EXPECT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString png = dir.filePath(QStringLiteral("page%1").arg(n));
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, png});
+    EXPECT_TRUE(raster.waitForFinished(60000));
+    EXPECT_EQ(raster.exitCode(), 0);
+    return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QString monthText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); }
+
+} // namespace
+
+TEST_F(DesignAreaTest, CalendarDocumentKeepsItsMonth)
+{
+    buildCalendars(base);
+    LayoutSaveInput in;
+    in.designCtl = base;
+    in.paperOffset = QPoint(6, 5);
+    in.calendarYear = 2027;
+    in.calendarMonth = 1;
+    const QByteArray bytes = BuildLayoutDocument(in);
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutBytes(bytes, &doc, &detail), LoadError::None) << detail.toStdString();
+    EXPECT_EQ(doc.calendarYear, 2027);
+    EXPECT_EQ(doc.calendarMonth, 1);
+    const layoutkinds::IniSection* head = doc.ini.section(QStringLiteral("Head"));
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(head->find(QStringLiteral("CalendarYear")), nullptr);
+    EXPECT_EQ(*head->find(QStringLiteral("CalendarYear")), QStringLiteral("2027"));
+    EXPECT_EQ(*head->find(QStringLiteral("CalendarMonth")), QStringLiteral("1"));
+
+    // Read in a process of its own, the document's calendars show January 2027 and no other month.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("jan2027.cp2"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QImage kept = printedByTool(file, QString(), dir);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_TRUE(kept == printedByTool(file, QStringLiteral("2027-01"), dir)) << "the page does not show January 2027";
+    const QDate today = QDate::currentDate();
+    const QDate other = monthText(today) == QLatin1String("2027-01") ? today.addMonths(1) : today;
+    EXPECT_FALSE(kept == printedByTool(file, monthText(other), dir)) << "the page shows the current month";
+
+    // A document without the month (the stored one was written before it was kept) shows this month.
+    const QImage plain = printedByTool(fixturePath(), QString(), dir);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_TRUE(plain == printedByTool(fixturePath(), monthText(today), dir));
+    EXPECT_FALSE(plain == printedByTool(fixturePath(), monthText(today.addMonths(1)), dir));
+}
+
+TEST(CalendarDocument, AMonthIsKeptOnlyWhole)
+{
+    // A year without its month, a month out of the year, a year the page does not offer: no month.
+    const char* heads[] = {
+        "CalendarYear=2027\r\n",
+        "CalendarYear=2027\r\nCalendarMonth=13\r\n",
+        "CalendarYear=1899\r\nCalendarMonth=5\r\n",
+        "CalendarMonth=5\r\n",
+        "CalendarYear=x\r\nCalendarMonth=5\r\n",
+    };
+    for (const char* h : heads) {
+        LoadedLayout doc;
+        QString detail;
+        layoutdoc::Document d;
+        d.iniText = QByteArray("[Head]\r\nTextCode=UTF-8\r\nThumbCnt=0\r\n") + h;
+        ASSERT_EQ(LoadLayoutBytes(layoutdoc::encodeDocument(d), &doc, &detail), LoadError::None) << h;
+        EXPECT_EQ(doc.calendarYear, 0) << h;
+        EXPECT_EQ(doc.calendarMonth, 0) << h;
+    }
+    // Nothing is written without a whole month.
+    LayoutSaveInput in;
+    in.calendarYear = 2027;
+    EXPECT_FALSE(WriteLayoutIni(in, nullptr).contains("Calendar"));
+    in.calendarMonth = 12;
+    EXPECT_TRUE(WriteLayoutIni(in, nullptr).contains("CalendarYear=2027\r\nCalendarMonth=12\r\n"));
 }

@@ -39,20 +39,6 @@ protected:
         WritePhotoCaption(true);
     }
 
-    LayoutSaveInput saveInput() const
-    {
-        LayoutSaveInput in;
-        in.designCtl = base;
-        in.paperOffset = base->pos();
-        in.screenPpi = 96;
-        in.zoom = 100;
-        in.programFolder = QDir::tempPath();
-        QImage preview(32, 24, QImage::Format_RGB32);
-        preview.fill(Qt::white);
-        in.preview = preview;
-        return in;
-    }
-
     std::unique_ptr<QWidget> readBack(const QByteArray& ini)
     {
         LoadedLayout doc;
@@ -636,11 +622,20 @@ TEST_F(ContainerDocumentTest, WritingAndReadingAdvanceForContainersLabelsAndPict
 // A contact sheet's markings on the printed page, in a face that is not installed (its fallback
 // stands in), never reach into the perforation rows: no row that shows a perforation hole shows
 // any of the red markings.
-TEST_F(PrintedPageTest, ContactMarkingsPrintClearOfThePerforations)
+// One row per film height: the lowest film the sheet allows, and a film of 12 mm.
+struct FilmRow {
+    const char* name;
+    bool lowest;
+};
+
+class ContactMarkingsTest : public PrintedPageTest, public ::testing::WithParamInterface<FilmRow> {};
+
+TEST_P(ContactMarkingsTest, PrintClearOfThePerforations)
 {
     const QString setting = ReadContactFontName();
     WriteContactFontName(QStringLiteral("Velmora Missing Face"));
-    for (double film : {GetMinImageMiri() / 0.7, 12.0}) {
+    {
+        const double film = GetParam().lowest ? GetMinImageMiri() / 0.7 : 12.0;
         SCOPED_TRACE(film);
         DeletePageElements(base);
         TContactWW* s = ContactCtlNew(base, 20, 20, handlers);
@@ -696,3 +691,7 @@ TEST_F(PrintedPageTest, ContactMarkingsPrintClearOfThePerforations)
     }
     WriteContactFontName(setting);
 }
+
+INSTANTIATE_TEST_SUITE_P(PrintedPageTest, ContactMarkingsTest,
+                         ::testing::Values(FilmRow{"LowestFilm", true}, FilmRow{"Film12mm", false}),
+                         [](const ::testing::TestParamInfo<FilmRow>& info) { return std::string(info.param.name); });

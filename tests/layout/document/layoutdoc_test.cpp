@@ -23,6 +23,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/document/layoutio.h"
 #include "layout/pictures/pictureload.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 using namespace layoutdoc;
@@ -89,12 +90,7 @@ protected:
         DesignAreaTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         testenv::ui().reset();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        kit = QFile::exists(module);
-        if (kit) {
-            qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-            kit = LoadImageKitLibraries();
-        }
+        kit = testenv::loadImagingModule();
     }
 
     QString photo(const char* name, int w, int h)
@@ -647,100 +643,119 @@ TEST_F(LayoutDocTest, FreePictureStandsInAPhotoFrameOnceThePageIsPlaced)
     EXPECT_EQ(ctlBounds(frame).topLeft(), QPoint(MmToPixels(96, 20) - 6, MmToPixels(96, 30) - 5));
 }
 
-TEST_F(LayoutDocTest, HostileDocumentsAreRefusedOrShownBoundedByTheReaderAndTheRenderer)
+// Hostile documents, one row each, made from a real document by adding what an attacker would add:
+// the reader refuses them or shows them corrected, within bounds, and the renderer of the print path
+// (layoutdump --pdf, in a process of its own) is not taken down by them; a refused one writes nothing.
+namespace {
+
+enum class HostileOutcome { Refused, ShownCorrected, Shown };
+
+struct HostileRow {
+    const char* name;
+    QByteArray (*make)(const QByteArray& real);
+    HostileOutcome outcome;
+    // Checks on the page built (may be null); realElements: the elements of the real document.
+    void (*check)(QWidget* root, qsizetype realElements);
+};
+
+QObject* findIn(QWidget* root, const char* name) { return root->findChild<QObject*>(QLatin1String(name)); }
+
+const HostileRow kHostileRows[] = {
+    {"Panels5000Deep", [](const QByteArray& real) { return hostile::deepNesting(real, 5000); }, HostileOutcome::Refused,
+     nullptr},
+    {"PanelsOneLevelTooDeep", [](const QByteArray& real) { return hostile::deepNesting(real, kMaxElementDepth + 1); },
+     HostileOutcome::Refused, nullptr},
+    {"PanelsAsDeepAsAllowed", [](const QByteArray& real) { return hostile::deepNesting(real, kMaxElementDepth); },
+     HostileOutcome::Shown,
+     [](QWidget* root, qsizetype) {
+         QObject* o = findIn(root, "CT000001063");
+         ASSERT_NE(o, nullptr);
+         int depth = 0;
+         for (QObject* p = o; p && p != root; p = p->parent())
+             ++depth;
+         EXPECT_EQ(depth, kMaxElementDepth);
+     }},
+    {"Caption8MB", [](const QByteArray& real) { return hostile::hugeCaption(real, 8 << 20); },
+     HostileOutcome::ShownCorrected,
+     [](QWidget* root, qsizetype) {
+         auto* label = qobject_cast<TLabelNW*>(findIn(root, "CT000001000"));
+         ASSERT_NE(label, nullptr);
+         EXPECT_EQ(label->caption().size(), layoutkinds::kMaxLabelTextChars);
+     }},
+    {"PicturePathOf100000Characters", [](const QByteArray& real) { return hostile::longPath(real, 100000); },
+     HostileOutcome::ShownCorrected,
+     [](QWidget* root, qsizetype) {
+         auto* img = root->findChild<TImageWW*>(QStringLiteral("CT000001000"));
+         ASSERT_NE(img, nullptr);
+         EXPECT_TRUE(img->FileName.isEmpty());
+     }},
+    {"EmbeddedJpegOfThousandsOfScans", [](const QByteArray& real) { return hostile::embeddedScanBomb(real); },
+     HostileOutcome::ShownCorrected,
+     [](QWidget* root, qsizetype) {
+         auto* img = root->findChild<TImageWW*>(QStringLiteral("CT000001000"));
+         ASSERT_NE(img, nullptr);
+         EXPECT_EQ(img->hImage, 0u);
+     }},
+    {"Elements2000SideBySide", [](const QByteArray& real) { return hostile::flatElements(real, 2000); },
+     HostileOutcome::Shown,
+     [](QWidget* root, qsizetype realElements) { EXPECT_EQ(designChildren(root).size(), realElements + 2000); }},
+};
+
+class HostileDocumentTest : public LayoutDocTest, public ::testing::WithParamInterface<HostileRow> {};
+
+} // namespace
+
+TEST_P(HostileDocumentTest, IsRefusedOrShownBoundedByTheReaderAndTheRenderer)
 {
-    // Each made from a real document by adding what an attacker would add.
+    const HostileRow& row = GetParam();
     QFile fixture(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray real = fixture.readAll();
     ASSERT_FALSE(hostile::extendDocument(real, QByteArray()).isEmpty());
     const QString tool = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump");
     ASSERT_TRUE(QFile::exists(tool));
+    const QByteArray bytes = row.make(real);
+    ASSERT_FALSE(bytes.isEmpty());
 
-    qsizetype realElements = 0;
+    // The renderer of the print path starts first, in a process of its own, while the reader runs here.
+    const QString file = dir.filePath(QStringLiteral("hostile.cp2"));
+    const QString pdf = dir.filePath(QStringLiteral("hostile.pdf"));
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(file, bytes, &error));
+    QProcess p;
+    p.start(tool, {file, QStringLiteral("--pdf"), pdf});
+
     {
-        std::unique_ptr<QWidget> root;
-        ASSERT_TRUE(build(real, &root));
-        realElements = designChildren(root.get()).size();
-    }
-    auto find = [](QWidget* root, const char* name) { return root->findChild<QObject*>(QLatin1String(name)); };
-    enum Outcome { Refused, ShownCorrected, Shown };
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        Outcome outcome;
-        std::function<void(QWidget* root)> check;
-    };
-    const Case cases[] = {
-        {"panels 5000 deep", hostile::deepNesting(real, 5000), Refused, {}},
-        {"panels one level too deep", hostile::deepNesting(real, kMaxElementDepth + 1), Refused, {}},
-        {"panels as deep as allowed", hostile::deepNesting(real, kMaxElementDepth), Shown,
-         [&](QWidget* root) {
-             QObject* o = find(root, "CT000001063");
-             ASSERT_NE(o, nullptr);
-             int depth = 0;
-             for (QObject* p = o; p && p != root; p = p->parent())
-                 ++depth;
-             EXPECT_EQ(depth, kMaxElementDepth);
-         }},
-        {"an 8 MB caption", hostile::hugeCaption(real, 8 << 20), ShownCorrected,
-         [&](QWidget* root) {
-             auto* label = qobject_cast<TLabelNW*>(find(root, "CT000001000"));
-             ASSERT_NE(label, nullptr);
-             EXPECT_EQ(label->caption().size(), layoutkinds::kMaxLabelTextChars);
-         }},
-        {"a picture path of 100000 characters", hostile::longPath(real, 100000), ShownCorrected,
-         [&](QWidget* root) {
-             auto* img = root->findChild<TImageWW*>(QStringLiteral("CT000001000"));
-             ASSERT_NE(img, nullptr);
-             EXPECT_TRUE(img->FileName.isEmpty());
-         }},
-        {"an embedded JPEG of thousands of scans", hostile::embeddedScanBomb(real), ShownCorrected,
-         [&](QWidget* root) {
-             auto* img = root->findChild<TImageWW*>(QStringLiteral("CT000001000"));
-             ASSERT_NE(img, nullptr);
-             EXPECT_EQ(img->hImage, 0u);
-         }},
-        {"2000 elements side by side", hostile::flatElements(real, 2000), Shown,
-         [&](QWidget* root) { EXPECT_EQ(designChildren(root).size(), realElements + 2000); }},
-    };
-    for (const Case& c : cases) {
-        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
         std::unique_ptr<QWidget> root;
         QStringList notes;
         LoadError e = LoadError::None;
-        const bool built = build(c.bytes, &root, &notes, &e);
-        if (c.outcome == Refused) {
-            EXPECT_EQ(e, LoadError::Damaged) << c.what;
-            EXPECT_FALSE(root) << c.what;
+        qsizetype realElements = 0;
+        if (row.check) {
+            std::unique_ptr<QWidget> realRoot;
+            ASSERT_TRUE(build(real, &realRoot));
+            realElements = designChildren(realRoot.get()).size();
+        }
+        const bool built = build(bytes, &root, &notes, &e);
+        if (row.outcome == HostileOutcome::Refused) {
+            EXPECT_EQ(e, LoadError::Damaged);
+            EXPECT_FALSE(root);
         } else {
-            ASSERT_TRUE(built) << c.what;
-            EXPECT_EQ(notes.isEmpty(), c.outcome == Shown) << c.what << ": " << notes.join(u'|').left(300).toStdString();
-            EXPECT_LE(notes.size(), layoutkinds::kMaxNotes + 1) << c.what;
-            if (c.check)
-                c.check(root.get());
+            ASSERT_TRUE(built);
+            EXPECT_EQ(notes.isEmpty(), row.outcome == HostileOutcome::Shown) << notes.join(u'|').left(300).toStdString();
+            EXPECT_LE(notes.size(), layoutkinds::kMaxNotes + 1);
+            if (row.check)
+                row.check(root.get(), realElements);
         }
     }
-    // The renderer of the print path, each document in a process of its own (all at once): no
-    // document takes it down, a refused one writes nothing.
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const QString file = dir.filePath(QStringLiteral("hostile%1.cp2").arg(i));
-        QString error;
-        ASSERT_TRUE(writeFileAtomically(file, cases[i].bytes, &error));
-        auto p = std::make_unique<QProcess>();
-        p->start(tool, {file, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("hostile%1.pdf").arg(i))});
-        runs.push_back(std::move(p));
-    }
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        QProcess& p = *runs[i];
-        ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.what;
-        EXPECT_EQ(p.exitCode(), c.outcome == Refused ? 1 : 0) << c.what << ": " << p.readAllStandardError().left(300).toStdString();
-        EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("hostile%1.pdf").arg(i))).size() > 0, c.outcome != Refused) << c.what;
-    }
+
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), row.outcome == HostileOutcome::Refused ? 1 : 0) << p.readAllStandardError().left(300).toStdString();
+    EXPECT_EQ(QFileInfo(pdf).size() > 0, row.outcome != HostileOutcome::Refused);
 }
+
+INSTANTIATE_TEST_SUITE_P(LayoutDocTest, HostileDocumentTest, ::testing::ValuesIn(kHostileRows),
+                         [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutDocTest, ReadingADocumentSetsAsideMemoryForWhatItHolds)
 {

@@ -20,10 +20,20 @@ QByteArray documentWith(char fill, int pictureBytes)
     return encodeDocument(d);
 }
 
+// 200 kills in all, in rows of 50 with a seed of their own, so that each row stays short.
+struct KillRow {
+    const char* name;
+    int rounds;
+    const char* seed;
+};
+
+class LayoutSaveCrash : public ::testing::TestWithParam<KillRow> {};
+
 } // namespace
 
-TEST(LayoutSaveCrash, KilledSavesLeaveThePreviousOrTheNewDocument)
+TEST_P(LayoutSaveCrash, KilledSavesLeaveThePreviousOrTheNewDocument)
 {
+    const KillRow& row = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("page.cp2"));
@@ -41,16 +51,16 @@ TEST(LayoutSaveCrash, KilledSavesLeaveThePreviousOrTheNewDocument)
     const QString helper = QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layout_save_loop");
     ASSERT_TRUE(QFile::exists(helper)) << helper.toStdString();
 
-    // The helper saves in a child process and kills it with SIGKILL at random moments, 200 times,
-    // checking the document after each kill.
+    // The helper saves in a child process and kills it with SIGKILL at random moments, the row's
+    // number of times, checking the document after each kill.
     QProcess p;
-    p.start(helper, {QStringLiteral("--rounds"), QStringLiteral("200"), QStringLiteral("20240611"), path, fileA, fileB});
+    p.start(helper, {QStringLiteral("--rounds"), QString::number(row.rounds), QString::fromLatin1(row.seed), path, fileA, fileB});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("rounds=(\\d+) whole=(\\d+) changed=(\\d+)")).match(out);
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-    EXPECT_EQ(m.captured(2).toInt(), 200);
+    EXPECT_EQ(m.captured(2).toInt(), row.rounds);
     // Saves did complete between kills (else only the first document was ever seen).
     EXPECT_GT(m.captured(3).toInt(), 0);
     // After all that, the document still opens.
@@ -58,3 +68,8 @@ TEST(LayoutSaveCrash, KilledSavesLeaveThePreviousOrTheNewDocument)
     ASSERT_TRUE(readFileBytes(path, &bytes, &error));
     EXPECT_TRUE(bytes == a || bytes == b);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kills, LayoutSaveCrash,
+                         ::testing::Values(KillRow{"Seed1", 50, "20240611"}, KillRow{"Seed2", 50, "20240612"},
+                                           KillRow{"Seed3", 50, "20240613"}, KillRow{"Seed4", 50, "20240614"}),
+                         [](const ::testing::TestParamInfo<KillRow>& info) { return std::string(info.param.name); });

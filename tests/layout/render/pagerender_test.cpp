@@ -13,6 +13,7 @@
 #include "layout/pictures/pictureload.h"
 #include "layout/render/printsize.h"
 #include "layout/render/renderkinds.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -90,9 +91,7 @@ TEST(PrintPictureSize, BothPrintedSidesGet360DpiForEveryTurn)
 // The long side handed to the decoder makes the kit's decode cover the load size on both axes.
 TEST(PrintPictureSize, DecodedPictureCoversTheLoadSize)
 {
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     QTemporaryDir dir;
     struct Case {
         QSize photo, load;
@@ -158,9 +157,7 @@ protected:
     }
     bool loadKit()
     {
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        return QFile::exists(module) && LoadImageKitLibraries();
+        return testenv::loadImagingModule();
     }
     QString solidPhoto(const QString& name, const QColor& c, int w = 160, int h = 120)
     {
@@ -256,9 +253,9 @@ TEST_F(PageRenderTest, PrintingReadsEachPictureAgainFromItsFile)
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }
 
-// Pictures read for a print wait to be drawn within a memory budget: those beyond it are let go
-// after the check and read again in their turn. Each lands in its place whatever the budget.
-TEST_F(PageRenderTest, PrintedPicturesBeyondTheMemoryBudgetAreReadAgainInTheirTurn)
+// Pictures read for a print wait to be drawn within a memory budget: those beyond it are packed
+// after the check and unpacked in their turn. Each lands in its place whatever the budget.
+TEST_F(PageRenderTest, PrintedPicturesBeyondTheMemoryBudgetAreHeldPackedUntilTheirTurn)
 {
     ASSERT_TRUE(loadKit());
     const QColor colours[] = {QColor(200, 0, 0), QColor(0, 170, 0), QColor(0, 0, 200),
@@ -292,6 +289,51 @@ TEST_F(PageRenderTest, PrintedPicturesBeyondTheMemoryBudgetAreReadAgainInTheirTu
             const QPoint centre = places[i].center() * 300 / 96;
             EXPECT_TRUE(sameColor(img.pixel(centre), colours[i])) << i;
         }
+    }
+    setPrintPictureBudget(kDefaultPrintPictureBudget);
+}
+
+// Each printed picture's file is read once, when the job is checked before it starts: files that
+// change or go after the check do not change what is printed, whatever the budget.
+TEST_F(PageRenderTest, EachPrintedPictureIsReadFromItsFileOnceBeforeTheJobStarts)
+{
+    ASSERT_TRUE(loadKit());
+    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 170, 0), QColor(0, 0, 200), QColor(190, 0, 190)};
+    QList<QRect> places;
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        auto* img = element<TImageWW>(base, 1, QRect(10 + (i % 2) * 150, 20 + (i / 2) * 130, 120, 100));
+        img->PrintFlg = true;
+        img->FileName = solidPhoto(QStringLiteral("once%1.jpg").arg(i), colours[i], 240, 200);
+        img->WidthMiri = 120 * 25.4 / 96;
+        places << img->geometry();
+        files << img->FileName;
+    }
+    for (size_t budget : {kDefaultPrintPictureBudget, size_t(1)}) {
+        SCOPED_TRACE(budget);
+        setPrintPictureBudget(budget);
+        for (int i = 0; i < 4; ++i)
+            solidPhoto(QStringLiteral("once%1.jpg").arg(i), colours[i], 240, 200);
+        renderFlags() = RenderFlags();
+        renderFlags().PrintToPrinter = true;
+        RenderJob job;
+        PageRenderContext ctx;
+        ctx.job = &job;
+        ASSERT_TRUE(PageRenderPrepare(base, 300, ctx));
+        // After the check: one file replaced by another picture, the others gone.
+        solidPhoto(QStringLiteral("once0.jpg"), QColor(255, 255, 0), 240, 200);
+        for (int i = 1; i < 4; ++i)
+            ASSERT_TRUE(QFile::remove(files[i]));
+        QImage img(RenderPageSize(300) + QSize(120, 120), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            PrintForm(p, 300, ctx);
+        }
+        EXPECT_FALSE(renderFlags().PrintAbortFlag);
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(sameColor(img.pixel(places[i].center() * 300 / 96), colours[i])) << i;
     }
     setPrintPictureBudget(kDefaultPrintPictureBudget);
 }

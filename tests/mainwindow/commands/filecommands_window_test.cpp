@@ -4,6 +4,7 @@
 // nothing when the window closes.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -28,10 +29,13 @@
 #include "browse/filegets2.h"
 #include "browse/folderview.h"
 #include "common/files.h"
+#include "common/imagekit6.h"
 #include "common/messages.h"
 #include "common/settings.h"
 #include "design/containers.h"
+#include "design/elementdepth.h"
 #include "fakeprinterbackend.h"
+#include "hostiledocs.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/creation.h"
 #include "layout/editing/designstate.h"
@@ -440,6 +444,37 @@ TEST_F(FileWindowTest, ValuesTypedIntoTheExifPanelAreInTheFileOfEverySavePath)
     }
 }
 
+TEST_F(FileWindowTest, ThePreviewOfAnOpenedPageChangesNothing)
+{
+    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
+    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    ASSERT_TRUE(LoadImageKitLibraries());
+    // Pages with pictures in multi-image cells, photo frames and contact cells, and a calendar.
+    for (const char* sample : {"MlImage_04.cp2", "Photo_03.cp2", "Contact32_02.cp2", "Hagaki_03.cp2"}) {
+        ASSERT_TRUE(ControlsRead2(*w, GetSampleLayoutFolder() + QLatin1String(sample))) << sample;
+        const QString saved = saveAsFile(QLatin1String(sample));
+        ASSERT_TRUE(ControlsRead2(*w, saved)) << sample;
+        ASSERT_FALSE(designState().DocModified) << sample;
+        bool previewOpened = false;
+        script.add([&](QDialog& d) {
+            previewOpened = qobject_cast<TFrmPreview*>(&d) != nullptr;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+        });
+        chooseFile("MMenu_File_Preview");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return script.done(); }, 20000)) << sample;
+        EXPECT_TRUE(previewOpened) << sample;
+        EXPECT_FALSE(designState().DocModified) << sample << ": looking at the preview changed the page";
+    }
+    // A real change still counts: another zoom, chosen with the keys on the zoom box.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->CBoxZoom->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->CBoxZoom->hasFocus(); }, 5000));
+    QTest::keyClick(win, Qt::Key_Down);
+    EXPECT_TRUE(designState().DocModified);
+}
+
 TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
 {
     if (testenv::corpusDir().isEmpty())
@@ -512,4 +547,76 @@ TEST_F(FileWindowTest, LookingAtAPageIsNoChangeOfIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 20000));
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
     w.reset();
+}
+
+// A document that is refused, by whichever way it comes, leaves the page that was open with its
+// elements, its file and its title; Save then writes that file again without asking for a name.
+TEST_F(FileWindowTest, ARefusedDocumentLeavesThePageItsFileAndItsTitle)
+{
+    WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    PanelCtlNew(w->DesignCtl, 160, 40, designElementHandlers());
+    const QString base = saveAsFile(QStringLiteral("base.cp2"));
+    const QString deep = dir.filePath(QStringLiteral("deep.cp2"));
+    {
+        QFile f(deep);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostile::deepNesting(readFile(base), kMaxElementDepth + 1));
+    }
+    auto elementNames = [this] {
+        QStringList names;
+        for (QObject* c : designChildren(w->DesignCtl))
+            if (designProps(c))
+                names << c->objectName();
+        return names;
+    };
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open",
+         [&] {
+             script.add(openEntry(QStringLiteral("deep.cp2")));
+             chooseFile("MMenu_File_ControlsRead");
+             EXPECT_TRUE(script.done());
+         }},
+        {"a drop from the file manager",
+         [&] {
+             QMimeData mime;
+             mime.setUrls({QUrl::fromLocalFile(deep)});
+             const QPoint at = w->DesignCtl->mapTo(w.get(), QPoint(100, 100));
+             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w.get(), &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(w.get(), &drop);
+         }},
+        {"a later start's hand-over", [&] { w->handOver({deep}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ASSERT_TRUE(ControlsRead2(*w, base));
+        const QStringList names = elementNames();
+        const QString title = w->windowTitle();
+        ASSERT_TRUE(title.endsWith(QStringLiteral(" (base)")));
+        testenv::ui().reset();
+        way.open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !testenv::ui().boxes.isEmpty(); }, 30000));
+        ASSERT_EQ(testenv::ui().boxes.size(), 1);
+        EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E002());
+        EXPECT_EQ(elementNames(), names);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_EQ(designState().LayoutFilePath, base);
+
+        // A change, then Save: the same file, no picker (one that opened would be cancelled here).
+        PanelCtlNew(w->DesignCtl, 300, 200, designElementHandlers());
+        w->DesignChanged();
+        const int dialogsBefore = script.ran;
+        script.add(cancel());
+        chooseFile("MMenu_File_ControlsUpdate");
+        EXPECT_EQ(script.ran, dialogsBefore) << "Save asked for a name";
+        EXPECT_FALSE(designState().DocModified);
+        EXPECT_EQ(designState().LayoutFilePath, base);
+        EXPECT_EQ(valuesIn(base, QStringLiteral("CtlNo")).size(), names.size() + 1);
+        EXPECT_EQ(testenv::ui().boxes.size(), 1);
+    }
 }

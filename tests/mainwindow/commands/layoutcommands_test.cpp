@@ -22,6 +22,7 @@
 #include "layout/document/layoutdoc.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -126,12 +127,12 @@ TEST_F(LayoutCommandsTest, FailedSavesAreReportedAndKeepThePageAsItWas)
     EXPECT_TRUE(designState().DocModified);
     EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
 
-    // The overwrite save of a page whose folder went away says "WriteError".
+    // The overwrite save of a page whose folder went away says the same.
     testenv::ui().reset();
     designState().LayoutFilePath = pickerAnswer;
     EXPECT_FALSE(ControlsUpdate(*w));
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
-    EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral("WriteError"));
+    EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E001());
     EXPECT_TRUE(designState().DocModified);
     EXPECT_EQ(elementCount(w->DesignCtl), 2);
 }
@@ -169,22 +170,25 @@ TEST_F(LayoutCommandsTest, FilesThatAreNoLayoutsAreRefusedWithTheirMessage)
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
     EXPECT_EQ(testenv::ui().boxes[0].text, BuildErrMsg_E092());
 
-    // A damaged document: the page stays empty, never half built.
+    // A damaged document: the page that was open stays, never half built, with its file and title.
     makePage();
     pickerAnswer = dir.filePath(QStringLiteral("page.cp2"));
     ASSERT_TRUE(ControlsNameUpDate(*w));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.cp2"));
     QByteArray bytes = readFile(pickerAnswer);
     bytes.chop(10);
     {
-        QFile f(pickerAnswer);
+        QFile f(damaged);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
     testenv::ui().reset();
-    EXPECT_FALSE(ControlsRead2(*w, pickerAnswer));
+    EXPECT_FALSE(ControlsRead2(*w, damaged));
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
     EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E002());
-    EXPECT_EQ(elementCount(w->DesignCtl), 0);
+    EXPECT_EQ(elementCount(w->DesignCtl), 2);
+    EXPECT_EQ(designState().LayoutFilePath, pickerAnswer);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" (page)")));
 
     // A FIFO named like a layout is not read (and does not hang).
     const QString fifo = dir.filePath(QStringLiteral("pipe.cp2"));
@@ -295,9 +299,7 @@ class ShippedSampleTest : public LayoutCommandsTest, public ::testing::WithParam
 
 TEST_P(ShippedSampleTest, BuildsAPageWithItsPictures)
 {
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     const QString name = GetParam();
     testenv::ui().reset();
     designState().DocModified = false;
@@ -346,7 +348,7 @@ TEST_F(LayoutCommandsTest, SavesOntoAFullDiskAreReportedAndKeepTheDocumentAndThe
     testenv::ui().reset();
     EXPECT_FALSE(ControlsUpdate(*w));
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
-    EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral("WriteError"));
+    EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E001());
     EXPECT_EQ(readFile(saved), old);
     EXPECT_TRUE(designState().DocModified);
     EXPECT_EQ(elementCount(w->DesignCtl), 3);

@@ -26,6 +26,7 @@
 #include "common/libprint.h"
 #include "layout/pictures/pictureload.h"
 #include "common/messages.h"
+#include "design/containers.h"
 #include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
 #include "layout/editing/designstate.h"
@@ -36,7 +37,9 @@
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/commands/jpegexport.h"
+#include "platform/specialfolders.h"
 #include "platform/textvault.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -344,6 +347,81 @@ TEST_F(PrintCommandsTest, ReopenedLayoutPrintsBorderlessAsItWasSetUp)
     }
 }
 
+// A sample page opened while a printer with margins is current, then set up for a printer without
+// margins through the printer setup: every container stays where it stood on the sheet, also after
+// the page is laid out again (a zoom change), and the setup kept the page's landscape and did not
+// tick borderless printing by itself.
+TEST_F(PrintCommandsTest, OpenedPageKeepsItsPlaceOnTheSheetWhenAnotherPrinterIsChosen)
+{
+    FakePrinterBackend::Printer office, full;
+    office.name = QStringLiteral("Office");
+    full.name = QStringLiteral("Full");
+    full.marginsPx = QMargins(0, 0, 0, 0);
+    for (const char* sample : {"Photo_04", "MlImage_01", "Contact32_01"}) {
+        SCOPED_TRACE(sample);
+        printer.setPrinters({office, full}, office.name);
+        testenv::ui().reset();
+        auto w = start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        const QString copy = dir.filePath(QLatin1String(sample) + QStringLiteral(".cp2"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/") + QLatin1String(sample) +
+                                    QStringLiteral(".cp2"),
+                                copy));
+        w->runCommandLine({copy});
+        ASSERT_EQ(designState().LayoutFilePath, copy);
+        ASSERT_FALSE(w->DesignCtl->pos().isNull());  // the office printer's margins
+        const bool landscape = w->CurrentPaper.orientation == OrientationLandscape;
+        // Where each container stands on the sheet, in paper pixels.
+        auto places = [&] {
+            QList<QPoint> out;
+            for (QObject* c : designChildren(w->DesignCtl))
+                if (auto* e = qobject_cast<QWidget*>(c); e && isContainerKind(GetCtlNo(c)))
+                    out << e->mapTo(w->PnlPaper, QPoint(0, 0));
+            return out;
+        };
+        const QList<QPoint> before = places();
+        ASSERT_FALSE(before.isEmpty());
+        bool landscapeKept = false, borderlessLeft = false;
+        testenv::ui().onPrinterSetup = [&](QDialog& d) {
+            auto* dlg = dynamic_cast<TFrmPrinterSetup*>(&d);
+            if (!dlg)
+                return false;
+            dlg->show();
+            if (!QTest::qWaitForWindowExposed(dlg))
+                return false;
+            dlg->CBoxPrinter->setFocus();
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_Down);
+            if (dlg->CBoxPrinter->currentText() != full.name)
+                return false;
+            landscapeKept = dlg->RBtnYoko->isChecked() == landscape && dlg->RBtnTate->isChecked() != landscape;
+            borderlessLeft = !dlg->CBoxFuchi->isChecked();
+            clickIn(*dlg, dlg->PnlOK);
+            return dlg->result() == QDialog::Accepted;
+        };
+        chooseFromMenu(*w, "MMenu_File", "MMenu_File_Printer");
+        testenv::ui().onPrinterSetup = nullptr;
+        ASSERT_EQ(printerBackend().currentPrinterName(), full.name);
+        EXPECT_TRUE(landscapeKept);
+        EXPECT_TRUE(borderlessLeft);
+        EXPECT_EQ(w->CurrentPaper.orientation == OrientationLandscape, landscape);
+        EXPECT_TRUE(w->DesignCtl->pos().isNull());
+        EXPECT_EQ(places(), before);
+        // Laid out again from the millimetres at another zoom and back (a pixel of rounding aside).
+        for (const char* zoom : {"50%", "100%"}) {
+            w->CBoxZoom->setCurrentText(QLatin1String(zoom));
+            w->CBoxZoomChange();
+        }
+        const QList<QPoint> after = places();
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            EXPECT_LE(std::abs(after[i].x() - before[i].x()), 1) << i;
+            EXPECT_LE(std::abs(after[i].y() - before[i].y()), 1) << i;
+        }
+        designState().DocModified = false;
+    }
+}
+
 class PreviewTest : public PrintCommandsTest {
 protected:
     void SetUp() override
@@ -453,9 +531,7 @@ TEST_F(PreviewTest, ScreenshotsOfThePreviewWhenAsked)
     const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR");
     if (shots.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set VELMORA_SHOTS_DIR and run under an X display to take the screenshots";
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     QPalette pal = w->DesignCtl->palette();
     pal.setColor(QPalette::Window, QColor(250, 240, 215));
     w->DesignCtl->setPalette(pal);

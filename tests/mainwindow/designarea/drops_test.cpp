@@ -247,8 +247,8 @@ TEST_F(DropTest, PicturesOfTheCommandLineAreSortedAndPlacedFromTheirPoint)
     ASSERT_EQ(p.size(), 2);
     EXPECT_EQ(fileOf(p[0]), a);
     EXPECT_EQ(fileOf(p[1]), b);
-    const QPoint expected = w->DesignCtl->mapFrom(w.get(), QPoint(310, 150));
-    EXPECT_LE((p[0]->pos() - expected).manhattanLength(), 6);
+    // At 100 % they start at the point (310, 150) of the printable area.
+    EXPECT_LE((p[0]->pos() - QPoint(310, 150)).manhattanLength(), 6);
     // A layout in a later place is ignored, without a message.
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }

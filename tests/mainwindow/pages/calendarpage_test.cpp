@@ -1,6 +1,7 @@
 // The anniversary dialog's checks and the calendar settings page.
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -8,15 +9,19 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "design/libcalendar.h"
 #include "fakeprinterbackend.h"
+#include "layout/document/layoutio.h"
 #include "layout/editing/calendarset.h"
 #include "layout/editing/designstate.h"
 #include "layout/editing/selection.h"
+#include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/dialogs/frmgetkinenbi.h"
 #include "mainwindow/window/frmvelmora.h"
@@ -343,4 +348,84 @@ TEST_F(CalendarPageTest, PropertyRulesOnTheCurrentCalendar)
     page->setRadioIndex(page->RGroupBoxType, 0);
     EXPECT_EQ(testenv::ui().beeps, 1);
     EXPECT_NE(grid->BoxLineType, 0);
+}
+
+TEST_F(CalendarPageTest, TheMonthIsSavedWithThePageAndShownWhenItIsOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    newCalendar(1);
+    designState().DocModified = false;
+    w->openSettingsPage(3);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QWindow* win = w->windowHandle();
+    ASSERT_TRUE(page->EdtYear->isVisible());
+    // Year and month typed into their fields, each ended with Enter, as a user sets them.
+    auto typeInto = [&](QSpinBox* box, const char* text) {
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(win, Qt::LeftButton, {}, edit->mapTo(w.get(), edit->rect().center()));
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
+        QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(win, *c);
+        QTest::keyClick(win, Qt::Key_Return);
+    };
+    typeInto(page->EdtYear, "2027");
+    typeInto(page->EdtMonth, "1");
+    EXPECT_EQ(calendarShared().CalendarYear, 2027);
+    EXPECT_EQ(calendarShared().CalendarMonth, 1);
+    EXPECT_TRUE(designState().DocModified) << "another month of the calendars is a change of the page";
+
+    QString saved, error;
+    ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(QStringLiteral("jan2027.cp2")), &saved, &error)) << error.toStdString();
+    w->DesignInit();
+    // The month stepped on after the save, with the arrow key, is not what the document keeps.
+    page->EdtMonth->setFocus();
+    QTest::keyClick(win, Qt::Key_Up);
+    ASSERT_EQ(calendarShared().CalendarMonth, 2);
+    designState().DocModified = false;
+
+    ASSERT_TRUE(ControlsRead2(*w, saved));
+    EXPECT_EQ(page->EdtYear->value(), 2027);
+    EXPECT_EQ(page->EdtMonth->value(), 1);
+    EXPECT_FALSE(designState().DocModified);
+    QList<TImageNW*> cals = w->DesignCtl->findChildren<TImageNW*>();
+    ASSERT_EQ(cals.size(), 1);
+    int y = 0, m = 0;
+    CalendarFirstMonth(cals[0], &y, &m);
+    EXPECT_EQ(y, 2027);
+    EXPECT_EQ(m, 1);
+
+    // A document that keeps no month (written before the month was kept) shows the current month.
+    ASSERT_TRUE(ControlsRead2(*w, testenv::fixturesDir() + QStringLiteral("/calendars.cp2")));
+    EXPECT_EQ(page->EdtYear->value(), QDate::currentDate().year());
+    EXPECT_EQ(page->EdtMonth->value(), QDate::currentDate().month());
+    EXPECT_EQ(calendarShared().CalendarYear, QDate::currentDate().year());
+    EXPECT_EQ(calendarShared().CalendarMonth, QDate::currentDate().month());
+    EXPECT_FALSE(designState().DocModified);
+}
+
+TEST_F(CalendarPageTest, TheWizardsCalendarSampleStartsAtTheCurrentMonth)
+{
+    // The samples keep no month, so that a page built from one shows the month it is built in.
+    const QString sample = GetSampleLayoutFolder() + QStringLiteral("Hagaki_03.cp2");
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutFile(sample, &doc, &detail), LoadError::None) << detail.toStdString();
+    EXPECT_EQ(doc.calendarYear, 0);
+    EXPECT_EQ(doc.calendarMonth, 0);
+    page->setSharedMonth(2027, 1);
+    ASSERT_TRUE(w->sampleLayoutReadHandler);
+    ASSERT_TRUE(w->sampleLayoutReadHandler(sample));
+    const QList<TImageNW*> cals = w->DesignCtl->findChildren<TImageNW*>();
+    ASSERT_FALSE(cals.isEmpty());
+    EXPECT_EQ(page->EdtYear->value(), QDate::currentDate().year());
+    EXPECT_EQ(page->EdtMonth->value(), QDate::currentDate().month());
+    int y = 0, m = 0;
+    CalendarFirstMonth(cals[0], &y, &m);
+    const QDate first = QDate::currentDate().addMonths(cals[0]->Shift);
+    EXPECT_EQ(y, first.year());
+    EXPECT_EQ(m, first.month());
 }

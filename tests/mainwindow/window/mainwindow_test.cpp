@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -491,9 +492,14 @@ TEST_F(MainWindowTest, CommandLineGoesToTheLayoutAndPlacementCode)
         at = p;
     };
     w->handOver({d.filePath(QStringLiteral("l.cp2")), d.filePath(QStringLiteral("x.jpg"))});
+    // Kept first, opened from the event loop.
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->handOversWaiting(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !placed.isEmpty(); }, 20000));
     EXPECT_EQ(opened, d.filePath(QStringLiteral("l.cp2")));
     EXPECT_EQ(placed, QStringList{d.filePath(QStringLiteral("x.jpg"))});
-    EXPECT_EQ(at, QPoint(310, 150));
+    // At 100 % the point (310, 150) of the printable area.
+    EXPECT_EQ(w->DesignCtl->mapFrom(w.get(), at), QPoint(310, 150));
 }
 
 TEST(Hints, ShortAndLongParts)

@@ -71,8 +71,8 @@ TEST_F(SettingsStoreWindowTest, AnExitOntoAFullDiskKeepsEverySettingAndSaysSo)
         QStringList texts;
         for (const auto& b : testenv::ui().boxes)
             texts << b.text;
-        // One box of the window for all of its settings, one of the Exif panel for its own.
-        EXPECT_EQ(texts, QStringList(2, captions::kWriteError));
+        // One box for all of the settings, the window's and the Exif panel's.
+        EXPECT_EQ(texts, QStringList{captions::kWriteError});
         EXPECT_EQ(readFile(storePath()), old);
     }
     QString v;

@@ -10,24 +10,15 @@
 
 #include <unistd.h>
 
+#include "handoverhelper.h"
 #include "mainwindow/window/singleinstance.h"
 #include "testenv.h"
 
 namespace {
 
-// The helper half of the tests below runs in a second process: this same test program started with
-// a filter and VELMORA_SI_ROLE set.
 QProcess* startHelper(const QString& role, const QString& folder, const QStringList& args = {})
 {
-    auto* p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_SI_ROLE"), role);
-    env.insert(QStringLiteral("VELMORA_SI_FOLDER"), folder);
-    env.insert(QStringLiteral("VELMORA_SI_ARGS"), args.join(u'\n'));
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceHelper.*")});
-    return p;
+    return startHandOverHelper(role, folder, args);
 }
 
 TEST(SingleInstanceHelper, Run)
@@ -36,9 +27,14 @@ TEST(SingleInstanceHelper, Run)
     if (role.isEmpty())
         GTEST_SKIP() << "runs only as the second process of the single-instance tests";
     SingleInstance si(qEnvironmentVariable("VELMORA_SI_FOLDER"));
+    const QStringList args = qEnvironmentVariable("VELMORA_SI_ARGS").split(u'\n', Qt::SkipEmptyParts);
     if (role == QLatin1String("second")) {
         ASSERT_FALSE(si.tryBecomePrimary());
-        ASSERT_TRUE(si.sendToPrimary(qEnvironmentVariable("VELMORA_SI_ARGS").split(u'\n', Qt::SkipEmptyParts)));
+        ASSERT_TRUE(si.sendToPrimary(args));
+    } else if (role == QLatin1String("each")) {
+        ASSERT_FALSE(si.tryBecomePrimary());
+        for (const QString& a : args)
+            ASSERT_TRUE(si.sendToPrimary({a})) << a.toStdString();
     } else if (role == QLatin1String("crash")) {
         ASSERT_TRUE(si.tryBecomePrimary());
         ::_exit(3);  // ends without releasing the lock or the socket

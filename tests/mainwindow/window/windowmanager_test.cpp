@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -71,48 +70,67 @@ std::optional<QRect> measureFrame(const QProcessEnvironment& env, const QString&
     return QRect(x - l, y - top, w + l + r, h + top + b);
 }
 
-// Reports of the window's changes as the X server sends them: its structure (moves, sizes, mapping,
-// reparenting) and its frame extents. The test waits for these, never for a length of time.
+// Reports of a window's changes as the X server sends them: its structure (moves, sizes, mapping,
+// reparenting, and for the root window those of every top-level window) and its properties (the
+// frame extents; for the root window the window manager's lists). The test waits for these, never
+// for a length of time.
 class WindowReports {
 public:
-    WindowReports(const QProcessEnvironment& env, const QString& window)
+    // window: an id, or "-root".
+    WindowReports(const QProcessEnvironment& env, const QString& window) : m_env(env), m_window(window)
     {
-        for (Child* c : {&m_structure, &m_extents}) {
-            c->p.setProcessEnvironment(env);
-            QObject::connect(&c->p, &QProcess::readyReadStandardOutput, &m_loop, &QEventLoop::quit);
-            QObject::connect(&c->p, &QProcess::finished, &m_loop, &QEventLoop::quit);
-        }
-        m_structure.p.start(QStringLiteral("xev"),
-                            {QStringLiteral("-id"), window, QStringLiteral("-event"), QStringLiteral("structure")});
-        m_extents.p.start(QStringLiteral("xprop"),
-                          {QStringLiteral("-spy"), QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
-        m_structure.p.waitForStarted(10000);
-        m_extents.p.waitForStarted(10000);
+        m_xev.p.setProcessEnvironment(env);
+        QObject::connect(&m_xev.p, &QProcess::readyReadStandardOutput, &m_loop, &QEventLoop::quit);
+        QObject::connect(&m_xev.p, &QProcess::finished, &m_loop, &QEventLoop::quit);
+        QStringList args = window == QLatin1String("-root") ? QStringList{window} : QStringList{QStringLiteral("-id"), window};
+        args << QStringLiteral("-event") << (window == QLatin1String("-root") ? QStringLiteral("substructure")
+                                                                              : QStringLiteral("structure"))
+             << QStringLiteral("-event") << QStringLiteral("property");
+        m_xev.p.start(QStringLiteral("xev"), args);
+        m_xev.p.waitForStarted(10000);
+    }
+    // Waits until the watcher reports: a probe property is set on the window until its change is
+    // reported, so that no change made afterwards can pass unseen (the watcher subscribes some time
+    // after it started). False when that never happens before the deadline.
+    bool ready(const QDeadlineTimer& deadline)
+    {
+        do {
+            runTool(m_env, QStringLiteral("xprop"),
+                    (m_window == QLatin1String("-root") ? QStringList{m_window} : QStringList{QStringLiteral("-id"), m_window})
+                        << QStringLiteral("-f") << QStringLiteral("_VELMORA_TEST_PROBE") << QStringLiteral("8s")
+                        << QStringLiteral("-set") << QStringLiteral("_VELMORA_TEST_PROBE") << QStringLiteral("1"));
+            // A probe set before the subscription is not reported: it is set again after a while.
+            if (next(std::min(deadline, QDeadlineTimer(std::chrono::seconds(2)))) ||
+                m_xev.p.bytesAvailable() > 0) {
+                drain();
+                return true;
+            }
+        } while (!deadline.hasExpired() && m_xev.p.state() == QProcess::Running);
+        return false;
     }
     // Forgets what was reported so far.
-    void drain()
-    {
-        m_structure.p.readAllStandardOutput();
-        m_extents.p.readAllStandardOutput();
-    }
-    // Waits for the next report; false when the watchers ended or the deadline passed (a guard
+    void drain() { m_xev.p.readAllStandardOutput(); }
+    // Waits for the next report; false when the watcher ended or the deadline passed (a guard
     // against a test that would never end, not a measure of speed).
     bool next(const QDeadlineTimer& deadline)
     {
-        if (m_structure.p.state() != QProcess::Running || m_extents.p.state() != QProcess::Running ||
-            deadline.hasExpired())
+        if (m_xev.p.state() != QProcess::Running || deadline.hasExpired())
             return false;
+        if (m_xev.p.bytesAvailable() > 0)
+            return true;
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &m_loop, &QEventLoop::quit);
         guard.start(std::chrono::milliseconds(deadline.remainingTime()));
         m_loop.exec();
-        return !deadline.hasExpired();
+        return m_xev.p.bytesAvailable() > 0 || !deadline.hasExpired();
     }
 
 private:
+    QProcessEnvironment m_env;
+    QString m_window;
     QEventLoop m_loop;
-    Child m_structure, m_extents;
+    Child m_xev;
 };
 
 // The frame of the program's main window once the window manager has framed it and it stands where
@@ -120,7 +138,9 @@ private:
 std::optional<QRect> frameOf(const QProcessEnvironment& env, const QString& window, const QRect& expected)
 {
     WindowReports reports(env, window);
-    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    if (!reports.ready(deadline))
+        return measureFrame(env, window);
     std::optional<QRect> last;
     do {
         reports.drain();
@@ -129,6 +149,22 @@ std::optional<QRect> frameOf(const QProcessEnvironment& env, const QString& wind
             break;
     } while (reports.next(deadline));
     return last;
+}
+
+// The program's main window: shown, named "Velmora" and a normal window (the splash that is shown
+// while the program starts bears the same name).
+QString mainWindowOf(const QProcessEnvironment& env)
+{
+    const QString ids = runTool(env, QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^Velmora$")});
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString type =
+            runTool(env, QStringLiteral("xprop"), {QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        if (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
+            return id.trimmed();
+    }
+    return QString();
 }
 
 class UnderAWindowManager : public ::testing::Test {
@@ -170,36 +206,43 @@ protected:
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         env.remove(QStringLiteral("XAUTHORITY"));
 
+        // The window manager has taken the screen when it has marked the root window.
+        WindowReports root(env, QStringLiteral("-root"));
+        const QDeadlineTimer deadline(std::chrono::seconds(60));
+        ASSERT_TRUE(root.ready(deadline)) << "the X server reports nothing";
         openbox.p.setProcessEnvironment(env);
         openbox.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         openbox.p.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(openbox.p.waitForStarted(10000)) << "openbox does not start";
-        t.restart();
-        while (t.elapsed() < 20000 &&
-               !runTool(env, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QStringLiteral("window id")))
-            QThread::msleep(100);
-        ASSERT_LT(t.elapsed(), 20000) << "openbox did not take the screen";
+        bool managed = false;
+        do {
+            root.drain();
+            managed = runTool(env, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                          .contains(QStringLiteral("window id"));
+        } while (!managed && root.next(deadline));
+        ASSERT_TRUE(managed) << "openbox did not take the screen";
     }
 
-    // Starts the program and answers its main window's id.
+    // Starts the program and answers its main window's id. Every window that the window manager takes
+    // or shows is reported on the root window; each report is a chance to find it.
     QString start(Child& velmora)
     {
+        WindowReports root(env, QStringLiteral("-root"));
+        const QDeadlineTimer deadline(std::chrono::seconds(120));
+        if (!root.ready(deadline))
+            return QString();
         velmora.p.setProcessEnvironment(env);
         velmora.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         velmora.p.start(program, {});
         if (!velmora.p.waitForStarted(30000))
             return QString();
-        // xdotool waits itself until such a window is shown.
-        Child search;
-        search.p.setProcessEnvironment(env);
-        search.p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                   QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                   QStringLiteral("^Velmora$")});
-        if (!search.p.waitForFinished(60000) || velmora.p.state() != QProcess::Running)
-            return QString();
-        const QString ids = QString::fromLocal8Bit(search.p.readAllStandardOutput()).trimmed();
-        return ids.isEmpty() ? QString() : ids.split(u'\n').first();
+        do {
+            root.drain();
+            const QString id = mainWindowOf(env);
+            if (!id.isEmpty())
+                return id;
+        } while (velmora.p.state() == QProcess::Running && root.next(deadline));
+        return QString();
     }
 
     // Closes the window as a user does (Alt+F4 through the window manager) and waits for the end.
@@ -266,25 +309,70 @@ TEST_F(UnderAWindowManager, DialogTitlesCarryNoAppendedProgramName)
     const QString window = start(velmora);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     runTool(env, QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    // Help menu, then its About entry, by their accelerator letters.
+    // Help menu, then its About entry, by their accelerator letters; the box is looked for at each
+    // window the window manager reports.
+    WindowReports root(env, QStringLiteral("-root"));
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    ASSERT_TRUE(root.ready(deadline));
     runTool(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+h"), QStringLiteral("a")});
     QString about;
-    QElapsedTimer t;
-    t.start();
-    while (about.isEmpty() && t.elapsed() < 30000 && velmora.p.state() == QProcess::Running) {
+    do {
+        root.drain();
         about = runTool(env, QStringLiteral("xdotool"),
                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                          QStringLiteral("バージョン情報")})
                     .trimmed()
                     .section(u'\n', 0, 0);
-        if (about.isEmpty())
-            QThread::msleep(200);
-    }
+    } while (about.isEmpty() && velmora.p.state() == QProcess::Running && root.next(deadline));
     ASSERT_FALSE(about.isEmpty()) << "the About box did not appear";
     EXPECT_EQ(runTool(env, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), about}).trimmed().toStdString(),
               "Velmora のバージョン情報");
     runTool(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(closeByTheUser(velmora, window)) << "the program did not end when its window was closed";
+}
+
+} // namespace
+
+namespace {
+
+// A stored placement larger than the screen (a damaged settings file, or one from a larger desktop)
+// never brings the window up larger than the screen's working area: maximised or not, with a window
+// manager or without one (the window then shows its normal rectangle). The title bar stays on the
+// screen.
+TEST_F(UnderAWindowManager, APlacementLargerThanTheScreenIsBroughtDownToIt)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* placement;
+        bool manager;
+    } cases[] = {
+        {"0,1,-1,-1,-1,-1,0,0,1946,1200", true},
+        {"0,3,-1,-1,-1,-1,0,0,1946,1200", true},
+        {"0,1,-1,-1,-1,-1,0,0,1946,1200", false},
+        {"0,3,-1,-1,-1,-1,-20,-30,2600,1900", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.placement << (c.manager ? " with" : " without") << " a window manager");
+        if (!c.manager && openbox.p.state() == QProcess::Running) {
+            openbox.p.kill();
+            openbox.p.waitForFinished(10000);
+        }
+        storePlacement(QLatin1String(c.placement));
+        Child velmora;
+        const QString window = start(velmora);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        std::optional<QRect> frame;
+        if (c.manager) {
+            frame = frameOf(env, window, screen);
+        } else {
+            const QString info = runTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+            frame = QRect(field(info, QStringLiteral("Absolute upper-left X")), field(info, QStringLiteral("Absolute upper-left Y")),
+                          field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
+        }
+        ASSERT_TRUE(frame.has_value()) << "the window's frame could not be measured";
+        EXPECT_TRUE(screen.contains(*frame)) << "frame at " << frame->x() << "," << frame->y() << " size "
+                                             << frame->width() << "x" << frame->height();
+    }
 }
 
 } // namespace

@@ -1,0 +1,374 @@
+// The page printed from the main window through the real CUPS scheduler: the printer chosen in the
+// printer setup dialog (driven with real events), the print command of the File menu, and the PDF the
+// queue writes rasterised and measured at the sheet's four edges.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "common/libprint.h"
+#include "common/messages.h"
+#include "cupsscheduler.h"
+#include "imagingmodule.h"
+#include "design/containers.h"
+#include "layout/containers/containerops.h"
+#include "layout/editing/designstate.h"
+#include "layout/editing/jyougi.h"
+#include "mainwindow/dialogs/frmprintersetup.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "platform/printerbackend.h"
+#include "platform/specialfolders.h"
+#include "platform/textvault.h"
+#include "platform/uiservices.h"
+#include "testenv.h"
+
+namespace {
+
+constexpr int kDpi = 300;
+
+// The white rows and columns at each edge of a rasterised sheet.
+struct WhiteEdges {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+bool whitePixel(QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; }
+
+WhiteEdges whiteEdges(const QImage& page)
+{
+    auto whiteRow = [&](int y) {
+        for (int x = 0; x < page.width(); ++x)
+            if (!whitePixel(page.pixel(x, y)))
+                return false;
+        return true;
+    };
+    auto whiteColumn = [&](int x) {
+        for (int y = 0; y < page.height(); ++y)
+            if (!whitePixel(page.pixel(x, y)))
+                return false;
+        return true;
+    };
+    WhiteEdges e;
+    while (e.top < page.height() && whiteRow(e.top))
+        ++e.top;
+    while (e.bottom < page.height() && whiteRow(page.height() - 1 - e.bottom))
+        ++e.bottom;
+    while (e.left < page.width() && whiteColumn(e.left))
+        ++e.left;
+    while (e.right < page.width() && whiteColumn(page.width() - 1 - e.right))
+        ++e.right;
+    return e;
+}
+
+// How far the band of the photo's edge reaches into the sheet, in pixels, counted from a point of the
+// raster's edge in the direction step.
+int bandDepth(const QImage& page, QPoint from, QPoint step, QColor band)
+{
+    // The sheet's last pixel may be a part-pixel of rounding.
+    int n = 0;
+    if (whitePixel(page.pixel(from))) {
+        from += step;
+        ++n;
+    }
+    for (QPoint p = from; page.rect().contains(p); p += step, ++n) {
+        const QColor c = page.pixelColor(p);
+        if (std::abs(c.red() - band.red()) > 60 || std::abs(c.green() - band.green()) > 60 ||
+            std::abs(c.blue() - band.blue()) > 60)
+            break;
+    }
+    return n;
+}
+
+// Band colours of the photo's four edges.
+const QColor kTopBand(230, 200, 0), kBottomBand(0, 60, 220), kLeftBand(220, 0, 0), kRightBand(0, 160, 0);
+const QColor kMiddle(120, 120, 120);
+
+class WindowPrintingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_cups = testScheduler(&s_error); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_error.isEmpty()) << "the real CUPS scheduler could not be used: " << s_error.toStdString();
+        testenv::resetUserFolders();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
+        QDir().mkpath(QFileInfo(messages::catalogPath()).absolutePath());
+        ASSERT_TRUE(textvault::Write_ErrorMsg(messages::catalogPath()));
+        // The window starts on the office queue, as on a system where it is the default printer.
+        ASSERT_TRUE(printerBackend().printerNames().contains(officeQueue()));
+        ASSERT_TRUE(printerBackend().selectPrinter(officeQueue()));
+        ASSERT_TRUE(printerBackend().resetSettings());
+        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
+        w->resize(1400, 900);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_FALSE(w->StartFailed);
+        win = w->windowHandle();
+        testenv::ui().reset();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            testenv::ui().answers = {MsgResult::No};
+            w->close();
+        }
+        w.reset();
+        testenv::ui().reset();
+    }
+
+    // A photo of the sheet's proportions with a band of its own colour along each edge (a tenth of
+    // the short side deep) and grey inside.
+    QString bandedPhoto(int width = 5000, int height = 3536)
+    {
+        QImage img(width, height, QImage::Format_RGB32);
+        img.fill(kMiddle);
+        const int d = height / 10;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (y < d)
+                    img.setPixelColor(x, y, kTopBand);
+                else if (y >= height - d)
+                    img.setPixelColor(x, y, kBottomBand);
+                else if (x < d)
+                    img.setPixelColor(x, y, kLeftBand);
+                else if (x >= width - d)
+                    img.setPixelColor(x, y, kRightBand);
+            }
+        const QString path = dir.filePath(QStringLiteral("banded.jpg"));
+        EXPECT_TRUE(img.save(path, "JPG", 92));
+        return path;
+    }
+
+    // Opens the easy-design sample with one photo frame over the whole landscape A4 sheet, as a
+    // document named on the command line, and drops the photo onto its frame from the file manager.
+    void openFullSheetPhoto(const QString& photo)
+    {
+        const QString sample = SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/Photo_04.cp2");
+        const QString copy = dir.filePath(QStringLiteral("Photo_04.cp2"));
+        ASSERT_TRUE(QFile::copy(sample, copy)) << sample.toStdString();
+        w->runCommandLine({copy});
+        ASSERT_EQ(designState().LayoutFilePath.toStdString(), copy.toStdString());
+        ASSERT_EQ(w->CurrentPaper.orientation, OrientationLandscape);
+        const QList<TPhoto*> frames = w->DesignCtl->findChildren<TPhoto*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(frames.size(), 1);
+        auto* picture = qobject_cast<QWidget*>(FindPhotoCtl(frames.first(), 351));
+        ASSERT_TRUE(picture);
+        w->ScrollBox1->ensureWidgetVisible(picture, 10, 10);
+        const QPoint at = picture->mapTo(w.get(), QPoint(picture->width() / 3, picture->height() / 3));
+        ASSERT_TRUE(picture->isAncestorOf(w->childAt(at)) || w->childAt(at) == picture);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(photo)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &drop);
+        auto* img = qobject_cast<TImageWW*>(FindPhotoCtl(frames.first(), 351));
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->FileName.toStdString(), photo.toStdString());
+    }
+
+    // What the printer setup dialog showed when it opened and after the printer was chosen.
+    struct SetupSeen {
+        bool shown = false;
+        bool landscapeAtStart = false, landscapeAfterChoice = false;
+        bool borderlessAtStart = false, borderlessAfterChoice = false;
+    };
+    // File > Printer setup: chooses the printer in the list with the keyboard, ticks borderless
+    // printing with the mouse when asked, and confirms.
+    SetupSeen setUpPrinter(const QString& queue, bool tickBorderless)
+    {
+        SetupSeen seen;
+        testenv::ui().onPrinterSetup = [&](QDialog& d) {
+            auto* dlg = dynamic_cast<TFrmPrinterSetup*>(&d);
+            if (!dlg)
+                return false;
+            seen.shown = true;
+            dlg->show();
+            if (!QTest::qWaitForWindowExposed(dlg))
+                return false;
+            seen.landscapeAtStart = dlg->RBtnYoko->isChecked();
+            seen.borderlessAtStart = dlg->CBoxFuchi->isChecked();
+            const int target = dlg->CBoxPrinter->findText(queue);
+            if (target < 0)
+                return false;
+            dlg->CBoxPrinter->setFocus();
+            const Qt::Key key = target > dlg->CBoxPrinter->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+            for (int i = 0; i < 10 && dlg->CBoxPrinter->currentIndex() != target; ++i)
+                QTest::keyClick(dlg->windowHandle(), key);
+            if (dlg->CBoxPrinter->currentIndex() != target)
+                return false;
+            seen.landscapeAfterChoice = dlg->RBtnYoko->isChecked();
+            seen.borderlessAfterChoice = dlg->CBoxFuchi->isChecked();
+            if (tickBorderless && !dlg->CBoxFuchi->isChecked())
+                QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
+                                  dlg->CBoxFuchi->mapTo(dlg, QPoint(8, dlg->CBoxFuchi->height() / 2)));
+            QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->PnlOK->mapTo(dlg, dlg->PnlOK->rect().center()));
+            return dlg->result() == QDialog::Accepted;
+        };
+        trigger("MMenu_File_Printer");
+        testenv::ui().onPrinterSetup = nullptr;
+        return seen;
+    }
+
+    void trigger(const char* action)
+    {
+        w->MenuSet();
+        auto* a = w->comp<QAction>(QLatin1String(action));
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+
+    // File > Print, answered OK; the PDF the queue wrote, rasterised.
+    QImage printFromMenu()
+    {
+        const QStringList before = s_cups->pdfs();
+        trigger("MMenu_File_Print");
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+        const QString pdf = s_cups->waitForPdf(90000, before);
+        EXPECT_FALSE(pdf.isEmpty()) << "no PDF from the queue; scheduler log: " << s_cups->log().toStdString();
+        if (pdf.isEmpty())
+            return {};
+        QString error;
+        const QImage page = rasterisePdf(pdf, kDpi, &error);
+        EXPECT_FALSE(page.isNull()) << error.toStdString();
+        return page;
+    }
+
+    static CupsScheduler* s_cups;
+    static QString s_error;
+    QTemporaryDir dir;
+    std::unique_ptr<TFrmVelmora> w;
+    QWindow* win = nullptr;
+};
+
+CupsScheduler* WindowPrintingTest::s_cups = nullptr;
+QString WindowPrintingTest::s_error;
+
+} // namespace
+
+// A landscape page whose photo covers the whole sheet, printed borderless on a queue without margins
+// and on a photo printer's queue through its borderless paper: the photo reaches all four edges of
+// the sheet, and no strip of it is lost beyond one edge while another stays white.
+class BorderlessWindowPrintingTest : public WindowPrintingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BorderlessWindowPrintingTest, BorderlessPhotoReachesEveryEdgeOfTheSheet)
+{
+    const QString queue = GetParam() ? photoQueue() : fullQueue();
+    openFullSheetPhoto(bandedPhoto());
+    const SetupSeen seen = setUpPrinter(queue, true);
+    ASSERT_TRUE(seen.shown);
+    // Choosing the queue kept the page's orientation and left borderless printing to the user.
+    EXPECT_TRUE(seen.landscapeAtStart);
+    EXPECT_TRUE(seen.landscapeAfterChoice);
+    EXPECT_FALSE(seen.borderlessAtStart);
+    EXPECT_FALSE(seen.borderlessAfterChoice);
+    EXPECT_EQ(printerBackend().currentPrinterName(), queue);
+    EXPECT_EQ(printerBackend().printingOffset(), QPoint(0, 0));
+    EXPECT_TRUE(w->CurrentPaper.borderless);
+    EXPECT_EQ(w->CurrentPaper.orientation, OrientationLandscape);
+    const QImage page = printFromMenu();
+    ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty())
+        page.save(shots + QStringLiteral("/window-borderless-") + queue.section(u'-', 1) + QStringLiteral(".png"));
+    // The whole A4 sheet, whichever way the queue turned it.
+    const QSize sheet = page.width() < page.height() ? page.size() : page.size().transposed();
+    EXPECT_NEAR(sheet.width(), 210 * kDpi / 25.4, 3);
+    EXPECT_NEAR(sheet.height(), 297 * kDpi / 25.4, 3);
+    const WhiteEdges e = whiteEdges(page);
+    EXPECT_LE(e.top, 1);
+    EXPECT_LE(e.bottom, 1);
+    EXPECT_LE(e.left, 1);
+    EXPECT_LE(e.right, 1);
+    // Opposite bands of the photo are as deep on the sheet as each other: nothing was shifted.
+    const int cx = page.width() / 2, cy = page.height() / 2;
+    const int top = bandDepth(page, QPoint(cx, 0), QPoint(0, 1), page.pixelColor(cx, 2));
+    const int bottom = bandDepth(page, QPoint(cx, page.height() - 1), QPoint(0, -1), page.pixelColor(cx, page.height() - 3));
+    const int left = bandDepth(page, QPoint(0, cy), QPoint(1, 0), page.pixelColor(2, cy));
+    const int right = bandDepth(page, QPoint(page.width() - 1, cy), QPoint(-1, 0), page.pixelColor(page.width() - 3, cy));
+    const double mm = 25.4 / kDpi;
+    EXPECT_NEAR(top * mm, bottom * mm, 1.0) << "top " << top << ", bottom " << bottom;
+    EXPECT_NEAR(left * mm, right * mm, 1.0) << "left " << left << ", right " << right;
+    // A tenth of the photo's short side: about 21 mm on the sheet.
+    EXPECT_NEAR(std::min({top, bottom, left, right}) * mm, 21, 2.5);
+    EXPECT_NE(page.pixelColor(cx, 2).name(), page.pixelColor(cx, page.height() - 3).name());
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, BorderlessWindowPrintingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "PhotoPrinterWithBorderlessPaper" : "QueueWithoutMargins");
+                         });
+
+// The "PDF file" printer chosen in the printer setup is the one the print goes to: the system's print
+// dialog offers the PDF file beside the layout, and OK writes it there; nothing goes to a queue.
+TEST_F(WindowPrintingTest, PdfFileChosenInTheSetupWritesThePdf)
+{
+    openFullSheetPhoto(bandedPhoto(1000, 707));
+    const SetupSeen seen = setUpPrinter(pdfPrinterName(), false);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.landscapeAfterChoice);
+    ASSERT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
+    const QString expected = dir.filePath(QStringLiteral("Photo_04.pdf"));
+    QString offered, fileShown;
+    // The dialog the program shows, answered with its own OK button.
+    testenv::ui().onPrintDialog = [&](QPrinter* printer) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            poll.stop();
+            if (auto* list = d->findChild<QComboBox*>(QStringLiteral("printers")))
+                offered = list->currentText();
+            if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                fileShown = file->text();
+            auto* box = d->findChild<QDialogButtonBox*>();
+            QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+            if (ok)
+                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, ok->mapTo(d, ok->rect().center()));
+            else
+                d->reject();
+        });
+        poll.start(50);
+        testenv::ui().printAnswer = execPrintDialog(printer, w.get());
+    };
+    const QStringList before = s_cups->pdfs();
+    trigger("MMenu_File_Print");
+    testenv::ui().onPrintDialog = nullptr;
+    EXPECT_EQ(offered.toStdString(), QPrintDialog::tr("Print to File (PDF)").toStdString());
+    EXPECT_EQ(fileShown.toStdString(), expected.toStdString());
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
+    ASSERT_TRUE(QFileInfo::exists(expected));
+    QString error;
+    const QImage page = rasterisePdf(expected, 100, &error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    // The landscape sheet, the photo to its edges.
+    EXPECT_NEAR(page.width(), 297 * 100 / 25.4, 2);
+    EXPECT_NEAR(page.height(), 210 * 100 / 25.4, 2);
+    const WhiteEdges e = whiteEdges(page);
+    EXPECT_LE(std::max({e.top, e.bottom, e.left, e.right}), 1);
+    // Nothing reached the scheduler.
+    EXPECT_EQ(s_cups->pdfs(), before);
+}
