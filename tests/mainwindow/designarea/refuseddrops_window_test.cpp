@@ -76,12 +76,20 @@ protected:
         if (!el)
             return {};
         w->ScrollBox1->ensureWidgetVisible(el, 10, 10);
+        auto free = [&](int x, int y) { return w->childAt(el->mapTo(w.get(), QPoint(x, y))) == el; };
         for (int y = 1; y < el->height() - 1; y += 2)
-            for (int x = 1; x < el->width() - 1; x += 2) {
-                const QPoint p = el->mapTo(w.get(), QPoint(x, y));
-                if (w->childAt(p) == el)
-                    return p;
-            }
+            for (int x = 1; x < el->width() - 1; x += 2)
+                if (free(x, y))
+                    return el->mapTo(w.get(), QPoint(x, y));
+        // A thin rim: every pixel of the edges.
+        for (int y = 0; y < el->height(); ++y)
+            for (int x : {0, el->width() - 1})
+                if (free(x, y))
+                    return el->mapTo(w.get(), QPoint(x, y));
+        for (int x = 0; x < el->width(); ++x)
+            for (int y : {0, el->height() - 1})
+                if (free(x, y))
+                    return el->mapTo(w.get(), QPoint(x, y));
         return {};
     }
     static TMlKomaBaseWW* part(QWidget* container, int kind, int no = -1)

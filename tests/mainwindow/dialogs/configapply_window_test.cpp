@@ -148,8 +148,11 @@ TEST_F(ConfigApplyTest, ExifToolsFollowTheSettingsDialogAtOnce)
     const qsizetype items = panel->GetExifKoumokuList_Form_StringGrid().size();
     ASSERT_GT(items, 0);
 
-    const QPoint beside = w->DesignCtl->mapTo(w.get(), QPoint(photo->x() + photo->width() + 40, photo->y() + 10));
-    ASSERT_EQ(w->childAt(beside), w->DesignCtl);
+    const QPoint besideInDesign(photo->x() + photo->width() + 40, photo->y() + photo->height() / 2 + 20);
+    const QPoint inContent = w->DesignCtl->mapTo(w->ScrollBox1->widget(), besideInDesign);
+    w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 30, 30);
+    const QPoint beside = w->DesignCtl->mapTo(w.get(), besideInDesign);
+    ASSERT_EQ(w->childAt(beside), w->DesignCtl) << (w->childAt(beside) ? w->childAt(beside)->metaObject()->className() : "");
     QMimeData m;
     m.setData(QLatin1String(kToolButtonMime), QByteArray("BBtnExif"));
     QDragEnterEvent enter(beside, Qt::CopyAction, &m, Qt::LeftButton, Qt::NoModifier);

@@ -155,9 +155,11 @@ TEST_F(InnerPagesTest, ElementsInsideAContainerShowThePageOfTheirOwnKind)
     panel->setColor(TColor(0x3080C0));
     // A free place of the paper beside the frame.
     auto clickPaper = [&] {
-        w->ScrollBox1->ensureWidgetVisible(frame, 10, 10);
-        const QPoint paper = w->DesignCtl->mapTo(w.get(), QPoint(frame->x() + frame->width() + 30, frame->y() + 30));
-        ASSERT_EQ(w->childAt(paper), w->DesignCtl);
+        const QPoint inDesign(frame->x() + frame->width() + 40, frame->y() + frame->height() / 2 + 20);
+        const QPoint inContent = w->DesignCtl->mapTo(w->ScrollBox1->widget(), inDesign);
+        w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 30, 30);
+        const QPoint paper = w->DesignCtl->mapTo(w.get(), inDesign);
+        ASSERT_EQ(w->childAt(paper), w->DesignCtl) << (w->childAt(paper) ? w->childAt(paper)->metaObject()->className() : "");
         click(paper);
         ASSERT_EQ(ds().CurrentCtl.data(), nullptr);
     };

@@ -188,9 +188,9 @@ TEST_F(PagesFollowTest, AResizeWithTheMouseShowsTheNewSize)
     clickOn(p);
     expectFollowing("the photo frame clicked");
     const QString photoWidthBefore = text("EdtPhotoKomaWidth");
-    dragHandle(3, QPoint(40, 30));
+    dragHandle(4, QPoint(0, 36));
     EXPECT_NE(text("EdtPhotoKomaWidth"), photoWidthBefore);
-    expectFollowing("the photo frame's corner dragged");
+    expectFollowing("the photo frame's lower edge dragged");
 }
 
 TEST_F(PagesFollowTest, ARowCountChangeShowsTheFramesNewHeight)
@@ -259,6 +259,9 @@ TEST_F(PagesFollowTest, TheWizardsPageShowsItsOwnContainer)
     // The page before: a frame of five columns and four rows, current.
     ASSERT_TRUE(clickedFrame(5, 4, QPoint(20, 20)));
     ds().DocModified = false;
+    // The wizard as the program's start-up wires it to the menu.
+    TFrmVelmora* window = w.get();
+    w->kantanDesignHandler = [window] { window->KantanDesign(); };
     bool built = false;
     QTimer::singleShot(0, w.get(), [&] {
         TFrmKantanDesign* d = nullptr;
