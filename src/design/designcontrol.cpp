@@ -202,6 +202,18 @@ TControlNW* windowlessAt(const QWidget* host, const QPoint& p)
     return nullptr;
 }
 
+bool dragAnsweredInside(const QWidget* host, const QPoint& p)
+{
+    if (!host)
+        return false;
+    for (const QWidget* c = host->childAt(p); c && c != host; c = c->parentWidget()) {
+        const DesignProps* d = designProps(c);
+        if (d && d->Drag.over && c->isEnabled() && c->acceptDrops())
+            return true;
+    }
+    return false;
+}
+
 void paintWindowlessChildren(QWidget* host, QPainter& p)
 {
     for (QObject* c : host->children()) {
@@ -416,10 +428,12 @@ void TControlWW::mouseReleaseEvent(QMouseEvent* e)
 
 void TControlWW::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (Drag.over && Drag.over(this, e))
+    // An element answers for the place it covers: what an element inside refused is refused here
+    // too, so that the drop is not carried out on the element below it.
+    if (Drag.over && !dragAnsweredInside(this, e->position().toPoint()) && Drag.over(this, e))
         e->acceptProposedAction();
     else
-        e->ignore();
+        e->ignore(QRect());
 }
 
 void TControlWW::dragMoveEvent(QDragMoveEvent* e)
@@ -427,7 +441,7 @@ void TControlWW::dragMoveEvent(QDragMoveEvent* e)
     if (Drag.over && Drag.over(this, e))
         e->acceptProposedAction();
     else
-        e->ignore();
+        e->ignore(QRect());
 }
 
 void TControlWW::dropEvent(QDropEvent* e)

@@ -242,6 +242,9 @@ QPoint ctlMapTo(const QObject* o, const QWidget* target);
 QObjectList designChildren(const QObject* control);
 // The topmost visible windowless element of host under the point, or nullptr.
 TControlNW* windowlessAt(const QWidget* host, const QPoint& p);
+// True when an element inside host lies under p (host's pixels) and answers drags itself: a drag
+// that reaches host there was refused by that element and is not taken over by host.
+bool dragAnsweredInside(const QWidget* host, const QPoint& p);
 // Paints the visible windowless children of host in their order.
 void paintWindowlessChildren(QWidget* host, QPainter& p);
 // Hooks a plain widget that holds windowless elements (the design base) so that it paints them and

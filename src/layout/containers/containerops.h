@@ -175,6 +175,10 @@ void PhotoKomaRatioUpdate(TPhoto* photo);
 void PhotoKomasShow(TPhoto* photo, bool visible);
 // Resets a cell's trimming: offsets and remembered sizes 0, the picture fitted again.
 void TrimResetCell(TMlKomaBaseWW* cell);
+// No trimming for every selected photo frame below parent: the frame takes its picture's shape
+// again (FitPhotoToImage), stays selected with its handle in the plain colour, and its picture is
+// fitted into the cell.
+void TrimResetAll(QObject* parent);
 
 void PhotoKomaSizeMiriSet(QObject* root, double widthMiri, double heightMiri);
 void PhotoFuchiFlgSet(QObject* root, bool on);

@@ -507,6 +507,26 @@ void TrimResetCell(TMlKomaBaseWW* cell)
     ImageCtlRedisplay(cell);
 }
 
+void TrimResetAll(QObject* parent)
+{
+    if (!parent)
+        return;
+    for (QObject* c : designChildren(parent)) {
+        if (!c->isWidgetType())
+            continue;
+        auto* p = qobject_cast<TPhoto*>(c);
+        if (p && p->GetFocusFlg) {
+            FitPhotoToImage(p, designDpi());
+            CtlSelect(p);
+            OyaHandleColorSet(p, 0);
+            if (TMlKomaBaseWW* cell = photoCell(p))
+                TrimResetCell(cell);
+        } else {
+            TrimResetAll(c);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- setters
 
 void PhotoKomaSizeMiriSet(QObject* root, double w, double h)

@@ -30,13 +30,13 @@ void PhotoTrimmingEnd(TFrmVelmora& w)
     if (auto* b = w.comp<QToolButton>(QStringLiteral("SBtnPhotoTrimming")))
         b->setChecked(false);
     ds.PhotoTrimMode = false;
-    for (const char* n : {"EdtPhotoKomaHeight", "EdtPhotoKomaWidth"})
-        if (auto* e = w.comp<QWidget>(QLatin1String(n)))
-            e->setEnabled(true);
     if (wasOn) {
         SizeHandlesColorSet(0);
         w.SetSBtnNoTrimHint();
     }
+    // The photo size fields take input again when a photo frame is current; for no element or
+    // another kind they stay disabled.
+    w.MenuSet();
 }
 
 void ImageClearClick(TFrmVelmora& w)

@@ -10,5 +10,5 @@ void AttachPictureCommands(TFrmVelmora& window);
 void ImageClearClick(TFrmVelmora& window);
 void SBtnSwapImageClick(TFrmVelmora& window);
 // Trimming ends: the photo page's trimming button comes up, trimming mode is off and the photo
-// size fields take input again.
+// size fields take input again (when a photo frame is current).
 void PhotoTrimmingEnd(TFrmVelmora& window);

@@ -633,6 +633,9 @@ void DesignMouse::Resize4MouseUp(QObject* sender, int button, int, int, int)
         return;
     ds().ResizingFlag = false;
     ResizeEnd(ds().DesignCtl);
+    // The settings page shows the size the element has now.
+    if (ds().CurrentCtl && hooks.settingsPage)
+        hooks.settingsPage(ds().CurrentCtl);
     if (hooks.menuSet)
         hooks.menuSet();
     if (h && h->Oya)
@@ -782,6 +785,14 @@ void AttachDesignMouse(TFrmVelmora& w)
     m.hooks.settingsPage = [wp](QObject*) {
         if (wp)
             wp->CurrentCtlSetteiPanel();
+    };
+    // After every command the status bar shows the current element's size, or nothing when there
+    // is none.
+    w.menuSetHooks << [wp] {
+        if (wp && wp->StatusPanel1) {
+            QObject* cur = designState().CurrentCtl;
+            wp->StatusPanel1->setText(cur ? statusSizeText(cur) : QString());
+        }
     };
     m.hooks.exifShow = [wp](QObject* element) {
         if (wp)

@@ -271,6 +271,10 @@ DragInfo dragInfoOf(const QMimeData* mime)
 bool dragOverAccepts(const DragInfo& drag, int k, bool cellHasPicture, bool exifOk)
 {
     const bool tool = drag.source == DropSource::Tool;
+    // Files of the file manager are taken wherever they are let go; the placement refuses the
+    // places that cannot take photos with its message.
+    if (drag.source == DropSource::Files)
+        return true;
     bool accept = true;
     if (k == 0)
         accept = !tool || toolButtons().contains(drag.toolName);
@@ -424,24 +428,45 @@ ElementHandlers designElementHandlers()
     return h;
 }
 
-void DesignBaseDragOver(QObject* sender, QDragMoveEvent* e)
+namespace {
+
+// Whether the element (or the design base) takes what is dragged.
+bool takesDrag(QObject* sender, const DragInfo& d)
 {
-    const DragInfo d = dragInfoOf(e->mimeData());
     const int k = ctlNoOf(sender);
     bool hasPicture = false;
     if (auto* cell = qobject_cast<TMlKomaBaseWW*>(sender))
         hasPicture = !cell->KomaImage.isNull();
     const bool exifOk = dropHooks().exifAccepts && dropHooks().exifAccepts(sender);
-    const bool ok = d.source != DropSource::None && dragOverAccepts(d, k, hasPicture, exifOk);
-    e->setAccepted(ok);
-    if (ok)
+    return d.source != DropSource::None && dragOverAccepts(d, k, hasPicture, exifOk);
+}
+
+} // namespace
+
+void DesignBaseDragOver(QObject* sender, QDragMoveEvent* e)
+{
+    const bool ok = takesDrag(sender, dragInfoOf(e->mimeData()));
+    if (ok) {
         e->acceptProposedAction();
+    } else {
+        // The no-drop cursor, asked again at the next move.
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore(QRect());
+    }
 }
 
 void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
 {
     const DragInfo d = dragInfoOf(e->mimeData());
     const QPoint at = e->position().toPoint();
+    // A drop where the drag was refused makes nothing (the Exif tools tell their refusal with a beep).
+    const bool exifSource = d.source == DropSource::ExifLabel ||
+                            (d.source == DropSource::Tool && d.toolName == QLatin1String("BBtnExif"));
+    if (!exifSource && !takesDrag(sender, d)) {
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+        return;
+    }
     e->acceptProposedAction();
     // The panel's edits are kept; a drop works in the plain selection mode, and its button shows it.
     TFrmVelmora* w = mainWindow();
@@ -583,6 +608,10 @@ protected:
                 de->setAccepted(files);
                 if (files)
                     de->acceptProposedAction();
+            } else if (e->type() == QEvent::DragEnter && dragAnsweredInside(static_cast<QWidget*>(o), de->position().toPoint())) {
+                // An element on the paper refused it: the paper does not take it in its place.
+                de->setDropAction(Qt::IgnoreAction);
+                de->ignore(QRect());
             } else {
                 DesignBaseDragOver(o, de);
             }

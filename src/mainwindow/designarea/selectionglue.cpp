@@ -22,6 +22,7 @@
 #include "layout/pictures/pictureload.h"
 #include "layout/editing/selection.h"
 #include "mainwindow/designarea/commandstate.h"
+#include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/window/frmvelmora.h"
 
 namespace {
@@ -267,7 +268,7 @@ void TFrmVelmora::applyCommandState(const CommandState& st)
     SetSBtnNoTrimHint();
 }
 
-void TFrmVelmora::CurrentCtlSetteiPanel()
+void TFrmVelmora::CurrentCtlSetteiPanel(bool open)
 {
     QObject* cur = designState().CurrentCtl;
     if (!cur)
@@ -276,7 +277,9 @@ void TFrmVelmora::CurrentCtlSetteiPanel()
     int page = -1;        // -1: a tool of the tool bars
     QObject* from = cur;  // the element the page is filled from
     bool fill = true;
-    if (k == 100 || (k > 100 && k < 200 && k != 151 && qobject_cast<TMlKomaBaseWW*>(cur))) {
+    // The kind decides, wherever the element stands: a calendar, text, line or panel inside a
+    // container has the page or tool of its own kind, not its container's.
+    if (k == 100 || (k > 100 && k < 200 && qobject_cast<TMlKomaBaseWW*>(cur))) {
         page = 0;
     } else if (k == 200 || (k > 200 && k < 300 && qobject_cast<TMlKomaBaseWW*>(cur))) {
         page = 1;
@@ -288,14 +291,20 @@ void TFrmVelmora::CurrentCtlSetteiPanel()
         fill = false;
     } else if (k == 300 || (k > 300 && k < 400 && qobject_cast<TMlKomaBaseWW*>(cur))) {
         page = 2;
-    } else if (!cur->isWidgetType() && oneOf(k, {3, 153, 253, 353})) {
+    } else if (!cur->isWidgetType() && oneOf(k, {3, 153, 253, 353}) && cur->property("CBoxType").toInt() == 0) {
         page = 3;
     } else if (!(oneOf(k, {6, 156, 256, 356}) || isLabelKind(k) || isLineKind(k))) {
         return;
     }
-    if (fill && settingsPageFill)
-        settingsPageFill(page, from);
-    if (page >= 0 && (page != OpenSettingsPage || k == 351))
+    if (fill) {
+        if (page == 3) {
+            if (auto* cp = findChild<CalendarPage*>())
+                cp->FromCtlToCalendarParam();
+        } else if (settingsPageFill) {
+            settingsPageFill(page, from);
+        }
+    }
+    if (open && page >= 0 && (page != OpenSettingsPage || k == 351))
         openSettingsPage(page);
 }
 

@@ -777,6 +777,13 @@ void ConfigSet(TFrmVelmora* w)
     const bool timeChanged = ReadExifTimeFormat() != oldTime;
     if ((dateChanged || timeChanged) && w->exifFormatsChangedHandler)
         w->exifFormatsChangedHandler(dateChanged, timeChanged);
+    // The Exif label tools show the stored choices at once: the next labels follow them.
+    const std::pair<const char*, bool> exifTools[] = {{"SBtnExifTitle", ReadExifTitleOn()}, {"SBtnExifULine", ReadExifULine()}};
+    for (const auto& [name, down] : exifTools)
+        if (auto* b = w->comp<QToolButton>(QLatin1String(name)))
+            b->setChecked(down);
+    w->SetExif_Caption_Hint();
     if (w->FrmExifDisplay1)
         w->FrmExifDisplay1->SetExifFileName();
+    w->MenuSet();
 }

@@ -38,6 +38,8 @@ struct Pages {
     QPointer<TFrmVelmora> w;
     // Millimetre fields that replace the whole-number boxes the page was built with.
     QPointer<QLineEdit> komaH, komaW, photoH, photoW;
+    // The element the pages last followed.
+    QPointer<QObject> followed;
     double komaHAtEnter = 40, komaWAtEnter = 60;
     int rowsAtEnter = 2, colsAtEnter = 2;
 };
@@ -270,6 +272,7 @@ void mlImageCountChanged(bool rows, int value)
         if (root())
             FreeCtlsByName(root(), linked);
     });
+    FromCtlToMlImageParam(current());
     (rows ? pg.rowsAtEnter : pg.colsAtEnter) = value;
 }
 
@@ -939,6 +942,8 @@ void SBtnNoTrimClick()
     if (!p)
         return;
     SizeHandlesColorSet(0);
+    // The selected photo frames take their pictures' shapes again.
+    TrimResetAll(root());
     forEachSelected<TImageWW>(root(), [](TImageWW* img) {
         if (auto* cell = qobject_cast<TMlKomaBaseWW*>(img->parentWidget()))
             TrimResetCell(cell);
@@ -1016,23 +1021,27 @@ void AttachContainerPages(TFrmVelmora& w)
     w.commandsReady({QStringLiteral("MMenu_Syoshiki_Image_Rotate"), QStringLiteral("PopMenuSet_Rotate"),
                      QStringLiteral("PopMenuImage_Rotate"), QStringLiteral("PopMenuMlImage_Rotate"),
                      QStringLiteral("PopMenuContact_Rotate")});
-    // The current element fills its page and opens it.
-    DesignMouse& m = designMouse();
-    auto previous = m.hooks.settingsPage;
-    QPointer<TFrmVelmora> wp(&w);
-    m.hooks.settingsPage = [wp, previous](QObject* cur) {
-        const int k = ctlNoOf(cur);
-        if (wp && k >= 100 && k < 200) {
-            FromCtlToMlImageParam(cur);
-            wp->openSettingsPage(0);
-        } else if (wp && k >= 200 && k < 300) {
-            FromCtlToContactParam(cur);
-            wp->openSettingsPage(1);
-        } else if (wp && k >= 300 && k < 400) {
-            FromCtlToPhotoParam(cur);
-            wp->openSettingsPage(2);
-        } else if (previous) {
-            previous(cur);
+    // The main window's table chooses the page of the current element; the three container pages
+    // are filled here. Every other kind (a calendar, text, line or panel, also inside a container)
+    // keeps the page or tool of its own kind.
+    w.settingsPageFill = [](int page, QObject* from) {
+        switch (page) {
+        case 0: FromCtlToMlImageParam(from); break;
+        case 1: FromCtlToContactParam(from); break;
+        case 2: FromCtlToPhotoParam(from); break;
+        default: break;
         }
+    };
+    // The pages follow a current element that changed without a click on it (the wizard's page, a
+    // new or opened document): they show its values, never those of an element that is gone.
+    QPointer<TFrmVelmora> wp(&w);
+    w.menuSetHooks << [wp] {
+        Pages& pg = pages();
+        QObject* cur = current();
+        if (!wp || cur == pg.followed.data())
+            return;
+        pg.followed = cur;
+        if (cur)
+            wp->CurrentCtlSetteiPanel(false);
     };
 }

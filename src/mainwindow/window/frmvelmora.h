@@ -136,9 +136,10 @@ public:
     QStringList heldForLater() const;
     bool isHeldForLater(QObject* o) const;
 
-    // After a selection change: the settings page of the current element is filled and opened; the
-    // Exif panel shows the picture that belongs to the element (none: it is cleared).
-    void CurrentCtlSetteiPanel();
+    // After a selection change: the settings page of the current element is filled and opened (with
+    // open false it is only filled and the open page stays); the Exif panel shows the picture that
+    // belongs to the element (none: it is cleared).
+    void CurrentCtlSetteiPanel(bool open = true);
     void DisplayExif(QObject* element);
     // Writes the Exif panel's edits into its picture's record (when they differ) and marks the
     // layout modified.

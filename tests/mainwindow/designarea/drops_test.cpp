@@ -211,16 +211,26 @@ TEST_F(DropTest, ThumbnailsAndToolButtonsDropOnThePaper)
         const char* className;
     } tools[] = {{"BBtnPanel", "TPaintBoxWW"}, {"BBtnImage", "TPhoto"}, {"BBtnLineYoko", "TLineNW"}, {"BBtnLabel", "TLabelNW"},
                  {"BBtnCalendar", "TImageNW"}, {"BBtnMlImage", "TMlImageWW"}, {"BBtnContact", "TContactWW"}};
+    // Each tool on a free place of the paper (an element under the point would answer for itself).
+    auto freePoint = [&] {
+        for (int y = 20; y < w->DesignCtl->height(); y += 20)
+            for (int x = 20; x < w->DesignCtl->width(); x += 20)
+                if (!w->DesignCtl->childAt(QPoint(x, y)))
+                    return QPoint(x, y);
+        return QPoint();
+    };
     for (const auto& t : tools) {
         auto* tm = new QMimeData;
         tm->setData(QLatin1String(kToolButtonMime), QByteArray(t.button));
         std::unique_ptr<QMimeData> tOwner(tm);
+        const QPoint at = freePoint();
+        ASSERT_FALSE(at.isNull()) << t.button;
         // The drag-over answer first, as the window gets it.
-        QDragEnterEvent over(QPoint(300, 300), Qt::CopyAction, tm, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent over(at, Qt::CopyAction, tm, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w->DesignCtl, &over);
         EXPECT_TRUE(over.isAccepted()) << t.button;
         designState().CurrentCtl = nullptr;
-        drop(w->DesignCtl, QPoint(300, 300), tm);
+        drop(w->DesignCtl, at, tm);
         ASSERT_NE(designState().CurrentCtl, nullptr) << t.button;
         EXPECT_STREQ(designState().CurrentCtl->metaObject()->className(), t.className) << t.button;
     }

@@ -535,7 +535,10 @@ TEST_F(ReadPageDropTest, AMultiImageFrameDroppedOrReadTurnsTheCellLockOn)
     const QString saved = dir.filePath(QStringLiteral("frame.cp2"));
     QString written, error;
     ASSERT_TRUE(SaveLayoutTo(*w, saved, &written, &error));
+    // A new page, the frame not saved again: the paper is empty for the drop.
+    testenv::ui().answers = {MsgResult::No};
     trigger("MMenu_File_ControlsAddNew");
+    ASSERT_TRUE(designChildren(w->DesignCtl).isEmpty());
 
     const struct {
         const char* name;
