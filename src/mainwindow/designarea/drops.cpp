@@ -526,7 +526,7 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e)
         QStringList pictures;
         for (const QString& f : d.files) {
             if (isLayoutFile(f)) {
-                OpenDroppedLayout(f);
+                QueueDroppedLayout(f);
                 return;
             }
             if (isPictureFile(f))
@@ -563,6 +563,14 @@ void OpenDroppedLayout(const QString& file)
                     MsgButtons::Ok, dropHooks().window);
 }
 
+void QueueDroppedLayout(const QString& file)
+{
+    // Opening asks questions (save first?, refusals): never inside the drop, which the file manager
+    // waits on; the main loop opens it once the drop has been answered.
+    QObject* context = dropHooks().window ? static_cast<QObject*>(dropHooks().window) : qApp;
+    QMetaObject::invokeMethod(context, [file] { OpenDroppedLayout(file); }, Qt::QueuedConnection);
+}
+
 void WMDropFiles(QWidget* window, QDropEvent* e)
 {
     const DragInfo d = dragInfoOf(e->mimeData());
@@ -572,7 +580,7 @@ void WMDropFiles(QWidget* window, QDropEvent* e)
     QStringList pictures;
     for (const QString& f : d.files) {
         if (isLayoutFile(f)) {
-            OpenDroppedLayout(f);
+            QueueDroppedLayout(f);
             return;
         }
         if (isPictureFile(f))

@@ -101,6 +101,8 @@ void DesignBaseDragDrop(QObject* sender, QDropEvent* e);
 void WMDropFiles(QWidget* window, QDropEvent* e);
 // A dropped or named layout document: opened through the window's hook, or a clear message.
 void OpenDroppedLayout(const QString& file);
+// A layout file dropped on the window: opened from the main loop after the drop has returned.
+void QueueDroppedLayout(const QString& file);
 
 // Binds the drops to the main window: the design base, the window itself, the tool buttons
 // (which start their drags) and the command-line hooks.

@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <deque>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -434,6 +435,7 @@ TEST_F(FileWindowTest, ValuesTypedIntoTheExifPanelAreInTheFileOfEverySavePath)
             QApplication::sendEvent(w->DesignCtl, &enter);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(w->DesignCtl, &drop);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
             EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
             EXPECT_EQ(designState().LayoutFilePath, other);
             break;
@@ -589,6 +591,7 @@ TEST_F(FileWindowTest, ARefusedDocumentLeavesThePageItsFileAndItsTitle)
              QApplication::sendEvent(w.get(), &enter);
              QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(w.get(), &drop);
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
          }},
         {"a later start's hand-over", [&] { w->handOver({deep}); }},
     };

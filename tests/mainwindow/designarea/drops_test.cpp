@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "browse/sboximagelist.h"
@@ -103,6 +104,7 @@ protected:
         QApplication::sendEvent(on, &enter);
         QDropEvent e(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(on, &e);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
     }
     QMimeData* urls(const QStringList& files)
     {

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -189,6 +190,7 @@ protected:
         QApplication::sendEvent(win, &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(win, &drop);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
     }
     // The photo dropped from the file manager onto the paper, then clicked: the panel shows it.
     TPhoto* placeAndClick(const QString& file, QPoint at)

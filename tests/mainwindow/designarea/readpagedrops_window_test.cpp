@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -118,6 +119,7 @@ protected:
         QApplication::sendEvent(win, &move);
         QDropEvent drop(QPointF(inWindow), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(win, &drop);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
     }
     // A point of the paper, scrolled into view, in the window's pixels.
     QPoint paperPoint(QPoint inDesign)

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "design/containers.h"
@@ -238,6 +239,7 @@ TEST_F(PagesFollowTest, NewAndOpenLeaveNoPageForAnElementThatIsGone)
              QApplication::sendEvent(win, &move);
              QDropEvent drop(QPointF(at), Qt::CopyAction, &m, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(win, &drop);
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
              ASSERT_EQ(ds().LayoutFilePath.toStdString(), written.toStdString());
          }},
     };
