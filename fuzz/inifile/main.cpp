@@ -4,7 +4,7 @@
 // then one value written through it), and as the message catalogue the program's messages come
 // from. Seeds: a settings file and texts in fuzz/inifile/seeds, the shipped text files in
 // resources/texts:
-//   fuzz_inifile <work dir> fuzz/inifile/seeds resources/texts     (from the project folder)
+//   fuzz_inifile -max_len=8192 <work dir> fuzz/inifile/seeds resources/texts   (from the project folder)
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +27,9 @@ QTemporaryDir* g_dir = nullptr;
 
 void setUp()
 {
-    g_dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/fuzz-inifile-XXXXXX"));
+    // Every store write is synced to disk: in memory (where there is such a folder) that costs nothing.
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    g_dir = new QTemporaryDir(base + QStringLiteral("/fuzz-inifile-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", (g_dir->path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (g_dir->path() + QStringLiteral("/data")).toUtf8());
     static int argc = 1;
@@ -48,12 +50,20 @@ void writeFile(const QString& path, const QByteArray& bytes)
         std::abort();
 }
 
-// Every section and value of a text, read in every form the program reads them.
+// Sections and values of a text read in every form the program reads them (the first ones of a
+// large text: each lookup walks the text's lines, as the profile rules have it).
 void readEverything(const IniFile& ini)
 {
+    constexpr int kMost = 32;
+    int sections = 0;
     for (const QString& s : ini.readSections()) {
+        if (++sections > kMost)
+            break;
         (void)ini.sectionExists(s);
+        int values = 0;
         for (const auto& [key, value] : ini.readSectionValues(s)) {
+            if (++values > kMost)
+                break;
             (void)ini.readString(s, key);
             (void)ini.readInteger(s, key, 7);
             (void)ini.readBool(s, key, true);
@@ -80,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const IniFile ini = IniFile::fromText(IniFile::decodeText(bytes));
     readEverything(ini);
     const IniFile again = IniFile::fromText(ini.toText());
-    for (const QString& s : ini.readSections())
-        for (const auto& [key, value] : ini.readSectionValues(s))
-            if (ini.readString(s, key) != again.readString(s, key))
-                std::abort();
+    const QStringList sections = ini.readSections();
+    if (again.readSections() != sections)
+        std::abort();
+    for (const QString& s : sections)
+        if (ini.readSectionValues(s) != again.readSectionValues(s))
+            std::abort();
 
     // From a file, with the size and binary checks of the file reader.
     const QString file = g_dir->filePath(QStringLiteral("text.ini"));
