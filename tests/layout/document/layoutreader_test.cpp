@@ -99,7 +99,7 @@ TEST(LayoutReaderText, ForeignTextsAreReadInTheCodeOfTheWholeText)
     // The whole text decides: UTF-8 when all of it is, else CP932 (as the decoders read it whole).
     auto reference = [](const QByteArray& text, const QByteArray& raw) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)utf8.decode(text);
+        const QString whole = utf8.decode(text);
         if (!utf8.hasError())
             return QString::fromUtf8(raw);
         QStringDecoder sjis("Shift_JIS");
@@ -187,7 +187,9 @@ TEST(LayoutReaderText, AFiftyMegabyteValueReadsAsItsFirstBytes)
     ASSERT_TRUE(BuildLayoutPage(loaded, in, &root, &counter, &notes, &detail)) << detail.toStdString();
     auto* label = root->findChild<TLabelNW*>(QStringLiteral("CT000001000"));
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->caption().size(), layoutkinds::kMaxLabelTextChars);
+    // As many characters as a label holds, less a line end the cut leaves last (a label drops it).
+    EXPECT_LE(label->caption().size(), layoutkinds::kMaxLabelTextChars);
+    EXPECT_GE(label->caption().size(), layoutkinds::kMaxLabelTextChars - 2);
     EXPECT_TRUE(label->caption().startsWith(QStringLiteral("写真\r\nW\\写真")));
 }
 
