@@ -16,8 +16,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "benchutil.h"
 #include "hostiledocs.h"
@@ -76,6 +78,63 @@ Outcome printInChild(const QString& doc, const QString& pdf)
     return o;
 }
 
+// The median of samples.
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Large documents against their targets: each case and its baseline measured in turns, five
+// times, and the medians compared. Returns whether every figure met its target.
+bool largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir)
+{
+    constexpr int kRounds = 5;
+    const QByteArray big = hostile::hugeCaption(real, qsizetype(50) << 20);
+    const QByteArray flat = hostile::flatElements(real, 19990);
+    const QString plainFile = dir.filePath(QStringLiteral("plain.cp2"));
+    const QString bigFile = dir.filePath(QStringLiteral("big.cp2"));
+    for (const auto& [name, bytes] : {std::pair{plainFile, real}, std::pair{bigFile, big}}) {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return false;
+    }
+    auto readSeconds = [](const QString& file) {
+        // As the window opens a document: the file read, checked and built into a page.
+        QElapsedTimer t;
+        t.start();
+        QByteArray bytes;
+        QString error;
+        layoutdoc::readFileBytes(file, &bytes, &error);
+        readAndBuild(bytes);
+        return double(t.nsecsElapsed()) / 1e9;
+    };
+    auto printSeconds = [&](const QString& file) {
+        return printInChild(file, dir.filePath(QStringLiteral("large.pdf"))).ms / 1000.0;
+    };
+    std::vector<double> readBase, readBig, printBase, printBig, readFlat;
+    for (int i = 0; i < kRounds; ++i) {
+        readBase.push_back(readSeconds(plainFile));
+        readBig.push_back(readSeconds(bigFile));
+        printBase.push_back(printSeconds(plainFile));
+        printBig.push_back(printSeconds(bigFile));
+        readFlat.push_back(readAndBuild(flat).ms / 1000.0);
+    }
+    bool met = true;
+    auto figure = [&](const char* what, double seconds, double target) {
+        const bool ok = seconds < target;
+        met = met && ok;
+        std::printf("%s: %.3f s (target < %.1f s)%s\n", what, seconds, target, ok ? "" : "  TARGET MISSED");
+    };
+    figure("a 50 MB caption, opened beyond the plain document (median of 5 in turns)",
+           median(readBig) - median(readBase), 0.5);
+    figure("a 50 MB caption, printed by layoutdump --pdf (median of 5)", median(printBig), 1.0);
+    figure("layoutdump --pdf of the plain document, the baseline (median of 5)", median(printBase), 1.0);
+    figure("20000 elements side by side, read and built (median of 5)", median(readFlat), 0.5);
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,5 +183,7 @@ int main(int argc, char** argv)
         report.ratio(QStringLiteral("printed by layoutdump, over %1 ms").arg(c.limitMs * 4).toStdString(),
                      p.ms / (c.limitMs * 4), 1.0);
     }
+    if (!largeDocumentFigures(real, dir))
+        report.failed("large documents: a figure missed its target");
     return report.finish();
 }

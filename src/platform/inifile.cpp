@@ -330,7 +330,10 @@ QString IniFile::toText() const
     for (const Section& s : m_sections) {
         out += u'[' + s.name + u']' + crlf;
         for (const Line& l : s.lines) {
-            if (!l.isPair)
+            // A line as it was read, unless its value was written since: a rewrite for other values
+            // leaves every value reading as before (a value read from quotes that itself begins
+            // and ends with a quote would otherwise lose that pair).
+            if (!l.isPair || !l.raw.isEmpty())
                 out += l.raw + crlf;
             else
                 out += l.key + u'=' + quoteIfNeeded(l.value) + crlf;

@@ -1,5 +1,7 @@
 #include "platform/savefile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace savefile {
@@ -57,6 +59,42 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     }
     return true;
+}
+
+int removeKilledSaveLeftovers(const QString& path)
+{
+    // QSaveFile names its file, once written, "<target>.XXXXXX" (six letters A-Z, a-z) and renames
+    // that over the target; a kill between the two leaves it behind.
+    constexpr int kLetters = 6;
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    if (target.fileName().isEmpty())
+        return 0;
+    const QDir folder = target.absoluteDir();
+    auto ownName = [&](const QString& name) {
+        if (name.size() != prefix.size() + kLetters || !name.startsWith(prefix, Qt::CaseSensitive))
+            return false;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+                return false;
+        }
+        return true;
+    };
+    int removed = 0;
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!ownName(name))
+            continue;
+        const QString file = folder.filePath(name);
+        const QFileInfo fi(file);
+        if (fi.isSymLink() || !fi.isFile())
+            continue;
+        if (QFile::remove(file))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace savefile

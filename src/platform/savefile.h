@@ -17,6 +17,11 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
 // False (and the QSaveFile's writing cancelled) on failure.
 bool writeAndFlush(QSaveFile& file, const QByteArray& bytes, QString* error = nullptr);
 
+// Removes what saves of path killed between the naming of their written file and its rename left
+// beside it: regular files named exactly like the temporary files of these writes, the target's
+// name, ".", and six ASCII letters. Nothing else is touched. Answers the number removed.
+int removeKilledSaveLeftovers(const QString& path);
+
 // Tests only: while set, every write of a path for which the function returns true fails as a
 // full disk would (after the temporary file was made).
 void setWriteFaultForTesting(std::function<bool(const QString& path)> fault);

@@ -69,9 +69,12 @@ QString getShortString(const QByteArray& b, int at, int max)
 QByteArray addBytes(QByteArrayView in, int addend)
 {
     QByteArray out(in.size(), Qt::Uninitialized);
-    char* o = out.data();
-    for (qsizetype i = 0; i < in.size(); ++i)
-        o[i] = static_cast<char>((static_cast<std::uint8_t>(in[i]) + addend) & 0xFF);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(in.data());
+    auto* to = reinterpret_cast<std::uint8_t*>(out.data());
+    const auto add = static_cast<std::uint8_t>(addend & 0xFF);
+    const qsizetype n = in.size();
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = static_cast<std::uint8_t>(from[i] + add);
     return out;
 }
 
@@ -326,7 +329,11 @@ bool readFileBytes(const QString& path, QByteArray* bytes, QString* error)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return savefile::writeAtomically(path, bytes, error);
+    if (!savefile::writeAtomically(path, bytes, error))
+        return false;
+    // A save of this document killed before its rename left its written file beside it.
+    savefile::removeKilledSaveLeftovers(path);
+    return true;
 }
 
 } // namespace layoutdoc

@@ -92,7 +92,8 @@ bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error);
 // Reads a whole document file (regular files only, size capped). False with *error otherwise.
 bool readFileBytes(const QString& path, QByteArray* bytes, QString* error);
 // Writes bytes to path through a temporary file in the same folder that replaces the target only
-// when complete. False with *error on any failure; the old file is then untouched.
+// when complete. False with *error on any failure; the old file is then untouched. After a save,
+// the temporary files that saves of path killed before their rename left beside it are removed.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace layoutdoc

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QWidget>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 #include "common/libprint.h"
@@ -31,8 +32,9 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 const QString* IniSection::find(const QString& key) const
 {
+    // Names equal without case have the same length: most keys are passed over on it.
     for (const auto& kv : values)
-        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+        if (kv.first.size() == key.size() && kv.first.compare(key, Qt::CaseInsensitive) == 0)
             return &kv.second;
     return nullptr;
 }
@@ -45,53 +47,79 @@ const IniSection* IniText::section(const QString& name) const
     return nullptr;
 }
 
-bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
-{
-    *out = IniText();
-    // Split into lines on the raw bytes (CR LF, CR or LF end a line); views, never copies.
-    std::vector<QByteArrayView> lines;
+namespace {
+
+// UTF-8 checked byte by byte as the decoder reads it: no overlong forms, no surrogates, nothing past
+// U+10FFFF, no sequence cut short.
+struct Utf8Check {
+    int need = 0;            // continuation bytes still to come
+    std::uint8_t lo = 0x80;  // range of the next continuation byte
+    std::uint8_t hi = 0xBF;
+    bool ok = true;
+    bool wide = false;       // a byte above 0x7F was seen
+
+    void feed(std::uint8_t b)
     {
-        const QByteArrayView all(bytes);
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            const char c = all[i];
-            if (c == '\r' || c == '\n') {
-                lines.push_back(all.sliced(start, i - start));
-                if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
-                    ++i;
-                start = i + 1;
+        if (need > 0) {
+            if (b < lo || b > hi) {
+                ok = false;
+                return;
             }
+            --need;
+            lo = 0x80;
+            hi = 0xBF;
+            return;
         }
-        if (start < all.size())
-            lines.push_back(all.sliced(start));
-    }
-    const bool ours = lines.size() >= 2 && lines[0] == "[Head]" && lines[1] == kOurTextMarker;
-    out->ours = ours;
-    bool utf8Whole = true;
-    if (!ours) {
-        // Piece by piece, so that the test never holds a second copy of a large text.
-        // Pieces end before a character's first byte (a run of more continuation bytes than a
-        // character has is an error wherever the piece ends).
-        QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        constexpr qsizetype kPiece = 64 * 1024;
-        for (qsizetype at = 0; at < bytes.size() && !probe.hasError();) {
-            qsizetype end = std::min(at + kPiece, bytes.size());
-            for (int back = 0; back < 3 && end < bytes.size() && end > at + 1 &&
-                               (static_cast<std::uint8_t>(bytes[end]) & 0xC0) == 0x80;
-                 ++back)
-                --end;
-            const QString piece = probe.decode(QByteArrayView(bytes).sliced(at, end - at));
-            Q_UNUSED(piece);
-            at = end;
+        if (b < 0x80)
+            return;
+        wide = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            if (b == 0xE0)
+                lo = 0xA0;
+            else if (b == 0xED)
+                hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            if (b == 0xF0)
+                lo = 0x90;
+            else if (b == 0xF4)
+                hi = 0x8F;
+        } else {
+            ok = false;
         }
-        utf8Whole = !probe.hasError();
     }
+};
+
+enum class TextCode { Ours, Utf8, Cp932 };
+
+// One reading of the text. A foreign text is read as UTF-8 while its bytes are UTF-8, checked on
+// the way; at the first byte that is not, the reading goes on in CP932 when every byte before that
+// line was ASCII (read alike in both), and otherwise stops with *again set: the text must then be
+// read again from its start in CP932.
+bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* error, bool* again)
+{
+    const bool ours = code == TextCode::Ours;
+    const char* const p = bytes.constData();
+    const qsizetype n = bytes.size();
+    Utf8Check check;
+    bool checking = code == TextCode::Utf8;
+    QStringDecoder sjis;
+    auto toCp932 = [&] {
+        code = TextCode::Cp932;
+        checking = false;
+        sjis = QStringDecoder("Shift_JIS");
+    };
+    if (code == TextCode::Cp932)
+        toCp932();
     auto decode = [&](QByteArrayView raw) -> QString {
-        if (ours || utf8Whole)
+        if (code != TextCode::Cp932)
             return QString::fromUtf8(raw);
-        QStringDecoder sjis("Shift_JIS");
         if (!sjis.isValid())
             return QString::fromLatin1(raw);
+        sjis.resetState();
         return sjis.decode(raw);
     };
     auto trimmed = [](QByteArrayView b) {
@@ -104,7 +132,30 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
     };
 
     bool first = true;
-    for (QByteArrayView line : lines) {
+    qsizetype pos = 0;
+    while (pos < n) {
+        // The line: CR LF, CR or LF ends it. This is the one walk over the text's bytes.
+        qsizetype end = pos;
+        if (checking) {
+            const bool wideBefore = check.wide;
+            while (end < n && p[end] != '\r' && p[end] != '\n')
+                check.feed(static_cast<std::uint8_t>(p[end++]));
+            if (end < n && check.need > 0)
+                check.ok = false;  // a character cut short by the line's end
+            if (!check.ok) {
+                if (wideBefore) {
+                    *again = true;
+                    return false;
+                }
+                toCp932();
+            }
+        } else {
+            while (end < n && p[end] != '\r' && p[end] != '\n')
+                ++end;
+        }
+        QByteArrayView line(p + pos, end - pos);
+        pos = end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? end + 2 : end + 1;
+
         if (!ours) {
             line = trimmed(line);
             const qsizetype nul = line.indexOf('\0');
@@ -159,20 +210,65 @@ bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
         // so that nothing after this costs more than the limit.
         if (raw.size() > kMaxValueBytes) {
             out->cut << QStringLiteral("[%1] %2: a value of %3 bytes cut").arg(s.name, key).arg(raw.size());
-            qsizetype n = kMaxValueBytes;
+            qsizetype cutAt = kMaxValueBytes;
             // Not inside a UTF-8 sequence.
-            while (n > 0 && (static_cast<std::uint8_t>(raw[n]) & 0xC0) == 0x80)
-                --n;
-            raw = raw.first(n);
+            while (cutAt > 0 && (static_cast<std::uint8_t>(raw[cutAt]) & 0xC0) == 0x80)
+                --cutAt;
+            raw = raw.first(cutAt);
+            // Nor inside an escape of ours: a "\" left alone at the end goes with the rest.
+            if (ours) {
+                qsizetype slashes = 0;
+                while (slashes < raw.size() && raw[raw.size() - 1 - slashes] == '\\')
+                    ++slashes;
+                if (slashes % 2 == 1)
+                    raw.chop(1);
+            }
         }
-        const QString value = ours ? SectionWriter::unescape(raw.toByteArray()) : decode(raw);
+        const QString value = ours ? SectionWriter::unescape(raw) : decode(raw);
         s.values.append({key, value});
+    }
+    if (checking && check.need > 0) {
+        *again = true;  // the text's last character is cut short
+        return false;
     }
     if (first) {
         *error = QStringLiteral("the text holds no section");
         return false;
     }
     return true;
+}
+
+// Whether the line at pos is exactly want; *next is where the line after it begins.
+bool lineIs(const QByteArray& bytes, qsizetype pos, QByteArrayView want, qsizetype* next)
+{
+    const qsizetype n = bytes.size();
+    if (pos >= n || !QByteArrayView(bytes).sliced(pos).startsWith(want))
+        return false;
+    const qsizetype e = pos + want.size();
+    if (e < n && bytes[e] != '\r' && bytes[e] != '\n')
+        return false;
+    *next = e < n && bytes[e] == '\r' && e + 1 < n && bytes[e + 1] == '\n' ? e + 2 : e + 1;
+    return true;
+}
+
+} // namespace
+
+bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
+{
+    *out = IniText();
+    // Ours: "[Head]" and the marker as the first two lines.
+    qsizetype second = 0, third = 0;
+    out->ours = lineIs(bytes, 0, "[Head]", &second) && lineIs(bytes, second, kOurTextMarker, &third);
+    if (out->ours)
+        return parseText(bytes, TextCode::Ours, out, error, nullptr);
+    bool again = false;
+    const bool ok = parseText(bytes, TextCode::Utf8, out, error, &again);
+    if (ok || !again)
+        return ok;
+    // UTF-8 characters first and bytes that are not UTF-8 later: CP932 from the start.
+    *out = IniText();
+    out->ours = false;
+    return parseText(bytes, TextCode::Cp932, out, error, &again);
 }
 
 QString IniText::decodeForDisplay(const QByteArray& bytes)
@@ -204,17 +300,22 @@ QByteArray SectionWriter::escape(const QString& value)
     return out;
 }
 
-QString SectionWriter::unescape(const QByteArray& value)
+QString SectionWriter::unescape(QByteArrayView value)
 {
+    qsizetype at = value.indexOf('\\');
+    if (at < 0)
+        return QString::fromUtf8(value);
     QByteArray out;
     out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c != '\\' || i + 1 >= value.size()) {
-            out += c;
-            continue;
+    qsizetype from = 0;
+    while (at >= 0) {
+        out.append(value.sliced(from, at - from));
+        if (at + 1 >= value.size()) {
+            out += '\\';  // a lone "\" at the end stays
+            from = value.size();
+            break;
         }
-        const char n = value[++i];
+        const char n = value[at + 1];
         switch (n) {
         case 'r': out += '\r'; break;
         case 'n': out += '\n'; break;
@@ -222,7 +323,11 @@ QString SectionWriter::unescape(const QByteArray& value)
         case '\\': out += '\\'; break;
         default: out += '\\'; out += n;
         }
+        from = at + 2;
+        at = value.indexOf('\\', from);
     }
+    if (from < value.size())
+        out.append(value.sliced(from));
     return QString::fromUtf8(out);
 }
 

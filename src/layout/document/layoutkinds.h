@@ -102,7 +102,7 @@ public:
     void writeString(const char* key, const QString& value);
 
     static QByteArray escape(const QString& value);
-    static QString unescape(const QByteArray& value);
+    static QString unescape(QByteArrayView value);
     static QByteArray formatFloat(double value);
 
 private:

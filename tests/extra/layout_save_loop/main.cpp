@@ -7,7 +7,8 @@
 //       N times: forks a saver as above, kills it with SIGKILL after a random moment, and checks
 //       that TARGET then holds FILE_A or FILE_B whole and reads as a layout document. Prints
 //       "rounds=N whole=W changed=C" (C: rounds after which the document was another than before,
-//       i.e. saves completed between kills) and exits 0 when every round found a whole document.
+//       i.e. saves completed between kills; temporary files seen beside TARGET after the kills are
+//       counted and left for the next save to remove) and exits 0 when every round found a whole document.
 // The saver does nothing but save, so every kill interrupts a save at some stage of it.
 #include <QByteArray>
 #include <QDir>
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
         return 2;
     const QString folder = QFileInfo(target).absolutePath();
     const QString tempPrefix = QFileInfo(target).fileName() + QLatin1Char('.');
-    int whole = 0, changed = 0;
+    int whole = 0, changed = 0, leftovers = 0;
     QByteArray before;
     QString firstError;
     layoutdoc::readFileBytes(target, &before, &firstError);
@@ -91,11 +92,12 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr, "round %d: the document is neither the old nor the new one\n", r);
         }
-        // A temporary file a kill left behind lies beside the document and never replaces it.
+        // A temporary file a kill left behind lies beside the document and never replaces it; the
+        // next save removes it.
         for (const QString& f : QDir(folder).entryList(QDir::Files))
             if (f.startsWith(tempPrefix))
-                QFile::remove(QDir(folder).filePath(f));
+                ++leftovers;
     }
-    std::printf("rounds=%d whole=%d changed=%d\n", rounds, whole, changed);
+    std::printf("rounds=%d whole=%d changed=%d leftovers seen=%d\n", rounds, whole, changed, leftovers);
     return whole == rounds ? 0 : 1;
 }

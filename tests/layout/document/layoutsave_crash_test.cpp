@@ -1,4 +1,5 @@
 // A save killed at any moment leaves either the previous or the new document, whole.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -67,6 +68,11 @@ TEST_P(LayoutSaveCrash, KilledSavesLeaveThePreviousOrTheNewDocument)
     QByteArray bytes;
     ASSERT_TRUE(readFileBytes(path, &bytes, &error));
     EXPECT_TRUE(bytes == a || bytes == b);
+    // A kill between the naming of the written file and its rename leaves it beside the document;
+    // the next save removes every such file, and nothing else.
+    ASSERT_TRUE(writeFileAtomically(path, a, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("page.cp2")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, LayoutSaveCrash,

@@ -1,0 +1,224 @@
+// The layout text reader on its edges: values at the length bound, escapes where a value is cut,
+// texts written elsewhere in CP932 or UTF-8, a 50 MB value; and what a killed save left beside a
+// document.
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "design/labelcontrol.h"
+#include "hostiledocs.h"
+#include "layout/document/layoutdoc.h"
+#include "layout/document/layoutio.h"
+#include "testenv.h"
+
+using layoutkinds::IniText;
+using layoutkinds::kMaxValueBytes;
+
+namespace {
+
+const QByteArray kOurHead = QByteArray("[Head]\r\n") + layoutkinds::kOurTextMarker + "\r\n";
+
+// The value of key A in section [CT000000001] of a text.
+QString valueOf(const QByteArray& text, QStringList* cut = nullptr)
+{
+    IniText ini;
+    QString error;
+    EXPECT_TRUE(IniText::parse(text, &ini, &error)) << error.toStdString();
+    if (cut)
+        *cut = ini.cut;
+    const layoutkinds::IniSection* s = ini.section(QStringLiteral("CT000000001"));
+    const QString* v = s ? s->find(QStringLiteral("A")) : nullptr;
+    return v ? *v : QStringLiteral("<missing>");
+}
+
+QByteArray ourText(const QByteArray& raw) { return kOurHead + "[CT000000001]\r\nA=" + raw + "\r\nB=after\r\n"; }
+
+// The escapes of our texts, read the plain way.
+QString unescapeReference(const QByteArray& raw)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            out += raw[i];
+            continue;
+        }
+        const char n = raw[++i];
+        out += n == 'r' ? QByteArray("\r") : n == 'n' ? QByteArray("\n") : n == '0' ? QByteArray(1, '\0')
+             : n == '\\' ? QByteArray("\\") : QByteArray("\\") + n;
+    }
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
+TEST(LayoutReaderText, ValuesAtTheLengthBoundAreKeptOrCutOnACharacterAndEscapeBoundary)
+{
+    const qsizetype b = kMaxValueBytes;
+    struct Case {
+        const char* what;
+        QByteArray raw;
+        QString expected;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"one byte below the bound", QByteArray(b - 1, 'W'), QString(b - 1, u'W'), false},
+        {"exactly at the bound", QByteArray(b, 'W'), QString(b, u'W'), false},
+        {"one byte over the bound", QByteArray(b + 1, 'W'), QString(b, u'W'), true},
+        {"a two-byte character across the bound", QByteArray(b - 1, 'W') + "\xC3\xA9" + "W",
+         QString(b - 1, u'W'), true},
+        {"a two-byte character ending at the bound", QByteArray(b - 2, 'W') + "\xC3\xA9" + "W",
+         QString(b - 2, u'W') + QChar(0xE9), true},
+        {"an escape across the bound", QByteArray(b - 1, 'W') + "\\nW", QString(b - 1, u'W'), true},
+        {"an escape ending at the bound", QByteArray(b - 2, 'W') + "\\nW", QString(b - 2, u'W') + u'\n', true},
+        {"an escaped backslash ending at the bound", QByteArray(b - 2, 'W') + "\\\\W",
+         QString(b - 2, u'W') + u'\\', true},
+        {"escapes at both ends of a value", "\\r\\nmiddle\\\\\\0", QStringLiteral("\r\nmiddle\\") + QChar(0), false},
+        {"a lone backslash at the end", "end\\", QStringLiteral("end\\"), false},
+        {"an unknown escape", "a\\qb", QStringLiteral("a\\qb"), false},
+    };
+    for (const Case& c : cases) {
+        QStringList cut;
+        EXPECT_EQ(valueOf(ourText(c.raw), &cut), c.expected) << c.what;
+        EXPECT_EQ(cut.size(), c.cut ? 1 : 0) << c.what;
+    }
+    // An escape as the text's very last bytes, with no line end after it.
+    EXPECT_EQ(valueOf(kOurHead + "[CT000000001]\r\nA=x\\n"), QStringLiteral("x\n"));
+    EXPECT_EQ(valueOf(kOurHead + "[CT000000001]\r\nA=x\\"), QStringLiteral("x\\"));
+}
+
+TEST(LayoutReaderText, ForeignTextsAreReadInTheCodeOfTheWholeText)
+{
+    QStringEncoder toCp932("Shift_JIS");
+    const QByteArray jp = toCp932.encode(QStringLiteral("写真ソフト"));
+    ASSERT_FALSE(jp.isEmpty());
+    const QByteArray utf8jp = QStringLiteral("写真ソフト").toUtf8();
+    // The whole text decides: UTF-8 when all of it is, else CP932 (as the decoders read it whole).
+    auto reference = [](const QByteArray& text, const QByteArray& raw) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString whole = utf8.decode(text);
+        if (!utf8.hasError())
+            return QString::fromUtf8(raw);
+        QStringDecoder sjis("Shift_JIS");
+        return QString(sjis.decode(raw));
+    };
+    struct Case {
+        const char* what;
+        QByteArray a;     // the value read
+        QByteArray rest;  // what follows in the text
+    };
+    const Case cases[] = {
+        {"CP932 in the value", jp, ""},
+        {"ASCII first, CP932 only in the last line", "plain", "C=" + jp + "\r\n"},
+        {"UTF-8 only", utf8jp, "C=" + utf8jp + "\r\n"},
+        {"UTF-8 first, CP932 later", utf8jp, "C=" + jp + "\r\n"},
+        {"UTF-8 first, a character cut short at the end", utf8jp, "C=\xE5\x86"},
+        {"a character cut short by the line's end", "\xE5\x86", ""},
+        {"an overlong form", "\xC0\xAF", ""},
+        {"a surrogate", "\xED\xA0\x80", ""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", ""},
+        {"a noncharacter", "\xEF\xBF\xBE", ""},
+        {"the largest character", "\xF4\x8F\xBF\xBF", ""},
+        {"CP932 whose second byte is a backslash", toCp932.encode(QStringLiteral("ソ\\ソ")), ""},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = "[CT000000001]\r\nA=" + c.a + "\r\nB=after\r\n" + c.rest;
+        EXPECT_EQ(valueOf(text), reference(text, c.a)) << c.what;
+        // Lines ending in LF alone read the same.
+        QByteArray lf = text;
+        lf.replace("\r\n", "\n");
+        EXPECT_EQ(valueOf(lf), reference(lf, c.a)) << c.what << " (LF)";
+    }
+    // Section names and keys are decoded in the text's code too.
+    const QByteArray named = "[" + jp + "]\r\n" + jp + "=1\r\n";
+    IniText ini;
+    QString error;
+    ASSERT_TRUE(IniText::parse(named, &ini, &error));
+    ASSERT_EQ(ini.sections.size(), 1u);
+    EXPECT_EQ(ini.sections[0].name, QStringLiteral("写真ソフト"));
+    EXPECT_TRUE(ini.sections[0].find(QStringLiteral("写真ソフト")));
+}
+
+TEST(LayoutReaderText, AFiftyMegabyteValueReadsAsItsFirstBytes)
+{
+    // A value with Japanese text and escapes repeated to 50 MB, in a real document: the label
+    // shows the first characters of it, as many as a label holds, with one message.
+    QFile fixture(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray real = fixture.readAll();
+    const QByteArray piece = QStringLiteral("写真\\r\\nW\\\\").toUtf8();
+    QByteArray raw;
+    raw.reserve(qsizetype(50) << 20);
+    while (raw.size() < (qsizetype(50) << 20))
+        raw += piece;
+    const QByteArray doc = hostile::extendDocument(
+        real, hostile::elementSection(1000, 2, "DesignCtl", "Caption=" + raw + "\r\nFSize=12\r\n"));
+    // The value as read: the stored bytes up to the bound, not inside a character or an escape.
+    qsizetype n = kMaxValueBytes;
+    while (n > 0 && (static_cast<std::uint8_t>(raw[n]) & 0xC0) == 0x80)
+        --n;
+    QByteArray kept = raw.left(n);
+    qsizetype slashes = 0;
+    while (slashes < kept.size() && kept[kept.size() - 1 - slashes] == '\\')
+        ++slashes;
+    if (slashes % 2)
+        kept.chop(1);
+    raw.clear();
+    raw.squeeze();
+    LoadedLayout loaded;
+    QString detail;
+    ASSERT_EQ(LoadLayoutBytes(doc, &loaded, &detail), LoadError::None) << detail.toStdString();
+    const layoutkinds::IniSection* s = loaded.ini.section(QStringLiteral("CT000001000"));
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->find(QStringLiteral("Caption")));
+    EXPECT_EQ(*s->find(QStringLiteral("Caption")), unescapeReference(kept));
+    EXPECT_EQ(*s->find(QStringLiteral("FSize")), QStringLiteral("12"));
+    EXPECT_EQ(loaded.messages.filter(QStringLiteral("Caption")).size(), 1) << loaded.messages.join(u'|').toStdString();
+
+    PageBuildInput in;
+    in.designSize = QSize(1000, 700);
+    in.programFolder = QDir::tempPath();
+    std::unique_ptr<QWidget> root;
+    int counter = 0;
+    QStringList notes;
+    ASSERT_TRUE(BuildLayoutPage(loaded, in, &root, &counter, &notes, &detail)) << detail.toStdString();
+    auto* label = root->findChild<TLabelNW*>(QStringLiteral("CT000001000"));
+    ASSERT_TRUE(label);
+    // As many characters as a label holds, less a line end the cut leaves last (a label drops it).
+    EXPECT_LE(label->caption().size(), layoutkinds::kMaxLabelTextChars);
+    EXPECT_GE(label->caption().size(), layoutkinds::kMaxLabelTextChars - 2);
+    EXPECT_TRUE(label->caption().startsWith(QStringLiteral("写真\r\nW\\写真")));
+}
+
+TEST(LayoutSaveLeftovers, ASaveRemovesOnlyWhatKilledSavesOfThatDocumentLeft)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList leftovers = {QStringLiteral("page.cp2.yrHQtl"), QStringLiteral("page.cp2.ABCDEF"),
+                                   QStringLiteral("page.cp2.abcdef")};
+    const QStringList others = {
+        QStringLiteral("page.cp2.yrHQt"),    // five letters
+        QStringLiteral("page.cp2.yrHQtlx"),  // seven
+        QStringLiteral("page.cp2.yrHQ1l"),   // a digit
+        QStringLiteral("page.cp2.bakbak.x"), QStringLiteral("page.cp2~"), QStringLiteral("Page.cp2.yrHQtl"),
+        QStringLiteral("other.cp2.yrHQtl"),  // another document's
+        QStringLiteral("page.cp1.yrHQtl"), QStringLiteral("xpage.cp2.yrHQtl"), QStringLiteral("page.cp2"),
+    };
+    for (const QString& name : leftovers + others) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    // A folder and a link of the pattern are not files the save left.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("page.cp2.Folder")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("other.cp2.yrHQtl")), dir.filePath(QStringLiteral("page.cp2.Linked"))));
+    QString error;
+    ASSERT_TRUE(layoutdoc::writeFileAtomically(dir.filePath(QStringLiteral("page.cp2")), "new", &error));
+    QStringList expected = others + QStringList{QStringLiteral("page.cp2.Folder"), QStringLiteral("page.cp2.Linked")};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+}
