@@ -16,11 +16,23 @@
 #include "mainwindow/window/splash.h"
 
 namespace {
-// The picking dialog made at start and kept for the whole run.
+// The picking dialog of the whole run, made when it is first asked for: every showing builds its
+// folder tree again from the folder it opens at, so nothing of it is needed before.
 std::unique_ptr<TFrmFileGets2> g_fileGets;
+// The picture folder as stored when the program started: the dialog's tree starts there.
+QString g_fileGetsStart;
+bool g_running = false;
 } // namespace
 
-TFrmFileGets2* programFileDialog() { return g_fileGets.get(); }
+TFrmFileGets2* programFileDialog()
+{
+    if (!g_fileGets && g_running) {
+        g_fileGets = std::make_unique<TFrmFileGets2>();
+        g_fileGets->StartFolder = g_fileGetsStart;
+        g_fileGets->FolderTreeInit();
+    }
+    return g_fileGets.get();
+}
 
 bool installQtJapanese(QCoreApplication& app)
 {
@@ -57,9 +69,10 @@ int runVelmora(int argc, char** argv)
     splash->repaint();
     QApplication::processEvents();
 
-    g_fileGets = std::make_unique<TFrmFileGets2>();
-    g_fileGets->StartFolder = ::ReadEnvImageReadPath(mwenv::kProductKey);
-    g_fileGets->FolderTreeInit();
+    // The stored picture folder is read now (an empty one becomes the sample folder and is stored),
+    // before the first start of this version clears it.
+    g_fileGetsStart = ::ReadEnvImageReadPath(mwenv::kProductKey);
+    g_running = true;
 
     splash.reset();
 
@@ -75,6 +88,7 @@ int runVelmora(int argc, char** argv)
     instance.setReady();
     const int rc = app.exec();
     window.reset();
+    g_running = false;
     g_fileGets.reset();
     clearGlobalTexts();
     return rc;

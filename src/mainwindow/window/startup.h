@@ -8,5 +8,6 @@ class QCoreApplication;
 bool installQtJapanese(QCoreApplication& app);
 
 class TFrmFileGets2;
-// The file-picking dialog made at start (nullptr before the start or after the end).
+// The file-picking dialog of the whole run, made when first asked for (nullptr before the start or
+// after the end).
 TFrmFileGets2* programFileDialog();
