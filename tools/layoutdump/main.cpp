@@ -14,17 +14,16 @@
 // The page output is the program layoutdump_render beside this one, run in this process's place: the
 // listing needs nothing but Qt Core, the drawing the whole of Qt's GUI.
 #include <QCoreApplication>
-#include <QImage>
 #include <QTextStream>
 
 #include <climits>
 #include <cstdio>
 #include <unistd.h>
 
+#include "preview.h"
 #include "layout/document/layoutdoc.h"
-#include "layout/document/layoutio.h"
+#include "layout/document/layoutload.h"
 #include "common/libprint.h"
-#include "platform/imagekit/ikcore.h"
 
 using namespace layoutdoc;
 
@@ -105,14 +104,10 @@ int main(int argc, char** argv)
     if (!doc.printerBlock.isEmpty())
         out << "PRINTER=" << doc.printerBlock.size() << " bytes, device \"" << DevModeDeviceName(doc.printerBlock) << "\"\n";
     if (!doc.preview.isEmpty()) {
-        QImage preview;
-        const auto* data = reinterpret_cast<const uint8_t*>(doc.preview.constData());
-        if (!ik::isJpeg(data, size_t(doc.preview.size())) ||
-            ik::jpegDecode(data, size_t(doc.preview.size()), 0, &preview, nullptr) != 0)
-            preview = QImage();
+        const QSize preview = previewSize(doc.preview);
         out << "PREVIEW=" << doc.preview.size() << " bytes, "
-            << (preview.isNull() ? QStringLiteral("not a readable JPEG")
-                                 : QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height()))
+            << (!preview.isValid() ? QStringLiteral("not a readable JPEG")
+                                   : QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height()))
             << '\n';
     }
     const qint64 iniAt = h.printerOffset + h.printerLength + h.previewLength;
