@@ -12,7 +12,8 @@
 #include "benchutil.h"
 #include "common/imagekit6.h"
 #include "layout/editing/designstate.h"
-#include "layout/editing/moveresize.h"
+include "layout/editing/moveresize.h"
+#include "layout/editing/selection.h"
 
 namespace bench {
 
@@ -28,13 +29,7 @@ public:
         paper->setGeometry(20, 20, size.width() + 10, size.height() + 10);
         m_base = new QWidget(paper);
         m_base->setGeometry(4, 4, size.width(), size.height());
-        DesignState& ds = designState();
-        ds.PaperBase = &m_backdrop;
-        ds.PaperPanel = paper;
-        ds.DesignCtl = m_base;
-        ds.ScreenPpi = 96;
-        ds.DesignZoom = 100;
-        InstallDesignEnv();
+        UseDesignArea(&m_backdrop, paper, m_base);
     }
     ~DesignArea()
     {

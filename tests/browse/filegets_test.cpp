@@ -26,6 +26,7 @@
 #include "photofiles.h"
 #include "seams.h"
 #include "platform/specialfolders.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -114,9 +115,7 @@ protected:
     {
         testenv::resetUserFolders();
         installTexts();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        if (!ImageKitLoaded())
+        if (testenv::useImagingModule() && !ImageKitLoaded())
             LoadImageKitLibraries();
         ASSERT_TRUE(dir.isValid());
         root = dir.path() + u'/';

@@ -17,17 +17,14 @@
 #include "common/imagekit6.h"
 #include "photofiles.h"
 #include "seams.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
 
 bool loadKit()
 {
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    if (!QFile::exists(module))
-        return false;
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    return ImageKitLoaded() || LoadImageKitLibraries();
+    return testenv::useImagingModule() && (ImageKitLoaded() || LoadImageKitLibraries());
 }
 
 void touch(const QString& path) { ASSERT_TRUE(photos::write(path, "x")) << path.toStdString(); }

@@ -4,34 +4,16 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "pixels.h"
+
 #include "common/libprint.h"
+
+using pixels::blank;
+using pixels::inkBox;
 
 namespace {
 
 GdiText ipaGothic(int em) { return GdiText(GdiFont{QStringLiteral("IPAGothic"), -em}); }
-
-QImage blank(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    return img;
-}
-
-QRect inkBox(const QImage& img, QRect area = {})
-{
-    if (area.isEmpty())
-        area = img.rect();
-    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 160) {
-                l = std::min(l, x);
-                t = std::min(t, y);
-                r = std::max(r, x);
-                b = std::max(b, y);
-            }
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
 
 // A label of the given pixel size on the design base of a 100 % zoom at 96 dpi.
 struct LabelHost {

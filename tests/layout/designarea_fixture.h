@@ -4,11 +4,13 @@
 // coordinates differ by (6, 5).
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "design/designcontrol.h"
+#include "layout/document/layoutio.h"
 #include "layout/editing/designstate.h"
 #include "common/messages.h"
 #include "layout/editing/selection.h"
@@ -33,13 +35,7 @@ protected:
         paper->setGeometry(30, 20, 800, 800);
         base = new QWidget(paper);
         base->setGeometry(6, 5, 780, 780);
-        DesignState& s = designState();
-        s.PaperBase = backdrop.get();
-        s.PaperPanel = paper;
-        s.DesignCtl = base;
-        s.ScreenPpi = 96;
-        s.DesignZoom = 100;
-        InstallDesignEnv();
+        UseDesignArea(backdrop.get(), paper, base);
         std::array<std::function<void(QObject*, int, int, int)>, 8> moves;
         HandlesCreate(moves, nullptr, nullptr);
     }
@@ -59,6 +55,21 @@ protected:
         e->setObjectName(QString::fromLatin1(name));
         ctlSetBounds(e, bounds);
         return e;
+    }
+
+    // What the writer needs to write the design base as a layout at 100 %, with a small white preview.
+    LayoutSaveInput saveInput() const
+    {
+        LayoutSaveInput in;
+        in.designCtl = base;
+        in.paperOffset = base->pos();
+        in.screenPpi = 96;
+        in.zoom = 100;
+        in.programFolder = QDir::tempPath();
+        QImage preview(32, 24, QImage::Format_RGB32);
+        preview.fill(Qt::white);
+        in.preview = preview;
+        return in;
     }
 
     std::unique_ptr<QWidget> backdrop;

@@ -4,6 +4,11 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "pixels.h"
+
+using pixels::blank;
+using pixels::inkBox;
+
 namespace {
 
 GdiFont ipa(int height, const QString& face = QStringLiteral("IPAGothic"))
@@ -12,30 +17,6 @@ GdiFont ipa(int height, const QString& face = QStringLiteral("IPAGothic"))
     f.face = face;
     f.height = height;
     return f;
-}
-
-QImage blank(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    return img;
-}
-
-// The bounding box of the dark pixels inside area (the whole image when empty).
-QRect inkBox(const QImage& img, QRect area = {})
-{
-    if (area.isEmpty())
-        area = img.rect();
-    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 160) {
-                l = std::min(l, x);
-                t = std::min(t, y);
-                r = std::max(r, x);
-                b = std::max(b, y);
-            }
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
 
 // Dark pixels of a part of the image.

@@ -96,13 +96,7 @@ int main(int argc, char** argv)
     paper->setStyleSheet(QStringLiteral("background:white"));
     auto* base = new QWidget(paper);
     base->setGeometry(0, 0, 1160, 880);
-    DesignState& s = designState();
-    s.PaperBase = &backdrop;
-    s.PaperPanel = paper;
-    s.DesignCtl = base;
-    s.ScreenPpi = 96;
-    s.DesignZoom = 100;
-    InstallDesignEnv();
+    UseDesignArea(&backdrop, paper, base);
     std::array<std::function<void(QObject*, int, int, int)>, 8> moves;
     HandlesCreate(moves, nullptr, nullptr);
     ElementHandlers h;
@@ -143,7 +137,7 @@ int main(int argc, char** argv)
     LayoutPhoto(ph, DesignDpi(), true, true);
     LoadPhotoImage(ph, photos, 2);
     CtlsDeselectAll(base);
-    s.CurrentCtl = nullptr;
+    designState().CurrentCtl = nullptr;
     HandlesHide();
 
     if (!print.isEmpty()) {

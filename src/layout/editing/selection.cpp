@@ -57,6 +57,17 @@ void InstallDesignEnv()
     e.handleHost = []() -> QWidget* { return designState().PaperBase.data(); };
 }
 
+void UseDesignArea(QWidget* backdrop, QWidget* paper, QWidget* base)
+{
+    DesignState& ds = designState();
+    ds.PaperBase = backdrop;
+    ds.PaperPanel = paper;
+    ds.DesignCtl = base;
+    ds.ScreenPpi = 96;
+    ds.DesignZoom = 100;
+    InstallDesignEnv();
+}
+
 // ---------------------------------------------------------------- hints
 
 QString CtlHintUpdateOne(QObject* picture)

@@ -7,9 +7,14 @@
 #include "design/designcontrol.h"
 
 class QObject;
+class QWidget;
 
 // Lets the design elements reach the design resolution and the modified mark (idempotent).
 void InstallDesignEnv();
+// A design area outside the main window (tools, tests): the backdrop that holds the handles, the
+// sheet of paper and the design base become the design area at 96 dpi and 100 %, and the design
+// elements reach it.
+void UseDesignArea(QWidget* backdrop, QWidget* paper, QWidget* base);
 
 // Hints: a picture shows its file name and position, any other element its position.
 void CtlHintUpdate(QObject* element);

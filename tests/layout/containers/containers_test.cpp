@@ -14,6 +14,7 @@
 #include "layout/render/pagerender.h"
 #include "layout/pictures/pictureload.h"
 #include "platform/vclmath.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -66,11 +67,9 @@ protected:
     void SetUp() override
     {
         ContainersTest::SetUp();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        if (!QFile::exists(module))
-            GTEST_SKIP() << "the imaging module is not built: " << module.toStdString();
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        if (!testenv::useImagingModule())
+            GTEST_SKIP() << "the imaging module is not built: " << testenv::imagingModulePath().toStdString();
+        ASSERT_TRUE(testenv::loadImagingModule());
         ASSERT_TRUE(dir.isValid());
     }
 

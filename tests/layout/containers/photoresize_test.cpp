@@ -12,6 +12,7 @@
 #include "layout/editing/moveresize.h"
 #include "layout/pictures/pictureload.h"
 #include "platform/vclmath.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -37,11 +38,9 @@ protected:
     {
         DesignAreaTest::SetUp();
         testenv::ui().reset();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        if (!QFile::exists(module))
-            GTEST_SKIP() << "the imaging module is not built: " << module.toStdString();
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        if (!testenv::useImagingModule())
+            GTEST_SKIP() << "the imaging module is not built: " << testenv::imagingModulePath().toStdString();
+        ASSERT_TRUE(testenv::loadImagingModule());
         ASSERT_TRUE(dir.isValid());
         QImage img(300, 200, QImage::Format_RGB32);
         img.fill(QColor(30, 120, 200));

@@ -39,20 +39,6 @@ protected:
         WritePhotoCaption(true);
     }
 
-    LayoutSaveInput saveInput() const
-    {
-        LayoutSaveInput in;
-        in.designCtl = base;
-        in.paperOffset = base->pos();
-        in.screenPpi = 96;
-        in.zoom = 100;
-        in.programFolder = QDir::tempPath();
-        QImage preview(32, 24, QImage::Format_RGB32);
-        preview.fill(Qt::white);
-        in.preview = preview;
-        return in;
-    }
-
     std::unique_ptr<QWidget> readBack(const QByteArray& ini)
     {
         LoadedLayout doc;

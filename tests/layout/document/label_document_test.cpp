@@ -11,6 +11,7 @@
 #include "design/labelcontrol.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
+#include "pixels.h"
 #include "testenv.h"
 
 namespace {
@@ -24,16 +25,7 @@ QList<TLabelNW*> labelsOf(QWidget* root)
     return out;
 }
 
-QRect inkBox(const QImage& img, const QRect& area)
-{
-    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
-    const QRect a = area.intersected(img.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 128)
-                l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
+QRect dark(const QImage& img, const QRect& area) { return pixels::inkBox(img, area, 128); }
 
 } // namespace
 
@@ -159,7 +151,7 @@ TEST_F(LabelDocument, FixturePrintsWithTheScreensLineBreaks)
     QImage printed(dir.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(printed.isNull());
     for (TLabelNW* l : labels) {
-        const QRect s = inkBox(screen, l->geometry()), p = inkBox(printed, l->geometry().adjusted(-2, -2, 2, 2));
+        const QRect s = dark(screen, l->geometry()), p = dark(printed, l->geometry().adjusted(-2, -2, 2, 2));
         ASSERT_FALSE(s.isNull()) << qPrintable(l->caption());
         ASSERT_FALSE(p.isNull()) << qPrintable(l->caption());
         // The printer's font is 50/48 of the screen's in proportion (whole pixels at each dpi).
@@ -195,7 +187,7 @@ TEST(LabelDocumentPrint, LayoutdumpPrintsTheFixtureAsDrawn)
     const QImage drawn = QImage(png).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(printed.isNull());
     ASSERT_FALSE(drawn.isNull());
-    const QRect pi = inkBox(printed, printed.rect()), di = inkBox(drawn, drawn.rect());
+    const QRect pi = dark(printed, printed.rect()), di = dark(drawn, drawn.rect());
     ASSERT_FALSE(pi.isNull());
     ASSERT_FALSE(di.isNull());
     EXPECT_NEAR(pi.width(), di.width(), 0.06 * di.width() + 4);

@@ -23,6 +23,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/document/layoutio.h"
 #include "layout/pictures/pictureload.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 using namespace layoutdoc;
@@ -89,12 +90,7 @@ protected:
         DesignAreaTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         testenv::ui().reset();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        kit = QFile::exists(module);
-        if (kit) {
-            qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-            kit = LoadImageKitLibraries();
-        }
+        kit = testenv::loadImagingModule();
     }
 
     QString photo(const char* name, int w, int h)

@@ -16,6 +16,7 @@
 #include "layout/designarea_fixture.h"
 #include "layout/document/layoutio.h"
 #include "platform/specialfolders.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -57,9 +58,7 @@ protected:
     void SetUp() override
     {
         DesignAreaTest::SetUp();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     }
 };
 

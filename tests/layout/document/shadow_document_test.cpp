@@ -19,17 +19,8 @@ class ShadowDocumentTest : public DesignAreaTest {
 protected:
     QByteArray save() const
     {
-        LayoutSaveInput in;
-        in.designCtl = base;
-        in.paperOffset = base->pos();
-        in.screenPpi = 96;
-        in.zoom = 100;
-        in.programFolder = QDir::tempPath();
-        QImage preview(32, 24, QImage::Format_RGB32);
-        preview.fill(Qt::white);
-        in.preview = preview;
         QList<layoutdoc::Picture> pictures;
-        return WriteLayoutIni(in, &pictures);
+        return WriteLayoutIni(saveInput(), &pictures);
     }
 
     // Clears the page and puts the page the text describes in its place.

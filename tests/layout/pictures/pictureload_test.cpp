@@ -8,6 +8,7 @@
 #include "layout/designarea_fixture.h"
 #include "layout/editing/moveresize.h"
 #include "layout/pictures/pictureload.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -17,11 +18,9 @@ protected:
     void SetUp() override
     {
         DesignAreaTest::SetUp();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        if (!QFile::exists(module))
-            GTEST_SKIP() << "the imaging module is not built: " << module.toStdString();
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        if (!testenv::useImagingModule())
+            GTEST_SKIP() << "the imaging module is not built: " << testenv::imagingModulePath().toStdString();
+        ASSERT_TRUE(testenv::loadImagingModule());
         ASSERT_TRUE(dir.isValid());
         testenv::ui().reset();
     }

@@ -13,6 +13,7 @@
 #include "layout/pictures/exiflabels.h"
 #include "layout/pictures/pictureload.h"
 #include "layout/pictures/pictureswap.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -22,11 +23,9 @@ protected:
     void SetUp() override
     {
         DesignAreaTest::SetUp();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        if (!QFile::exists(module))
-            GTEST_SKIP() << "the imaging module is not built: " << module.toStdString();
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        if (!testenv::useImagingModule())
+            GTEST_SKIP() << "the imaging module is not built: " << testenv::imagingModulePath().toStdString();
+        ASSERT_TRUE(testenv::loadImagingModule());
         ASSERT_TRUE(dir.isValid());
         WriteMlImageKomaH(3);
         WriteMlImageKomaV(1);

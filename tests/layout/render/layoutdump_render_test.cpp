@@ -14,6 +14,7 @@
 #include "layout/pictures/pictureload.h"
 #include "layout/editing/selection.h"
 #include "platform/specialfolders.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -29,9 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
         LibFormDesignInit();
         designState().ScreenPpi = 96;
         designState().DesignZoom = 100;

@@ -13,6 +13,7 @@
 #include "layout/pictures/pictureload.h"
 #include "layout/render/printsize.h"
 #include "layout/render/renderkinds.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -90,9 +91,7 @@ TEST(PrintPictureSize, BothPrintedSidesGet360DpiForEveryTurn)
 // The long side handed to the decoder makes the kit's decode cover the load size on both axes.
 TEST(PrintPictureSize, DecodedPictureCoversTheLoadSize)
 {
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     QTemporaryDir dir;
     struct Case {
         QSize photo, load;
@@ -158,9 +157,7 @@ protected:
     }
     bool loadKit()
     {
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        return QFile::exists(module) && LoadImageKitLibraries();
+        return testenv::loadImagingModule();
     }
     QString solidPhoto(const QString& name, const QColor& c, int w = 160, int h = 120)
     {

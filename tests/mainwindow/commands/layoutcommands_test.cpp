@@ -22,6 +22,7 @@
 #include "layout/document/layoutdoc.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -295,9 +296,7 @@ class ShippedSampleTest : public LayoutCommandsTest, public ::testing::WithParam
 
 TEST_P(ShippedSampleTest, BuildsAPageWithItsPictures)
 {
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     const QString name = GetParam();
     testenv::ui().reset();
     designState().DocModified = false;

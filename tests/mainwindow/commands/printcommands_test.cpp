@@ -37,6 +37,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/commands/jpegexport.h"
 #include "platform/textvault.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -453,9 +454,7 @@ TEST_F(PreviewTest, ScreenshotsOfThePreviewWhenAsked)
     const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR");
     if (shots.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set VELMORA_SHOTS_DIR and run under an X display to take the screenshots";
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     QPalette pal = w->DesignCtl->palette();
     pal.setColor(QPalette::Window, QColor(250, 240, 215));
     w->DesignCtl->setPalette(pal);

@@ -22,6 +22,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -134,9 +135,7 @@ TEST_F(CellSelectWindowTest, CellsChosenWithTheMouseAreOuterCellsTheMergeCommand
 TEST_F(CellSelectWindowTest, CellsOfAShippedLayoutAreChosenByThePicturesClicked)
 {
     // The shipped sample names no cell number for its pictures: each picture stands for its own cell.
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     SampleLayOutRead(*w, false, GetSampleLayoutFolder() + QStringLiteral("MlImage_01.cp2"));
     w->CBoxZoom->setCurrentText(QStringLiteral("50%"));
     w->CBoxZoomChange();

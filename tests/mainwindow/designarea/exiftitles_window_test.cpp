@@ -24,6 +24,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -159,8 +160,7 @@ TEST_F(ExifTitlesWindowTest, PicturesReadFromADocumentShowTheTitleColumn)
 // its titles.
 TEST_F(ExifTitlesWindowTest, TheWizardBuildsItsPageFromTheChosenSample)
 {
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
+    testenv::useImagingModule();
     TFrmExifDisplay* panel = w->FrmExifDisplay1;
     const std::string startTitles = titleColumn(panel);
     QString chosen;

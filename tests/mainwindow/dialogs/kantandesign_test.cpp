@@ -17,6 +17,7 @@
 #include "common/files.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -34,10 +35,7 @@ protected:
     void SetUp() override
     {
         testenv::resetUserFolders();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        ASSERT_TRUE(QFile::exists(module)) << "the imaging module is not built";
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
         QDir().mkpath(SpecialFolders::dataFolder());
         QFile er(SpecialFolders::dataFolder() + QStringLiteral("ER.tmp"));
         ASSERT_TRUE(er.open(QIODevice::WriteOnly));
@@ -222,9 +220,7 @@ namespace {
 TEST(KantanDesignShipped, EverySlotShowsItsSamplePreview)
 {
     testenv::resetUserFolders();
-    const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-    qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-    ASSERT_TRUE(LoadImageKitLibraries());
+    ASSERT_TRUE(testenv::loadImagingModule()) << "the imaging module is not built";
     QDir().mkpath(SpecialFolders::dataFolder());
     ASSERT_TRUE(textvault::Write_Caption_Hin(SpecialFolders::dataFolder() + QStringLiteral("CH.tmp")));
     QStringList read;

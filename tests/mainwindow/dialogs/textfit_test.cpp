@@ -40,6 +40,7 @@
 #include "mainwindow/dialogs/frmvelmoraconfig.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -263,9 +264,7 @@ protected:
     void SetUp() override
     {
         testenv::resetUserFolders();
-        const QString module = QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so");
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(module));
-        LoadImageKitLibraries();
+        testenv::loadImagingModule();
         // The main window makes the working copies of the default text files.
         openWindow();
     }
