@@ -8,30 +8,7 @@
 #include "common/messages.h"
 #include "platform/uiservices.h"
 
-ImageKitProcsTable ImageKitProcs;
-
 namespace {
-
-// Stand-ins used while the kit is not bound: every operation fails without doing anything.
-int32_t noFreeMemory(uint32_t) { return 0; }
-int32_t noGetImageType(uint32_t, IKIMAGEINFO*) { return 0; }
-int32_t noGetErrorStatus() { return IK_ERR_CANCELLED; }
-uint32_t noCopyImage(uint32_t, int32_t, const char*, const char*, const char*) { return 0; }
-int32_t noFileType(const char*, int32_t, IKFILEINFO*) { return 0; }
-uint32_t noFileLoad(const char*, int32_t, int32_t, int32_t, int32_t, const char*, const char*, const char*) { return 0; }
-int32_t noJpegExifInfo(const char*, IKEXIFINFO*) { return 0; }
-int32_t noImageOut(void*, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-uint32_t noGetImageFromHdc(void*, int32_t, int32_t, int32_t) { return 0; }
-uint32_t noSharp(IKIMAGEREC*, const IKSHARPOPTIONS*, const char*, const char*, const char*) { return 0; }
-int32_t noResizeEx(IKIMAGEREC*, IKIMAGEREC*, int32_t, int32_t, int32_t, int32_t, const char*, const char*, const char*)
-{
-    return 0;
-}
-int32_t noRotationEx(IKIMAGEREC*, IKIMAGEREC*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                     int32_t, const char*, const char*, const char*)
-{
-    return 0;
-}
 
 const char* const kModuleName = "libvelmora_imagekit.so";
 
@@ -50,24 +27,6 @@ bool bind(QLibrary& lib, const char* name, T* slot, QString* missing)
 
 } // namespace
 
-ImageKitProcsTable::ImageKitProcsTable() { setStandIns(); }
-
-void ImageKitProcsTable::setStandIns()
-{
-    IKFreeMemory = noFreeMemory;
-    IKGetImageType = noGetImageType;
-    IKGetErrorStatus = noGetErrorStatus;
-    IKCopyImage = noCopyImage;
-    IKFileType = noFileType;
-    IKFileLoad = noFileLoad;
-    IKJpegExifInfo = noJpegExifInfo;
-    IKImageOut = noImageOut;
-    IKGetImageFromHdc = noGetImageFromHdc;
-    IKSharp = noSharp;
-    IKResizeEx = noResizeEx;
-    IKRotationEx = noRotationEx;
-}
-
 QString ImageKitModulePath()
 {
     const QString over = qEnvironmentVariable("VELMORA_IMAGEKIT");
@@ -76,8 +35,6 @@ QString ImageKitModulePath()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/velmora/") +
                            QLatin1String(kModuleName));
 }
-
-bool ImageKitLoaded() { return ImageKitProcs.library != nullptr; }
 
 bool LoadImageKitLibraries()
 {

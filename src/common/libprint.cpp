@@ -182,7 +182,7 @@ bool SetPrinterPaper(const TPrinterRec& rec, QString* error)
 
 namespace {
 
-constexpr int kNameBytes = 32;
+constexpr int kNameBytes = DevModeNameBytes;
 constexpr quint16 kDevModeVersion = 0x0401;
 constexpr quint32 kFieldOrientation = 0x1;
 constexpr quint32 kFieldPaperSize = 0x2;
@@ -254,15 +254,6 @@ QByteArray GetPrinterDevMode()
     put16(block, 58, clamp16(b.resolution()));
     put16(block, kBorderlessAt, rec.borderless ? 1 : 0);
     return block;
-}
-
-QString DevModeDeviceName(const QByteArray& block)
-{
-    if (block.size() < kNameBytes)
-        return QString();
-    const QByteArray raw = block.left(kNameBytes);
-    const qsizetype end = raw.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? raw : raw.left(end));
 }
 
 bool SetPrinterDevMode(const QByteArray& block, bool* borderlessRefused)

@@ -79,6 +79,8 @@ bool SetPrinterPaper(const TPrinterRec& rec, QString* error = nullptr);
 // resolution as 16-bit numbers, then whether the page prints borderless (16 bits, marked in the field
 // mask with bit 28; blocks without the mark leave the printer's borderless setting as it is).
 inline constexpr int DevModeBlockSize = 68;
+// The bytes of the name field at the start of the block.
+inline constexpr int DevModeNameBytes = 32;
 // The current printer's block; empty when there is no printer with settings.
 QByteArray GetPrinterDevMode();
 // The printer name a block holds; empty when the block is too short.

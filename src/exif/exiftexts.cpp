@@ -11,7 +11,7 @@
 #include "exif/exiftypes.h"
 #include "platform/inifile.h"
 #include "platform/specialfolders.h"
-#include "platform/uiservices.h"
+#include "platform/errorreport.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void showReadError(const QString& path)
             return;
         g_reportedInScope.insert(path);
     }
-    ui().messageBox(MsgKind::Error, QStringLiteral(" ReadError "), QStringLiteral("Error"), MsgButtons::Ok);
+    reportError(QStringLiteral(" ReadError "), QStringLiteral("Error"));
 }
 
 // Makes sure f holds the current content of path; shows the failure box when the file cannot be read.

@@ -1,5 +1,7 @@
 #include "platform/uiservices.h"
 
+#include "platform/errorreport.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -200,3 +202,10 @@ void onUiBoxClosed(QObject* context, std::function<void()> fn)
 }
 
 void setUiServices(UiServices* services) { g_services = services; }
+
+namespace {
+// Failures reported by code without windows show in an error box wherever these services are part of
+// the program.
+void errorBox(const QString& text, const QString& caption) { ui().messageBox(MsgKind::Error, text, caption, MsgButtons::Ok); }
+[[maybe_unused]] const bool g_errorBoxes = (setErrorReporter(&errorBox), true);
+} // namespace

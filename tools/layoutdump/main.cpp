@@ -11,17 +11,20 @@
 // INI block and whether the text is our own ("TEXT=ours" or "TEXT=foreign"), one line per embedded
 // picture record ("PICTURE=<name> <bytes>"), then the INI text after a line "INI:". An older text
 // layout: "FORMAT=20" and its text. A damaged file: "ERROR: <reason>" on stderr and exit code 1.
+//
+// The page output is the program layoutdump_render beside this one, run in this process's place: the
+// listing needs nothing but Qt Core, the drawing the whole of Qt's GUI.
 #include <QCoreApplication>
-#include <QImage>
 #include <QTextStream>
 
+#include <climits>
 #include <cstdio>
+#include <unistd.h>
 
-#include "render.h"
+#include "preview.h"
 #include "layout/document/layoutdoc.h"
-#include "layout/document/layoutio.h"
+#include "layout/document/layoutload.h"
 #include "common/libprint.h"
-#include "platform/imagekit/ikcore.h"
 
 using namespace layoutdoc;
 
@@ -31,13 +34,31 @@ int fail(const QString& why)
     std::fprintf(stderr, "ERROR: %s\n", qPrintable(why));
     return 1;
 }
+
+// Runs layoutdump_render, from the folder of this program, with this command line in this process.
+int runRenderProgram(char** argv)
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        std::fprintf(stderr, "ERROR: cannot find the folder of layoutdump\n");
+        return 1;
+    }
+    self[n] = '\0';
+    QByteArray program(self);
+    program = program.left(program.lastIndexOf('/') + 1) + "layoutdump_render";
+    argv[0] = program.data();
+    execv(program.constData(), argv);
+    std::fprintf(stderr, "ERROR: cannot run %s\n", program.constData());
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--png") == 0 || qstrcmp(argv[i], "--pdf") == 0)
-            return layoutdumpRenderMain(argc, argv);
+            return runRenderProgram(argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2) {
@@ -84,14 +105,10 @@ int main(int argc, char** argv)
     if (!doc.printerBlock.isEmpty())
         out << "PRINTER=" << doc.printerBlock.size() << " bytes, device \"" << DevModeDeviceName(doc.printerBlock) << "\"\n";
     if (!doc.preview.isEmpty()) {
-        QImage preview;
-        const auto* data = reinterpret_cast<const uint8_t*>(doc.preview.constData());
-        if (!ik::isJpeg(data, size_t(doc.preview.size())) ||
-            ik::jpegDecode(data, size_t(doc.preview.size()), 0, &preview, nullptr) != 0)
-            preview = QImage();
+        const QSize preview = previewSize(doc.preview);
         out << "PREVIEW=" << doc.preview.size() << " bytes, "
-            << (preview.isNull() ? QStringLiteral("not a readable JPEG")
-                                 : QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height()))
+            << (!preview.isValid() ? QStringLiteral("not a readable JPEG")
+                                   : QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height()))
             << '\n';
     }
     const qint64 iniAt = h.printerOffset + h.printerLength + h.previewLength;

@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 #include "platform/inifile.h"
 
@@ -24,18 +25,20 @@ QString dataFolder();
 
 QString captionFilePath();
 
-// One open caption file; nothing is cached between loaders.
+// One open caption file. The file read last is kept while its time stamp and size stay as they were,
+// so that the many loaders of a start or of a menu update read it once; a file changed since is read
+// again, and one that could not be read is tried again by the next loader.
 class CaptionFile {
 public:
     CaptionFile();
     explicit CaptionFile(const QString& path);
     // False when the file exists but could not be read.
-    bool ok() const { return m_ini.status() != IniFile::Status::ReadError; }
+    bool ok() const { return m_ini->status() != IniFile::Status::ReadError; }
     QString read(const QString& section, const QString& key, const QString& fallback = QString()) const;
     int readInt(const QString& section, const QString& key, int fallback) const;
 
 private:
-    IniFile m_ini;
+    std::shared_ptr<const IniFile> m_ini;
 };
 
 // Every (section, key) read from the caption file in this run, so that the default file can be

@@ -1,0 +1,153 @@
+// Reading a layout document or an older text layout into memory and checking it, before anything of
+// it is built: apart from building the page (layoutio.cpp), so that reading needs nothing but Qt Core.
+#include "layout/document/layoutload.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "common/libprint.h"
+#include "design/elementdepth.h"
+#include "layout/document/kindcatalogue.h"
+
+using namespace layoutkinds;
+
+bool calendarMonthValid(int year, int month)
+{
+    return year >= kCalendarYearMin && year <= kCalendarYearMax && month >= 1 && month <= 12;
+}
+
+bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
+{
+    // Depth of every element that can hold others, by name; the design base is depth 0.
+    QHash<QString, int> depthOf;
+    QSet<QString> seen;
+    for (const IniSection& s : ini.sections) {
+        if (s.name.compare(QLatin1String("Head"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (oldText && s.name.compare(QLatin1String("Tavrin"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!isElementName(s.name)) {
+            *detail = QStringLiteral("bad section name [%1]").arg(s.name.left(40));
+            return false;
+        }
+        const QString name = widenElementName(s.name);
+        if (seen.contains(name)) {
+            *detail = QStringLiteral("section [%1] appears twice").arg(name);
+            return false;
+        }
+        seen.insert(name);
+        // Read as the page builder reads them.
+        ReadContext rc;
+        SectionReader r(s, rc);
+        const KindInfo* k = nullptr;
+        if (r.has(QStringLiteral("ControlType")))
+            k = kindInfoForOldClass(r.readString(QStringLiteral("ControlType")));
+        if (!k)
+            k = kindInfoForCode(r.readInt(QStringLiteral("CtlNo"), 0));
+        if (!k)
+            continue;  // no element is made of it
+        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
+        if (pn.size() == 9)
+            pn = widenElementName(pn);
+        const int parentDepth = depthOf.value(pn, 0);
+        // A picture put on a cell that shows one lies in that picture: one level more.
+        const int depth = parentDepth + 1 + (k->name == QLatin1String("picture") && parentDepth > 0 ? 1 : 0);
+        if (depth > kMaxElementDepth) {
+            *detail = QStringLiteral("[%1] stands more than %2 elements deep").arg(name).arg(kMaxElementDepth);
+            return false;
+        }
+        if (k->windowed)
+            depthOf.insert(name, depth);
+    }
+    return true;
+}
+
+LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail)
+{
+    QByteArray bytes;
+    if (!layoutdoc::readFileBytes(path, &bytes, detail))
+        return LoadError::Unreadable;
+    return LoadLayoutBytes(bytes, out, detail);
+}
+
+LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* detail)
+{
+    *out = LoadedLayout();
+    int kind = 0;
+    out->format = layoutdoc::formatOf(bytes.left(layoutdoc::kHeaderSize), &kind);
+    if (out->format == layoutdoc::FormatNone) {
+        *detail = QStringLiteral("not a layout document");
+        return LoadError::NotLayout;
+    }
+    layoutdoc::Header& h = out->header;
+    if (out->format == layoutdoc::FormatText) {
+        if (!IniText::parse(bytes, &out->ini, detail))
+            return LoadError::Damaged;
+        const IniSection* t = out->ini.section(QStringLiteral("Tavrin"));
+        if (!t) {
+            *detail = QStringLiteral("no [Tavrin] section");
+            return LoadError::NotLayout;
+        }
+        ReadContext rc;
+        SectionReader r(*t, rc);
+        if (r.readBool(QStringLiteral("PH_Db"), false)) {
+            *detail = QStringLiteral("a database layout");
+            return LoadError::NotLayout;
+        }
+        if (r.readString(QStringLiteral("APPName")) != QLatin1String("Tavrin")) {
+            *detail = QStringLiteral("APPName is not Tavrin");
+            return LoadError::NotLayout;
+        }
+        h = layoutdoc::Header();
+        h.version = 0;
+        h.kind = layoutdoc::KindLayout;
+        h.designColor = r.readColor(QStringLiteral("BackColor"), TColor(0xFFFFFF)).value;
+        out->zoomGiven = r.has(QStringLiteral("Scale"));
+        h.zoom = r.readInt(QStringLiteral("Scale"), 100, 0, 1000);
+        h.orientation = r.readInt(QStringLiteral("POrientation"), 1, 0, 0xFFFF);
+        h.paperSize = r.readInt(QStringLiteral("PaperSize"), 9, 0, 0xFFFF);
+        h.paperWidth = r.readInt(QStringLiteral("PWidth"), 2100);
+        h.paperLength = r.readInt(QStringLiteral("PLength"), 2970);
+        out->messages = rc.messages;
+    } else {
+        layoutdoc::Document doc;
+        if (!layoutdoc::decodeDocument(bytes, &doc, detail))
+            return LoadError::Damaged;
+        h = doc.header;
+        if (!IniText::parse(doc.iniText, &out->ini, detail))
+            return LoadError::Damaged;
+        out->printerBlock = doc.printerBlock;
+        int thumbs = 0;
+        if (const IniSection* head = out->ini.section(QStringLiteral("Head"))) {
+            ReadContext rc;
+            SectionReader r(*head, rc);
+            thumbs = r.readInt(QStringLiteral("ThumbCnt"), 0, 0, layoutdoc::kMaxPictures);
+            // The calendar month is kept only whole: a year without its month is no month.
+            const int year = r.readCode(QStringLiteral("CalendarYear"), 0, kCalendarYearMin, kCalendarYearMax);
+            const int month = r.readCode(QStringLiteral("CalendarMonth"), 0, 1, 12);
+            if (calendarMonthValid(year, month)) {
+                out->calendarYear = year;
+                out->calendarMonth = month;
+            }
+            out->messages << rc.messages;
+        }
+        if (thumbs > doc.pictures.size()) {
+            out->messages << QStringLiteral("[Head] ThumbCnt: %1 pictures announced, %2 present").arg(thumbs).arg(doc.pictures.size());
+            thumbs = static_cast<int>(doc.pictures.size());
+        }
+        out->pictures = doc.pictures.mid(0, thumbs);
+    }
+    out->messages << out->ini.cut;
+    if (!CheckLayoutSections(out->ini, out->format == layoutdoc::FormatText, detail))
+        return LoadError::Damaged;
+    // Header values the page cannot take are corrected here, once for every caller.
+    if (h.orientation != OrientationPortrait && h.orientation != OrientationLandscape) {
+        out->messages << QStringLiteral("orientation %1 read as portrait").arg(h.orientation);
+        h.orientation = OrientationPortrait;
+    }
+    if (h.paperWidth < 0 || h.paperWidth > 100000 || h.paperLength < 0 || h.paperLength > 100000) {
+        out->messages << QStringLiteral("paper size out of range, ignored");
+        h.paperWidth = h.paperLength = 0;
+    }
+    return LoadError::None;
+}
