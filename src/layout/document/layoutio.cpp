@@ -1,6 +1,7 @@
 #include "layout/document/layoutio.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QSet>
 #include <QVariant>
@@ -240,6 +241,11 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
             d->HeightMiri = p.height;
         }
     }
+    // Every widget made asks to be polished through the event queue, and a widget destroyed
+    // with its request still queued searches the whole queue for it: a page of thousands of
+    // elements thrown away unshown would take quadratic time. The requests are delivered here,
+    // in one pass over the queue, as the event loop would deliver them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     *nameCounter = ctx.nameCounter;
     *messages = ctx.messages;
     *rootOut = std::move(root);
@@ -250,6 +256,12 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
 {
     if (!root || !designCtl)
         return;
+    // A widget moved to another window walks the whole focus chain of the window it leaves, once
+    // per widget moved. The page is therefore first put into the design area's window (hidden) so
+    // that its elements move within one window, and taken out again once they have moved.
+    const bool rootWasWindow = root->isWindow();
+    if (rootWasWindow)
+        root->setParent(designCtl);
     const QObjectList kids = designChildren(root);
     for (QObject* c : kids) {
         if (auto* nw = qobject_cast<TControlNW*>(c)) {
@@ -260,6 +272,8 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
             w->setVisible(shown);
         }
     }
+    if (rootWasWindow)
+        root->setParent(nullptr);
     designState().CtlNameCounter = std::max(designState().CtlNameCounter, nameCounter);
     for (const KindSpec& k : registry().kinds())
         if (k.pagePlaced)
