@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/vclmath.h"
 
@@ -330,15 +331,21 @@ namespace {
 
 // Draws the characters of text one by one from the baseline point (x, baseline), each at the sum of
 // the advances before it, so that what is drawn is exactly what was measured.
-void drawRun(QPainter& p, double x, double baseline, const QString& text, GdiText::Metrics& m, double scale)
+// Draws text from x on the baseline, a character at a time. Characters that stand wholly left or
+// right of [visibleLeft, visibleRight] (already widened by a margin) are not drawn: the clip would
+// hide them anyway.
+void drawRun(QPainter& p, double x, double baseline, const QString& text, GdiText::Metrics& m, double scale,
+             double visibleLeft = -std::numeric_limits<double>::infinity(),
+             double visibleRight = std::numeric_limits<double>::infinity())
 {
     double pos = x;
     for (int i = 0; i < text.size();) {
         int len = 0;
         const char32_t cp = cpAt(text, i, &len);
-        if (cp != ' ' && cp != 0x3000 && cp != '\t')
+        const double adv = m.advance(cp) * scale;
+        if (cp != ' ' && cp != 0x3000 && cp != '\t' && pos + std::max(adv, 0.0) >= visibleLeft && pos <= visibleRight)
             p.drawText(QPointF(pos, baseline), text.mid(i, len));
-        pos += m.advance(cp) * scale;
+        pos += adv;
         i += len;
     }
 }
@@ -358,8 +365,23 @@ void GdiText::draw(QPainter& p, int x, int y, const QString& text, const QRect* 
 {
     if (text.isEmpty())
         return;
+    if (!clip) {
+        begin(p, clip);
+        drawRun(p, x, y + m_metrics->ascent * m_scale, text, *m_metrics, m_scale);
+        p.restore();
+        return;
+    }
+    // Only what can show inside the clip is drawn: a label holding a very long text wraps it into
+    // thousands of lines, nearly all of them clipped away. The clip and the text share the painter's
+    // coordinates, so the test holds under any transform. A margin of a line's height and an em on
+    // each side keeps every glyph whose ink reaches past its cell.
+    const double lineHeight = (m_metrics->ascent + m_metrics->descent) * m_scale;
+    const double margin = std::max({lineHeight, m_em, 1.0});
+    const QRectF shown = QRectF(*clip).adjusted(-margin, -margin, margin, margin);
+    if (y + lineHeight < shown.top() || y > shown.bottom())
+        return;
     begin(p, clip);
-    drawRun(p, x, y + m_metrics->ascent * m_scale, text, *m_metrics, m_scale);
+    drawRun(p, x, y + m_metrics->ascent * m_scale, text, *m_metrics, m_scale, shown.left(), shown.right());
     p.restore();
 }
 
