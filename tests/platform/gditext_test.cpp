@@ -49,6 +49,54 @@ TEST(GdiText, TextIsPlacedByTheTopLeftCornerOfItsCell)
     EXPECT_GT(box.bottom(), 50 + t.ascent());
 }
 
+// Text drawn into a clip shows inside it exactly what the unclipped text shows there, and nothing
+// outside it, wherever the clip cuts the lines and characters (the clipped-away ones are left out).
+TEST(GdiText, ClippedTextShowsWhatTheUnclippedTextShowsInsideTheClip)
+{
+    struct Case {
+        const char* what;
+        QRect clip;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"the clip cuts the line through its middle", QRect(40, 70, 120, 12), false},
+        {"the clip takes only the line's descenders", QRect(0, 88, 400, 10), false},
+        {"the clip takes only the top of the line", QRect(0, 50, 400, 8), false},
+        {"the clip cuts characters at its sides", QRect(63, 40, 57, 80), false},
+        {"slanted characters reaching past their cells", QRect(95, 40, 31, 80), true},
+        {"the clip lies wholly below the line", QRect(0, 150, 400, 30), false},
+        {"the clip lies wholly beside the line", QRect(330, 40, 60, 80), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GdiFont f = ipa(-36);
+        f.italic = c.italic;
+        const GdiText t(f);
+        const QString text = QStringLiteral("Wgjy阿Wfgq");
+        QImage whole = blank(400, 200);
+        {
+            QPainter p(&whole);
+            t.draw(p, 20, 55, text);
+        }
+        QImage clipped = blank(400, 200);
+        {
+            QPainter p(&clipped);
+            t.draw(p, 20, 55, text, &c.clip);
+        }
+        const QRgb white = blank(1, 1).pixel(0, 0);
+        int differing = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x) {
+                if (c.clip.contains(x, y))
+                    differing += clipped.pixel(x, y) != whole.pixel(x, y);
+                else
+                    outside += clipped.pixel(x, y) != white;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST(GdiText, FontAskedForByCellOrCharacterHeight)
 {
     for (int cell : {9, 13, 20, 51, 177}) {
