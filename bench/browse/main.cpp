@@ -51,17 +51,6 @@
 
 namespace {
 
-QByteArray smallJpeg(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(90, 120, 160));
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPEG", 85);
-    return out;
-}
-
 void put16(QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); }
 void put32(QByteArray& b, quint32 v)
 {
@@ -456,7 +445,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     // At start the tree walks down to the start folder, listing each level.
     frame.StartFolder = wide;
-    c.restart();
+    QElapsedTimer c;
+    c.start();
     frame.FolderTreeInit();
     waitTreeIdle(frame.FolderView, c);
     QApplication::processEvents();  // painted
