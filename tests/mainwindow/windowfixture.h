@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"
@@ -42,6 +43,25 @@ protected:
         }
         w.reset();
         win = nullptr;
+    }
+
+    // A click of the left button at a point of the window, as the user's mouse gives it.
+    void clickInWindow(QPoint p)
+    {
+        QTest::mousePress(win, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, p);
+    }
+    // Drags resize handle 1 to 8 of the current element by travel, in two moves.
+    void dragHandle(int handle, QPoint travel)
+    {
+        THandleWOya* h = sharedResizeHandles()[handle - 1];
+        ASSERT_TRUE(h && h->isVisible()) << "handle " << handle;
+        const QPoint from = h->mapTo(w.get(), QPoint(4, 4));
+        ASSERT_EQ(w->childAt(from), h);
+        QTest::mousePress(win, Qt::LeftButton, {}, from);
+        QTest::mouseMove(win, from + travel / 2);
+        QTest::mouseMove(win, from + travel);
+        QTest::mouseRelease(win, Qt::LeftButton, {}, from + travel);
     }
 
     QSize windowSize;

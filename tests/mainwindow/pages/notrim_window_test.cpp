@@ -29,27 +29,11 @@ protected:
         MainWindowTest::TearDown();
         ds().PhotoTrimMode = false;
     }
-    void clickAt(QPoint p)
-    {
-        QTest::mousePress(win, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(win, Qt::LeftButton, {}, p);
-    }
     void clickButton(const char* name)
     {
         auto* b = w->comp<QToolButton>(QLatin1String(name));
         ASSERT_TRUE(b && b->isEnabled() && b->isVisibleTo(w.get())) << name;
-        clickAt(b->mapTo(w.get(), b->rect().center()));
-    }
-    void dragHandle(int handle, QPoint travel)
-    {
-        THandleWOya* h = sharedResizeHandles()[handle - 1];
-        ASSERT_TRUE(h && h->isVisible()) << "handle " << handle;
-        const QPoint from = h->mapTo(w.get(), QPoint(4, 4));
-        ASSERT_EQ(w->childAt(from), h);
-        QTest::mousePress(win, Qt::LeftButton, {}, from);
-        QTest::mouseMove(win, from + travel / 2);
-        QTest::mouseMove(win, from + travel);
-        QTest::mouseRelease(win, Qt::LeftButton, {}, from + travel);
+        clickInWindow(b->mapTo(w.get(), b->rect().center()));
     }
 };
 
@@ -72,7 +56,7 @@ TEST_F(NoTrimTest, TheNoTrimmingButtonFitsTheCroppedFrameToItsPicture)
     ds().CurrentCtl = nullptr;
 
     w->ScrollBox1->ensureWidgetVisible(p, 20, 20);
-    clickAt(p->mapTo(w.get(), p->rect().center()));
+    clickInWindow(p->mapTo(w.get(), p->rect().center()));
     ASSERT_EQ(ds().CurrentCtl.data(), p);
     clickButton("SBtnPhotoTrimming");
     ASSERT_TRUE(ds().PhotoTrimMode);

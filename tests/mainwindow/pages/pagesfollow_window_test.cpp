@@ -53,11 +53,6 @@ protected:
         layoutFilePicker() = savedPicker;
     }
 
-    void clickAt(QPoint p)
-    {
-        QTest::mousePress(win, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(win, Qt::LeftButton, {}, p);
-    }
     // A click on the element's own surface or on one of its parts.
     void clickOn(QWidget* el)
     {
@@ -66,19 +61,8 @@ protected:
         const QPoint p = el->mapTo(w.get(), el->rect().center());
         QWidget* hit = w->childAt(p);
         ASSERT_TRUE(hit == el || el->isAncestorOf(hit));
-        clickAt(p);
+        clickInWindow(p);
         ASSERT_EQ(ds().CurrentCtl.data(), el);
-    }
-    void dragHandle(int handle, QPoint travel)
-    {
-        THandleWOya* h = sharedResizeHandles()[handle - 1];
-        ASSERT_TRUE(h && h->isVisible()) << "handle " << handle;
-        const QPoint from = h->mapTo(w.get(), QPoint(4, 4));
-        ASSERT_EQ(w->childAt(from), h);
-        QTest::mousePress(win, Qt::LeftButton, {}, from);
-        QTest::mouseMove(win, from + travel / 2);
-        QTest::mouseMove(win, from + travel);
-        QTest::mouseRelease(win, Qt::LeftButton, {}, from + travel);
     }
     void trigger(const char* action)
     {
@@ -202,7 +186,7 @@ TEST_F(PagesFollowTest, ARowCountChangeShowsTheFramesNewHeight)
     auto* rows = w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuV"));
     ASSERT_TRUE(rows && rows->isEnabled() && rows->isVisibleTo(w.get()));
     // A click into the row field and the up arrow key.
-    clickAt(rows->mapTo(w.get(), QPoint(6, rows->height() / 2)));
+    clickInWindow(rows->mapTo(w.get(), QPoint(6, rows->height() / 2)));
     ASSERT_TRUE(rows->hasFocus());
     QTest::keyClick(win, Qt::Key_Up);
     ASSERT_EQ(f->ImageVCnt, 3);
