@@ -9,6 +9,7 @@
 
 #include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
+#include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"
 
@@ -21,7 +22,23 @@ protected:
         testenv::resetUserFolders();
         openWindow();
     }
-    void TearDown() override { closeWindow(); }
+    void TearDown() override
+    {
+        closeWindow();
+        if (m_pickerAnswered)
+            layoutFilePicker() = m_savedPicker;
+        m_pickerAnswered = false;
+    }
+
+    // The layout file picker of Open, Save as and the save-first question answers pickerAnswer (no
+    // name unless a case sets one) instead of showing itself, until the case ends.
+    void answerLayoutPicker()
+    {
+        if (!m_pickerAnswered)
+            m_savedPicker = layoutFilePicker();
+        m_pickerAnswered = true;
+        layoutFilePicker() = [this](QWidget*, bool, const QString&, const QString&) { return pickerAnswer; };
+    }
 
     // Starts the window with these options (closing the one open first) and waits until it shows.
     void openWindow(TFrmVelmora::Options options = {})
@@ -65,8 +82,13 @@ protected:
     }
 
     QSize windowSize;
+    QString pickerAnswer;
     FakePrinterBackend printer;
     ScopedPrinterBackend scoped{&printer};
     std::unique_ptr<TFrmVelmora> w;
     QWindow* win = nullptr;
+
+private:
+    LayoutFilePicker m_savedPicker;
+    bool m_pickerAnswered = false;
 };

@@ -60,14 +60,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        savedPicker = layoutFilePicker();
-        layoutFilePicker() = [this](QWidget*, bool, const QString&, const QString&) { return pickerAnswer; };
+        answerLayoutPicker();
         MainWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        layoutFilePicker() = savedPicker;
     }
 
     TFrmExifDisplay* panel() const { return w->FrmExifDisplay1; }
@@ -239,8 +233,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    LayoutFilePicker savedPicker;
-    QString pickerAnswer;
 };
 
 // Each box beside its row at the row height the grid has, with the window's font; the wheel, the

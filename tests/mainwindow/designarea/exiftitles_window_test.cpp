@@ -58,14 +58,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        savedPicker = layoutFilePicker();
-        layoutFilePicker() = [this](QWidget*, bool, const QString&, const QString&) { return pickerAnswer; };
+        answerLayoutPicker();
         MainWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        layoutFilePicker() = savedPicker;
     }
     void start(const QStringList& commandLine)
     {
@@ -90,8 +84,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    LayoutFilePicker savedPicker;
-    QString pickerAnswer;
 };
 
 TEST_F(ExifTitlesWindowTest, PicturesReadFromADocumentShowTheTitleColumn)

@@ -66,19 +66,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         // A question to save first that is answered Yes gets no name: nothing is saved.
-        savedPicker = layoutFilePicker();
-        layoutFilePicker() = [](QWidget*, bool, const QString&, const QString&) { return QString(); };
+        answerLayoutPicker();
         MainWindowTest::SetUp();
     }
-    void TearDown() override
-    {
-        if (w) {
-            testenv::ui().answers = {MsgResult::No};
-            w->close();
-        }
-        layoutFilePicker() = savedPicker;
-    }
-    LayoutFilePicker savedPicker;
     // A photo with its own camera model; the model is also its name.
     QString photo(const char* model, QColor colour = Qt::darkCyan, int wd = 160, int ht = 120)
     {

@@ -43,14 +43,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        savedPicker = layoutFilePicker();
-        layoutFilePicker() = [](QWidget*, bool, const QString&, const QString&) { return QString(); };
+        answerLayoutPicker();
         MainWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        layoutFilePicker() = savedPicker;
     }
 
     // A click on the element's own surface or on one of its parts.
@@ -149,7 +143,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    LayoutFilePicker savedPicker;
 };
 
 TEST_F(PagesFollowTest, AResizeWithTheMouseShowsTheNewSize)
