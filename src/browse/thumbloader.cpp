@@ -1,16 +1,21 @@
 #include "browse/thumbloader.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QRunnable>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <mutex>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "browse/folderscan.h"
 #include "common/imagekit6.h"
@@ -145,26 +150,58 @@ QString cacheKey(const QString& path, int side, const ThumbFileStamp& st)
 
 struct ThumbLoader::Shared {
     std::atomic<int> generation{0};
-    // One flag per cell of the current generation: set by the worker that takes the cell.
-    std::shared_ptr<std::vector<std::atomic<char>>> claimed;
     std::mutex lock;
     // Workers drawing through the imaging kit; stop() waits until there are none.
     int drawing = 0;
     std::condition_variable drawn;
     ThumbLoader* receiver = nullptr;
     ThumbCache cache;
+    // Thumbnails made and not yet taken by the GUI thread, and whether it has been asked to take
+    // them: one call takes all that came meanwhile, so the workers neither post nor wait once per
+    // thumbnail.
+    struct Made {
+        int generation;
+        int index;
+        QString key;
+        ThumbResult result;
+    };
+    std::vector<Made> made;
+    bool takeAsked = false;
+};
+
+// The cells of one generation and the workers that make them. A worker takes cell after cell until
+// none is left: cells asked for first (those on screen), then the others in strip order.
+struct ThumbLoader::Work {
+    Work(int gen, const QStringList& files, int side)
+        : generation(gen), files(files), side(side), claimed(size_t(files.size()))
+    {
+    }
+    const int generation;
+    const QStringList files;
+    const int side;
+    // One flag per cell: set by the worker that takes the cell.
+    std::vector<std::atomic<char>> claimed;
+    std::shared_ptr<const ThumbStamper> stamper;
+    // Workers of the pool reading a file's stamp.
+    std::shared_ptr<std::atomic<int>> stamping;
+    std::mutex lock;
+    std::deque<int> first;  // asked for first, in the order asked
+    std::deque<int> rest;
+    int workers = 0;        // workers started and not yet ended
 };
 
 ThumbStamper fileSystemThumbStamper()
 {
+    // One stat() of the file (links followed): its time as it stands, never turned into a local
+    // time, which costs a time-zone lookup that every worker would wait for in turn.
     return [](const QString& path) {
-        const QFileInfo fi(path);
         ThumbFileStamp st;
-        st.isFile = fi.isFile();
-        if (st.isFile) {
-            st.size = fi.size();
-            st.modified = fi.lastModified().toMSecsSinceEpoch();
-        }
+        struct stat sb;
+        if (::stat(QFile::encodeName(path).constData(), &sb) != 0 || !S_ISREG(sb.st_mode))
+            return st;
+        st.isFile = true;
+        st.size = qint64(sb.st_size);
+        st.modified = qint64(sb.st_mtim.tv_sec) * 1000 + sb.st_mtim.tv_nsec / 1000000;
         return st;
     };
 }
@@ -235,6 +272,16 @@ ThumbLoader::ThumbLoader(QObject* parent) : QObject(parent), m_shared(std::make_
     m_shared->receiver = this;
     m_pool = newPool();
     m_stamping = std::make_shared<std::atomic<int>>(0);
+    m_work = newWork();
+}
+
+std::shared_ptr<ThumbLoader::Work> ThumbLoader::newWork()
+{
+    auto work = std::make_shared<Work>(m_shared->generation.load(), m_files, m_side);
+    // The stamper of this generation, taken once for all its workers.
+    work->stamper = std::make_shared<const ThumbStamper>(currentThumbStamper());
+    work->stamping = m_stamping;
+    return work;
 }
 
 ThumbLoader::~ThumbLoader()
@@ -286,7 +333,7 @@ void ThumbLoader::start(const QStringList& files, int side, int first, int last)
     m_have.assign(size_t(files.size()), 0);
     m_pending = int(files.size());
     m_starting = true;
-    m_shared->claimed = std::make_shared<std::vector<std::atomic<char>>>(size_t(files.size()));
+    m_work = newWork();
     prioritize(first, last);
     for (qsizetype i = 0; i < files.size(); ++i)
         enqueue(int(i), 0);
@@ -321,44 +368,85 @@ void ThumbLoader::enqueue(int index, int priority)
         m_heldWork.append({index, priority});
         return;
     }
-    std::shared_ptr<Shared> shared = m_shared;
-    const int gen = shared->generation.load();
-    auto claimed = shared->claimed;
-    const QString path = m_files[index];
-    const int side = m_side;
-    m_pool->start(QRunnable::create([shared, claimed, stamping = m_stamping, gen, index, path, side] {
-        if (shared->generation.load() != gen || (*claimed)[size_t(index)].exchange(1))
-            return;
+    const std::shared_ptr<Work> work = m_work;
+    std::lock_guard g(work->lock);
+    (priority > 0 ? work->first : work->rest).push_back(index);
+    if (work->workers >= m_pool->maxThreadCount())
+        return;
+    ++work->workers;
+    m_pool->start(QRunnable::create([shared = m_shared, work] { runWorker(shared, work); }));
+}
+
+void ThumbLoader::runWorker(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Work>& work)
+{
+    const int gen = work->generation;
+    for (;;) {
+        int index = -1;
+        {
+            std::lock_guard g(work->lock);
+            std::deque<int>& q = !work->first.empty() ? work->first : work->rest;
+            if (q.empty() || shared->generation.load() != gen) {
+                --work->workers;
+                return;
+            }
+            index = q.front();
+            q.pop_front();
+        }
+        if (work->claimed[size_t(index)].exchange(1))
+            continue;
+        const QString& path = work->files[index];
         // The stamp first: a file that does not answer holds this worker only.
-        ++*stamping;
-        const ThumbFileStamp st = path.isEmpty() ? ThumbFileStamp() : currentThumbStamper()(path);
-        --*stamping;
+        ++*work->stamping;
+        const ThumbFileStamp st = path.isEmpty() ? ThumbFileStamp() : (*work->stamper)(path);
+        --*work->stamping;
         ThumbResult r;
         QString key;
+        bool drew = false;
         if (!st.isFile) {
             r.state = ThumbState::Missing;
         } else {
-            key = cacheKey(path, side, st);
+            key = cacheKey(path, work->side, st);
             if (!shared->cache.find(key, &r)) {
                 {
                     std::lock_guard g(shared->lock);
                     if (!shared->receiver || shared->generation.load() != gen)
-                        return;
+                        continue;
                     ++shared->drawing;
                 }
-                r = drawThumb(path, side);
-                std::lock_guard g(shared->lock);
-                --shared->drawing;
-                shared->drawn.notify_all();
+                r = drawThumb(path, work->side);
+                drew = true;
             }
         }
         std::lock_guard g(shared->lock);
+        if (drew && --shared->drawing == 0)
+            shared->drawn.notify_all();
         if (!shared->receiver || shared->generation.load() != gen)
+            continue;
+        shared->made.push_back({gen, index, std::move(key), std::move(r)});
+        if (!shared->takeAsked) {
+            shared->takeAsked = true;
+            ThumbLoader* to = shared->receiver;
+            QMetaObject::invokeMethod(to, [to] { to->takeMade(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void ThumbLoader::takeMade()
+{
+    std::vector<Shared::Made> made;
+    {
+        std::lock_guard g(m_shared->lock);
+        made.swap(m_shared->made);
+        m_shared->takeAsked = false;
+    }
+    // A slot may start another folder (what is left of this batch then belongs to a generation gone
+    // and is dropped by deliver()) or delete the loader.
+    const QPointer<ThumbLoader> self(this);
+    for (Shared::Made& m : made) {
+        if (!self)
             return;
-        ThumbLoader* to = shared->receiver;
-        QMetaObject::invokeMethod(
-            to, [to, gen, index, key, r = std::move(r)] { to->deliver(gen, index, key, r); }, Qt::QueuedConnection);
-    }), priority);
+        deliver(m.generation, m.index, m.key, m.result);
+    }
 }
 
 void ThumbLoader::deliver(int gen, int index, const QString& key, const ThumbResult& r)

@@ -70,10 +70,19 @@ signals:
 
 private:
     struct Shared;
+    struct Work;
     // The picture drawn at a side, without looking for the file first.
     static ThumbResult drawThumb(const QString& path, int side);
+    // The work of the generation now started (its files, side and stamper).
+    std::shared_ptr<Work> newWork();
+    // Queues a cell (priority > 0: before the cells queued without) and starts a worker when fewer
+    // than the pool's threads take cells.
     void enqueue(int index, int priority);
+    // A worker: makes the queued cells of its generation one after another until none is left.
+    static void runWorker(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Work>& work);
     void deliver(int generation, int index, const QString& key, const ThumbResult& r);
+    // Delivers every thumbnail the workers made since the last call.
+    void takeMade();
 
     // Shared with the workers, which look thumbnails up in its cache.
     std::shared_ptr<Shared> m_shared;
@@ -81,6 +90,7 @@ private:
     QThreadPool* m_pool = nullptr;
     // Workers of m_pool reading a file's stamp.
     std::shared_ptr<std::atomic<int>> m_stamping;
+    std::shared_ptr<Work> m_work;
     QStringList m_files;
     int m_side = 0;
     int m_pending = 0;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLibrary>
 
+#include <malloc.h>
+
 #include "common/messages.h"
 #include "platform/uiservices.h"
 
@@ -25,6 +27,20 @@ bool bind(QLibrary& lib, const char* name, T* slot, QString* missing)
     return true;
 }
 
+// Picture work frees buffers of tens of kilobytes to megabytes on several threads at once (the
+// strip's thumbnails, drops, printing). With the C library's starting settings the top of each
+// thread's heap goes back to the system as soon as more than 128 KB of it is free, and comes back
+// page by page, all under that heap's lock: the threads then mostly wait for each other. The
+// settings the library itself moves to once it has freed a block of a few megabytes are taken at
+// once: blocks from 4 MB on are mapped on their own (the kit allocates its large pictures so), and
+// up to twice that stays at the top of a heap for reuse.
+void keepFreedMemoryForReuse()
+{
+    constexpr int kMapFrom = 4 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMapFrom);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom);
+}
+
 } // namespace
 
 QString ImageKitModulePath()
@@ -40,6 +56,7 @@ bool LoadImageKitLibraries()
 {
     if (ImageKitLoaded())
         return true;
+    keepFreedMemoryForReuse();
     const QString path = ImageKitModulePath();
     auto* lib = new QLibrary(path);
     QString missing;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,7 +42,29 @@ struct Entry {
     FileHead head;
 };
 
-std::mutex g_headMutex;
+// The list is looked at several times for every photo, by every thread making thumbnails, each time
+// for well under a microsecond: a thread that finds it taken spins a little before it sleeps, so
+// that the threads do not queue up behind each other's wake-ups.
+class SpinningMutex {
+public:
+    SpinningMutex()
+    {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(&m_mutex, &attr);
+        pthread_mutexattr_destroy(&attr);
+    }
+    SpinningMutex(const SpinningMutex&) = delete;
+    SpinningMutex& operator=(const SpinningMutex&) = delete;
+    void lock() { pthread_mutex_lock(&m_mutex); }
+    void unlock() { pthread_mutex_unlock(&m_mutex); }
+
+private:
+    pthread_mutex_t m_mutex;
+};
+
+SpinningMutex g_headMutex;
 std::list<Entry> g_heads;  // most recent first
 
 bool stampOf(int fd, Stamp* out)
@@ -188,6 +211,8 @@ int readHead(const QString& path, FileHead* out, int* fdOut, bool useKept)
         return IK_ERR_FILE_READ;
     }
     bool found = false;
+    // Heads that leave the list are freed after the lock is let go (declared before the lock).
+    std::list<Entry> dropped;
     if (useKept) {
         std::lock_guard lock(g_headMutex);
         for (auto it = g_heads.begin(); it != g_heads.end(); ++it)
@@ -197,7 +222,7 @@ int readHead(const QString& path, FileHead* out, int* fdOut, bool useKept)
                     g_heads.splice(g_heads.begin(), g_heads, it);
                     found = true;
                 } else {
-                    g_heads.erase(it);
+                    dropped.splice(dropped.end(), g_heads, it);
                 }
                 break;
             }
@@ -206,11 +231,17 @@ int readHead(const QString& path, FileHead* out, int* fdOut, bool useKept)
     if (!found) {
         rc = readHeadFromFile(fd, stamp, out);
         if (rc == IK_OK && settled(stamp)) {
+            std::list<Entry> kept{Entry{path, stamp, *out}};
             std::lock_guard lock(g_headMutex);
-            g_heads.remove_if([&](const Entry& e) { return e.path == path; });
-            g_heads.push_front(Entry{path, stamp, *out});
+            for (auto it = g_heads.begin(); it != g_heads.end();) {
+                const auto next = std::next(it);
+                if (it->path == path)
+                    dropped.splice(dropped.end(), g_heads, it);
+                it = next;
+            }
+            g_heads.splice(g_heads.begin(), kept);
             while (g_heads.size() > kKept)
-                g_heads.pop_back();
+                dropped.splice(dropped.end(), g_heads, std::prev(g_heads.end()));
         }
     }
     if (rc == IK_OK && fdOut)

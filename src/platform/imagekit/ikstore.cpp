@@ -74,6 +74,11 @@ uint32_t storeImage(QImage image)
 {
     if (image.isNull())
         return 0;
+    // The table's entry is made before the lock is taken: nothing is allocated while other threads
+    // wait for the table.
+    decltype(g_images) made;
+    made.emplace(0, std::move(image));
+    auto entry = made.extract(made.begin());
     std::lock_guard lock(g_mutex);
     // Ids are never reused while alive; skip 0 and any id still in the table after wrapping.
     for (;;) {
@@ -81,7 +86,8 @@ uint32_t storeImage(QImage image)
         if (g_next == 0)
             g_next = 1;
         if (id != 0 && !g_images.count(id)) {
-            g_images.emplace(id, std::move(image));
+            entry.key() = id;
+            g_images.insert(std::move(entry));
             return id;
         }
     }
@@ -99,8 +105,11 @@ bool lookupImage(uint32_t handle, QImage* out)
 
 bool releaseImage(uint32_t handle)
 {
+    // The picture is freed once the table is let go (declared before the lock).
+    decltype(g_images)::node_type gone;
     std::lock_guard lock(g_mutex);
-    return g_images.erase(handle) > 0;
+    gone = g_images.extract(handle);
+    return !gone.empty();
 }
 
 int liveImageCount()
