@@ -10,7 +10,10 @@
 #include "platform/cnumber.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 int exifTypeSize(uint16_t type)
 {
@@ -44,7 +47,7 @@ constexpr qint64 kFileWindow = 64 * 1024;
 
 } // namespace
 
-ExifFileSource::ExifFileSource(QIODevice& file) : m_file(file), m_size(file.size()) {}
+ExifFileSource::ExifFileSource(int fd, qint64 size) : m_fd(fd), m_size(size) {}
 
 const uint8_t* ExifFileSource::at(qint64 pos, qint64 n) const
 {
@@ -52,11 +55,19 @@ const uint8_t* ExifFileSource::at(qint64 pos, qint64 n) const
         const qint64 take = std::min(std::max(n, kFileWindow), m_size - pos);
         m_windowPos = -1;
         m_window.clear();
-        if (take < n || !m_file.seek(pos))
+        if (take < n || pos < 0)
             throw ExifReadError("the file cannot be read");
         QByteArray w(take, Qt::Uninitialized);
-        if (m_file.read(w.data(), take) != take)
-            throw ExifReadError("the file cannot be read");
+        // One call to the system for the whole window.
+        qint64 got = 0;
+        while (got < take) {
+            const ssize_t r = ::pread(m_fd, w.data() + got, size_t(take - got), off_t(pos + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                throw ExifReadError("the file cannot be read");
+            got += r;
+        }
         m_window = std::move(w);
         m_windowPos = pos;
     }

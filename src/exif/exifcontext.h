@@ -85,13 +85,13 @@ private:
 // large TIFF-type file is never held in memory whole.
 class ExifFileSource final : public ExifByteSource {
 public:
-    // file must be open for reading and outlive the source.
-    explicit ExifFileSource(QIODevice& file);
+    // fd: a file open for reading, of size bytes, that stays open while the source is used.
+    ExifFileSource(int fd, qint64 size);
     qint64 size() const override { return m_size; }
     const uint8_t* at(qint64 pos, qint64 n) const override;
 
 private:
-    QIODevice& m_file;
+    int m_fd;
     qint64 m_size;
     mutable QByteArray m_window;
     mutable qint64 m_windowPos = -1;

@@ -1,11 +1,16 @@
 #include "exif/exifreader.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/imagekit6.h"
 #include "exif/exifcontext.h"
@@ -501,41 +506,81 @@ void Reader::onGpsEntry()
     }
 }
 
-// Reads the file's bytes as the reader needs them: the APP1 bodies of a JPEG or the whole of a TIFF.
-bool copyJpegSegmentsFrom(QIODevice& in, QByteArray* out, uint8_t wanted)
+// The APP1 bodies of a JPEG (wanted: their marker), joined in file order, walking the markers up to
+// the start of scan by the segment lengths.
+bool copyJpegSegmentsFrom(const ExifByteSource& in, QByteArray* out, uint8_t wanted)
 {
-    auto readByte = [&](uint8_t* b) { return in.getChar(reinterpret_cast<char*>(b)); };
-    uint8_t b0 = 0, b1 = 0;
-    if (!readByte(&b0) || !readByte(&b1) || b0 != 0xFF || b1 != 0xD8)
-        return false;
-    for (;;) {
-        uint8_t b = 0;
-        if (!readByte(&b) || b != 0xFF)
+    const qint64 size = in.size();
+    qint64 pos = 0;
+    auto readByte = [&](uint8_t* b) {
+        if (pos >= size)
             return false;
-        uint8_t m = 0xFF;
-        while (m == 0xFF)
-            if (!readByte(&m))
+        *b = *in.at(pos++, 1);
+        return true;
+    };
+    try {
+        uint8_t b0 = 0, b1 = 0;
+        if (!readByte(&b0) || !readByte(&b1) || b0 != 0xFF || b1 != 0xD8)
+            return false;
+        for (;;) {
+            uint8_t b = 0;
+            if (!readByte(&b) || b != 0xFF)
                 return false;
-        if (m == 0xDA)
-            return true;
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7))
-            continue;
-        uint8_t hi = 0, lo = 0;
-        if (!readByte(&hi) || !readByte(&lo))
-            return false;
-        const int len = (hi << 8) | lo;
-        if (len < 2)
-            return false;
-        if (m == wanted) {
-            const QByteArray body = in.read(len - 2);
-            out->append(body);
-            if (body.size() != len - 2)
+            uint8_t m = 0xFF;
+            while (m == 0xFF)
+                if (!readByte(&m))
+                    return false;
+            if (m == 0xDA)
+                return true;
+            if (m == 0x01 || (m >= 0xD0 && m <= 0xD7))
+                continue;
+            uint8_t hi = 0, lo = 0;
+            if (!readByte(&hi) || !readByte(&lo))
                 return false;
-        } else if (in.skip(len - 2) != len - 2) {
-            return false;
+            const qint64 len = (hi << 8) | lo;
+            if (len < 2)
+                return false;
+            // What the file still holds of the segment: a cut one ends the walk (its part is kept).
+            const qint64 body = std::min(len - 2, size - pos);
+            if (m == wanted && body > 0)
+                out->append(reinterpret_cast<const char*>(in.at(pos, body)), body);
+            pos += body;
+            if (body != len - 2)
+                return false;
         }
+    } catch (const ExifReadError&) {
+        return false;
     }
 }
+
+// A photo file opened for reading by offset. Only plain files are read, and opening one never
+// waits (a pipe or a device is no photo).
+class PhotoFile {
+public:
+    explicit PhotoFile(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    {
+        struct stat st;
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode))
+            m_size = qint64(st.st_size);
+        else if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+    ~PhotoFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PhotoFile(const PhotoFile&) = delete;
+    PhotoFile& operator=(const PhotoFile&) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    qint64 size() const { return m_size; }
+
+private:
+    int m_fd;
+    qint64 m_size = 0;
+};
 
 int readTiffSource(const ExifByteSource& source, qint64 base, const QString& path, qint64 fileSize, TExif& exif,
                    TExifTitle& titles)
@@ -612,33 +657,41 @@ ExifFileClass exifFileClass(const QString& path)
 
 bool CopyJpegSegments(const QByteArray& file, QByteArray* out, uint8_t wantedMarker)
 {
-    QBuffer buf;
-    buf.setData(file);
-    buf.open(QIODevice::ReadOnly);
-    return copyJpegSegmentsFrom(buf, out, wantedMarker);
+    return copyJpegSegmentsFrom(ExifMemorySource(file), out, wantedMarker);
 }
 
 int ReadExifFile(const QString& path) { return ReadExifFileInto(path, ExifData, ExifTitles); }
 
 int ReadExifFileInto(const QString& path, TExif& exif, TExifTitle& titles)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const PhotoFile f(path);
+    if (!f.isOpen())
         return noExifData(exif, titles);
+    // Read by offset, a window at a time: a JPEG's markers and Exif block, a TIFF-type file's
+    // directories and their values.
+    const ExifFileSource source(f.fd(), f.size());
     const int kitKind = kitFileKindOf(path);
-    const ExifFileClass cls = kitKind >= 0 ? exifClassOfKitKind(kitKind) : exifClassOfBytes(f.peek(4));
+    ExifFileClass cls = ExifFileClass::Other;
+    if (kitKind >= 0) {
+        cls = exifClassOfKitKind(kitKind);
+    } else {
+        try {
+            const qint64 n = std::min<qint64>(4, source.size());
+            cls = exifClassOfBytes(n > 0 ? QByteArray(reinterpret_cast<const char*>(source.at(0, n)), n) : QByteArray());
+        } catch (const ExifReadError&) {
+        }
+    }
     if (cls == ExifFileClass::Other)
         return noExifData(exif, titles);
     const qint64 fileSize = f.size();
     if (cls == ExifFileClass::Jpeg) {
         QByteArray app1;
-        if (!copyJpegSegmentsFrom(f, &app1, 0xE1) || app1.size() < 5 ||
+        if (!copyJpegSegmentsFrom(source, &app1, 0xE1) || app1.size() < 5 ||
             QByteArray(app1.constData(), 5).toLower() != QByteArray("exif\0", 5))
             return noExifData(exif, titles);
         return readTiffData(app1, 6, path, fileSize, exif, titles);
     }
-    // A TIFF-type file is read by offset: only its directories and their values.
-    return readTiffSource(ExifFileSource(f), 0, path, fileSize, exif, titles);
+    return readTiffSource(source, 0, path, fileSize, exif, titles);
 }
 
 int ReadExifBytes(const QByteArray& fileBytes, ExifFileClass cls, const QString& path)

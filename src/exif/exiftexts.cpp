@@ -1,11 +1,13 @@
 #include "exif/exiftexts.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
+#include <sys/stat.h>
+
 #include <array>
+#include <vector>
 
 #include "common/globals.h"
 #include "exif/exiftypes.h"
@@ -31,15 +33,35 @@ const std::array<const char*, kKubunSectionCount> kKubunNames = {
     "FUJ11", "FUJ12", "FUJ13", "FUJ14", "FUJ15", "FUJ16",
 };
 
+// What a file's stat() says of it: a changed file has another time stamp or size.
+struct FileStamp {
+    bool exists = false;
+    qint64 mtimeNs = 0;
+    qint64 size = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    FileStamp st;
+    struct stat sb;
+    if (::stat(QFile::encodeName(path).constData(), &sb) != 0)
+        return st;
+    st.exists = true;
+    st.mtimeNs = qint64(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
+    st.size = qint64(sb.st_size);
+    return st;
+}
+
 // One INI text file parsed into lower-cased section and key maps (first match wins, as the
 // platform's profile reading does). Reloaded when the file's time stamp or size changes.
 struct ParsedIni {
     QString path;
     bool loaded = false;
-    bool exists = false;
     bool failed = false;
-    QDateTime mtime;
-    qint64 size = -1;
+    FileStamp stamp;
+    // The error scope in which the stamp was last looked at (0: none).
+    quint64 checkedInScope = 0;
     QHash<QString, QHash<QString, QString>> sections;
 };
 
@@ -48,8 +70,9 @@ ParsedIni g_kubunFile;
 bool g_codeMode = false;
 QStringList* g_missSink = nullptr;
 int g_scopeDepth = 0;
+quint64 g_scope = 0;               // the error scope open now (counts up; 0 while none is open)
+quint64 g_scopesOpened = 0;
 QSet<QString> g_reportedInScope;   // files whose failure box was shown in the current scope
-QSet<QString> g_checkedInScope;    // files whose time stamp was checked in the current scope
 
 void showReadError(const QString& path)
 {
@@ -62,29 +85,26 @@ void showReadError(const QString& path)
 }
 
 // Makes sure f holds the current content of path; shows the failure box when the file cannot be read.
+// Within an error scope (one photo read) the file's stamp is looked at once.
 const ParsedIni& ensureLoaded(ParsedIni& f, const QString& path)
 {
-    if (g_scopeDepth > 0 && f.loaded && f.path == path && g_checkedInScope.contains(path)) {
+    if (g_scope != 0 && f.loaded && f.checkedInScope == g_scope && f.path == path) {
         if (f.failed)
             showReadError(path);
         return f;
     }
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    const QDateTime mtime = exists ? info.lastModified() : QDateTime();
-    const qint64 size = exists ? info.size() : -1;
-    if (g_scopeDepth > 0)
-        g_checkedInScope.insert(path);
-    if (f.loaded && f.path == path && f.exists == exists && f.mtime == mtime && f.size == size && !f.failed)
+    const FileStamp stamp = stampOf(path);
+    if (f.loaded && f.path == path && f.stamp == stamp && !f.failed) {
+        f.checkedInScope = g_scope;
         return f;
+    }
 
     f = ParsedIni();
     f.path = path;
     f.loaded = true;
-    f.exists = exists;
-    f.mtime = mtime;
-    f.size = size;
-    if (!exists)
+    f.stamp = stamp;
+    f.checkedInScope = g_scope;
+    if (!stamp.exists)
         return f;
     const IniFile ini(path);
     if (ini.status() == IniFile::Status::ReadError) {
@@ -108,37 +128,65 @@ const ParsedIni& ensureLoaded(ParsedIni& f, const QString& path)
     return f;
 }
 
-QString lookup(const ParsedIni& f, const QString& section, const QString& key)
+// The keys of a section, or nullptr; lowerSection is already in lower case.
+const QHash<QString, QString>* sectionOf(const ParsedIni& f, const QString& lowerSection)
 {
-    const auto s = f.sections.constFind(section.toLower());
-    if (s == f.sections.constEnd())
-        return QString();
-    return s->value(key.toLower());
+    const auto s = f.sections.constFind(lowerSection);
+    return s == f.sections.constEnd() ? nullptr : &*s;
 }
 
-const ParsedIni& titleFile() { return ensureLoaded(g_titleFile, exifTitleFilePath()); }
-const ParsedIni& kubunFile() { return ensureLoaded(g_kubunFile, exifKubunFilePath()); }
+QString lookup(const ParsedIni& f, const QString& section, const QString& key)
+{
+    const QHash<QString, QString>* s = sectionOf(f, section.toLower());
+    return s ? s->value(key.toLower()) : QString();
+}
+
+// The path of a working copy. Within an error scope it is made once: the data folder does not
+// change while one photo is read.
+struct ScopedPath {
+    quint64 scope = 0;
+    QString path;
+    const QString& get(QString (*make)())
+    {
+        if (g_scope == 0 || scope != g_scope) {
+            path = make();
+            scope = g_scope;
+        }
+        return path;
+    }
+};
+ScopedPath g_titlePath;
+ScopedPath g_kubunPath;
+
+const ParsedIni& titleFile() { return ensureLoaded(g_titleFile, g_titlePath.get(exifTitleFilePath)); }
+const ParsedIni& kubunFile() { return ensureLoaded(g_kubunFile, g_kubunPath.get(exifKubunFilePath)); }
 
 // ---- title loaders
 
-struct SlotKey {
-    QString slot;
-    QString key;
-};
-
-// A loader column: "SLOT" reads the key of the same name, "SLOT=KEY" another key.
-QList<SlotKey> parseColumn(const char* spec)
-{
-    QList<SlotKey> out;
-    for (const QString& item : QString::fromLatin1(spec).split(u' ', Qt::SkipEmptyParts)) {
-        const int eq = item.indexOf(u'=');
-        if (eq < 0)
-            out.append({item, item});
-        else
-            out.append({item.left(eq), item.mid(eq + 1)});
+// A loader column: "SLOT" reads the key of the same name, "SLOT=KEY" another key. Parsed once into
+// the slots it fills and the lower-cased keys they are read from.
+struct TitleColumn {
+    struct Fill {
+        QString TExifTitle::*member;
+        QString key;
+    };
+    explicit TitleColumn(const char* spec)
+    {
+        TExifTitle probe;
+        for (const QString& item : QString::fromLatin1(spec).split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype eq = item.indexOf(u'=');
+            const QString slotKey = eq < 0 ? item : item.left(eq);
+            const QString key = eq < 0 ? item : item.mid(eq + 1);
+            const QString* slot = exifTitleSlotByKey(probe, slotKey);
+            if (!slot)
+                continue;
+            for (const ExifTitleSlotDef& def : kExifTitleSlots)
+                if (&(probe.*(def.member)) == slot)
+                    fills.push_back({def.member, key.toLower()});
+        }
     }
-    return out;
-}
+    std::vector<Fill> fills;
+};
 
 #define EXIF_COMMON_HEAD "FILENM DATE TIME FL_SIZE IMG_SZ COMMENT M_MAKE M_MODEL LZ_NM LZ_STN "
 #define EXIF_COMMON_TAIL " TITLE PLACE GPS_NS GPS_EW GPS_ALT GPS_TIME"
@@ -179,15 +227,22 @@ const char* const kColFujifilm = EXIF_COMMON_HEAD
     "PICTSTYLE_1 PICTSTYLE_2 PICTSTYLE_3 PICTSTYLE_4 PICTSTYLE_5 PICTSTYLE_6 PICTSTYLE_7 PICTSTYLE_8 EFFECT_1 "
     "EFFECT_2 EFFECT_3 EFFECT_4 EFFECT_5 QUALITY ETC_1 ETC_2" EXIF_COMMON_TAIL;
 
-void loadColumn(TExifTitle& titles, const QString& section, const char* column, bool clearFirst)
+// lowerSection: the section of the title file, in lower case.
+void loadColumn(TExifTitle& titles, const QString& lowerSection, const TitleColumn& column, bool clearFirst)
 {
     if (clearFirst)
         ClearExifTitleRecord(titles);
-    const ParsedIni& f = titleFile();
-    for (const SlotKey& sk : parseColumn(column))
-        if (QString* slot = exifTitleSlotByKey(titles, sk.slot))
-            *slot = lookup(f, section, sk.key);
+    const QHash<QString, QString>* section = sectionOf(titleFile(), lowerSection);
+    for (const TitleColumn::Fill& fill : column.fills)
+        titles.*(fill.member) = section ? section->value(fill.key) : QString();
 }
+
+#define EXIF_LOAD_COLUMN(titles, section, spec, clearFirst)                                                  \
+    do {                                                                                                    \
+        static const TitleColumn column(spec);                                                              \
+        static const QString lowerSection = QStringLiteral(section).toLower();                              \
+        loadColumn(titles, lowerSection, column, clearFirst);                                               \
+    } while (false)
 
 } // namespace
 
@@ -204,23 +259,49 @@ QString exifDataFolder()
 QString exifTitleFilePath() { return exifDataFolder() + QStringLiteral("EXT01.tmp"); }
 QString exifKubunFilePath() { return exifDataFolder() + QStringLiteral("EXK01.tmp"); }
 
+namespace {
+
+// lowerSection: the section name in lower case (the name itself goes into the developer texts).
+QString kubunText(const QString& section, const QString& lowerSection, const QString& valueText)
+{
+    if (g_codeMode)
+        return section + u'[' + valueText + u']';
+    const QHash<QString, QString>* s = sectionOf(kubunFile(), lowerSection);
+    const QString text = s ? s->value(valueText.toLower()) : QString();
+    if (text.isEmpty() && g_missSink)
+        g_missSink->append(section + u'[' + valueText + u']');
+    return text;
+}
+
+} // namespace
+
 QString ReadExifKubunText(const QString& section, const QString& valueText)
 {
     if (valueText.isEmpty() || section.isEmpty())
         return QString();
-    if (g_codeMode)
-        return section + u'[' + valueText + u']';
-    const QString text = lookup(kubunFile(), section, valueText);
-    if (text.isEmpty() && g_missSink)
-        g_missSink->append(section + u'[' + valueText + u']');
-    return text;
+    return kubunText(section, section.toLower(), valueText);
 }
 
 QString GetKubun(Kubun section, const QString& valueText)
 {
     if (valueText.isEmpty())
         return QString();
-    return ReadExifKubunText(kubunSectionName(section), valueText);
+    const int i = int(section);
+    if (i < 0 || i >= kKubunSectionCount)
+        return QString();
+    // The section names and their lower-case forms, made once.
+    struct Names {
+        std::array<QString, kKubunSectionCount> name, lower;
+        Names()
+        {
+            for (int k = 0; k < kKubunSectionCount; ++k) {
+                name[size_t(k)] = QString::fromLatin1(kKubunNames[size_t(k)]);
+                lower[size_t(k)] = name[size_t(k)].toLower();
+            }
+        }
+    };
+    static const Names names;
+    return kubunText(names.name[size_t(i)], names.lower[size_t(i)], valueText);
 }
 
 QString ReadExifTitleText(const QString& section, const QString& key)
@@ -233,28 +314,28 @@ QString ReadDateTimeFormat(const QString& key)
     return lookup(kubunFile(), QStringLiteral("DateTimeFormat"), key);
 }
 
-void LoadExifTitles(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE"), kColTitle, true); }
-void LoadExifTitlesNoExif(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_NOEXIF"), kColNoExif, true); }
+void LoadExifTitles(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE", kColTitle, true); }
+void LoadExifTitlesNoExif(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_NOEXIF", kColNoExif, true); }
 void LoadExifTitlesNikon(TExifTitle& t)
 {
-    loadColumn(t, QStringLiteral("TITLE_NIC"), kColNikon, true);
+    EXIF_LOAD_COLUMN(t, "TITLE_NIC", kColNikon, true);
     LoadNikonTitleRtMd(t);
 }
-void LoadNikonPictureControlTitles(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_NIC"), kColNikonPictureControl, false); }
-void LoadNikonPictStyleTitles(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_NIC"), kColNikonPictStyle, false); }
+void LoadNikonPictureControlTitles(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_NIC", kColNikonPictureControl, false); }
+void LoadNikonPictStyleTitles(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_NIC", kColNikonPictStyle, false); }
 void LoadExifTitlesCanon(int pictureStyleCode, TExifTitle& t)
 {
-    loadColumn(t, QStringLiteral("TITLE_CAN"), kColCanon, true);
+    EXIF_LOAD_COLUMN(t, "TITLE_CAN", kColCanon, true);
     if (pictureStyleCode == 0x86)
         LoadCanonPictStyleTitles86(t);
     else
         LoadCanonPictStyleTitles0(t);
 }
-void LoadExifTitlesPentax(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_PEN"), kColPentax, true); }
-void LoadExifTitlesSony(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_SON"), kColSony, true); }
-void LoadExifTitlesPanasonic(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_PAN"), kColPanasonic, true); }
-void LoadExifTitlesOlympus(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_OLY"), kColOlympus, true); }
-void LoadExifTitlesFujifilm(TExifTitle& t) { loadColumn(t, QStringLiteral("TITLE_FUJ"), kColFujifilm, true); }
+void LoadExifTitlesPentax(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_PEN", kColPentax, true); }
+void LoadExifTitlesSony(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_SON", kColSony, true); }
+void LoadExifTitlesPanasonic(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_PAN", kColPanasonic, true); }
+void LoadExifTitlesOlympus(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_OLY", kColOlympus, true); }
+void LoadExifTitlesFujifilm(TExifTitle& t) { EXIF_LOAD_COLUMN(t, "TITLE_FUJ", kColFujifilm, true); }
 
 void LoadTitleIntoSlot(const QString& section, const QString& key, const QString& slotKey, TExifTitle& t)
 {
@@ -286,7 +367,7 @@ ExifTextErrorScope::ExifTextErrorScope()
 {
     if (g_scopeDepth++ == 0) {
         g_reportedInScope.clear();
-        g_checkedInScope.clear();
+        g_scope = ++g_scopesOpened;
     }
 }
 
@@ -294,7 +375,7 @@ ExifTextErrorScope::~ExifTextErrorScope()
 {
     if (--g_scopeDepth == 0) {
         g_reportedInScope.clear();
-        g_checkedInScope.clear();
+        g_scope = 0;
     }
 }
 
@@ -306,5 +387,6 @@ void resetExifTextCache()
 {
     g_titleFile = ParsedIni();
     g_kubunFile = ParsedIni();
-    g_checkedInScope.clear();
+    g_titlePath = ScopedPath();
+    g_kubunPath = ScopedPath();
 }
