@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "browse/folderscan.h"
@@ -212,10 +213,97 @@ ThumbStamper currentThumbStamper() { return stamperSeam().current(); }
 
 namespace {
 
+// Memory for the thumbnails that the cache keeps. Each worker cuts them one after another out of a
+// block of its own (some twenty thumbnails), mapped with all its pages at once; a block is unmapped
+// when its last thumbnail is gone. Kept thumbnails from the common heap would each take pages the
+// system maps one at a time on first use, growing the heap while every other thread of the program
+// waits for its memory map, which costs more than drawing the thumbnail.
+class ThumbMemory {
+public:
+    // Memory for an image of bytes, or nullptr (the image then takes memory of its own).
+    static uchar* take(size_t bytes, void** block)
+    {
+        bytes = (bytes + 63) & ~size_t(63);
+        if (bytes > kBlockBytes / 8)
+            return nullptr;
+        Current& c = current();
+        if (!c.block || c.block->used + bytes > kBlockBytes) {
+            c.reset(Block::make());
+            if (!c.block)
+                return nullptr;
+        }
+        Block* b = c.block;
+        uchar* p = b->base + b->used;
+        b->used += bytes;
+        b->users.fetch_add(1);
+        *block = b;
+        return p;
+    }
+    // The image cut out of the block is gone.
+    static void release(void* block) { static_cast<Block*>(block)->unref(); }
+
+private:
+    static constexpr size_t kBlockBytes = size_t(512) << 10;
+    struct Block {
+        uchar* base = nullptr;
+        size_t used = 0;
+        std::atomic<int> users{1};  // the thumbnails cut out of it, and its worker while it cuts
+        static Block* make()
+        {
+            void* m = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                             -1, 0);
+            if (m == MAP_FAILED)
+                return nullptr;
+            auto* b = new Block;
+            b->base = static_cast<uchar*>(m);
+            return b;
+        }
+        void unref()
+        {
+            if (users.fetch_sub(1) == 1) {
+                ::munmap(base, kBlockBytes);
+                delete this;
+            }
+        }
+    };
+    // The block a worker cuts from; let go when the worker's thread ends.
+    struct Current {
+        Block* block = nullptr;
+        void reset(Block* b)
+        {
+            if (block)
+                block->unref();
+            block = b;
+        }
+        ~Current() { reset(nullptr); }
+    };
+    static Current& current()
+    {
+        thread_local Current c;
+        return c;
+    }
+};
+
+// A black image of the size, on thumbnail memory when there is some.
+QImage newThumbImage(const QSize& size)
+{
+    void* block = nullptr;
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    if (uchar* p = ThumbMemory::take(size_t(stride) * size_t(size.height()), &block)) {
+        QImage out(p, size.width(), size.height(), stride, QImage::Format_RGB32, ThumbMemory::release, block);
+        if (!out.isNull())
+            return out;
+        ThumbMemory::release(block);
+    }
+    return QImage(size, QImage::Format_RGB32);
+}
+
 // The kit draws its image into a QImage of the thumbnail's size.
 QImage drawKitImage(uint32_t h, const QSize& size)
 {
-    QImage out(size, QImage::Format_RGB32);
+    QImage out = newThumbImage(size);
+    if (out.isNull())
+        return out;
     out.fill(Qt::black);
     QPainter p(&out);
     const int ok = ImageKitProcs.IKImageOut(&p, h, 0, 0, size.width(), size.height(), 0, 0, 0);

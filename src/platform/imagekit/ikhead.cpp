@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <list>
+#include <vector>
 #include <mutex>
 
 #include "platform/imagekit/ikcore.h"
@@ -66,6 +67,34 @@ private:
 
 SpinningMutex g_headMutex;
 std::list<Entry> g_heads;  // most recent first
+// Buffers of heads that left the list and that nobody holds any more, for the next heads to be read
+// into: memory the process has touched already, where a new buffer would make the system map fresh
+// pages while the other threads making thumbnails wait for the process's memory map.
+std::vector<QByteArray> g_spareBuffers;
+constexpr size_t kSpareBuffers = 8;
+
+// Moves a head that leaves the list into dropped (freed once the lock is let go) and keeps its
+// buffer for reuse when nobody else holds it. Called with the lock held.
+void dropEntry(std::list<Entry>& dropped, std::list<Entry>::iterator it)
+{
+    QByteArray& bytes = it->head.bytes;
+    if (g_spareBuffers.size() < kSpareBuffers && bytes.isDetached() && bytes.capacity() >= kFirstRead &&
+        bytes.capacity() <= 4 * kFirstRead) {
+        bytes.resize(0);  // keeps its memory
+        g_spareBuffers.push_back(std::move(bytes));
+    }
+    dropped.splice(dropped.end(), g_heads, it);
+}
+
+QByteArray spareBuffer()
+{
+    std::lock_guard lock(g_headMutex);
+    if (g_spareBuffers.empty())
+        return QByteArray();
+    QByteArray b = std::move(g_spareBuffers.back());
+    g_spareBuffers.pop_back();
+    return b;
+}
 
 bool stampOf(int fd, Stamp* out)
 {
@@ -163,7 +192,7 @@ int readHeadFromFile(int fd, const Stamp& stamp, FileHead* out)
     out->fileSize = stamp.size;
     if (stamp.size > kMaxFileBytes)
         return IK_ERR_TOO_LARGE;
-    QByteArray buf;
+    QByteArray buf = spareBuffer();
     try {
         buf.reserve(qsizetype(std::min(stamp.size, kFirstRead)));
         if (!readOn(fd, &buf, std::min(stamp.size, kFirstRead)))
@@ -222,7 +251,7 @@ int readHead(const QString& path, FileHead* out, int* fdOut, bool useKept)
                     g_heads.splice(g_heads.begin(), g_heads, it);
                     found = true;
                 } else {
-                    dropped.splice(dropped.end(), g_heads, it);
+                    dropEntry(dropped, it);
                 }
                 break;
             }
@@ -236,12 +265,12 @@ int readHead(const QString& path, FileHead* out, int* fdOut, bool useKept)
             for (auto it = g_heads.begin(); it != g_heads.end();) {
                 const auto next = std::next(it);
                 if (it->path == path)
-                    dropped.splice(dropped.end(), g_heads, it);
+                    dropEntry(dropped, it);
                 it = next;
             }
             g_heads.splice(g_heads.begin(), kept);
             while (g_heads.size() > kKept)
-                dropped.splice(dropped.end(), g_heads, std::prev(g_heads.end()));
+                dropEntry(dropped, std::prev(g_heads.end()));
         }
     }
     if (rc == IK_OK && fdOut)
@@ -267,6 +296,7 @@ void forgetHeads()
 {
     std::lock_guard lock(g_headMutex);
     g_heads.clear();
+    g_spareBuffers.clear();
 }
 
 } // namespace ik
