@@ -96,17 +96,28 @@ struct GdiText::Metrics {
         advances.insert(cp, a);
         return a;
     }
-    double leftBearing(char32_t cp)
+    // A character's bearings are asked for again and again while a long text is wrapped: each is
+    // taken from the font once.
+    double leftBearing(char32_t cp) { return bearings(cp).left; }
+    double rightBearing(char32_t cp) { return bearings(cp).right; }
+
+private:
+    struct Bearings {
+        double left = 0, right = 0;
+    };
+    QHash<char32_t, Bearings> m_bearings;
+    Bearings bearings(char32_t cp)
     {
         if (cp > 0xFFFF)
-            return 0;
-        return fm.leftBearing(QChar(char16_t(cp)));
-    }
-    double rightBearing(char32_t cp)
-    {
-        if (cp > 0xFFFF)
-            return 0;
-        return fm.rightBearing(QChar(char16_t(cp)));
+            return {};
+        QMutexLocker l(&lock);
+        auto it = m_bearings.constFind(cp);
+        if (it != m_bearings.constEnd())
+            return *it;
+        const QChar ch{char16_t(cp)};
+        const Bearings b{fm.leftBearing(ch), fm.rightBearing(ch)};
+        m_bearings.insert(cp, b);
+        return b;
     }
 };
 

@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdint>
+#include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace layoutdoc {
 
 namespace {
@@ -66,9 +72,37 @@ QString getShortString(const QByteArray& b, int at, int max)
     return decodeLegacyText(b.mid(at + 1, n));
 }
 
+// An uninitialised buffer of n bytes. A large one is asked of the kernel in huge pages where it
+// gives them: a document of tens of megabytes is otherwise walked through tens of thousands of
+// small pages, and faulting them in and missing them in the address cache costs several times the
+// reading itself.
+QByteArray largeBuffer(qsizetype n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+#ifdef MADV_HUGEPAGE
+    constexpr qsizetype kHugeFrom = qsizetype(4) << 20;
+    if (n >= kHugeFrom) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto from = (reinterpret_cast<std::uintptr_t>(b.data()) + page - 1) & ~(page - 1);
+        const auto to = (reinterpret_cast<std::uintptr_t>(b.data()) + std::uintptr_t(n)) & ~(page - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: failure changes nothing
+    }
+#endif
+    return b;
+}
+
+void addInPlace(char* data, qsizetype n, int addend)
+{
+    auto* p = reinterpret_cast<std::uint8_t*>(data);
+    const auto add = static_cast<std::uint8_t>(addend & 0xFF);
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] = static_cast<std::uint8_t>(p[i] + add);
+}
+
 QByteArray addBytes(QByteArrayView in, int addend)
 {
-    QByteArray out(in.size(), Qt::Uninitialized);
+    QByteArray out = largeBuffer(in.size());
     const auto* from = reinterpret_cast<const std::uint8_t*>(in.data());
     auto* to = reinterpret_cast<std::uint8_t*>(out.data());
     const auto add = static_cast<std::uint8_t>(addend & 0xFF);
@@ -225,7 +259,11 @@ int inferAddend(const QByteArray& stored)
     return addend;
 }
 
-bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error)
+namespace {
+
+// Reads everything but the INI text from bytes and checks all of it: the header, the printer block,
+// the preview, where the INI text lies and its addend, and every picture record after it.
+bool decodeParts(const QByteArray& bytes, Document* doc, qint64* iniAt, int* iniAddend, QString* error)
 {
     *doc = Document();
     const qint64 size = bytes.size();
@@ -259,15 +297,14 @@ bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error)
         *error = QStringLiteral("layout text length outside the file");
         return false;
     }
-    // A view, not a copy: the text is made once, with the addend taken off.
+    *iniAt = at;
     const QByteArrayView stored = QByteArrayView(bytes).sliced(at, h.iniLength);
     at += h.iniLength;
-    const int addend = inferAddend(stored.first(std::min<qsizetype>(stored.size(), 256)).toByteArray());
-    if (addend < 0) {
+    *iniAddend = inferAddend(stored.first(std::min<qsizetype>(stored.size(), 256)).toByteArray());
+    if (*iniAddend < 0) {
         *error = QStringLiteral("the layout text cannot be read");
         return false;
     }
-    doc->iniText = addBytes(stored, -addend);
     while (at < size) {
         if (doc->pictures.size() >= kMaxPictures) {
             *error = QStringLiteral("too many embedded pictures");
@@ -292,6 +329,35 @@ bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error)
     return true;
 }
 
+} // namespace
+
+bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error)
+{
+    qint64 iniAt = 0;
+    int addend = 0;
+    if (!decodeParts(bytes, doc, &iniAt, &addend, error))
+        return false;
+    // The text is made once, with the addend taken off.
+    doc->iniText = addBytes(QByteArrayView(bytes).sliced(iniAt, doc->header.iniLength), -addend);
+    return true;
+}
+
+bool decodeDocument(QByteArray&& bytes, Document* doc, QString* error)
+{
+    qint64 iniAt = 0;
+    int addend = 0;
+    if (!decodeParts(bytes, doc, &iniAt, &addend, error))
+        return false;
+    // The text is made where it lies: the addend is taken off in the caller's buffer, and what stands
+    // before and after the text is let go (the buffer is not copied unless it is shared).
+    QByteArray text = std::move(bytes);
+    text.truncate(iniAt + doc->header.iniLength);
+    addInPlace(text.data() + iniAt, doc->header.iniLength, -addend);
+    text.remove(0, iniAt);
+    doc->iniText = std::move(text);
+    return true;
+}
+
 bool readFileBytes(const QString& path, QByteArray* bytes, QString* error)
 {
     const QFileInfo fi(path);
@@ -313,12 +379,22 @@ bool readFileBytes(const QString& path, QByteArray* bytes, QString* error)
         return false;
     }
     // Room for what the file holds (and one byte more, to notice a file that grows meanwhile),
-    // never for the whole limit.
-    *bytes = f.read(fi.size() + 1);
-    if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
-        return false;
+    // never for the whole limit, allocated once and read into directly.
+    const qint64 room = fi.size() + 1;
+    QByteArray read = largeBuffer(room);
+    qint64 got = 0;
+    while (got < room) {
+        const qint64 n = f.read(read.data() + got, room - got);
+        if (n < 0) {
+            *error = f.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
     }
+    read.truncate(got);
+    *bytes = std::move(read);
     if (bytes->size() > kMaxDocumentSize) {
         bytes->clear();
         *error = QStringLiteral("the file is too large");

@@ -88,6 +88,9 @@ int inferAddend(const QByteArray& stored);
 // inferred) and every picture record present after it. False with *error when the bytes are not a
 // document that can be read safely.
 bool decodeDocument(const QByteArray& bytes, Document* doc, QString* error);
+// The same from bytes the caller gives up: the INI text is made in their buffer, so that a large
+// document is not held twice. On failure bytes are left as they were.
+bool decodeDocument(QByteArray&& bytes, Document* doc, QString* error);
 
 // Reads a whole document file (regular files only, size capped). False with *error otherwise.
 bool readFileBytes(const QString& path, QByteArray* bytes, QString* error);

@@ -4,6 +4,7 @@
 #include "layout/document/layoutkinds.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -88,6 +89,32 @@ struct Utf8Check {
 
 enum class TextCode { Ours, Utf8, Cp932 };
 
+// Where the line that starts at a position ends (at the next CR or LF, or at n), found by memchr: the
+// next CR and the next LF are each looked for once and kept until the reading has passed them, so
+// the text is walked once however its lines end.
+class LineEnds {
+public:
+    LineEnds(const char* p, qsizetype n) : m_p(p), m_n(n) {}
+    qsizetype from(qsizetype pos)
+    {
+        if (m_cr < pos)
+            m_cr = find('\r', pos);
+        if (m_lf < pos)
+            m_lf = find('\n', pos);
+        return std::min(m_cr, m_lf);
+    }
+
+private:
+    qsizetype find(char c, qsizetype pos) const
+    {
+        const void* at = std::memchr(m_p + pos, c, size_t(m_n - pos));
+        return at ? static_cast<const char*>(at) - m_p : m_n;
+    }
+    const char* m_p;
+    qsizetype m_n;
+    qsizetype m_cr = -1, m_lf = -1;
+};
+
 // One reading of the text. A foreign text is read as UTF-8 while its bytes are UTF-8, checked on
 // the way; at the first byte that is not, the reading goes on in CP932 when every byte before that
 // line was ASCII (read alike in both), and otherwise stops with *again set: the text must then be
@@ -124,6 +151,7 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
         return b.sliced(st, e - st);
     };
 
+    LineEnds lineEnd(p, n);
     bool first = true;
     qsizetype pos = 0;
     while (pos < n) {
@@ -143,8 +171,7 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
                 toCp932();
             }
         } else {
-            while (end < n && p[end] != '\r' && p[end] != '\n')
-                ++end;
+            end = lineEnd.from(pos);
         }
         QByteArrayView line(p + pos, end - pos);
         pos = end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? end + 2 : end + 1;

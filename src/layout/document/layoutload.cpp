@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 #include "common/libprint.h"
 #include "design/elementdepth.h"
 #include "layout/document/kindcatalogue.h"
@@ -62,15 +64,11 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
     return true;
 }
 
-LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail)
-{
-    QByteArray bytes;
-    if (!layoutdoc::readFileBytes(path, &bytes, detail))
-        return LoadError::Unreadable;
-    return LoadLayoutBytes(bytes, out, detail);
-}
+namespace {
 
-LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* detail)
+// Reads bytes; when owned is given (the same bytes, the caller's to give up), the document's text is
+// made in that buffer instead of in a copy.
+LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* out, QString* detail)
 {
     *out = LoadedLayout();
     int kind = 0;
@@ -111,7 +109,8 @@ LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* d
         out->messages = rc.messages;
     } else {
         layoutdoc::Document doc;
-        if (!layoutdoc::decodeDocument(bytes, &doc, detail))
+        if (!(owned ? layoutdoc::decodeDocument(std::move(*owned), &doc, detail)
+                    : layoutdoc::decodeDocument(bytes, &doc, detail)))
             return LoadError::Damaged;
         h = doc.header;
         if (!IniText::parse(doc.iniText, &out->ini, detail))
@@ -150,4 +149,19 @@ LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* d
         h.paperWidth = h.paperLength = 0;
     }
     return LoadError::None;
+}
+
+} // namespace
+
+LoadError LoadLayoutFile(const QString& path, LoadedLayout* out, QString* detail)
+{
+    QByteArray bytes;
+    if (!layoutdoc::readFileBytes(path, &bytes, detail))
+        return LoadError::Unreadable;
+    return loadLayout(bytes, &bytes, out, detail);
+}
+
+LoadError LoadLayoutBytes(const QByteArray& bytes, LoadedLayout* out, QString* detail)
+{
+    return loadLayout(bytes, nullptr, out, detail);
 }

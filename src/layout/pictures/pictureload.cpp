@@ -10,6 +10,8 @@
 #include <cmath>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -86,38 +88,65 @@ uint32_t loadForSize(const QString& fileName, QSize size, bool* decodeFailed = n
     return copy;
 }
 
-// Copies decoded ahead by PicturesPredecode, by file and copy size.
+// Copies decoded ahead by PicturesPredecode on worker threads, one slot a file in the order given.
+// The pictures are placed while the later files are still being decoded: a slot is taken as soon as
+// its copy is ready.
 struct Predecoded {
     QString file;
     QSize size;
     uint32_t image = 0;
+    bool ready = false;
+    bool taken = false;
 };
-std::mutex g_predecodedLock;
-std::vector<Predecoded>& predecoded()
+struct PredecodeRun {
+    std::mutex lock;
+    std::condition_variable readyChanged;
+    std::vector<Predecoded> copies;
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> pool;
+};
+std::unique_ptr<PredecodeRun>& predecodeRun()
 {
-    static std::vector<Predecoded> v;
-    return v;
+    static std::unique_ptr<PredecodeRun> run;
+    return run;
 }
 
-// The copy decoded ahead for a file, brought to size when it was decoded larger; 0 when there is
-// none or it is too small (the caller decodes the file then).
-uint32_t takePredecoded(const QString& file, QSize size)
+// The copy decoded ahead for a file, once it is ready; brought to size when it was decoded more than
+// a little larger; got: the copy's size. 0 when there is none or it is too small (the caller decodes
+// the file then).
+uint32_t takePredecoded(const QString& file, QSize size, QSize* got)
 {
+    *got = size;
+    PredecodeRun* run = predecodeRun().get();
+    if (!run)
+        return 0;
     uint32_t h = 0;
     QSize have;
     {
-        std::lock_guard g(g_predecodedLock);
-        auto& v = predecoded();
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (it->file == file) {
-                h = it->image;
-                have = it->size;
-                v.erase(it);
-                break;
-            }
+        std::unique_lock g(run->lock);
+        auto it = std::find_if(run->copies.begin(), run->copies.end(),
+                               [&](const Predecoded& p) { return !p.taken && p.file == file; });
+        if (it == run->copies.end())
+            return 0;
+        const size_t i = size_t(it - run->copies.begin());
+        run->readyChanged.wait(g, [&] { return run->copies[i].ready; });
+        Predecoded& p = run->copies[i];
+        p.taken = true;
+        h = p.image;
+        have = p.size;
+        p.image = 0;
     }
     if (!h || have == size)
         return h;
+    // A copy at most an eighth longer than needed is kept as it is: it is drawn scaled like any copy,
+    // and bringing it down would cost the main thread more than the decode saved.
+    const int haveLong = std::max(have.width(), have.height());
+    const int needLong = std::max(size.width(), size.height());
+    if (have.width() >= size.width() && have.height() >= size.height() && haveLong * 8 <= needLong * 9) {
+        *got = have;
+        return h;
+    }
     uint32_t copy = 0;
     if (have.width() >= size.width() && have.height() >= size.height())
         copy = resized(h, size);
@@ -154,40 +183,55 @@ std::function<void(TImageWW*)>& exifLabelsRefreshHook()
 
 void PicturesPredecode(const QStringList& files, QSize elementSize, double dpr)
 {
+    PicturesPredecodeClear();
     if (files.size() < 2)
         return;
     const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
     const int L = std::max(elementSize.width(), elementSize.height());
-    std::atomic<int> next{0};
-    std::vector<Predecoded> made(size_t(files.size()));
-    auto work = [&] {
-        for (int i = next++; i < files.size(); i = next++) {
+    const int need = displayNeedLongSide(QSize(L, L), zoom, dpr);
+    auto run = std::make_unique<PredecodeRun>();
+    run->copies.resize(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        run->copies[size_t(i)].file = files[i];
+    PredecodeRun* r = run.get();
+    auto work = [r, need] {
+        for (int i = r->next++; i < int(r->copies.size()) && !r->stop; i = r->next++) {
+            const QString file = r->copies[size_t(i)].file;  // names are set before the threads start
             IKFILEINFO fi{};
-            const QByteArray path = kitPath(files[i]);
-            if (!ImageKitProcs.IKFileType(path.constData(), 0, &fi) || fi.width <= 0 || fi.height <= 0)
-                continue;
-            const QSize copySize = displayCopySize(fi.width, fi.height, displayNeedLongSide(QSize(L, L), zoom, dpr));
-            made[size_t(i)] = {files[i], copySize, loadForSize(files[i], copySize)};
+            const QByteArray path = kitPath(file);
+            QSize copySize;
+            uint32_t image = 0;
+            if (ImageKitProcs.IKFileType(path.constData(), 0, &fi) && fi.width > 0 && fi.height > 0) {
+                copySize = displayCopySize(fi.width, fi.height, need);
+                image = loadForSize(file, copySize);
+            }
+            {
+                std::lock_guard g(r->lock);
+                Predecoded& p = r->copies[size_t(i)];
+                p.size = copySize;
+                p.image = image;
+                p.ready = true;
+            }
+            r->readyChanged.notify_all();
         }
     };
     const int threads = std::min<int>(int(files.size()), std::max(1, QThread::idealThreadCount()));
-    std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back(work);
-    for (std::thread& t : pool)
-        t.join();
-    std::lock_guard g(g_predecodedLock);
-    for (Predecoded& p : made)
-        if (p.image)
-            predecoded().push_back(p);
+        r->pool.emplace_back(work);
+    predecodeRun() = std::move(run);
 }
 
+// Called on the main thread only, after the last take: the threads stop taking files and end.
 void PicturesPredecodeClear()
 {
-    std::lock_guard g(g_predecodedLock);
-    for (Predecoded& p : predecoded())
+    std::unique_ptr<PredecodeRun> run = std::move(predecodeRun());
+    if (!run)
+        return;
+    run->stop = true;
+    for (std::thread& t : run->pool)
+        t.join();
+    for (Predecoded& p : run->copies)
         release(p.image);
-    predecoded().clear();
 }
 
 double PictureAspect(const TImageWW* img)
@@ -235,7 +279,8 @@ int ImageFileLoadToCtl(QObject* cell, TImageWW* img, const QString& fileName, bo
     const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
     const QSize copySize = displayCopySize(fi.width, fi.height, displayNeedLongSide(shown, zoom, img->devicePixelRatioF()));
     bool decodeFailed = false;
-    uint32_t copy = takePredecoded(fileName, copySize);
+    QSize madeSize = copySize;
+    uint32_t copy = takePredecoded(fileName, copySize, &madeSize);
     if (!copy)
         copy = loadForSize(fileName, copySize, &decodeFailed);
     if (!copy) {
@@ -273,7 +318,7 @@ int ImageFileLoadToCtl(QObject* cell, TImageWW* img, const QString& fileName, bo
     img->FileName = fileName;
     img->PhotoWidth = fi.width;
     img->PhotoHeight = fi.height;
-    img->DisplayLongSide = std::max(copySize.width(), copySize.height());
+    img->DisplayLongSide = std::max(madeSize.width(), madeSize.height());
     // 8. Exif.
     const int kind = fi.fileKind;
     if (kind == IK_KIND_JPEG || kind == IK_KIND_JPEG_PROGRESSIVE || kind == IK_KIND_JPEG_EXIF ||

@@ -31,10 +31,10 @@ int PictureNeedLongSide(const TImageWW* picture);
 void BoxFitAspect(QObject* element, double f);
 QRect FitRectToAspect(const QRect& box, double f);
 
-// Decodes photos for new stand-alone pictures on worker threads before they are placed, all at once;
-// ImageFileLoadToCtl then takes the decoded copy of such a file instead of decoding it again.
-// elementSize: the size the new pictures are made with. PicturesPredecodeClear releases the copies
-// nobody took.
+// Decodes photos for new stand-alone pictures on worker threads while they are placed one by one;
+// ImageFileLoadToCtl then takes the decoded copy of such a file (waiting until it is ready) instead
+// of decoding it again. elementSize: the size the new pictures are made with.
+// PicturesPredecodeClear stops the decoding and releases the copies nobody took.
 void PicturesPredecode(const QStringList& files, QSize elementSize, double devicePixelRatio);
 void PicturesPredecodeClear();
 

@@ -144,6 +144,7 @@ bool lookupImage(uint32_t handle, QImage* out);
 bool releaseImage(uint32_t handle);
 int liveImageCount();
 
+// The error status of the calling thread's last call.
 void setError(int code);
 int lastError();
 

@@ -19,7 +19,8 @@ namespace {
 std::mutex g_mutex;
 std::unordered_map<uint32_t, QImage> g_images;
 uint32_t g_next = 1;
-std::atomic<int> g_error{0};
+// Each thread has its own error status, as the calls of one thread are not told another's failures.
+thread_local int g_error = 0;
 
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
@@ -118,8 +119,8 @@ int liveImageCount()
     return int(g_images.size());
 }
 
-void setError(int code) { g_error.store(code); }
-int lastError() { return g_error.load(); }
+void setError(int code) { g_error = code; }
+int lastError() { return g_error; }
 
 int readFile(const QString& path, QByteArray* out, qint64 limit, qint64* fileSize)
 {

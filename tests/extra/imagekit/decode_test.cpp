@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -359,6 +360,23 @@ TEST_F(KitTest, FileTypeRecordAndErrors)
         if (h)
             ImageKitProcs.IKFreeMemory(h);
     }
+}
+
+// Photos are read on several threads at once: each thread is told the outcome of its own last call.
+TEST_F(KitTest, EachThreadIsToldTheOutcomeOfItsOwnCalls)
+{
+    const QByteArray good = QFile::encodeName(fixtures::writeTemp("good.jpg", fixtures::jpeg(fixtures::pattern(30, 20))));
+    const QByteArray text = QFile::encodeName(fixtures::writeTemp("text.jpg", "plain text"));
+    IKFILEINFO info{};
+    ASSERT_EQ(ImageKitProcs.IKFileType(text.constData(), 0, &info), 0);
+    int workerStatus = -1;
+    std::thread([&] {
+        IKFILEINFO mine{};
+        ImageKitProcs.IKFileType(good.constData(), 0, &mine);
+        workerStatus = ImageKitProcs.IKGetErrorStatus();
+    }).join();
+    EXPECT_EQ(workerStatus, 0);
+    EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), IK_ERR_UNKNOWN_FORMAT);
 }
 
 TEST_F(KitTest, DecodersNeverWriteToStandardError)

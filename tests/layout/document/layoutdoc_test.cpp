@@ -757,6 +757,72 @@ TEST_P(HostileDocumentTest, IsRefusedOrShownBoundedByTheReaderAndTheRenderer)
 INSTANTIATE_TEST_SUITE_P(LayoutDocTest, HostileDocumentTest, ::testing::ValuesIn(kHostileRows),
                          [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
 
+// A document opened from its file (as the window and layoutdump open it) is read into one buffer
+// and its text made in that buffer: it must give what the same bytes give when read from memory,
+// the pictures after the text and the printer block before it included, for a large text too.
+TEST_F(LayoutDocTest, ADocumentReadFromItsFileHoldsWhatItsBytesHold)
+{
+    const QByteArray jpegA = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'a') + QByteArray("\xFF\xD9", 2);
+    const QByteArray jpegB = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(70, 'b') + QByteArray("\xFF\xD9", 2);
+    const QByteArray sections = "[CT000000001]\r\nCtlNo=2\r\nLeft=10\r\nTop=10\r\nWidth=50\r\nHeight=20\r\n"
+                                "Parent=DesignCtl\r\nCaption=ab\\\\c\\r\\nd\r\n";
+    // The text's last byte ends no line.
+    const QByteArray last = "[CT000000009]\r\nCtlNo=6\r\nParent=DesignCtl";
+    auto ours = [&](const QByteArray& more) {
+        Document d;
+        d.header.paperName = QStringLiteral("A4");
+        d.printerBlock = QByteArray(68, '\x11');
+        d.preview = QByteArray("\xFF\xD8\xFF\xD9", 4);
+        d.iniText = QByteArray("[Head]\r\n") + layoutkinds::kOurTextMarker + "\r\nThumbCnt=2\r\n" + sections + more + last;
+        d.pictures = {Picture{QStringLiteral("CT000000001"), jpegA}, Picture{QStringLiteral("CT000000002"), jpegB}};
+        return encodeDocument(d);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"ours", ours({})},
+        {"foreign, another addend",
+         foreignDocument(cp932(QStringLiteral("[Head]\r\nThumbCnt=2\r\n[CT000000001]\r\nCtlNo=2\r\nParent=DesignCtl\r\n"
+                                              "Caption= 写真ソ \r\n") + last),
+                         0x31, QByteArray(156, '\x22'),
+                         pictureRecord("CT000000001", jpegA) + pictureRecord("CT000000002", jpegB))},
+        // Past the size from which a buffer is asked for in large pages, a caption cut on the way.
+        {"ours, 6 MB", ours("[CT000000002]\r\nCtlNo=2\r\nParent=DesignCtl\r\nCaption=" + QByteArray(6 << 20, 'W') +
+                            "\r\n[CT000000003]\r\nCtlNo=6\r\nParent=DesignCtl\r\n")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QStringLiteral("read.cp2"));
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(path, row.bytes, &error)) << error.toStdString();
+        LoadedLayout fromBytes, fromFile;
+        QString detail;
+        ASSERT_EQ(LoadLayoutBytes(row.bytes, &fromBytes, &detail), LoadError::None) << detail.toStdString();
+        ASSERT_EQ(LoadLayoutFile(path, &fromFile, &detail), LoadError::None) << detail.toStdString();
+        EXPECT_EQ(fromFile.format, fromBytes.format);
+        EXPECT_EQ(fromFile.header.paperName, QStringLiteral("A4"));
+        EXPECT_EQ(fromFile.header.iniLength, fromBytes.header.iniLength);
+        EXPECT_EQ(fromFile.printerBlock, fromBytes.printerBlock);
+        EXPECT_FALSE(fromFile.printerBlock.isEmpty());
+        EXPECT_EQ(fromFile.ini.ours, fromBytes.ini.ours);
+        ASSERT_EQ(fromFile.ini.sections.size(), fromBytes.ini.sections.size());
+        for (size_t i = 0; i < fromFile.ini.sections.size(); ++i) {
+            EXPECT_EQ(fromFile.ini.sections[i].name, fromBytes.ini.sections[i].name);
+            EXPECT_TRUE(fromFile.ini.sections[i].values == fromBytes.ini.sections[i].values) << i;
+        }
+        EXPECT_EQ(fromFile.ini.section(QStringLiteral("CT000000001"))->values.back().second,
+                  fromFile.ini.ours ? QStringLiteral("ab\\c\r\nd") : QStringLiteral("写真ソ"));
+        EXPECT_EQ(fromFile.ini.sections.back().values.back().second, QStringLiteral("DesignCtl"));
+        EXPECT_EQ(fromFile.messages, fromBytes.messages);
+        ASSERT_EQ(fromFile.pictures.size(), 2);
+        EXPECT_EQ(fromFile.pictures[0].name, QStringLiteral("CT000000001"));
+        EXPECT_EQ(fromFile.pictures[0].jpeg, jpegA);
+        EXPECT_EQ(fromFile.pictures[1].name, QStringLiteral("CT000000002"));
+        EXPECT_EQ(fromFile.pictures[1].jpeg, jpegB);
+    }
+}
+
 TEST_F(LayoutDocTest, ReadingADocumentSetsAsideMemoryForWhatItHolds)
 {
     // A small document beside the largest size read: the bytes read are the file's, not the limit's.

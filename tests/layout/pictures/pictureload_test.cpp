@@ -261,21 +261,68 @@ TEST_F(PictureLoadTest, PhotosDecodedAheadAreTakenAtTheSizeEachPictureNeeds)
     const struct {
         const char* name;
         QSize ahead;  // the element size the photos were decoded ahead for
-    } cases[] = {{"decoded for a larger element", QSize(800, 800)},
-                 {"decoded for the same element", QSize(200, 200)},
-                 {"decoded for a smaller element", QSize(40, 40)}};
+        QSize shown;  // the display copy the picture then has
+    } cases[] = {{"decoded for a much larger element", QSize(800, 800), QSize(250, 187)},
+                 {"decoded for a slightly larger element, kept as it is", QSize(210, 210), QSize(263, 197)},
+                 {"decoded for the same element", QSize(200, 200), QSize(250, 187)},
+                 {"decoded for a smaller element", QSize(40, 40), QSize(250, 187)}};
     for (const auto& c : cases) {
         PicturesPredecode({a, b}, c.ahead, 1.0);
         TImageWW* img = element<TImageWW>(base, 1, QRect(100, 100, 200, 200));
         ASSERT_EQ(ImageFileLoadToCtl(img, img, a, false), ImageLoaded) << c.name;
-        // Whatever was decoded ahead, the picture gets the copy its own size needs, and shows the photo.
-        EXPECT_EQ(displaySize(img), QSize(250, 187)) << c.name;
+        // Whatever was decoded ahead, the picture gets a copy large enough for its own size, and shows
+        // the photo.
+        EXPECT_EQ(displaySize(img), c.shown) << c.name;
+        EXPECT_EQ(img->DisplayLongSide, c.shown.width()) << c.name;
         EXPECT_GT(img->Picture.pixelColor(20, 20).red(), 150) << c.name;
         EXPECT_GT(img->Picture.pixelColor(180, 130).green(), 200) << c.name;
         PicturesPredecodeClear();
         ImageCtlRelease(img);
         delete img;
     }
+}
+
+// The pictures are placed while the rest are still decoding: whatever order they are taken in, each
+// gets its own photo, a file that does not decode is reported when its picture is placed, and the
+// decoding can be ended with copies not taken.
+TEST_F(PictureLoadTest, PhotosDecodingAheadAreTakenInAnyOrderAndEndedEarly)
+{
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << photo(qPrintable(QStringLiteral("many%1.jpg").arg(i)), 800 + 40 * i, 600);
+    QFile broken(dir.filePath(QStringLiteral("broken-ahead.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a photo");
+    broken.close();
+    files.insert(5, broken.fileName());
+
+    PicturesPredecode(files, QSize(200, 200), 1.0);
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        testenv::ui().reset();
+        TImageWW* img = element<TImageWW>(base, 1, QRect(0, 0, 200, 200));
+        const int r = ImageFileLoadToCtl(img, img, files[i], false);
+        if (files[i] == broken.fileName()) {
+            EXPECT_EQ(r, ImageNotReadable);
+            EXPECT_EQ(testenv::ui().boxes.size(), 1);
+        } else {
+            ASSERT_EQ(r, ImageLoaded) << files[i].toStdString();
+            EXPECT_EQ(img->PhotoWidth, 800 + 40 * (i > 5 ? i - 1 : i));
+            EXPECT_GT(img->Picture.pixelColor(20, 20).red(), 150);
+        }
+        ImageCtlRelease(img);
+        delete img;
+    }
+    PicturesPredecodeClear();
+
+    // Ended after one picture: the others are released, and a later load decodes by itself.
+    PicturesPredecode(files, QSize(200, 200), 1.0);
+    TImageWW* img = element<TImageWW>(base, 1, QRect(0, 0, 200, 200));
+    ASSERT_EQ(ImageFileLoadToCtl(img, img, files[0], false), ImageLoaded);
+    PicturesPredecodeClear();
+    ASSERT_EQ(ImageFileLoadToCtl(img, img, files[1], false), ImageLoaded);
+    EXPECT_EQ(img->PhotoWidth, 840);
+    ImageCtlRelease(img);
+    delete img;
 }
 
 TEST_F(PictureLoadTest, APhotoWithoutExifKeepsItsFileName)
