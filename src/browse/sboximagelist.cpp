@@ -324,10 +324,6 @@ void TFramSBoxImageList::onListBatch(const FileListBatch& b)
         return;
     m_listing = false;
     m_side = 0;
-    // The scroll bar, whose range the listing changed, is drawn before the thumbnail workers take
-    // the cores: Qt draws it with threads of its own, and the window would wait for them.
-    if (SBoxImage->horizontalScrollBar()->isVisible())
-        SBoxImage->horizontalScrollBar()->repaint();
     restartThumbnails();
     emit filesListed();
 }

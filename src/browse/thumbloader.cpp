@@ -20,6 +20,7 @@
 
 #include "browse/folderscan.h"
 #include "common/imagekit6.h"
+#include "platform/spinningmutex.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ private:
         QString key;
         ThumbResult value;
     };
-    mutable std::mutex m_lock;
+    mutable SpinningMutex m_lock;
     std::list<Entry> m_lru;
     QHash<QString, std::list<Entry>::iterator> m_index;
     qsizetype m_bytes = 0;
@@ -151,10 +152,10 @@ QString cacheKey(const QString& path, int side, const ThumbFileStamp& st)
 
 struct ThumbLoader::Shared {
     std::atomic<int> generation{0};
-    std::mutex lock;
+    SpinningMutex lock;
     // Workers drawing through the imaging kit; stop() waits until there are none.
-    int drawing = 0;
-    std::condition_variable drawn;
+    std::atomic<int> drawing{0};
+    std::condition_variable_any drawn;
     ThumbLoader* receiver = nullptr;
     ThumbCache cache;
     // Thumbnails made and not yet taken by the GUI thread, and whether it has been asked to take
@@ -185,7 +186,7 @@ struct ThumbLoader::Work {
     std::shared_ptr<const ThumbStamper> stamper;
     // Workers of the pool reading a file's stamp.
     std::shared_ptr<std::atomic<int>> stamping;
-    std::mutex lock;
+    SpinningMutex lock;
     std::deque<int> first;  // asked for first, in the order asked
     std::deque<int> rest;
     int workers = 0;        // workers started and not yet ended
@@ -392,7 +393,7 @@ void ThumbLoader::stop()
     m_pool->clear();
     std::unique_lock lk(m_shared->lock);
     ++m_shared->generation;
-    m_shared->drawn.wait(lk, [&] { return m_shared->drawing == 0; });
+    m_shared->drawn.wait(lk, [&] { return m_shared->drawing.load() == 0; });
 }
 
 const ThumbResult* ThumbLoader::cached(const QString& path, int side)
@@ -495,19 +496,23 @@ void ThumbLoader::runWorker(const std::shared_ptr<Shared>& shared, const std::sh
         } else {
             key = cacheKey(path, work->side, st);
             if (!shared->cache.find(key, &r)) {
-                {
-                    std::lock_guard g(shared->lock);
-                    if (!shared->receiver || shared->generation.load() != gen)
-                        continue;
-                    ++shared->drawing;
+                // Counted before the generation is looked at: stop() moves the generation on and
+                // then waits until no worker draws, so a worker either sees the new generation or
+                // is waited for.
+                shared->drawing.fetch_add(1);
+                if (shared->generation.load() == gen) {
+                    r = drawThumb(path, work->side);
+                    drew = true;
                 }
-                r = drawThumb(path, work->side);
-                drew = true;
+                if (shared->drawing.fetch_sub(1) == 1) {
+                    std::lock_guard g(shared->lock);
+                    shared->drawn.notify_all();
+                }
+                if (!drew)
+                    continue;
             }
         }
         std::lock_guard g(shared->lock);
-        if (drew && --shared->drawing == 0)
-            shared->drawn.notify_all();
         if (!shared->receiver || shared->generation.load() != gen)
             continue;
         shared->made.push_back({gen, index, std::move(key), std::move(r)});

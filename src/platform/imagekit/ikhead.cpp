@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <mutex>
 
 #include "platform/imagekit/ikcore.h"
+#include "platform/spinningmutex.h"
 
 namespace ik {
 namespace {
@@ -43,28 +43,7 @@ struct Entry {
     FileHead head;
 };
 
-// The list is looked at several times for every photo, by every thread making thumbnails, each time
-// for well under a microsecond: a thread that finds it taken spins a little before it sleeps, so
-// that the threads do not queue up behind each other's wake-ups.
-class SpinningMutex {
-public:
-    SpinningMutex()
-    {
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
-        pthread_mutex_init(&m_mutex, &attr);
-        pthread_mutexattr_destroy(&attr);
-    }
-    SpinningMutex(const SpinningMutex&) = delete;
-    SpinningMutex& operator=(const SpinningMutex&) = delete;
-    void lock() { pthread_mutex_lock(&m_mutex); }
-    void unlock() { pthread_mutex_unlock(&m_mutex); }
-
-private:
-    pthread_mutex_t m_mutex;
-};
-
+// Looked at several times for every photo, by every thread making thumbnails, briefly each time.
 SpinningMutex g_headMutex;
 std::list<Entry> g_heads;  // most recent first
 // Buffers of heads that left the list and that nobody holds any more, for the next heads to be read
