@@ -258,6 +258,39 @@ TEST_F(ThumbTest, ShowingAFolderAgainDrawsFromTheCacheWhichDropsTheLeastRecently
     EXPECT_EQ(loader.cached(files[5], 98), nullptr);
 }
 
+TEST_F(ThumbTest, ThumbnailsStayWholeAfterTheCacheAndTheLoaderThatMadeThemAreGone)
+{
+    // Enough thumbnails that every worker makes several blocks' worth of them.
+    QStringList files;
+    for (int i = 0; i < 90; ++i)
+        files << file(QStringLiteral("k%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
+                      photos::jpeg(300, 200, i % 2 ? Qt::red : Qt::blue));
+    QList<ThumbResult> kept;
+    {
+        ThumbLoader loader;
+        QSignalSpy done(&loader, &ThumbLoader::allDone);
+        QList<ThumbResult> dropped;
+        QObject::connect(&loader, &ThumbLoader::thumbReady, [&](int i, const ThumbResult& r) {
+            // Every third thumbnail is kept by the caller, the others only by the cache.
+            (i % 3 == 0 ? kept : dropped) << r;
+        });
+        loader.start(files, 98, 0, 5);
+        ASSERT_TRUE(done.wait(20000));
+        ASSERT_EQ(kept.size() + dropped.size(), files.size());
+        dropped.clear();
+        loader.setCacheLimit(0);  // the cache lets go of all but one
+    }
+    // The loader, its threads and its cache are gone; the kept thumbnails show what they showed.
+    ASSERT_EQ(kept.size(), 30);
+    for (const ThumbResult& r : kept) {
+        ASSERT_EQ(r.state, ThumbState::Shown);
+        const QImage copy = r.image.copy();  // reads every pixel
+        ASSERT_FALSE(copy.isNull());
+        const QColor c = copy.pixelColor(copy.width() / 2, copy.height() / 2);
+        EXPECT_TRUE(c.red() > 200 || c.blue() > 200) << qPrintable(c.name());
+    }
+}
+
 TEST_F(ThumbTest, FilesWhoseStampNeverComesLeaveTheStripResponsive)
 {
     // Every file of the folder is on a dead mount: reading its size and date does not return.
