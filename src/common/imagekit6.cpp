@@ -31,12 +31,11 @@ bool bind(QLibrary& lib, const char* name, T* slot, QString* missing)
 // strip's thumbnails, drops, printing). With the C library's starting settings the top of each
 // thread's heap goes back to the system as soon as more than 128 KB of it is free, and comes back
 // page by page, all under that heap's lock: the threads then mostly wait for each other. The
-// settings the library itself moves to once it has freed a block of a few megabytes are taken at
-// once: blocks from 4 MB on are mapped on their own (the kit allocates its large pictures so), and
-// up to twice that stays at the top of a heap for reuse.
+// library raises these limits by itself once it has freed a large block, up to 32 MB for blocks
+// mapped on their own and twice that kept at the top of a heap; those settings are taken at once.
 void keepFreedMemoryForReuse()
 {
-    constexpr int kMapFrom = 4 << 20;
+    constexpr int kMapFrom = 32 << 20;
     mallopt(M_MMAP_THRESHOLD, kMapFrom);
     mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom);
 }
