@@ -170,10 +170,10 @@ struct TitleColumn {
         QString TExifTitle::*member;
         QString key;
     };
-    explicit TitleColumn(const char* spec)
+    explicit TitleColumn(const char* items)
     {
         TExifTitle probe;
-        for (const QString& item : QString::fromLatin1(spec).split(u' ', Qt::SkipEmptyParts)) {
+        for (const QString& item : QString::fromLatin1(items).split(u' ', Qt::SkipEmptyParts)) {
             const qsizetype eq = item.indexOf(u'=');
             const QString slotKey = eq < 0 ? item : item.left(eq);
             const QString key = eq < 0 ? item : item.mid(eq + 1);
@@ -237,9 +237,9 @@ void loadColumn(TExifTitle& titles, const QString& lowerSection, const TitleColu
         titles.*(fill.member) = section ? section->value(fill.key) : QString();
 }
 
-#define EXIF_LOAD_COLUMN(titles, section, spec, clearFirst)                                                  \
+#define EXIF_LOAD_COLUMN(titles, section, items, clearFirst)                                                  \
     do {                                                                                                    \
-        static const TitleColumn column(spec);                                                              \
+        static const TitleColumn column(items);                                                             \
         static const QString lowerSection = QStringLiteral(section).toLower();                              \
         loadColumn(titles, lowerSection, column, clearFirst);                                               \
     } while (false)
