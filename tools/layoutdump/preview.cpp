@@ -1,65 +1,24 @@
 #include "preview.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <vector>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jerror.h>
-#include <jpeglib.h>
-
-#include "platform/imagekit/ikapi.h"
+#include "platform/imagekit/ikjpegrules.h"
 
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-void onErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
-
-void onEmitMessage(j_common_ptr cinfo, int level)
-{
-    if (level < 0)  // a warning: the data is damaged
-        longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void onOutputMessage(j_common_ptr) {}
-
-constexpr int kMaxScans = 1000;
-
-void onProgress(j_common_ptr cinfo)
-{
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-        longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-bool sizeFitsData(j_decompress_ptr cinfo, size_t size)
-{
-    if (cinfo->arith_code)
-        return true;
-    uint64_t minBlocks = UINT64_MAX;
-    for (int i = 0; i < cinfo->num_components; ++i) {
-        const jpeg_component_info& c = cinfo->comp_info[i];
-        minBlocks = std::min<uint64_t>(minBlocks, uint64_t(c.width_in_blocks) * c.height_in_blocks);
-    }
-    return uint64_t(size) * 8 >= minBlocks;
-}
-
 // The decoding itself, apart from any object with a destructor (longjmp leaves it).
-bool decodeAll(jpeg_decompress_struct* cinfo, ErrorManager* err, const unsigned char* data, size_t size, QSize* out)
+bool decodeAll(jpeg_decompress_struct* cinfo, ik::JpegErrors* err, jpeg_progress_mgr* progress,
+               const unsigned char* data, size_t size, QSize* out)
 {
     if (setjmp(err->jump))
         return false;
     jpeg_create_decompress(cinfo);
+    cinfo->progress = progress;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);
     const uint64_t pixels = uint64_t(cinfo->image_width) * cinfo->image_height;
-    if (pixels == 0 || pixels > uint64_t(IK_MAX_PIXELS) || !sizeFitsData(cinfo, size))
+    if (pixels == 0 || pixels > uint64_t(IK_MAX_PIXELS) || !ik::jpegSizeFitsData(cinfo, size))
         return false;
     if (cinfo->num_components != 1 && cinfo->num_components != 3 && cinfo->num_components != 4)
         return false;
@@ -86,19 +45,11 @@ QSize previewSize(const QByteArray& jpeg)
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
         return QSize();
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
+    ik::JpegErrors err;
     jpeg_progress_mgr progress;
-    std::memset(&cinfo, 0, sizeof cinfo);
-    std::memset(&err, 0, sizeof err);
-    std::memset(&progress, 0, sizeof progress);
-    progress.progress_monitor = onProgress;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onErrorExit;
-    err.pub.emit_message = onEmitMessage;
-    err.pub.output_message = onOutputMessage;
-    cinfo.progress = &progress;
+    ik::jpegGuard(&cinfo, &err, &progress);
     QSize out;
-    const bool ok = decodeAll(&cinfo, &err, data, size, &out);
+    const bool ok = decodeAll(&cinfo, &err, &progress, data, size, &out);
     jpeg_destroy_decompress(&cinfo);
     return ok ? out : QSize();
 }

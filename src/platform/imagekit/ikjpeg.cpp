@@ -1,6 +1,5 @@
-// JPEG decoding over libjpeg(-turbo). Errors leave through longjmp to the phase that set it up; a
-// libjpeg warning (truncated data, corrupt entropy data, ...) counts as an error, so a damaged file
-// never becomes a grey-filled picture. Nothing is printed.
+// JPEG decoding over libjpeg(-turbo) under the kit's rules of a readable JPEG (ikjpegrules.h): errors
+// and warnings leave through longjmp to the phase that set it up, and nothing is printed.
 //
 // Each phase that calls libjpeg holds only plain data between setjmp and any longjmp; the QImage
 // the pixels go into is made by the caller between the phases.
@@ -20,72 +19,12 @@
 #include <jpeglib.h>
 
 #include "platform/imagekit/ikcore.h"
+#include "platform/imagekit/ikjpegrules.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the decoder writes QImage::Format_RGB32 as B,G,R,A bytes");
 
 namespace ik {
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-    int code;
-};
-
-int codeOf(int msgCode)
-{
-    switch (msgCode) {
-    case JERR_BAD_PRECISION:
-    case JERR_CONVERSION_NOTIMPL:
-    case JERR_NOT_COMPILED:
-    case JERR_NOTIMPL:
-    case JERR_SOF_UNSUPPORTED:
-    case JERR_BAD_J_COLORSPACE:
-        return IK_ERR_JPEG_VARIANT;
-    case JERR_OUT_OF_MEMORY:
-    case JERR_VIRTUAL_BUG:
-    case JERR_NO_BACKING_STORE:
-        return IK_ERR_NO_MEMORY;
-    case JERR_NO_SOI:
-        return IK_ERR_UNKNOWN_FORMAT;
-    case JERR_IMAGE_TOO_BIG:
-    case JERR_WIDTH_OVERFLOW:
-        return IK_ERR_TOO_LARGE;
-    default:
-        return IK_ERR_DAMAGED;
-    }
-}
-
-void onErrorExit(j_common_ptr cinfo)
-{
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    err->code = codeOf(cinfo->err->msg_code);
-    longjmp(err->jump, 1);
-}
-
-void onEmitMessage(j_common_ptr cinfo, int level)
-{
-    if (level < 0) {  // a warning: the data is damaged
-        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        err->code = IK_ERR_DAMAGED;
-        longjmp(err->jump, 1);
-    }
-}
-
-void onOutputMessage(j_common_ptr) {}
-
-// A progressive file may hold any number of scans; real ones have about ten. A file with very many
-// is refused before its decoding takes minutes.
-constexpr int kMaxScans = 1000;
-
-void onProgress(j_common_ptr cinfo)
-{
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        err->code = IK_ERR_DAMAGED;
-        longjmp(err->jump, 1);
-    }
-}
 
 // A source of compressed data that serves the file's head (already read) and then reads on from the
 // open file, a block at a time, at the offset where the head ends: the file is never copied whole.
@@ -165,24 +104,14 @@ static_assert(offsetof(FileSource, pub) == 0, "the source manager is found from 
 // Decompressor set up over a memory buffer or a file source, destroyed with the object.
 struct Decoder {
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
+    JpegErrors err;
     jpeg_progress_mgr progress;
     bool created = false;
     bool exifMarker = false;
     FileSource* file = nullptr;  // reads from a file instead of the bytes given
     QSize target;  // the size the caller wants (the full size unless fitted)
 
-    Decoder()
-    {
-        std::memset(&cinfo, 0, sizeof cinfo);
-        std::memset(&err, 0, sizeof err);
-        std::memset(&progress, 0, sizeof progress);
-        progress.progress_monitor = onProgress;
-        cinfo.err = jpeg_std_error(&err.pub);
-        err.pub.error_exit = onErrorExit;
-        err.pub.emit_message = onEmitMessage;
-        err.pub.output_message = onOutputMessage;
-    }
+    Decoder() { jpegGuard(&cinfo, &err, &progress); }
     ~Decoder()
     {
         if (created)
@@ -198,21 +127,6 @@ bool hasExifMarker(j_decompress_ptr cinfo)
         if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
             return true;
     return false;
-}
-
-// The smallest number of bits that the entropy-coded data of this frame can take: every block of a
-// component carries at least one Huffman-coded DC difference of one bit or more. A file shorter
-// than that cannot hold the picture its header claims.
-bool sizeFitsData(j_decompress_ptr cinfo, size_t size)
-{
-    if (cinfo->arith_code)
-        return true;  // arithmetic coding has no such lower bound
-    uint64_t minBlocks = UINT64_MAX;
-    for (int i = 0; i < cinfo->num_components; ++i) {
-        const jpeg_component_info& c = cinfo->comp_info[i];
-        minBlocks = std::min<uint64_t>(minBlocks, uint64_t(c.width_in_blocks) * c.height_in_blocks);
-    }
-    return uint64_t(size) * 8 >= minBlocks;
 }
 
 // The work of decoding the scans: for every scan of the file, the blocks of the components it
@@ -317,7 +231,7 @@ int readHeader(Decoder& d, const uint8_t* data, size_t size, int fitLongSide, Pr
         return IK_ERR_DAMAGED;
     if (pixels > uint64_t(IK_MAX_PIXELS))
         return IK_ERR_TOO_LARGE;
-    if (!sizeFitsData(&d.cinfo, std::max(size, fileSize)))
+    if (!jpegSizeFitsData(&d.cinfo, std::max(size, fileSize)))
         return IK_ERR_TOO_LARGE;
     if (d.cinfo.num_components != 1 && d.cinfo.num_components != 3 && d.cinfo.num_components != 4)
         return IK_ERR_JPEG_VARIANT;

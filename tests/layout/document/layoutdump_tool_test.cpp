@@ -3,9 +3,14 @@
 // element kinds to check a document is what the kinds register.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
+#include "hostilejpeg.h"
 #include "layout/document/kindcatalogue.h"
+#include "layout/document/layoutdoc.h"
 #include "layout/document/layoutkinds.h"
 #include "loadedlibraries.h"
 #include "testenv.h"
@@ -21,6 +26,46 @@ TEST(LayoutdumpTool, ListsADocumentWithoutAnyGuiLibrary)
     EXPECT_TRUE(r.out.contains("\nINI:\n")) << r.out.left(800).constData();
     EXPECT_TRUE(r.libraries.contains(QStringLiteral("libQt6Core.so.6"))) << r.libraries.join(u' ').toStdString();
     EXPECT_EQ(loadedlibs::guiLibraries(r.libraries), QStringList()) << r.libraries.join(u' ').toStdString();
+}
+
+// The listing tells the preview's size under the rules the program reads pictures by.
+TEST(LayoutdumpTool, TellsThePreviewsSizeOrThatItIsNoReadableJpeg)
+{
+    QFile f(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    layoutdoc::Document doc;
+    QString error;
+    ASSERT_TRUE(layoutdoc::decodeDocument(f.readAll(), &doc, &error)) << error.toStdString();
+    QByteArray plain;
+    {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QBuffer buf(&plain);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&buf, "JPG", 90));
+    }
+    const struct {
+        const char* name;
+        QByteArray preview;
+        const char* line;
+    } cases[] = {
+        {"a plain JPEG", plain, "40x30"},
+        {"cut short", plain.left(plain.size() / 2), "not a readable JPEG"},
+        {"a progressive JPEG of too many scans", hostile::manyScans(400, 400, 1200), "not a readable JPEG"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        doc.preview = c.preview;
+        const QString path = dir.filePath(QStringLiteral("preview.cp2"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(layoutdoc::encodeDocument(doc));
+        out.close();
+        const loadedlibs::Run r = loadedlibs::run(QStringLiteral(VELMORA_BIN_DIR "/layoutdump"), {path});
+        ASSERT_TRUE(r.finished) << c.name;
+        const QByteArray expected = "PREVIEW=" + QByteArray::number(c.preview.size()) + " bytes, " + c.line + "\n";
+        EXPECT_TRUE(r.out.contains(expected)) << c.name << "\n" << r.out.left(400).constData();
+    }
 }
 
 TEST(KindCatalogue, HoldsWhatEveryKindRegisters)
