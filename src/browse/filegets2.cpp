@@ -753,6 +753,7 @@ void TFrmFileGets2::PopMenu_AddClick()
     }
     QTreeWidgetItem* n = tv->addNode(sel, GetLastFolderName(path), {sd.Level + 1, path, sd.Kind});
     sel->sortChildren(0, Qt::AscendingOrder);
+    tv->relistAfterChange(sel);
     tv->ExpandLockFlg = true;
     sel->setExpanded(true);
     tv->ExpandLockFlg = false;
@@ -773,8 +774,10 @@ void TFrmFileGets2::PopMenu_DeleteClick()
     if (d.Level >= 2 && QDir().rmdir(d.Path)) {
         QTreeWidgetItem* parent = sel->parent();
         tv->deleteNode(sel);
-        if (parent)
+        if (parent) {
             tv->setCurrentItem(parent);
+            tv->relistAfterChange(parent);
+        }
     } else {
         ui().beep();
         ui().messageBox(MsgKind::Error, GetErrMsg_E204(), QString(), MsgButtons::Ok, this);
@@ -840,6 +843,8 @@ void TFrmFileGets2::RenameFolderTo(const QString& text)
     d.Path = AddTrailingBackslash(newPath);
     TFolderView::setNodeData(n, d);
     n->setText(0, text);
+    if (n->parent())
+        tv->relistAfterChange(n->parent());
     // The sub-folders' paths changed with it: list them afresh.
     if (n->childCount() > 0)
         tv->StartFolderThread(n);

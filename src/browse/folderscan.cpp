@@ -147,6 +147,7 @@ void scanFolderJob(const std::shared_ptr<ScanPostBox>& box, const CancelToken& c
     batch.anchorId = anchorId;
     batch.below = below;
     batch.first = true;
+    batch.token = cancel;
     const QString base = AddTrailingBackslash(folder);
     // Each sub-folder is listed for its first child, a few threads at once for a folder of many:
     // the listings wait on the file system more than they compute. Batches still go out in order.

@@ -71,6 +71,10 @@ struct ScanBatch {
     bool last = false;       // nothing more comes for this node
     bool selectTarget = false;  // no entries: select the node (end of a path walk)
     QList<FolderEntry> entries;
+    // The job's token: what a cancelled job posted before it stopped is dropped.
+    CancelToken token;
+    // With anchorId 0: the end of the job started for this node.
+    quint64 jobId = 0;
 };
 
 // Where batches go: the receiver's slot runs on its thread. Detached from the receiver when it goes.

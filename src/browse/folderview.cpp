@@ -217,6 +217,7 @@ void TFolderView::forget(QTreeWidgetItem* n)
         forget(n->child(i));
     const quint64 id = nodeId(n);
     m_byId.remove(id);
+    m_walks.remove(id);
     if (CancelToken t = m_tokens.take(id))
         t->store(true);
 }
@@ -265,6 +266,7 @@ void TFolderView::StartFolderThread(QTreeWidgetItem* node)
         old->store(true);
     CancelToken token = makeCancelToken();
     m_tokens.insert(id, token);
+    m_walks.remove(id);
     const QString path = slash(nodeData(node).Path);
     ++m_inFlight;
     std::shared_ptr<ScanPostBox> box = m_box;
@@ -272,8 +274,9 @@ void TFolderView::StartFolderThread(QTreeWidgetItem* node)
         scanFolderJob(box, token, id, {}, path);
         // The end of the job is told even when it was cancelled, so that the count stays right.
         ScanBatch end;
-        end.anchorId = 0;
         end.last = true;
+        end.token = token;
+        end.jobId = id;
         box->post(end);
     });
 }
@@ -285,6 +288,7 @@ void TFolderView::walkTo(QTreeWidgetItem* from, const QStringList& names)
         old->store(true);
     CancelToken token = makeCancelToken();
     m_tokens.insert(id, token);
+    m_walks.insert(id, names);
     const QString base = slash(nodeData(from).Path);
     ++m_inFlight;
     std::shared_ptr<ScanPostBox> box = m_box;
@@ -302,21 +306,49 @@ void TFolderView::walkTo(QTreeWidgetItem* from, const QStringList& names)
         sel.anchorId = id;
         sel.below = below;
         sel.selectTarget = !token->load();
+        sel.token = token;
         box->post(sel);
         ScanBatch end;
         end.last = true;
+        end.token = token;
+        end.jobId = id;
         box->post(end);
     });
+}
+
+void TFolderView::relistAfterChange(QTreeWidgetItem* node)
+{
+    const quint64 id = nodeId(node);
+    if (m_tokens.contains(id) && !m_walks.contains(id)) {
+        StartFolderThread(node);
+        return;
+    }
+    // A walk lists each folder on its way: the one changed may be among them.
+    const QList<quint64> walks = m_walks.keys();
+    for (const quint64 anchor : walks) {
+        const QStringList names = m_walks.value(anchor);
+        for (qsizetype k = 0; k <= names.size(); ++k)
+            if (resolve(anchor, names.mid(0, k)) == node) {
+                walkTo(m_byId.value(anchor), names);
+                break;
+            }
+    }
 }
 
 void TFolderView::applyBatch(const ScanBatch& b)
 {
     if (b.anchorId == 0) {
         // The end of one job.
+        if (const auto it = m_tokens.constFind(b.jobId); it != m_tokens.cend() && *it == b.token) {
+            m_tokens.erase(it);
+            m_walks.remove(b.jobId);
+        }
         if (--m_inFlight == 0)
             emit scansIdle();
         return;
     }
+    if (b.token && b.token->load())
+        return;  // a listing replaced by a newer one
     QTreeWidgetItem* node = resolve(b.anchorId, b.below);
     if (!node)
         return;  // the node went while its folder was listed

@@ -67,6 +67,9 @@ public:
     // Walks from a node down through the folders of names, filling each in the background, and
     // selects the last one found.
     void walkTo(QTreeWidgetItem* from, const QStringList& names);
+    // A sub-folder of node's folder was made, renamed or removed here: a listing of that folder
+    // still running may have read it before the change, so it starts again (a walk through it too).
+    void relistAfterChange(QTreeWidgetItem* node);
     // Scans running or waiting for this tree.
     int scansInFlight() const { return m_inFlight; }
     // The node reached from anchor through the children named below, or nullptr.
@@ -91,7 +94,9 @@ private:
     void onExpanded(QTreeWidgetItem* node);
     std::shared_ptr<ScanPostBox> m_box;
     QHash<quint64, QTreeWidgetItem*> m_byId;
+    // The job running for a node, until it ends or is cancelled; a walk's names beside it.
     QHash<quint64, CancelToken> m_tokens;
+    QHash<quint64, QStringList> m_walks;
     QSet<quint64> m_quietExpand;
     quint64 m_nextId = 1;
     int m_inFlight = 0;

@@ -177,6 +177,23 @@ protected:
         }
         return nullptr;
     }
+    // Right-clicks the node in the folder tree and clicks the action in the menu that opens.
+    void chooseInMenu(TFrmFileGets2& d, QTreeWidgetItem* n, QAction* action)
+    {
+        TFolderView* tv = d.FolderView_Frame1->FolderView;
+        ASSERT_NE(n, nullptr);
+        const QString path = TFolderView::nodeData(n).Path;
+        tv->scrollToItem(n);
+        const QPoint at = tv->visualItemRect(n).center();
+        QTest::mouseClick(d.windowHandle(), Qt::RightButton, {}, tv->viewport()->mapTo(&d, at));
+        QMenu* menu = d.FolderView_Frame1->PopMenu_Folda;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
+        // (the node may have been made afresh meanwhile by a listing of its parent)
+        ASSERT_NE(tv->currentItem(), nullptr);
+        ASSERT_EQ(TFolderView::nodeData(tv->currentItem()).Path, path);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 20000));
+    }
     QTemporaryDir dir;
     QString root;
 };
@@ -571,16 +588,10 @@ TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
         ASSERT_TRUE(QTest::qWaitFor([tv] { return tv->scansInFlight() == 0; }, 20000));
         QTreeWidgetItem* n = node(*d, oldPath);
         ASSERT_NE(n, nullptr);
-        tv->scrollToItem(n);
         // Right-click on the folder, "名前の変更" in its menu, the new name, Enter.
-        const QPoint at = tv->visualItemRect(n).center();
-        QTest::mouseClick(d->windowHandle(), Qt::RightButton, {}, tv->viewport()->mapTo(d.get(), at));
-        QMenu* menu = d->FolderView_Frame1->PopMenu_Folda;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
-        ASSERT_NE(tv->currentItem(), nullptr);
-        EXPECT_EQ(TFolderView::nodeData(tv->currentItem()).Path, oldPath);
-        const QRect item = menu->actionGeometry(d->FolderView_Frame1->NameChange);
-        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item.center());
+        chooseInMenu(*d, n, d->FolderView_Frame1->NameChange);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtFolderName->isVisible() && d->EdtFolderName->hasFocus(); }, 20000));
         EXPECT_EQ(d->EdtFolderName->text(), QString::fromUtf8(c.from));
         typeText(d.get(), c.to);  // replaces the selected old name
@@ -608,6 +619,77 @@ TEST_F(PickTest, RenamedFoldersStayInTheirParentFolderWhateverTheirNames)
         EXPECT_EQ(n->text(0), c.to);
         EXPECT_EQ(TFolderView::nodeData(n).Path, newPath + u'/');
         EXPECT_EQ(d->LblDirectory->text(), newPath + u'/');
+    }
+}
+
+// A folder made, renamed or removed through the tree's menu while the tree still lists its parent
+// folder (opened just before) is shown as it now is, not as that listing read it.
+TEST_F(PickTest, AFolderChangedWhileItsParentIsBeingListedShowsAsItNowIs)
+{
+    enum Change { Rename, Add, Remove };
+    const struct {
+        Change change;
+        QStringList children;
+        const char* chosen;  // the node chosen afterwards, below the test folder
+    } cases[] = {
+        {Rename, {"b", "c"}, "top/c/"},
+        {Add, {"a", "b", "新しいフォルダー"}, "top/新しいフォルダー/"},
+        {Remove, {"b"}, "top/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.change));
+        const QString top = root + QStringLiteral("top/");
+        QDir(top).removeRecursively();
+        mk(QStringLiteral("top/a"));
+        mk(QStringLiteral("top/b/inner"));
+        auto d = open(4, top);
+        TFolderView* tv = d->FolderView_Frame1->FolderView;
+        ASSERT_TRUE(QTest::qWaitFor([tv] { return tv->scansInFlight() == 0; }, 20000));
+        // From now on each listing of the test folder stops, once read, until the gate opens.
+        auto gate = Gate::make();
+        ScopedSeam<FolderLister> lister(setFolderLister, [gate, top](const QString& folder, const std::atomic<bool>& cancel,
+                                                                     QStringList* names) {
+            const bool ok = fileSystemFolderLister()(folder, cancel, names);
+            if (QDir::cleanPath(folder) == QDir::cleanPath(top))
+                gate->pass();
+            return ok;
+        });
+        QTreeWidgetItem* topNode = node(*d, top);
+        ASSERT_NE(topNode, nullptr);
+        ASSERT_EQ(tv->currentItem(), topNode);
+        ASSERT_FALSE(topNode->isExpanded());
+        QTest::keyClick(tv, Qt::Key_Right);  // opens the folder: it is listed again
+        ASSERT_TRUE(gate->waitEntered(1));
+        switch (c.change) {
+        case Rename:
+            chooseInMenu(*d, node(*d, top + QStringLiteral("a/")), d->FolderView_Frame1->NameChange);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtFolderName->hasFocus(); }, 20000));
+            typeText(d.get(), QStringLiteral("c"));
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            break;
+        case Add:
+            chooseInMenu(*d, topNode, d->FolderView_Frame1->Add1);
+            break;
+        case Remove:
+            chooseInMenu(*d, node(*d, top + QStringLiteral("a/")), d->FolderView_Frame1->Delete1);
+            break;
+        }
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        gate->open();
+        ASSERT_TRUE(QTest::qWaitFor([tv] { return tv->scansInFlight() == 0; }, 20000));
+        topNode = node(*d, top);
+        ASSERT_NE(topNode, nullptr);
+        QStringList shown;
+        for (int i = 0; i < topNode->childCount(); ++i) {
+            shown << topNode->child(i)->text(0);
+            EXPECT_EQ(TFolderView::nodeData(topNode->child(i)).Path, top + topNode->child(i)->text(0) + u'/');
+        }
+        EXPECT_EQ(shown, c.children);
+        ASSERT_NE(tv->currentItem(), nullptr);
+        EXPECT_EQ(TFolderView::nodeData(tv->currentItem()).Path, root + QString::fromUtf8(c.chosen));
+        EXPECT_EQ(d->LblDirectory->text(), root + QString::fromUtf8(c.chosen));
     }
 }
 
