@@ -4,7 +4,9 @@
 //       writes the bytes of FILE_A and FILE_B to TARGET in turn, through the document writer's
 //       atomic save, until the process is killed;
 //   layout_save_loop --rounds N SEED TARGET FILE_A FILE_B
-//       N times: forks a saver as above, kills it with SIGKILL after a random moment, and checks
+//       N times: forks a saver as above, lets it finish none, one or two saves (told through a
+//       pipe, so that saves complete whatever the machine's load), kills it with SIGKILL after a
+//       further random moment, and checks
 //       that TARGET then holds FILE_A or FILE_B whole and reads as a layout document. Prints
 //       "rounds=N whole=W changed=C" (C: rounds after which the document was another than before,
 //       i.e. saves completed between kills; temporary files seen beside TARGET after the kills are
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +29,17 @@
 
 namespace {
 
-[[noreturn]] void saveForever(const QString& target, const QByteArray (&docs)[2])
+// Tells each finished save on reportFd with a byte when it is not -1.
+[[noreturn]] void saveForever(const QString& target, const QByteArray (&docs)[2], int reportFd = -1)
 {
     for (unsigned i = 0;; ++i) {
         QString error;
         layoutdoc::writeFileAtomically(target, docs[i % 2], &error);
+        if (reportFd >= 0) {
+            const char done = 1;
+            if (write(reportFd, &done, 1) != 1)
+                reportFd = -1;
+        }
     }
 }
 
@@ -69,15 +78,31 @@ int main(int argc, char** argv)
     QString firstError;
     layoutdoc::readFileBytes(target, &before, &firstError);
     for (int r = 0; r < rounds; ++r) {
+        int report[2];
+        if (pipe(report) != 0)
+            return 3;
         const pid_t child = fork();
         if (child < 0)
             return 3;
-        if (child == 0)
-            saveForever(target, docs);
-        usleep(rng.bounded(1000, 60000));
+        if (child == 0) {
+            close(report[0]);
+            saveForever(target, docs, report[1]);
+        }
+        close(report[1]);
+        // Saves finished before the kill: the kill then lands in a later one.
+        for (int finished = 0, wanted = int(rng.bounded(3)); finished < wanted;) {
+            char done;
+            const ssize_t got = read(report[0], &done, 1);
+            if (got == 1)
+                ++finished;
+            else if (got == 0 || errno != EINTR)
+                break;
+        }
+        usleep(rng.bounded(1000, 40000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        close(report[0]);
         QByteArray bytes;
         QString error;
         if (layoutdoc::readFileBytes(target, &bytes, &error) && (bytes == docs[0] || bytes == docs[1])) {
