@@ -123,7 +123,7 @@ public:
         QObject::connect(&guard, &QTimer::timeout, &m_loop, &QEventLoop::quit);
         guard.start(std::chrono::milliseconds(deadline.remainingTime()));
         m_loop.exec();
-        return m_xev.p.bytesAvailable() > 0 || !deadline.hasExpired();
+        return m_xev.p.bytesAvailable() > 0 || (!deadline.hasExpired() && m_xev.p.state() == QProcess::Running);
     }
 
 private:
@@ -181,10 +181,11 @@ protected:
         QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        // The X server picks a free display itself and tells its number on standard output.
+        // The X server picks a free display itself and tells its number on standard output. It is
+        // not reset when its last client goes: a client connecting during the reset is refused.
         xvfb.p.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         ASSERT_TRUE(xvfb.p.waitForStarted(10000)) << "Xvfb does not start";
         QElapsedTimer t;
         t.start();
