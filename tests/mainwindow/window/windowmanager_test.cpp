@@ -340,40 +340,45 @@ namespace {
 // never brings the window up larger than the screen's working area: maximised or not, with a window
 // manager or without one (the window then shows its normal rectangle). The title bar stays on the
 // screen.
-TEST_F(UnderAWindowManager, APlacementLargerThanTheScreenIsBroughtDownToIt)
+struct LargePlacement {
+    const char* name;
+    const char* placement;
+    bool manager;
+};
+
+class LargePlacementUnderAWindowManager : public UnderAWindowManager,
+                                          public ::testing::WithParamInterface<LargePlacement> {};
+
+TEST_P(LargePlacementUnderAWindowManager, IsBroughtDownToTheScreen)
 {
     const QRect screen(0, 0, 1280, 1024);
-    const struct {
-        const char* placement;
-        bool manager;
-    } cases[] = {
-        {"0,1,-1,-1,-1,-1,0,0,1946,1200", true},
-        {"0,3,-1,-1,-1,-1,0,0,1946,1200", true},
-        {"0,1,-1,-1,-1,-1,0,0,1946,1200", false},
-        {"0,3,-1,-1,-1,-1,-20,-30,2600,1900", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.placement << (c.manager ? " with" : " without") << " a window manager");
-        if (!c.manager && openbox.p.state() == QProcess::Running) {
-            openbox.p.kill();
-            openbox.p.waitForFinished(10000);
-        }
-        storePlacement(QLatin1String(c.placement));
-        Child velmora;
-        const QString window = start(velmora);
-        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-        std::optional<QRect> frame;
-        if (c.manager) {
-            frame = frameOf(env, window, screen);
-        } else {
-            const QString info = runTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-            frame = QRect(field(info, QStringLiteral("Absolute upper-left X")), field(info, QStringLiteral("Absolute upper-left Y")),
-                          field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
-        }
-        ASSERT_TRUE(frame.has_value()) << "the window's frame could not be measured";
-        EXPECT_TRUE(screen.contains(*frame)) << "frame at " << frame->x() << "," << frame->y() << " size "
-                                             << frame->width() << "x" << frame->height();
+    const LargePlacement& c = GetParam();
+    if (!c.manager) {
+        openbox.p.kill();
+        openbox.p.waitForFinished(10000);
     }
+    storePlacement(QLatin1String(c.placement));
+    Child velmora;
+    const QString window = start(velmora);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    std::optional<QRect> frame;
+    if (c.manager) {
+        frame = frameOf(env, window, screen);
+    } else {
+        const QString info = runTool(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        frame = QRect(field(info, QStringLiteral("Absolute upper-left X")), field(info, QStringLiteral("Absolute upper-left Y")),
+                      field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
+    }
+    ASSERT_TRUE(frame.has_value()) << "the window's frame could not be measured";
+    EXPECT_TRUE(screen.contains(*frame)) << "frame at " << frame->x() << "," << frame->y() << " size " << frame->width()
+                                         << "x" << frame->height();
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, LargePlacementUnderAWindowManager,
+                         ::testing::Values(LargePlacement{"NormalWithAManager", "0,1,-1,-1,-1,-1,0,0,1946,1200", true},
+                                           LargePlacement{"MaximisedWithAManager", "0,3,-1,-1,-1,-1,0,0,1946,1200", true},
+                                           LargePlacement{"NormalAlone", "0,1,-1,-1,-1,-1,0,0,1946,1200", false},
+                                           LargePlacement{"MaximisedOffTheScreenAlone", "0,3,-1,-1,-1,-1,-20,-30,2600,1900", false}),
+                         [](const ::testing::TestParamInfo<LargePlacement>& info) { return std::string(info.param.name); });
 
 } // namespace
