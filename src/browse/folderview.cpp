@@ -319,10 +319,8 @@ void TFolderView::walkTo(QTreeWidgetItem* from, const QStringList& names)
 void TFolderView::relistAfterChange(QTreeWidgetItem* node)
 {
     const quint64 id = nodeId(node);
-    if (m_tokens.contains(id) && !m_walks.contains(id)) {
+    if (m_tokens.contains(id) && !m_walks.contains(id))
         StartFolderThread(node);
-        return;
-    }
     // A walk lists each folder on its way: the one changed may be among them.
     const QList<quint64> walks = m_walks.keys();
     for (const quint64 anchor : walks) {

@@ -650,7 +650,7 @@ TEST_F(PickTest, AFolderChangedWhileItsParentIsBeingListedShowsAsItNowIs)
         ScopedSeam<FolderLister> lister(setFolderLister, [gate, top](const QString& folder, const std::atomic<bool>& cancel,
                                                                      QStringList* names) {
             const bool ok = fileSystemFolderLister()(folder, cancel, names);
-            if (QDir::cleanPath(folder) == QDir::cleanPath(top))
+            if (folder == top)  // the folder's own listing, not the look for its first child
                 gate->pass();
             return ok;
         });

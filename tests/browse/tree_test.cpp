@@ -163,6 +163,53 @@ TEST_F(TreeTest, ALargeFolderArrivesInBatchesAndLateResultsOfDeletedNodesAreDrop
     EXPECT_EQ(v.topLevelItemCount(), 1);
 }
 
+// A listing that read a folder before one of its sub-folders was renamed starts again when told of
+// the change, whether it lists that folder alone or walks through it; the tree shows the new name.
+TEST_F(TreeTest, AListingThatReadAFolderBeforeItChangedStartsAgain)
+{
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "walk" : "listing");
+        QDir(root + QStringLiteral("photos")).removeRecursively();
+        mk(QStringLiteral("photos/a"));
+        mk(QStringLiteral("photos/b"));
+        const QString photos = root + QStringLiteral("photos/");
+        auto gate = Gate::make();
+        auto armed = std::make_shared<std::atomic<bool>>(false);
+        ScopedLister seam([fs = fileSystemFolderLister(), gate, armed, photos](const QString& folder, const std::atomic<bool>& c,
+                                                                                 QStringList* n) {
+            const bool ok = fs(folder, c, n);
+            if (*armed && folder == photos)  // the folder's own listing, not the look for its first child
+                gate->pass();  // read, not yet told
+            return ok;
+        });
+        TFolderView v;
+        QSignalSpy walked(&v, &TFolderView::walkDone);
+        QTreeWidgetItem* f = drive(v);
+        if (walk) {
+            *armed = true;
+            v.walkTo(f, {QStringLiteral("photos")});
+        } else {
+            v.StartFolderThread(f);
+            ASSERT_TRUE(waitIdle(v));
+            *armed = true;
+            v.StartFolderThread(child(f, QStringLiteral("photos")));
+        }
+        ASSERT_TRUE(gate->waitEntered(1));
+        ASSERT_TRUE(waitFor([&] { return child(f, QStringLiteral("photos")) != nullptr; }, 20000));
+        ASSERT_TRUE(QDir().rename(photos + QStringLiteral("a"), photos + QStringLiteral("c")));
+        v.relistAfterChange(child(f, QStringLiteral("photos")));
+        gate->open();
+        ASSERT_TRUE(waitIdle(v));
+        QTreeWidgetItem* p = child(f, QStringLiteral("photos"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(childTexts(p), (QStringList{"b", "c"}));
+        if (walk) {
+            EXPECT_EQ(walked.size(), 1);
+            EXPECT_EQ(v.currentItem(), p);
+        }
+    }
+}
+
 TEST_F(TreeTest, AListerThatNeverReturnsLeavesTheWindowResponsive)
 {
     struct Gate {
