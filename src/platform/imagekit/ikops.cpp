@@ -89,15 +89,16 @@ Taps makeTaps(int src, int dst)
     return t;
 }
 
-// One row across: out[x] = sum over T taps of weights * in[first[x] + k], 4 channels.
+// One row across, output pixels from to dw: out[x] = sum over T taps of weights * in[first[x] + k],
+// 4 channels.
 template <int T>
-void acrossFixed(const Taps& tx, int taps, const uint8_t* s, uint8_t* m, int dw)
+void acrossFixed(const Taps& tx, int taps, const uint8_t* s, uint8_t* m, int dw, int from = 0)
 {
     const int n = T > 0 ? T : taps;
-    const int* w = tx.weights.data();
+    const int* w = tx.weights.data() + size_t(from) * n;
     const int* first = tx.first.data();
     constexpr uint32_t half = kWeightOne / 2;
-    for (int x = 0; x < dw; ++x, w += n) {
+    for (int x = from; x < dw; ++x, w += n) {
         const uint8_t* p = s + size_t(first[x]) * 4;
         uint32_t b = half, g = half, r = half, a = half;
         for (int k = 0; k < n; ++k, p += 4) {
@@ -133,19 +134,85 @@ void acrossPairs(const Taps& tx, const uint8_t* s, uint8_t* m, int dw)
         std::memcpy(m + 4 * size_t(x), &v, 4);
     }
 }
+
+// Three or four source pixels per output pixel (a shrink between 2x and 4x, or one just above 1x
+// whose windows straddle three pixels), with SSE2: four pixels are read at once, the weights past
+// the taps being zero. Where four pixels would reach past the row's end the plain loop finishes.
+template <int T>
+void acrossQuads(const Taps& tx, const uint8_t* s, uint8_t* m, int sw, int dw)
+{
+    static_assert(T == 3 || T == 4);
+    const int* w = tx.weights.data();
+    const int* first = tx.first.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    int x = 0;
+    for (; x < dw && first[x] + 4 <= sw; ++x, w += T) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(first[x]) * 4));
+        const __m128i lo = _mm_unpacklo_epi8(px, zero);  // pixels 0 and 1, 16 bits a channel
+        const __m128i hi = _mm_unpackhi_epi8(px, zero);  // pixels 2 and 3
+        const __m128i pairs01 = _mm_unpacklo_epi16(lo, _mm_srli_si128(lo, 8));  // b0 b1 g0 g1 r0 r1 a0 a1
+        const __m128i pairs23 = _mm_unpacklo_epi16(hi, _mm_srli_si128(hi, 8));
+        const uint32_t w3 = T == 4 ? uint32_t(w[3]) : 0u;
+        const __m128i w01 = _mm_set1_epi32(int((uint32_t(w[1]) << 16) | uint32_t(w[0])));
+        const __m128i w23 = _mm_set1_epi32(int((w3 << 16) | uint32_t(w[2])));
+        const __m128i sum = _mm_srai_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs01, w01), _mm_madd_epi16(pairs23, w23)), half), kWeightBits);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(sum, zero), zero);
+        const int v = _mm_cvtsi128_si32(packed);
+        std::memcpy(m + 4 * size_t(x), &v, 4);
+    }
+    acrossFixed<T>(tx, T, s, m, dw, x);
+}
+
+// One output row down: out[i] = (sum over n rows of weights * rows[k][i]) >> kWeightBits, two rows
+// at a time through 16-bit multiply-adds, 16 bytes a turn.
+void downRows(const uint8_t* const* rows, const int* w, int n, uint8_t* out, size_t bytes)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
+        for (int k = 0; k < n; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            const bool pair = k + 1 < n;
+            const __m128i b = pair ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i)) : zero;
+            const uint32_t wb = pair ? uint32_t(w[k + 1]) : 0u;
+            const __m128i wv = _mm_set1_epi32(int((wb << 16) | uint32_t(w[k])));
+            const __m128i lo = _mm_unpacklo_epi8(a, b);  // a0 b0 a1 b1 ... a7 b7
+            const __m128i hi = _mm_unpackhi_epi8(a, b);
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wv));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wv));
+            acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wv));
+            acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wv));
+        }
+        const __m128i w01 = _mm_packs_epi32(_mm_srai_epi32(acc0, kWeightBits), _mm_srai_epi32(acc1, kWeightBits));
+        const __m128i w23 = _mm_packs_epi32(_mm_srai_epi32(acc2, kWeightBits), _mm_srai_epi32(acc3, kWeightBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(w01, w23));
+    }
+    for (; i < bytes; ++i) {
+        uint32_t sum = kWeightOne / 2;
+        for (int k = 0; k < n; ++k)
+            sum += rows[k][i] * uint32_t(w[k]);
+        out[i] = uint8_t(sum >> kWeightBits);
+    }
+}
 #endif
 
-void across(const Taps& tx, const uint8_t* s, uint8_t* m, int dw)
+void across(const Taps& tx, const uint8_t* s, uint8_t* m, int sw, int dw)
 {
     switch (tx.taps) {
     case 1: acrossFixed<1>(tx, 1, s, m, dw); break;
 #if defined(__SSE2__)
     case 2: acrossPairs(tx, s, m, dw); break;
+    case 3: acrossQuads<3>(tx, s, m, sw, dw); break;
+    case 4: acrossQuads<4>(tx, s, m, sw, dw); break;
 #else
     case 2: acrossFixed<2>(tx, 2, s, m, dw); break;
-#endif
     case 3: acrossFixed<3>(tx, 3, s, m, dw); break;
     case 4: acrossFixed<4>(tx, 4, s, m, dw); break;
+#endif
     default: acrossFixed<0>(tx, tx.taps, s, m, dw); break;
     }
 }
@@ -193,7 +260,7 @@ void RowResampler::push(const uint8_t* s)
     const int sy = st.nextSource++;
     // Across first, into the ring.
     uint8_t* m = st.ring.data() + size_t(sy % st.ringRows) * st.rowBytes;
-    across(st.tx, s, m, st.dw);
+    across(st.tx, s, m, st.sw, st.dw);
     // Then down, for every output row whose last source row this was.
     const Taps& ty = st.ty;
     while (st.nextOut < st.dh && ty.first[st.nextOut] + ty.count[st.nextOut] - 1 <= sy) {
@@ -206,6 +273,16 @@ void RowResampler::push(const uint8_t* s)
             std::memcpy(out, rowOf(0), st.rowBytes);
             continue;
         }
+#if defined(__SSE2__)
+        constexpr int kMostRows = 16;
+        if (n <= kMostRows) {
+            const uint8_t* rows[kMostRows];
+            for (int k = 0; k < n; ++k)
+                rows[k] = rowOf(k);
+            downRows(rows, w, n, out, st.rowBytes);
+            continue;
+        }
+#endif
         if (n == 2) {
             const uint8_t* r0 = rowOf(0);
             const uint8_t* r1 = rowOf(1);

@@ -151,6 +151,86 @@ TEST_F(Ops, ResizeAveragesWhenShrinkingAndInterpolatesWhenEnlarging)
     EXPECT_EQ(ImageKitProcs.IKGetErrorStatus(), IK_ERR_BAD_HANDLE);
 }
 
+namespace {
+
+// Weights of one axis by the resampling's own rule, in exact arithmetic: area average when
+// shrinking, linear interpolation between pixel centres when enlarging.
+std::vector<std::vector<std::pair<int, double>>> axisWeights(int src, int dst)
+{
+    std::vector<std::vector<double>> out(dst, std::vector<double>(src, 0.0));
+    const double scale = double(src) / dst;
+    for (int i = 0; i < dst; ++i) {
+        if (scale > 1.0) {
+            const double a = i * scale, b = (i + 1) * scale;
+            double sum = 0;
+            for (int s = 0; s < src; ++s)
+                sum += out[i][s] = std::max(0.0, std::min<double>(b, s + 1) - std::max<double>(a, s));
+            for (double& w : out[i])
+                w /= sum;
+        } else {
+            const double pos = std::clamp((i + 0.5) * scale - 0.5, 0.0, double(src - 1));
+            const int left = std::min(int(pos), std::max(0, src - 2));
+            out[i][left] += 1.0 - (pos - left);
+            if (src > 1)
+                out[i][left + 1] += pos - left;
+        }
+    }
+    std::vector<std::vector<std::pair<int, double>>> sparse(dst);
+    for (int i = 0; i < dst; ++i)
+        for (int s = 0; s < src; ++s)
+            if (out[i][s] != 0)
+                sparse[i].push_back({s, out[i][s]});
+    return sparse;
+}
+
+} // namespace
+
+// Every channel of every pixel is the weighted mean of its source pixels, whatever the number of
+// source pixels each output pixel takes along each axis (noise shows any pixel, tap or channel
+// taken wrongly; the kit's fixed-point weights and two passes stay within 2 levels).
+TEST_F(Ops, ResizedPixelsAreTheWeightedMeansOfTheirSources)
+{
+    const struct {
+        QSize from, to;
+    } cases[] = {
+        {{750, 60}, {638, 51}},  // just above 1x: windows of two or three pixels
+        {{97, 41}, {13, 7}},     // many pixels a window
+        {{31, 29}, {10, 9}},     // three to four a window
+        {{23, 17}, {9, 6}},      // two to three, odd widths: the row's last pixels
+        {{7, 5}, {19, 16}},      // enlarging
+        {{64, 3}, {17, 48}},     // shrinking across, enlarging down
+        {{5, 70}, {3, 4}},       // many rows a window
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.width() << "x" << c.from.height() << " to " << c.to.width() << "x"
+                                        << c.to.height());
+        QImage src(c.from, QImage::Format_RGB32);
+        uint32_t seed = 12345u + uint32_t(c.from.width() * 7 + c.to.width());
+        for (int y = 0; y < src.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(src.scanLine(y));
+            for (int x = 0; x < src.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = seed | 0xFF000000u;
+            }
+        }
+        const QImage out = ik::resized(src, c.to.width(), c.to.height());
+        ASSERT_EQ(out.size(), c.to);
+        const auto wx = axisWeights(c.from.width(), c.to.width());
+        const auto wy = axisWeights(c.from.height(), c.to.height());
+        int worst = 0;
+        for (int y = 0; y < c.to.height(); ++y)
+            for (int x = 0; x < c.to.width(); ++x)
+                for (int shift : {0, 8, 16}) {
+                    double v = 0;
+                    for (const auto& [sy, ay] : wy[y])
+                        for (const auto& [sx, ax] : wx[x])
+                            v += ay * ax * ((src.pixel(sx, sy) >> shift) & 0xFF);
+                    worst = std::max(worst, std::abs(int((out.pixel(x, y) >> shift) & 0xFF) - int(std::lround(v))));
+                }
+        EXPECT_LE(worst, 2);
+    }
+}
+
 TEST_F(Ops, TurnsAndMirrorsMoveEveryPixel)
 {
     const int W = 5, H = 3;
