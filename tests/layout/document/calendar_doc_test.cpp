@@ -321,8 +321,14 @@ TEST_F(DesignAreaTest, CalendarDocumentKeepsItsMonth)
     const QDate today = QDate::currentDate();
     const QDate other = monthText(today) == QLatin1String("2027-01") ? today.addMonths(1) : today;
     EXPECT_FALSE(kept == printedByTool(file, monthText(other), dir)) << "the page shows the current month";
+}
 
-    // A document without the month (the stored one was written before it was kept) shows this month.
+// A document without the month (the stored one was written before it was kept) shows this month.
+TEST_F(DesignAreaTest, CalendarDocumentWithoutAMonthShowsThisMonth)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDate today = QDate::currentDate();
     const QImage plain = printedByTool(fixturePath(), QString(), dir);
     ASSERT_FALSE(plain.isNull());
     EXPECT_TRUE(plain == printedByTool(fixturePath(), monthText(today), dir));

@@ -356,10 +356,23 @@ TEST_F(FileWindowTest, SaveAsAndOpenGoThroughTheProgramsPickerAndNeverReplaceAFi
     EXPECT_EQ(elementCount(w->DesignCtl), onPage);
 }
 
-TEST_F(FileWindowTest, ValuesTypedIntoTheExifPanelAreInTheFileOfEverySavePath)
+// A value typed into the Exif panel is in the file written by each way the page is saved, with the
+// question before a page is left answered Yes; a row a way.
+enum class SavePath { Overwrite, SaveAs, Close, New, Open, DropLayout };
+struct SavePathRow {
+    const char* name;
+    SavePath how;
+    bool hasFile;      // the page was saved before the value was typed
+    const char* file;  // the file written
+};
+
+class ExifSavePathTest : public FileWindowTest, public ::testing::WithParamInterface<SavePathRow> {};
+
+TEST_P(ExifSavePathTest, ValuesTypedIntoTheExifPanelAreInTheFileWritten)
 {
     if (testenv::corpusDir().isEmpty())
         GTEST_SKIP() << "the shared corpus is not present";
+    const SavePathRow& c = GetParam();
     WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
     const QString other = dir.filePath(QStringLiteral("other.cp2"));
     {
@@ -367,84 +380,69 @@ TEST_F(FileWindowTest, ValuesTypedIntoTheExifPanelAreInTheFileOfEverySavePath)
         QString saved, error;
         ASSERT_TRUE(SaveLayoutTo(*w, other, &saved, &error));
     }
-    enum How { Overwrite, SaveAs, Close, New, Open, DropLayout };
-    const struct {
-        const char* what;
-        How how;
-        bool hasFile;      // the page was saved before the value was typed
-        const char* file;  // the file written
-    } cases[] = {
-        {"上書き保存", Overwrite, true, "page.cp2"},
-        {"名前を付けて保存", SaveAs, true, "named.cp2"},
-        {"終了: はい", Close, true, "page.cp2"},
-        {"新規作成: はい", New, false, "fromnew.cp2"},
-        {"開く: はい", Open, false, "fromopen.cp2"},
-        {"レイアウトのドロップ: はい", DropLayout, true, "page.cp2"},
-    };
-    int i = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!w) {
-            w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
-            w->resize(1400, 900);
-            w->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        }
-        testenv::ui().reset();
-        testenv::ui().answers = {MsgResult::No};
-        chooseFile("MMenu_File_ControlsAddNew");
-        TPhoto* photo = placePhoto(60, 60);
-        ASSERT_NE(photo, nullptr);
-        if (c.hasFile)
-            saveAsFile(QStringLiteral("page.cp2"));
-        ASSERT_NE(showPhoto(photo), nullptr);
-        const QString typed = QStringLiteral("Typed model %1").arg(++i);
-        typeIntoExif("M_MODEL", typed);
-        EXPECT_TRUE(designState().DocModified);
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::No};
+    chooseFile("MMenu_File_ControlsAddNew");
+    TPhoto* photo = placePhoto(60, 60);
+    ASSERT_NE(photo, nullptr);
+    if (c.hasFile)
+        saveAsFile(QStringLiteral("page.cp2"));
+    ASSERT_NE(showPhoto(photo), nullptr);
+    const QString typed = QStringLiteral("Typed model ") + QLatin1String(c.name);
+    typeIntoExif("M_MODEL", typed);
+    EXPECT_TRUE(designState().DocModified);
 
-        testenv::ui().reset();
-        testenv::ui().answers = {MsgResult::Yes};
-        switch (c.how) {
-        case Overwrite: chooseFile("MMenu_File_ControlsUpdate"); break;
-        case SaveAs:
-            script.add(saveAs(QStringLiteral("named")));
-            chooseFile("MMenu_File_ControlsNameUpDate");
-            break;
-        case Close:
-            chooseFile("MMenu_File_End");
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 20000));
-            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E019());
-            w.reset();
-            break;
-        case New:
-            script.add(saveAs(QStringLiteral("fromnew")));
-            chooseFile("MMenu_File_ControlsAddNew");
-            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
-            break;
-        case Open:
-            script.add(saveAs(QStringLiteral("fromopen")));
-            script.add(cancel());
-            chooseFile("MMenu_File_ControlsRead");
-            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
-            break;
-        case DropLayout: {
-            QMimeData mime;
-            mime.setUrls({QUrl::fromLocalFile(other)});
-            const QPoint at(20, 20);
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(w->DesignCtl, &enter);
-            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(w->DesignCtl, &drop);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
-            EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
-            EXPECT_EQ(designState().LayoutFilePath, other);
-            break;
-        }
-        }
-        ASSERT_TRUE(script.done());
-        EXPECT_EQ(valuesIn(dir.filePath(QLatin1String(c.file)), QStringLiteral("M_MODEL")), QStringList{typed});
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::Yes};
+    switch (c.how) {
+    case SavePath::Overwrite: chooseFile("MMenu_File_ControlsUpdate"); break;
+    case SavePath::SaveAs:
+        script.add(saveAs(QStringLiteral("named")));
+        chooseFile("MMenu_File_ControlsNameUpDate");
+        break;
+    case SavePath::Close:
+        chooseFile("MMenu_File_End");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->isVisible(); }, 20000));
+        EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E019());
+        w.reset();
+        break;
+    case SavePath::New:
+        script.add(saveAs(QStringLiteral("fromnew")));
+        chooseFile("MMenu_File_ControlsAddNew");
+        EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+        break;
+    case SavePath::Open:
+        script.add(saveAs(QStringLiteral("fromopen")));
+        script.add(cancel());
+        chooseFile("MMenu_File_ControlsRead");
+        EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+        break;
+    case SavePath::DropLayout: {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(other)});
+        const QPoint at(20, 20);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->DesignCtl, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->DesignCtl, &drop);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
+        EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+        EXPECT_EQ(designState().LayoutFilePath, other);
+        break;
     }
+    }
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(valuesIn(dir.filePath(QLatin1String(c.file)), QStringLiteral("M_MODEL")), QStringList{typed});
 }
+
+INSTANTIATE_TEST_SUITE_P(SavePaths, ExifSavePathTest,
+                         ::testing::Values(SavePathRow{"Overwrite", SavePath::Overwrite, true, "page.cp2"},
+                                           SavePathRow{"SaveAs", SavePath::SaveAs, true, "named.cp2"},
+                                           SavePathRow{"CloseYes", SavePath::Close, true, "page.cp2"},
+                                           SavePathRow{"NewYes", SavePath::New, false, "fromnew.cp2"},
+                                           SavePathRow{"OpenYes", SavePath::Open, false, "fromopen.cp2"},
+                                           SavePathRow{"LayoutDroppedYes", SavePath::DropLayout, true, "page.cp2"}),
+                         [](const ::testing::TestParamInfo<SavePathRow>& info) { return std::string(info.param.name); });
 
 TEST_F(FileWindowTest, ThePreviewOfAnOpenedPageChangesNothing)
 {
