@@ -1,6 +1,5 @@
 #include "browse/thumbloader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -16,10 +15,10 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include "browse/folderscan.h"
 #include "common/imagekit6.h"
+#include "platform/filestamp.h"
 #include "platform/spinningmutex.h"
 
 namespace {
@@ -194,16 +193,16 @@ struct ThumbLoader::Work {
 
 ThumbStamper fileSystemThumbStamper()
 {
-    // One stat() of the file (links followed): its time as it stands, never turned into a local
-    // time, which costs a time-zone lookup that every worker would wait for in turn.
+    // One stat() of the file: never a local time, whose time-zone lookup every worker would wait
+    // for in turn.
     return [](const QString& path) {
         ThumbFileStamp st;
-        struct stat sb;
-        if (::stat(QFile::encodeName(path).constData(), &sb) != 0 || !S_ISREG(sb.st_mode))
+        const FileStamp f = fileStampOf(path);
+        if (!f.regular)
             return st;
         st.isFile = true;
-        st.size = qint64(sb.st_size);
-        st.modified = qint64(sb.st_mtim.tv_sec) * 1000 + sb.st_mtim.tv_nsec / 1000000;
+        st.size = qint64(f.size);
+        st.modified = qint64(f.mtime.tv_sec) * 1000 + f.mtime.tv_nsec / 1000000;
         return st;
     };
 }

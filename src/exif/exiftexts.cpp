@@ -1,16 +1,14 @@
 #include "exif/exiftexts.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
-
-#include <sys/stat.h>
 
 #include <array>
 #include <vector>
 
 #include "common/globals.h"
 #include "exif/exiftypes.h"
+#include "platform/filestamp.h"
 #include "platform/inifile.h"
 #include "platform/specialfolders.h"
 #include "platform/errorreport.h"
@@ -33,28 +31,8 @@ const std::array<const char*, kKubunSectionCount> kKubunNames = {
     "FUJ11", "FUJ12", "FUJ13", "FUJ14", "FUJ15", "FUJ16",
 };
 
-// What a file's stat() says of it: a changed file has another time stamp or size.
-struct FileStamp {
-    bool exists = false;
-    qint64 mtimeNs = 0;
-    qint64 size = -1;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& path)
-{
-    FileStamp st;
-    struct stat sb;
-    if (::stat(QFile::encodeName(path).constData(), &sb) != 0)
-        return st;
-    st.exists = true;
-    st.mtimeNs = qint64(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
-    st.size = qint64(sb.st_size);
-    return st;
-}
-
 // One INI text file parsed into lower-cased section and key maps (first match wins, as the
-// platform's profile reading does). Reloaded when the file's time stamp or size changes.
+// platform's profile reading does). Reloaded when the file changes.
 struct ParsedIni {
     QString path;
     bool loaded = false;
@@ -93,7 +71,7 @@ const ParsedIni& ensureLoaded(ParsedIni& f, const QString& path)
             showReadError(path);
         return f;
     }
-    const FileStamp stamp = stampOf(path);
+    const FileStamp stamp = fileStampOf(path);
     if (f.loaded && f.path == path && f.stamp == stamp && !f.failed) {
         f.checkedInScope = g_scope;
         return f;
@@ -172,17 +150,11 @@ struct TitleColumn {
     };
     explicit TitleColumn(const char* items)
     {
-        TExifTitle probe;
         for (const QString& item : QString::fromLatin1(items).split(u' ', Qt::SkipEmptyParts)) {
             const qsizetype eq = item.indexOf(u'=');
-            const QString slotKey = eq < 0 ? item : item.left(eq);
             const QString key = eq < 0 ? item : item.mid(eq + 1);
-            const QString* slot = exifTitleSlotByKey(probe, slotKey);
-            if (!slot)
-                continue;
-            for (const ExifTitleSlotDef& def : kExifTitleSlots)
-                if (&(probe.*(def.member)) == slot)
-                    fills.push_back({def.member, key.toLower()});
+            if (const ExifTitleSlotDef* def = exifTitleSlotDefByKey(eq < 0 ? item : item.left(eq)))
+                fills.push_back({def->member, key.toLower()});
         }
     }
     std::vector<Fill> fills;

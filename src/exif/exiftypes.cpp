@@ -171,10 +171,16 @@ const QString* exifFieldByKey(const TExif& rec, const QString& key)
     return it == fieldIndex().constEnd() ? nullptr : &(rec.*(kExifFields[*it].member));
 }
 
-QString* exifTitleSlotByKey(TExifTitle& titles, const QString& key)
+const ExifTitleSlotDef* exifTitleSlotDefByKey(const QString& key)
 {
     const auto it = slotIndex().constFind(key);
-    return it == slotIndex().constEnd() ? nullptr : &(titles.*(kExifTitleSlots[*it].member));
+    return it == slotIndex().constEnd() ? nullptr : &kExifTitleSlots[*it];
+}
+
+QString* exifTitleSlotByKey(TExifTitle& titles, const QString& key)
+{
+    const ExifTitleSlotDef* def = exifTitleSlotDefByKey(key);
+    return def ? &(titles.*(def->member)) : nullptr;
 }
 
 int exifMakerGroupIndex(const QString& group)

@@ -104,6 +104,7 @@ QString* exifFieldByKey(TExif& rec, const QString& key);
 const QString* exifFieldByKey(const TExif& rec, const QString& key);
 // The title slot of an item key, or nullptr.
 QString* exifTitleSlotByKey(TExifTitle& titles, const QString& key);
+const ExifTitleSlotDef* exifTitleSlotDefByKey(const QString& key);
 
 // Maker groups.
 namespace ExifGroup {

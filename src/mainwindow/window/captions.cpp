@@ -2,17 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMutex>
 #include <QWidget>
 
-#include <sys/stat.h>
-
 #include "common/globals.h"
 #include "common/hinttext.h"
+#include "platform/filestamp.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
 
@@ -25,37 +23,6 @@ QString dataFolder()
 QString captionFilePath() { return dataFolder() + QStringLiteral("CH.tmp"); }
 
 namespace {
-// What tells one state of a file from another: every writer of the working copies writes a new file
-// and renames it over the old one (a new inode), and any other change moves the change time.
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = -1;
-    timespec mtime{};
-    timespec ctime{};
-    bool operator==(const FileStamp& o) const
-    {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-};
-
-FileStamp stampOf(const QString& path)
-{
-    FileStamp f;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return f;
-    f.exists = true;
-    f.dev = st.st_dev;
-    f.ino = st.st_ino;
-    f.size = st.st_size;
-    f.mtime = st.st_mtim;
-    f.ctime = st.st_ctim;
-    return f;
-}
-
 std::shared_ptr<const IniFile> openCaptionFile(const QString& path)
 {
     struct Kept {
@@ -65,7 +32,7 @@ std::shared_ptr<const IniFile> openCaptionFile(const QString& path)
     };
     static QMutex mutex;
     static Kept kept;
-    const FileStamp stamp = stampOf(path);
+    const FileStamp stamp = fileStampOf(path);
     const QMutexLocker lock(&mutex);
     if (kept.ini && kept.path == path && kept.stamp == stamp)
         return kept.ini;
