@@ -11,9 +11,9 @@
 
 #include "benchutil.h"
 #include "common/imagekit6.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 
 namespace bench {
 

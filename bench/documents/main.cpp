@@ -23,7 +23,7 @@
 
 #include "benchutil.h"
 #include "hostiledocs.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutio.h"
 
 namespace {

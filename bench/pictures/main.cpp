@@ -15,10 +15,10 @@
 
 #include "common/imagekit6.h"
 #include "layout/editing/creation.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"

@@ -22,7 +22,7 @@
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "benchutil.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "exif/exiftexts.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutio.h"
 #include "platform/textvault.h"
 #include "platform/uiservices.h"

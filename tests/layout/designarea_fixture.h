@@ -11,9 +11,9 @@
 
 #include "design/designcontrol.h"
 #include "layout/document/layoutio.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "common/messages.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/textvault.h"
 
 // The message catalogue's working copy, so that messages read as the program's own texts.

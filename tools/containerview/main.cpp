@@ -14,8 +14,8 @@
 #include "common/imagekit6.h"
 #include "common/settings.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/selection.h"
+#include "layout/page/designstate.h"
+#include "layout/page/selection.h"
 
 namespace {
 

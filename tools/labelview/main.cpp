@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "design/labelcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "mainwindow/dialogs/frmedittext.h"
 
 namespace {

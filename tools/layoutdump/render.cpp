@@ -13,7 +13,7 @@
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "design/libcalendar.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"

@@ -33,14 +33,14 @@
 #include "design/libcalendar.h"
 #include "layout/editing/calendarset.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/labeledit.h"
 #include "layout/document/layoutdoc.h"
 #include "layout/document/layoutio.h"
 #include "layout/editing/moveresize.h"
 #include "layout/render/pagerender.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/uiservices.h"
 
 namespace {

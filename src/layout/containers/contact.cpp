@@ -6,9 +6,9 @@
 #include "common/settings.h"
 #include "layout/containers/containerops.h"
 #include "layout/containers/containers_internal.h"
-#include "layout/editing/moveresize.h"
+#include "layout/page/bounds.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
 using namespace cont;

@@ -13,7 +13,8 @@
 #include <functional>
 
 #include "design/containers.h"
-#include "layout/editing/creation.h"
+#include "layout/page/newelement.h"
+#include "layout/pictures/turnshadow.h"
 
 // ---------------------------------------------------------------- shared
 
@@ -191,12 +192,15 @@ void PhotoCaptionColorSet(QObject* root, TColor c);
 
 // ---------------------------------------------------------------- turning and shadows
 
-// 0 when done, 1 when the picture holds no image or the turn failed (the picture is left as it was).
-int ImageCtlRotate(TImageWW* picture, int angle, bool mirrorX, bool mirrorY);
+// Turns the selected pictures below parent (a photo frame's photo with its frame); each picture on
+// its own through ImageCtlRotate (pictures/turnshadow.h).
 void ImageCtlRotateSelected(QObject* parent, int angle, bool mirrorX, bool mirrorY);
-void ShadowCandidatesCollect(QObject* parent, QStringList* list);
-bool ShadowAdd(const QStringList& list);
-QWidget* ShadowCreate(QWidget* element);
-void ShadowClearSelected(QObject* parent);
-// The shadow picture: a soft grey shadow of the size (see turnshadow.cpp for its look).
-QImage ShadowImage(QSize size);
+
+// ---------------------------------------------------------------- pictures in cells
+
+// Lays a cell's picture out again after the cell changed size.
+void PictureFitToCell(QObject* cell);
+// The cell offsets of a container's pictures (photo frames, contact sheets, multi-image frames).
+void PictureOffsetsSave(QObject* container);
+// Clears the photos of every selected picture and picture holder on the page.
+void ImageClearAll();

@@ -2,10 +2,10 @@
 #include "common/messages.h"
 #include "layout/containers/containerops.h"
 #include "layout/containers/containers_internal.h"
-#include "layout/editing/labeledit.h"
-#include "layout/editing/moveresize.h"
+#include "layout/page/labelbox.h"
+#include "layout/page/bounds.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/uiservices.h"
 
 namespace cont {
@@ -268,3 +268,14 @@ void ContainerResizeEnd(QObject* element)
         LayoutPhoto(p, dpi, !trimming, false);
     }
 }
+
+namespace {
+
+// A container lays itself and its parts out again when the page is laid out for a new zoom or paper.
+const bool relayoutStepsGiven = [] {
+    relayoutSteps().containerLayout = ContainerLayout;
+    relayoutSteps().containerHints = ContainerHintsSet;
+    return true;
+}();
+
+} // namespace

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "design/containers.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 
 namespace cont {
 

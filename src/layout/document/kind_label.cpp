@@ -1,7 +1,7 @@
 // Text labels in the layout text. The text's lines are stored joined by "~^" in one value.
 #include "common/globals.h"
 #include "design/labelcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutkinds.h"
 
 using namespace layoutkinds;

@@ -9,11 +9,11 @@
 #include "exif/exiftypes.h"
 #include "common/libprint.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutkinds.h"
 #include "platform/imagekit/ikcore.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 
 using namespace layoutkinds;
 

@@ -12,9 +12,9 @@
 #include "design/designcontrol.h"
 #include "design/elementdepth.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/moveresize.h"
-#include "layout/editing/selection.h"
+#include "layout/page/designstate.h"
+#include "layout/page/bounds.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
 using namespace layoutkinds;

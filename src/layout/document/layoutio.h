@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "layout/editing/creation.h"
+#include "layout/page/newelement.h"
 #include "layout/document/layoutdoc.h"
 #include "layout/document/layoutkinds.h"
 #include "layout/document/layoutload.h"

@@ -5,8 +5,8 @@
 
 #include "common/libprint.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/selection.h"
+#include "layout/page/designstate.h"
+#include "layout/page/selection.h"
 
 #define VELMORA_LAYOUT_KIND_ENTRY(n) void layoutKindRegister_##n(layoutkinds::Registry&);
 #include "layoutkinds_list.inc"

@@ -38,7 +38,7 @@
 #include <limits>
 #include <vector>
 
-#include "layout/editing/creation.h"
+#include "layout/page/newelement.h"
 #include "platform/tcolor.h"
 
 class QObject;

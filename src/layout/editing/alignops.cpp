@@ -6,9 +6,9 @@
 #include "design/designcontrol.h"
 #include "design/labelcontrol.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 
 namespace alignops {
 

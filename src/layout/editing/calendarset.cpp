@@ -1,9 +1,9 @@
 #include "layout/editing/calendarset.h"
 
 #include "common/settings.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "design/designcontrol.h"
 #include "design/labelcontrol.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/pictures/exiflabels.h"
 #include "layout/document/layoutio.h"
 #include "layout/editing/moveresize.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "layout/editing/creation.h"
 
 #include "common/settings.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
 namespace {
@@ -49,26 +49,6 @@ void finish(QObject* el, DesignProps* d, const QRect& bounds, const ElementHandl
 }
 
 } // namespace
-
-int kindCodeInParent(const QWidget* parent, int kind, QWidget** containerOut)
-{
-    const DesignProps* pp = designProps(parent);
-    if (pp && pp->MlImageOya) {
-        if (containerOut)
-            *containerOut = pp->MlImageOya;
-        const int ck = ctlNoOf(pp->MlImageOya);
-        if (ck == 100 || ck == 200 || ck == 300)
-            return ck + 50 + kind;
-        return 0;
-    }
-    // A container itself holds its free elements in its own hundred.
-    if (pp && isContainerKind(pp->CtlNo)) {
-        if (containerOut)
-            *containerOut = const_cast<QWidget*>(parent);
-        return pp->CtlNo + 50 + kind;
-    }
-    return kind;
-}
 
 TImageWW* ImageCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h)
 {

@@ -3,20 +3,12 @@
 // becomes the current element. The creators of text labels, calendars and the containers come with
 // those elements.
 #include "design/designcontrol.h"
+#include "layout/page/newelement.h"
 
 class QObject;
 class QWidget;
-
-// The main window's handlers that every new element and its move handle call.
-struct ElementHandlers {
-    MouseHandlers mouse;
-    DragHandlers drag;
-};
 
 TImageWW* ImageCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h);
 TPaintBoxWW* PanelCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h);
 // direction 1: horizontal; a drag from the vertical-line button (BBtnLineTate) makes a vertical line.
 TLineNW* LineCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h, int direction, const QObject* dragSource);
-
-// The kind code an element of top-level kind `kind` (1..7) takes inside parent.
-int kindCodeInParent(const QWidget* parent, int kind, QWidget** container = nullptr);

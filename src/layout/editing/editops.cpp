@@ -5,8 +5,8 @@
 
 #include "design/containers.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/selection.h"
+#include "layout/page/designstate.h"
+#include "layout/page/selection.h"
 
 namespace {
 

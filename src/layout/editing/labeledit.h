@@ -1,24 +1,13 @@
 #pragma once
-// Text labels in the editor: the creator, growing a label to its text, turning it between
-// horizontal and vertical writing, copying text attributes from one label to others, the text-edit
-// dialog's opener, and the overhangs of a text's first and last characters.
+// Text labels in the editor: turning them between horizontal and vertical writing, copying text
+// attributes from one label to others, and the overhangs of a text's first and last characters. A
+// new label and its box fitted to its text are the page's (page/labelbox.h).
 #include <QString>
 #include <functional>
 
 #include "design/labelcontrol.h"
-#include "layout/editing/creation.h"
+#include "layout/page/labelbox.h"
 
-// Makes a text label at (x, y) inside parent (snapped to the paper grid when snap is 1) and makes it
-// the current element; x and y receive the point used.
-TLabelNW* LabelCtlNew(QWidget* parent, int& x, int& y, const ElementHandlers& h, int snap, int maxLength, bool editKbn);
-
-// A label colour on parent: white on a white design base or panel becomes black, black on black white.
-TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
-
-// Grows the label so that its text fits (never shrinks it).
-void LabelFitText(TLabelNW* label);
-// The size LabelFitText gives the label (its own size when the text fits).
-QSize labelFittedSize(const TLabelNW* label);
 // Turns the label's box by 90 degrees about its centre.
 void LabelTurn(TLabelNW* label);
 // Copies the text and every text attribute of source onto target; dpi is the pixels per inch of the
@@ -35,7 +24,5 @@ unsigned GetLastCharCode(const QString& text);
 int GetFirstCharOverhang(const GdiText& t, const QString& text);
 int GetLastCharOverhang(const GdiText& t, const QString& text);
 
-// The size a label grows to for a text measuring cx x cy (never smaller than its current size).
-QSize labelFitSize(bool across, QSize current, int cx, int cy);
 // The box of a label turned about its centre.
 QRect labelTurnedRect(const QRect& r);

@@ -14,10 +14,10 @@
 #include "common/messages.h"
 #include "design/elementdepth.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/labeledit.h"
+#include "layout/page/bounds.h"
+#include "layout/page/designstate.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
 
@@ -33,28 +33,6 @@ bool hasImage(const QObject* o)
 {
     auto* img = qobject_cast<const TImageWW*>(o);
     return img && img->hImage != 0;
-}
-
-constexpr char kPageRootProperty[] = "velmoraPaperOffset";
-
-// The element's top-left corner in paper pixels when it lies on the design base or on a page being
-// built for it, else its own.
-QPoint miriOrigin(const QObject* el)
-{
-    const QWidget* parent = ctlParentWidget(el);
-    if (ds().DesignCtl && ds().PaperPanel && parent == ds().DesignCtl)
-        return ctlMapTo(el, ds().PaperPanel);
-    if (QPoint offset; PageRootPaperOffset(parent, &offset))
-        return ctlBounds(el).topLeft() + offset;
-    return ctlBounds(el).topLeft();
-}
-
-// Converts a point of the paper into the design base's pixels.
-QPoint paperToDesign(QPoint p)
-{
-    if (!ds().DesignCtl || !ds().PaperPanel)
-        return p;
-    return ds().DesignCtl->mapFromGlobal(ds().PaperPanel->mapToGlobal(p));
 }
 
 int currentZoom() { return ds().DesignZoom > 0 ? ds().DesignZoom : 100; }
@@ -82,59 +60,6 @@ MinSize minimumSizeOf(const QObject* element, int zoom)
 {
     const QVariant box = element ? element->property("CBoxType") : QVariant();
     return minimumSizeForKind(ctlNoOf(element), box.isValid() ? box.toInt() : (ctlNoOf(element) % 50 == 7 ? 1 : 0), zoom);
-}
-
-QRect coverFitRect(int W, int H, double f)
-{
-    int w, h;
-    if (W > 0 && f >= static_cast<double>(H) / W) {
-        w = W + 1;
-        h = vcl::roundInt(f * w);
-        if (h - H <= 1) {
-            h = h + 1;
-            w = vcl::roundInt(h / f);
-        }
-    } else {
-        h = H + 1;
-        w = vcl::roundInt(h / f);
-        if (w - W <= 1) {
-            w = w + 1;
-            h = vcl::roundInt(f * w);
-        }
-    }
-    return QRect(vcl::roundInt((W - w) / 2.0), vcl::roundInt((H - h) / 2.0), w, h);
-}
-
-double displayAspect(int photoW, int photoH)
-{
-    if (photoW <= 0 || photoH <= 0)
-        return 1.0;
-    const double r = static_cast<double>(photoH) / photoW;
-    if (r >= 1) {
-        const int w = std::max(1, vcl::truncInt(IkDisplayLongSide / r));
-        return static_cast<double>(IkDisplayLongSide) / w;
-    }
-    const int h = std::max(1, vcl::truncInt(IkDisplayLongSide * r));
-    return static_cast<double>(h) / IkDisplayLongSide;
-}
-
-int displayNeedLongSide(QSize px, int zoom, double dpr)
-{
-    const int longSide = std::max(px.width(), px.height());
-    if (longSide <= 0 || zoom <= 0)
-        return 1;
-    return std::max(1, static_cast<int>(std::ceil(longSide * 125.0 / zoom * std::max(1.0, dpr))));
-}
-
-QSize displayCopySize(int photoW, int photoH, int need)
-{
-    if (photoW <= 0 || photoH <= 0)
-        return QSize();
-    const int cap = std::max(1, std::min({IkDisplayLongSide, std::max(photoW, photoH), std::max(1, need)}));
-    const double r = static_cast<double>(photoH) / photoW;
-    if (r >= 1)
-        return QSize(std::max(1, vcl::truncInt(cap / r)), cap);
-    return QSize(cap, std::max(1, vcl::truncInt(cap * r)));
 }
 
 QRect resizeCornerRect(int handle, TRectI o, int dx, int dy, MinSize min)
@@ -234,47 +159,6 @@ int LineWidthIndex(bool toIndex, int value)
     return value >= 0 && value < 6 ? widths[value] : 0;
 }
 
-// ---------------------------------------------------------------- millimetres
-
-void MarkPageRoot(QWidget* root, QPoint paperOffset)
-{
-    if (root)
-        root->setProperty(kPageRootProperty, paperOffset);
-}
-
-bool PageRootPaperOffset(const QWidget* parent, QPoint* offset)
-{
-    const QVariant v = parent ? parent->property(kPageRootProperty) : QVariant();
-    if (!v.isValid())
-        return false;
-    *offset = v.toPoint();
-    return true;
-}
-
-void CtlMiriUpdate(QObject* el, int dpi)
-{
-    DesignProps* d = designProps(el);
-    if (!d || dpi <= 0)
-        return;
-    const QPoint o = miriOrigin(el);
-    const QRect b = ctlBounds(el);
-    const int k = d->CtlNo;
-    if (isHorizontalLineKind(k)) {
-        d->LeftMiri = PixelsToMm(o.x(), dpi);
-        d->TopMiri = PixelsToMm(o.y() + b.height() / 2, dpi);
-        d->WidthMiri = PixelsToMm(b.width(), dpi);
-    } else if (isVerticalLineKind(k)) {
-        d->LeftMiri = PixelsToMm(o.x() + b.width() / 2, dpi);
-        d->TopMiri = PixelsToMm(o.y(), dpi);
-        d->HeightMiri = PixelsToMm(b.height(), dpi);
-    } else {
-        d->LeftMiri = PixelsToMm(o.x(), dpi);
-        d->TopMiri = PixelsToMm(o.y(), dpi);
-        d->WidthMiri = PixelsToMm(b.width(), dpi);
-        d->HeightMiri = PixelsToMm(b.height(), dpi);
-    }
-}
-
 void CtlMouseDownPrepare(QObject* container)
 {
     for (QObject* c : designChildren(container)) {
@@ -369,36 +253,6 @@ void CtlsDragMove(QObject* container, int shift, int x, bool nested, int y)
                 CtlHintUpdate(c);
             }
             hideMoveHandleWhileStarting(d);
-        }
-    }
-}
-
-void PictureOffsetsSave(QObject* container)
-{
-    if (!container)
-        return;
-    const QList<TMlKomaBaseWW*> cells = static_cast<QObject*>(container)->findChildren<TMlKomaBaseWW*>();
-    const bool photo = ctlNoOf(container) == 300;
-    for (TMlKomaBaseWW* cell : cells) {
-        const int k = cell->CtlNo;
-        if (k != 130 && k != 210 && k != 310)
-            continue;
-        TImageWW* img = cell->KomaImage;
-        if (!img)
-            continue;
-        // A photo frame's picture at (-1, 0) is where the fitting puts it: it stays fitted, unless it
-        // was trimmed before, whose offsets would otherwise put it back where it was then.
-        if (photo && img->x() == -1 && img->y() == 0 && cell->ImgLeft == 0 && cell->ImgTop == 0)
-            continue;
-        cell->OldWidth = cell->width();
-        cell->OldHeight = cell->height();
-        cell->OldImgWidth = img->width();
-        cell->OldImgHeight = img->height();
-        if (img->hImage && cell->width() > 0 && cell->height() > 0) {
-            cell->ImgLeft = static_cast<double>(img->x()) / cell->width();
-            cell->ImgTop = static_cast<double>(img->y()) / cell->height();
-        } else {
-            cell->ImgLeft = cell->ImgTop = 0;
         }
     }
 }
@@ -545,177 +399,6 @@ void ResizeEnd(QObject* container)
             ResizeEnd(c);
     }
 }
-
-void PictureFitToCell(QObject* cellObj)
-{
-    auto* cell = qobject_cast<TMlKomaBaseWW*>(cellObj);
-    if (!cell || !cell->KomaImage)
-        return;
-    TImageWW* img = cell->KomaImage;
-    if (!img->hImage || !qobject_cast<TMlKomaBaseWW*>(img->parentWidget()) || cell->width() == 0)
-        return;
-    const double a = PictureAspect(img);
-    const int W = cell->width(), H = cell->height();
-    const QRect before = img->geometry();
-    if (cell->ImgLeft != 0 || cell->ImgTop != 0) {
-        const int l = vcl::roundInt(cell->ImgLeft * W), t = vcl::roundInt(cell->ImgTop * H);
-        int w, h;
-        if (a >= static_cast<double>(H) / W) {
-            w = (cell->OldWidth ? vcl::roundInt(static_cast<double>(W) / cell->OldWidth * cell->OldImgWidth) : W) + 1;
-            h = vcl::roundInt(a * w);
-        } else {
-            h = (cell->OldHeight ? vcl::roundInt(static_cast<double>(H) / cell->OldHeight * cell->OldImgHeight) : H) + 1;
-            w = vcl::roundInt(h / a);
-        }
-        img->setGeometry(l, t, w, h);
-    } else {
-        img->setGeometry(coverFitRect(W, H, a));
-    }
-    ImageCtlRedisplay(cell);
-    // A picture fitted again just as it was is no change of the page.
-    if (img->geometry() != before)
-        ds().DocModified = true;
-}
-
-// ---------------------------------------------------------------- zoom
-
-namespace {
-
-constexpr char kMiriBoundsProperty[] = "vmMiriBounds";
-
-void ControlsZoomRelayoutPass(QObject* container, bool nested);
-
-struct MiriKept {
-    QPointer<QObject> element;
-    double left, top, width, height;
-};
-
-void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
-{
-    if (depth > kMaxElementDepth)
-        return;
-    for (QObject* c : designChildren(container)) {
-        if (const DesignProps* d = designProps(c))
-            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri});
-        if (c->isWidgetType())
-            collectMiri(c, out, depth + 1);
-    }
-}
-
-} // namespace
-
-void MiriBoundsNote(QObject* container)
-{
-    if (!container)
-        return;
-    std::function<void(QObject*, int)> note = [&](QObject* parent, int depth) {
-        if (depth > kMaxElementDepth)
-            return;
-        for (QObject* c : designChildren(parent)) {
-            if (designProps(c))
-                c->setProperty(kMiriBoundsProperty, ctlBounds(c));
-            if (c->isWidgetType())
-                note(c, depth + 1);
-        }
-    };
-    note(container, 1);
-}
-
-bool MiriBoundsKept(const QObject* el)
-{
-    if (!el)
-        return false;
-    const QVariant v = el->property(kMiriBoundsProperty);
-    return v.isValid() && v.toRect() == ctlBounds(el);
-}
-
-void ControlsZoomRelayout(QObject* container, bool nested)
-{
-    if (nested) {
-        ControlsZoomRelayoutPass(container, true);
-        return;
-    }
-    // Containers place their parts and labels fit their text in whole pixels of the new zoom, and
-    // take their millimetres from those pixels on the way: the page's millimetres are put back
-    // afterwards, so that no zoom moves or resizes anything by a rounded pixel.
-    std::vector<MiriKept> kept;
-    collectMiri(container, &kept);
-    ControlsZoomRelayoutPass(container, false);
-    for (const MiriKept& k : kept) {
-        DesignProps* d = designProps(k.element.data());
-        if (!d)
-            continue;
-        d->LeftMiri = k.left;
-        d->TopMiri = k.top;
-        d->WidthMiri = k.width;
-        d->HeightMiri = k.height;
-        CtlHintUpdate(k.element.data());
-    }
-    MiriBoundsNote(container);
-    ContainerHintsSet(container);
-}
-
-namespace {
-
-void ControlsZoomRelayoutPass(QObject* container, bool nested)
-{
-    if (!nested)
-        HandlesHide();
-    const int dpi = DesignDpi();
-    const QObjectList kids = designChildren(container);
-    for (QObject* c : kids) {
-        DesignProps* d = designProps(c);
-        if (!d)
-            continue;
-        if (d->OyaHandle)
-            d->OyaHandle->hide();
-        const bool topLevel = ctlParentWidget(c) == ds().DesignCtl;
-        auto corner = [&](double lmm, double tmm) {
-            QPoint p(MmToPixels(dpi, lmm), MmToPixels(dpi, tmm));
-            return topLevel ? paperToDesign(p) : p;
-        };
-        if (isContainerKind(d->CtlNo) && ContainerLayout(c, dpi)) {
-            // A container lays itself and its parts out from its millimetres.
-        } else if (c->isWidgetType()) {
-            const QPoint p = corner(d->LeftMiri, d->TopMiri);
-            ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
-            if (auto* img = qobject_cast<TImageWW*>(c); img && img->hImage) {
-                img->clearPicture();
-                ImageCtlDraw(img);
-            }
-            ControlsZoomRelayoutPass(c, true);
-        } else if (auto* line = qobject_cast<TLineNW*>(c)) {
-            const int th = lineControlThickness(dpi, line->LineWidth);
-            if (isHorizontalLineKind(d->CtlNo)) {
-                const QPoint p = corner(d->LeftMiri, d->TopMiri);
-                line->setGeometry(p.x(), p.y() - th / 2, MmToPixels(dpi, d->WidthMiri), th);
-            } else {
-                const QPoint p = corner(d->LeftMiri, d->TopMiri);
-                line->setGeometry(p.x() - th / 2, p.y(), th, MmToPixels(dpi, d->HeightMiri));
-            }
-        } else {
-            const QPoint p = corner(d->LeftMiri, d->TopMiri);
-            ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
-            if (auto* label = qobject_cast<TLabelNW*>(c)) {
-                if (label->ScaleFlg)
-                    label->setCanvasDpi(dpi);
-                // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
-                // A box that holds its text keeps its millimetres untouched.
-                if (labelFittedSize(label) != label->geometry().size())
-                    LabelFitText(label);
-            }
-        }
-        ctlRepaint(c);
-        if (d->GetFocusFlg) {
-            CtlSelect(c);
-            if (ds().CurrentCtl == c)
-                CtlStatusShow(c);
-        }
-        CtlHintUpdate(c);
-    }
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- line style
 

@@ -2,7 +2,7 @@
 
 #include "design/containers.h"
 #include "design/labelcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/labeledit.h"
 
 namespace {

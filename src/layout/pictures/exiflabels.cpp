@@ -5,11 +5,11 @@
 #include "common/settings.h"
 #include "design/labelcontrol.h"
 #include "exif/exifgetters.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/labeledit.h"
-#include "layout/editing/moveresize.h"
+#include "layout/page/designstate.h"
+#include "layout/page/labelbox.h"
+#include "layout/page/bounds.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
 namespace {

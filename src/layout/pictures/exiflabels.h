@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "exif/exiftypes.h"
-#include "layout/editing/creation.h"
+#include "layout/page/newelement.h"
 
 class QObject;
 class QWidget;

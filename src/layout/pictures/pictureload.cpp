@@ -21,10 +21,9 @@
 #include "common/libik5.h"
 #include "common/messages.h"
 #include "design/designcontrol.h"
-#include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/moveresize.h"
-#include "layout/editing/selection.h"
+#include "layout/page/designstate.h"
+#include "layout/page/bounds.h"
+#include "layout/page/selection.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
 #include "platform/cnumber.h"
@@ -523,23 +522,6 @@ void SelectedPictureHoldersByTop(QObject* parent, QStringList* list, int kindFil
         list->sort();
 }
 
-void ImageClearAll()
-{
-    QStringList list;
-    SelectedPictureHoldersByTop(ds().DesignCtl, &list, 0);
-    for (const QString& line : list) {
-        QObject* el = CtlFindByName(ds().DesignCtl, line.mid(6));
-        if (auto* img = qobject_cast<TImageWW*>(el))
-            ImageCtlRelease(img);
-        else if (auto* frame = qobject_cast<TMlImageWW*>(el))
-            MlImageImagesClear(frame);
-        else if (auto* sheet = qobject_cast<TContactWW*>(el))
-            ContactImagesClear(sheet);
-        else if (auto* photo = qobject_cast<TPhoto*>(el))
-            PhotoImageClear(photo);
-    }
-}
-
 // ---------------------------------------------------------------- media
 
 DriveKind driveKindOf(const QString& path)
@@ -723,3 +705,13 @@ void SelectedContainerKinds(QObject* parent, bool* ml, bool* contact, bool* phot
             SelectedContainerKinds(c, ml, contact, photo);
     }
 }
+
+namespace {
+
+// A picture showing a photo draws it again at its new size when the page is laid out again.
+const bool relayoutStepGiven = [] {
+    relayoutSteps().pictureDraw = ImageCtlDraw;
+    return true;
+}();
+
+} // namespace

@@ -40,7 +40,6 @@ void PicturesPredecodeClear();
 
 bool ImageCtlRelease(TImageWW* picture);
 void ImageCtlsClear(QObject* parent);
-void ImageClearAll();
 
 void SelectedPictureHoldersByTop(QObject* parent, QStringList* list, int kindFilter);
 

@@ -9,16 +9,18 @@
 
 #include "common/imagekit6.h"
 #include "common/libik5.h"
-#include "layout/containers/containerops.h"
-#include "layout/containers/containers_internal.h"
-#include "layout/editing/moveresize.h"
+#include "design/containers.h"
+#include "layout/pictures/turnshadow.h"
+#include "layout/page/bounds.h"
+#include "layout/page/designstate.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/vclmath.h"
 
-using namespace cont;
-
 namespace {
+
+DesignState& ds() { return designState(); }
+int designDpi() { return DesignDpi() > 0 ? DesignDpi() : 96; }
 
 bool isCellBase(const QWidget* w)
 {
@@ -89,40 +91,6 @@ int ImageCtlRotate(TImageWW* img, int angle, bool mirrorX, bool mirrorY)
         SelectedCtlsRefresh(ds().DesignCtl);
     DocModifiedSet();
     return 0;
-}
-
-void ImageCtlRotateSelected(QObject* parent, int angle, bool mirrorX, bool mirrorY)
-{
-    if (!parent)
-        return;
-    const QObjectList kids = designChildren(parent);
-    for (QObject* c : kids) {
-        QPointer<QObject> guard(c);
-        DesignProps* d = designProps(c);
-        if (!d)
-            continue;
-        if (auto* img = qobject_cast<TImageWW*>(c); img && d->GetFocusFlg) {
-            if (d->CtlNo == 351) {
-                if (auto* photo = qobject_cast<TPhoto*>(d->MlImageOya.data())) {
-                    RotatePhotoImage(photo, angle, mirrorX, mirrorY);
-                    if (auto* cell = qobject_cast<TMlKomaBaseWW*>(img->parentWidget()))
-                        TrimResetCell(cell);
-                    FitPhotoToImage(photo, designDpi());
-                    showOrSelect(img);
-                }
-            } else if (d->CtlNo > 0) {
-                ImageCtlRotate(img, angle, mirrorX, mirrorY);
-            }
-        } else if (auto* photo = qobject_cast<TPhoto*>(c); photo && d->GetFocusFlg) {
-            for (TMlKomaBaseWW* cell : basesOf(photo, 310))
-                TrimResetCell(cell);
-            RotatePhotoImage(photo, angle, mirrorX, mirrorY);
-            FitPhotoToImage(photo, designDpi());
-            showOrSelect(photo);
-        }
-        if (guard && guard->isWidgetType())
-            ImageCtlRotateSelected(guard.data(), angle, mirrorX, mirrorY);
-    }
 }
 
 // ---------------------------------------------------------------- shadows

@@ -7,7 +7,7 @@
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
 #include "design/elementdepth.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "platform/vclmath.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QProgressBar>
 
 #include "common/globals.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 
 QString PrintJobTitle()

@@ -31,7 +31,7 @@
 #include "common/libik5.h"
 #include "common/libprint.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/pictures/pictureload.h"
 #include "layout/render/printsize.h"

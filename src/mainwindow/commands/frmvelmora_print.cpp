@@ -11,7 +11,7 @@
 #include "common/libprint.h"
 #include "common/messages.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"

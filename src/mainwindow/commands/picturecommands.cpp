@@ -7,8 +7,8 @@
 #include "browse/exifdisplay.h"
 #include "design/containers.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
-#include "layout/pictures/pictureswap.h"
+#include "layout/page/designstate.h"
+#include "layout/containers/pictureswap.h"
 #include "mainwindow/window/frmvelmora.h"
 
 namespace {

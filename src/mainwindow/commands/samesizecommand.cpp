@@ -8,7 +8,7 @@
 #include "design/containers.h"
 #include "design/designcontrol.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/samesize.h"
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/dialogs/frmsetline.h"

@@ -8,8 +8,8 @@
 
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
-#include "layout/editing/selection.h"
+#include "layout/page/designstate.h"
+#include "layout/page/selection.h"
 
 namespace {
 

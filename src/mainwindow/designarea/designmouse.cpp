@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "design/containers.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
 #include "layout/editing/jyougi.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "mainwindow/designarea/containerpress.h"
 #include "mainwindow/window/frmvelmora.h"
 

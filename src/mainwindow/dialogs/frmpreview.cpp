@@ -25,7 +25,7 @@
 #include "common/libik5.h"
 #include "common/messages.h"
 #include "common/settings.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/window/captions.h"

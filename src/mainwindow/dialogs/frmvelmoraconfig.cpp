@@ -21,7 +21,7 @@
 #include "common/settings.h"
 #include "exif/exifdatetime.h"
 #include "exif/exiftypes.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/moveresize.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"

@@ -16,7 +16,7 @@
 #include "common/settings.h"
 #include "design/libcalendar.h"
 #include "layout/editing/calendarset.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/dialogs/frmgetkinenbi.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"

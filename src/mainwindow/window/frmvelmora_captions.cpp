@@ -17,7 +17,7 @@
 #include "browse/lensdb.h"
 #include "browse/sboximagelist.h"
 #include "common/globals.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/uiservices.h"

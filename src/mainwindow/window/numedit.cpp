@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "platform/uiservices.h"
 
 NumUpDownEdit::NumUpDownEdit(QWidget* parent) : QWidget(parent)

@@ -15,7 +15,7 @@
 #include "common/messages.h"
 #include "cupsscheduler.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "platform/printerbackend.h"

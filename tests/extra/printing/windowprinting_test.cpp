@@ -30,7 +30,7 @@
 #include "imagingmodule.h"
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/frmvelmora.h"

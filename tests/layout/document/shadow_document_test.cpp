@@ -11,7 +11,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/document/layoutio.h"
 #include "layout/editing/moveresize.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutio.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/specialfolders.h"
 #include "imagingmodule.h"
 #include "testenv.h"

@@ -39,7 +39,7 @@
 #include "hostiledocs.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/creation.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/document/layoutio.h"
 #include "layout/editing/moveresize.h"
 #include "mainwindow/commands/layoutcommands.h"

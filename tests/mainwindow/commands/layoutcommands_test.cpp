@@ -16,7 +16,7 @@
 #include "fulldisk.h"
 #include "hostiledocs.h"
 #include "layout/editing/creation.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "design/elementdepth.h"
 #include "design/labelcontrol.h"
 #include "layout/document/layoutdoc.h"

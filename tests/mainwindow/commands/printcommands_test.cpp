@@ -29,7 +29,7 @@
 #include "design/containers.h"
 #include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "fakeprinterbackend.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/labeledit.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "mainwindow/dialogs/frmedittext.h"
 #include "mainwindow/dialogs/frmsetline.h"
 #include "mainwindow/window/frmvelmora.h"

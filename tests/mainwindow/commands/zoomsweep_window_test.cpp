@@ -14,7 +14,7 @@
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
 #include "layout/document/layoutdoc.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/windowfixture.h"
 

@@ -13,7 +13,7 @@
 #include "browse/sboximagelist.h"
 #include "design/containers.h"
 #include "fakeprinterbackend.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"

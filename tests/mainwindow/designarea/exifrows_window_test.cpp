@@ -27,7 +27,7 @@
 #include "design/containers.h"
 #include "design/labelcontrol.h"
 #include "exif/tiffwriter.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"

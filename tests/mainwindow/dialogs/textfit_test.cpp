@@ -30,7 +30,7 @@
 #include "browse/filegets2.h"
 #include "common/imagekit6.h"
 #include "fakeprinterbackend.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/dialogs/aboutbox.h"
 #include "mainwindow/dialogs/frmedittext.h"
 #include "mainwindow/dialogs/frmgetkinenbi.h"

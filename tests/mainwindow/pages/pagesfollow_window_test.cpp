@@ -22,9 +22,9 @@
 
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/dialogs/frmkantandesign.h"

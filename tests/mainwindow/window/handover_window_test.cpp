@@ -26,7 +26,7 @@
 #include "handoverhelper.h"
 #include "hostiledocs.h"
 #include "layout/editing/creation.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/designarea/drops.h"

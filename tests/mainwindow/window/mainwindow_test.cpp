@@ -16,7 +16,7 @@
 #include "browse/lensdb.h"
 #include "exif/exifitemsets.h"
 #include "fakeprinterbackend.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/dialogs/aboutbox.h"
 #include "mainwindow/window/captions.h"

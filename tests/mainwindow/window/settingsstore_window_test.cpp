@@ -9,7 +9,7 @@
 
 #include "fakeprinterbackend.h"
 #include "fulldisk.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/commands/jpegexport.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"

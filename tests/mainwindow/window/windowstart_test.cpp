@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "fakeprinterbackend.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
 #include "mainwindow/window/startup.h"

@@ -1,8 +1,8 @@
-#include "layout/pictures/exifdropplace.h"
+#include "layout/containers/exifdropplace.h"
 
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 
 namespace {
 bool isCaptionKind(int k) { return k == 120 || k == 320; }

@@ -1,4 +1,4 @@
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 
 #include <QLocale>
 #include <QProgressBar>

@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "layout/pictures/pictureswap.h"
+#include "layout/containers/pictureswap.h"
 
 #include <QPointer>
 #include <utility>
@@ -6,11 +6,11 @@
 #include "design/containers.h"
 #include "design/designcontrol.h"
 #include "layout/containers/containerops.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "layout/pictures/exiflabels.h"
-#include "layout/editing/moveresize.h"
+#include "layout/page/bounds.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 #include "platform/uiservices.h"
 
 namespace {

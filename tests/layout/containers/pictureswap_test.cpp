@@ -12,7 +12,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/pictures/exiflabels.h"
 #include "layout/pictures/pictureload.h"
-#include "layout/pictures/pictureswap.h"
+#include "layout/containers/pictureswap.h"
 #include "imagingmodule.h"
 #include "testenv.h"
 

@@ -1,9 +1,9 @@
-#include "layout/editing/selection.h"
+#include "layout/page/selection.h"
 
 #include <QPointer>
 
 #include "design/elementdepth.h"
-#include "layout/editing/designstate.h"
+#include "layout/page/designstate.h"
 #include "platform/vclmath.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // labelled, by the kind of the element dropped on.
 #include <gtest/gtest.h>
 
-#include "layout/pictures/exifdropplace.h"
+#include "layout/containers/exifdropplace.h"
 
 namespace {
 

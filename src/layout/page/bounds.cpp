@@ -1,0 +1,290 @@
+#include "layout/page/bounds.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "common/libik5.h"
+#include "common/libprint.h"
+#include "design/elementdepth.h"
+#include "design/labelcontrol.h"
+#include "layout/page/designstate.h"
+#include "layout/page/labelbox.h"
+#include "layout/page/selection.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+DesignState& ds() { return designState(); }
+
+constexpr char kPageRootProperty[] = "velmoraPaperOffset";
+
+// The element's top-left corner in paper pixels when it lies on the design base or on a page being
+// built for it, else its own.
+QPoint miriOrigin(const QObject* el)
+{
+    const QWidget* parent = ctlParentWidget(el);
+    if (ds().DesignCtl && ds().PaperPanel && parent == ds().DesignCtl)
+        return ctlMapTo(el, ds().PaperPanel);
+    if (QPoint offset; PageRootPaperOffset(parent, &offset))
+        return ctlBounds(el).topLeft() + offset;
+    return ctlBounds(el).topLeft();
+}
+
+// Converts a point of the paper into the design base's pixels.
+QPoint paperToDesign(QPoint p)
+{
+    if (!ds().DesignCtl || !ds().PaperPanel)
+        return p;
+    return ds().DesignCtl->mapFromGlobal(ds().PaperPanel->mapToGlobal(p));
+}
+
+} // namespace
+
+RelayoutSteps& relayoutSteps()
+{
+    static RelayoutSteps steps;
+    return steps;
+}
+
+// ---------------------------------------------------------------- picture fitting
+
+QRect coverFitRect(int W, int H, double f)
+{
+    int w, h;
+    if (W > 0 && f >= static_cast<double>(H) / W) {
+        w = W + 1;
+        h = vcl::roundInt(f * w);
+        if (h - H <= 1) {
+            h = h + 1;
+            w = vcl::roundInt(h / f);
+        }
+    } else {
+        h = H + 1;
+        w = vcl::roundInt(h / f);
+        if (w - W <= 1) {
+            w = w + 1;
+            h = vcl::roundInt(f * w);
+        }
+    }
+    return QRect(vcl::roundInt((W - w) / 2.0), vcl::roundInt((H - h) / 2.0), w, h);
+}
+
+double displayAspect(int photoW, int photoH)
+{
+    if (photoW <= 0 || photoH <= 0)
+        return 1.0;
+    const double r = static_cast<double>(photoH) / photoW;
+    if (r >= 1) {
+        const int w = std::max(1, vcl::truncInt(IkDisplayLongSide / r));
+        return static_cast<double>(IkDisplayLongSide) / w;
+    }
+    const int h = std::max(1, vcl::truncInt(IkDisplayLongSide * r));
+    return static_cast<double>(h) / IkDisplayLongSide;
+}
+
+int displayNeedLongSide(QSize px, int zoom, double dpr)
+{
+    const int longSide = std::max(px.width(), px.height());
+    if (longSide <= 0 || zoom <= 0)
+        return 1;
+    return std::max(1, static_cast<int>(std::ceil(longSide * 125.0 / zoom * std::max(1.0, dpr))));
+}
+
+QSize displayCopySize(int photoW, int photoH, int need)
+{
+    if (photoW <= 0 || photoH <= 0)
+        return QSize();
+    const int cap = std::max(1, std::min({IkDisplayLongSide, std::max(photoW, photoH), std::max(1, need)}));
+    const double r = static_cast<double>(photoH) / photoW;
+    if (r >= 1)
+        return QSize(std::max(1, vcl::truncInt(cap / r)), cap);
+    return QSize(cap, std::max(1, vcl::truncInt(cap * r)));
+}
+
+// ---------------------------------------------------------------- millimetres
+
+void MarkPageRoot(QWidget* root, QPoint paperOffset)
+{
+    if (root)
+        root->setProperty(kPageRootProperty, paperOffset);
+}
+
+bool PageRootPaperOffset(const QWidget* parent, QPoint* offset)
+{
+    const QVariant v = parent ? parent->property(kPageRootProperty) : QVariant();
+    if (!v.isValid())
+        return false;
+    *offset = v.toPoint();
+    return true;
+}
+
+void CtlMiriUpdate(QObject* el, int dpi)
+{
+    DesignProps* d = designProps(el);
+    if (!d || dpi <= 0)
+        return;
+    const QPoint o = miriOrigin(el);
+    const QRect b = ctlBounds(el);
+    const int k = d->CtlNo;
+    if (isHorizontalLineKind(k)) {
+        d->LeftMiri = PixelsToMm(o.x(), dpi);
+        d->TopMiri = PixelsToMm(o.y() + b.height() / 2, dpi);
+        d->WidthMiri = PixelsToMm(b.width(), dpi);
+    } else if (isVerticalLineKind(k)) {
+        d->LeftMiri = PixelsToMm(o.x() + b.width() / 2, dpi);
+        d->TopMiri = PixelsToMm(o.y(), dpi);
+        d->HeightMiri = PixelsToMm(b.height(), dpi);
+    } else {
+        d->LeftMiri = PixelsToMm(o.x(), dpi);
+        d->TopMiri = PixelsToMm(o.y(), dpi);
+        d->WidthMiri = PixelsToMm(b.width(), dpi);
+        d->HeightMiri = PixelsToMm(b.height(), dpi);
+    }
+}
+
+// ---------------------------------------------------------------- zoom
+
+namespace {
+
+constexpr char kMiriBoundsProperty[] = "vmMiriBounds";
+
+void ControlsZoomRelayoutPass(QObject* container, bool nested);
+
+struct MiriKept {
+    QPointer<QObject> element;
+    double left, top, width, height;
+};
+
+void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
+{
+    if (depth > kMaxElementDepth)
+        return;
+    for (QObject* c : designChildren(container)) {
+        if (const DesignProps* d = designProps(c))
+            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri});
+        if (c->isWidgetType())
+            collectMiri(c, out, depth + 1);
+    }
+}
+
+} // namespace
+
+void MiriBoundsNote(QObject* container)
+{
+    if (!container)
+        return;
+    std::function<void(QObject*, int)> note = [&](QObject* parent, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
+        for (QObject* c : designChildren(parent)) {
+            if (designProps(c))
+                c->setProperty(kMiriBoundsProperty, ctlBounds(c));
+            if (c->isWidgetType())
+                note(c, depth + 1);
+        }
+    };
+    note(container, 1);
+}
+
+bool MiriBoundsKept(const QObject* el)
+{
+    if (!el)
+        return false;
+    const QVariant v = el->property(kMiriBoundsProperty);
+    return v.isValid() && v.toRect() == ctlBounds(el);
+}
+
+void ControlsZoomRelayout(QObject* container, bool nested)
+{
+    if (nested) {
+        ControlsZoomRelayoutPass(container, true);
+        return;
+    }
+    // Containers place their parts and labels fit their text in whole pixels of the new zoom, and
+    // take their millimetres from those pixels on the way: the page's millimetres are put back
+    // afterwards, so that no zoom moves or resizes anything by a rounded pixel.
+    std::vector<MiriKept> kept;
+    collectMiri(container, &kept);
+    ControlsZoomRelayoutPass(container, false);
+    for (const MiriKept& k : kept) {
+        DesignProps* d = designProps(k.element.data());
+        if (!d)
+            continue;
+        d->LeftMiri = k.left;
+        d->TopMiri = k.top;
+        d->WidthMiri = k.width;
+        d->HeightMiri = k.height;
+        CtlHintUpdate(k.element.data());
+    }
+    MiriBoundsNote(container);
+    if (relayoutSteps().containerHints)
+        relayoutSteps().containerHints(container);
+}
+
+namespace {
+
+void ControlsZoomRelayoutPass(QObject* container, bool nested)
+{
+    if (!nested)
+        HandlesHide();
+    const int dpi = DesignDpi();
+    const QObjectList kids = designChildren(container);
+    for (QObject* c : kids) {
+        DesignProps* d = designProps(c);
+        if (!d)
+            continue;
+        if (d->OyaHandle)
+            d->OyaHandle->hide();
+        const bool topLevel = ctlParentWidget(c) == ds().DesignCtl;
+        auto corner = [&](double lmm, double tmm) {
+            QPoint p(MmToPixels(dpi, lmm), MmToPixels(dpi, tmm));
+            return topLevel ? paperToDesign(p) : p;
+        };
+        if (isContainerKind(d->CtlNo) && relayoutSteps().containerLayout && relayoutSteps().containerLayout(c, dpi)) {
+            // A container lays itself and its parts out from its millimetres.
+        } else if (c->isWidgetType()) {
+            const QPoint p = corner(d->LeftMiri, d->TopMiri);
+            ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
+            if (auto* img = qobject_cast<TImageWW*>(c); img && img->hImage) {
+                img->clearPicture();
+                if (relayoutSteps().pictureDraw)
+                    relayoutSteps().pictureDraw(img);
+            }
+            ControlsZoomRelayoutPass(c, true);
+        } else if (auto* line = qobject_cast<TLineNW*>(c)) {
+            const int th = lineControlThickness(dpi, line->LineWidth);
+            if (isHorizontalLineKind(d->CtlNo)) {
+                const QPoint p = corner(d->LeftMiri, d->TopMiri);
+                line->setGeometry(p.x(), p.y() - th / 2, MmToPixels(dpi, d->WidthMiri), th);
+            } else {
+                const QPoint p = corner(d->LeftMiri, d->TopMiri);
+                line->setGeometry(p.x() - th / 2, p.y(), th, MmToPixels(dpi, d->HeightMiri));
+            }
+        } else {
+            const QPoint p = corner(d->LeftMiri, d->TopMiri);
+            ctlSetBounds(c, QRect(p.x(), p.y(), MmToPixels(dpi, d->WidthMiri), MmToPixels(dpi, d->HeightMiri)));
+            if (auto* label = qobject_cast<TLabelNW*>(c)) {
+                if (label->ScaleFlg)
+                    label->setCanvasDpi(dpi);
+                // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
+                // A box that holds its text keeps its millimetres untouched.
+                if (labelFittedSize(label) != label->geometry().size())
+                    LabelFitText(label);
+            }
+        }
+        ctlRepaint(c);
+        if (d->GetFocusFlg) {
+            CtlSelect(c);
+            if (ds().CurrentCtl == c)
+                CtlStatusShow(c);
+        }
+        CtlHintUpdate(c);
+    }
+}
+
+} // namespace
+

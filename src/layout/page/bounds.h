@@ -1,0 +1,55 @@
+#pragma once
+// Element bounds: the millimetre geometry of every element derived from its pixel bounds, the
+// pictures' fitting rules (cover-fit in a cell, the size of a display copy), and the page laid out
+// again from its millimetres after a zoom or paper change.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QObject;
+class QWidget;
+class TImageWW;
+
+// A picture of aspect f (height / width) covering a W x H cell, centred, overhanging every edge.
+QRect coverFitRect(int cellW, int cellH, double f);
+
+// Height / width of the photo's standard display copy (4096 on the long side), which fixes every
+// fitting of a picture whatever the size of the copy actually held.
+double displayAspect(int photoW, int photoH);
+// The long side the display copy of a picture needs: the element's long side at the highest zoom
+// (125 %) times the screen's device-pixel ratio, rounded up.
+int displayNeedLongSide(QSize elementPixels, int zoom, double devicePixelRatio);
+// The size of the display copy of a photoW x photoH photo for a need: at most 4096 on the long
+// side, never larger than the photo, never larger than needed; the aspect kept as the standard copy's.
+QSize displayCopySize(int photoW, int photoH, int needLongSide);
+
+// Millimetre geometry from the pixel bounds. The position of an element on the design base is
+// counted from the paper's corner, also while its page is built apart from the window (see
+// PageRootPaperOffset).
+void CtlMiriUpdate(QObject* element, int dpi);
+// A page built apart from the window (a document being read, elements being pasted) stands on a base
+// widget of its own that takes the design base's place later: marked with the paper offset of the
+// design base (its origin in paper pixels), its elements get their millimetres as they will have them
+// on the design base. PageRootPaperOffset gives the mark of parent; false when it has none.
+void MarkPageRoot(QWidget* root, QPoint paperOffset);
+bool PageRootPaperOffset(const QWidget* parent, QPoint* offset);
+
+// Pixel bounds of every element from its millimetres at the current zoom. The millimetres are the
+// truth: the pass never changes them, whatever the parts and labels are given at the new zoom.
+void ControlsZoomRelayout(QObject* container, bool nested = false);
+// The pixel bounds last derived from an element's millimetres (when the page was read, or laid out
+// again for a zoom or a paper) are noted on it. While it still stands there, its millimetres are its
+// geometry as the document keeps it; once moved, resized or laid out otherwise, its pixels are.
+void MiriBoundsNote(QObject* container);
+bool MiriBoundsKept(const QObject* element);
+
+// What the kinds built on the page do when it is laid out again: a container lays itself and its
+// parts out from its millimetres (false: it is laid out as a plain element), a picture showing a
+// photo draws it again at its new size, and the containers' parts take their hints. The containers
+// and the pictures give their steps when the program is loaded; a step not given is left out.
+struct RelayoutSteps {
+    bool (*containerLayout)(QObject* element, int dpi) = nullptr;
+    bool (*pictureDraw)(TImageWW* picture) = nullptr;
+    void (*containerHints)(QObject* root) = nullptr;
+};
+RelayoutSteps& relayoutSteps();
