@@ -124,7 +124,11 @@ protected:
             EXPECT_EQ(text("EdtPhotoKomaWidth"), cpage::formatMm(p->KomaWidthMiri));
             EXPECT_EQ(text("EdtPhotoKomaHeight"), cpage::formatMm(p->KomaHeightMiri));
         }
-        const QString status = cur ? CtlPosSizeText(5, ctlBounds(cur), k, 0, DesignDpi()) : QString();
+        QString status = cur ? CtlPosSizeText(5, ctlBounds(cur), k, 0, DesignDpi()) : QString();
+        // A photo frame (here without border or caption) shows the millimetres of its page.
+        if (qobject_cast<TPhoto*>(cur))
+            status = CtlSizeText(ctlBounds(cur).size(), QSizeF(cpage::parseMm(text("EdtPhotoKomaWidth")),
+                                                               cpage::parseMm(text("EdtPhotoKomaHeight"))));
         EXPECT_EQ(w->StatusPanel1->text().toStdString(), status.toStdString());
     }
     // A multi-image frame of its own counts and cell size, chosen with a click.
