@@ -98,6 +98,20 @@ const DayWant kMay2026[] = {
 
 const int kDpis[] = {96, 360};
 
+// A one-month grid calendar with grid lines, its texts in colours and none in black: black is the
+// lines' alone.
+void gridWithLines(TImageNW& cal, int boxLineType, int monthIchi, bool year, bool english)
+{
+    colour(cal);
+    cal.DayColor = TColor(0x008000);
+    cal.CalendarType = 1;
+    cal.Months = 1;
+    cal.YearFlg = year;
+    cal.MonthIchi = monthIchi;
+    cal.BoxLineType = boxLineType;
+    cal.English = english;
+}
+
 } // namespace
 
 TEST(CalendarPaint, LineCalendarColoursEachDayAtBothResolutions)
@@ -211,14 +225,7 @@ TEST(CalendarPaint, WeekdayNamesStandClearOfTheLineUnderTheYear)
     };
     for (const Case& k : cases) {
         TImageNW cal;
-        colour(cal);
-        cal.DayColor = TColor(0x008000);  // no text in black: black is the grid lines' alone
-        cal.CalendarType = 1;
-        cal.Months = 1;
-        cal.YearFlg = true;
-        cal.MonthIchi = k.monthIchi;
-        cal.BoxLineType = k.boxLineType;
-        cal.English = k.english;
+        gridWithLines(cal, k.boxLineType, k.monthIchi, true, k.english);
         const QSize size(rnd(600 * k.dpi / 96.0), rnd(160 * k.dpi / 96.0));
         const QImage img = render(cal, k.dpi, size);
         const std::string what = std::to_string(k.dpi) + " dpi, lines " + std::to_string(k.boxLineType) +
@@ -280,14 +287,7 @@ TEST(CalendarPaint, WeekdayNamesStandClearOfTheLineUnderThem)
     };
     for (const Case& k : cases) {
         TImageNW cal;
-        colour(cal);
-        cal.DayColor = TColor(0x008000);  // no text in black: black is the grid lines' alone
-        cal.CalendarType = 1;
-        cal.Months = 1;
-        cal.YearFlg = k.year;
-        cal.MonthIchi = 0;
-        cal.BoxLineType = k.boxLineType;
-        cal.English = k.english;
+        gridWithLines(cal, k.boxLineType, 0, k.year, k.english);
         const int dpi = rnd(96 * k.zoom / 100.0);
         const QSize size(rnd(500 * k.zoom / 100.0), rnd(160 * k.zoom / 100.0));
         const QImage img = render(cal, dpi, size);

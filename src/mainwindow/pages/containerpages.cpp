@@ -961,7 +961,8 @@ void SBtnNoTrimClick()
     menuSet();
 }
 
-void SettingsPagesFromDefaults(TFrmVelmora& w)
+namespace {
+void containerPagesFromDefaults()
 {
     const bool saved = ds().ToolEventsEnabled;
     ds().ToolEventsEnabled = false;
@@ -969,6 +970,12 @@ void SettingsPagesFromDefaults(TFrmVelmora& w)
     ReadContactParam();
     ReadPhotoParam();
     ds().ToolEventsEnabled = saved;
+}
+} // namespace
+
+void SettingsPagesFromDefaults(TFrmVelmora& w)
+{
+    containerPagesFromDefaults();
     if (auto* cp = w.findChild<CalendarPage*>()) {
         cp->ReadCalendarParam();
         if (cp->EdtShiftMonth) {
@@ -991,7 +998,7 @@ void AttachContainerPages(TFrmVelmora& w)
     for (const char* n : kPageControls)
         if (QObject* o = w.component(QLatin1String(n)))
             w.enableComponent(o);
-    SettingsPagesFromDefaults(w);
+    containerPagesFromDefaults();
     // Merge, split, turn and mirror from the menus, the pop-up menus and the tool buttons.
     const std::pair<const char*, int> mergeCmds[] = {{"KomaRenketu", 1}, {"KomaRenketu2", 2}, {"KomaKaijyo", 0}};
     for (const auto& [cmd, mode] : mergeCmds) {
