@@ -18,7 +18,7 @@ public:
     MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*) override;
     void beep() override {}
     std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&, TColor&, const QString&, QWidget*) override { return std::nullopt; }
     bool openUrl(const QUrl&) override { return false; }
     bool shiftAndCtrlHeld() override { return false; }
     Qt::KeyboardModifiers keyboardModifiers() override { return {}; }

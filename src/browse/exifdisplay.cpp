@@ -833,7 +833,7 @@ void TFrmExifDisplay::EdtExifEnableSet()
     if (!EdtExif)
         return;
     // Typing goes into a picture's record: without a picture shown the editor takes none.
-    EdtExif->setReadOnly(TargetControl.isNull());
+    EdtExif->setReadOnly(TargetControl.isNull() || (targetTakesTyping && !targetTakesTyping(TargetControl.data())));
     if (m_watchedTarget != TargetControl.data()) {
         disconnect(m_targetGone);
         m_watchedTarget = TargetControl.data();

@@ -64,6 +64,9 @@ public:
     static constexpr int kToggleSide = 12;
 
     ExifPanelTarget TargetControl{this};
+    // Whether the shown picture takes typed values (set by the main window): a picture element
+    // without a photo (an empty cell) has no record to keep them. Unset: every picture does.
+    std::function<bool(QObject*)> targetTakesTyping;
     QString MakerName;
     int GroupNo = 0;
     int EditRow = 0;

@@ -617,6 +617,26 @@ void TFrmFileGets2::BitBtnOkClick()
         PickResult = 1;
         EdtFileName->setFocus();
     };
+    // A name typed with a folder (a full path, or a path below the shown folder) saves into that
+    // folder: it becomes the folder result and the edit keeps the file name alone. A folder that does
+    // not exist is named in the refusal, and the dialog stays open.
+    auto takeTypedFolder = [this, &folder] {
+        const QString typed = EdtFileName->text();
+        if (!typed.contains(u'/'))
+            return true;
+        const QFileInfo fi(QDir::isAbsolutePath(typed) ? typed : folder + typed);
+        const QString dir = QDir::cleanPath(fi.absolutePath());
+        if (!QFileInfo(dir).isDir()) {
+            ui().beep();
+            ui().messageBox(MsgKind::Confirmation, GetErrMsg_E201() + dir, QString(), MsgButtons::Ok, this);
+            PickResult = 1;
+            EdtFileName->setFocus();
+            return false;
+        }
+        LblDirectory->setText(AddTrailingBackslash(dir));
+        EdtFileName->setText(fi.fileName());
+        return true;
+    };
     switch (PickMode) {
     case 0: {
         PickedFiles.clear();
@@ -649,6 +669,8 @@ void TFrmFileGets2::BitBtnOkClick()
         accept();
         return;
     case 2:
+        if (!takeTypedFolder())
+            return;
         if (EdtFileName->text().isEmpty())
             return refuseEmptyName();
         if (ExtractFileExt(EdtFileName->text()).toUpper() != QLatin1String(".CP2"))
@@ -667,6 +689,8 @@ void TFrmFileGets2::BitBtnOkClick()
         accept();
         return;
     case 5: {
+        if (!takeTypedFolder())
+            return;
         if (EdtFileName->text().isEmpty())
             return refuseEmptyName();
         QString name = EdtFileName->text();

@@ -312,17 +312,19 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         }
         const int gridRight = colX[6] + colW[6] - 1;  // the last pixel column of the grid
         // Weekday header: the names of 1 to 7 October 2000 (Sunday to Saturday), coloured like those days.
-        // Under the grid line along the header's top, the line's width and as much again stay free
-        // above the names, so that the line never runs through them.
+        // Under the grid line along the header's top and over the one along its foot, the line's width
+        // and as much again stay free, so that neither line runs through the names (at a small zoom
+        // the header is only a few pixels high).
         const bool lines = cal->BoxLineType == 1 || cal->BoxLineType == 2;
         const int penW = PenWidthForDpi(1, dpi);
-        const int headerRoom = lines ? headerH - 2 * penW : headerH;
+        const int footGap = lines ? 2 * penW : 0;
+        const int headerRoom = lines ? headerH - 2 * penW - footGap : headerH;
         bool hCarry = false, hSunday = false;
         for (int i = 0; i < 7; ++i) {
             TColor c = cc.Day;
             DayColorOf(cc, noHolidays, calendarShared().KinenbiDays, 2000, 10, c, hCarry, hSunday, i + 1);
             const int h = std::min(headerRoom, 3 * rnd(colW[i] / 16.0));
-            cellText(p, QRect(colX[i], y0, colW[i], headerH), target, GetWeekdayName(i + 1, cal->English),
+            cellText(p, QRect(colX[i], y0, colW[i], headerH - footGap), target, GetWeekdayName(i + 1, cal->English),
                      cal->DayFontName, h, c, HAlign::Centre, VAlign::Bottom);
         }
         const int weeksTop = y0 + headerH - 1;

@@ -9,6 +9,11 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -68,13 +73,49 @@ public:
         return TColor::fromQColor(c);
     }
 
-    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override
+    std::optional<QFont> chooseFont(const QFont& initial, TColor& color, const QString& colorCaption,
+                                    QWidget* parent) override
     {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, parent);
-        if (!ok)
+        // Qt's font dialog has no colour: it is shown inside a dialog of ours with a colour swatch
+        // below it, as one choice of face, size, style and colour.
+        QDialog dlg(parent);
+        auto* fonts = new QFontDialog(initial, &dlg);
+        fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        fonts->setWindowFlags(Qt::Widget);
+        dlg.setWindowTitle(fonts->windowTitle());
+        auto* v = new QVBoxLayout(&dlg);
+        v->addWidget(fonts);
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(colorCaption, &dlg);
+        auto* swatch = new QToolButton(&dlg);
+        swatch->setObjectName(QStringLiteral("FontColor"));
+        swatch->setFixedSize(40, 20);
+        label->setBuddy(swatch);
+        TColor chosen = color;
+        auto paint = [swatch, &chosen] {
+            swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #808080; }")
+                                      .arg(chosen.toQColor().name()));
+        };
+        paint();
+        QObject::connect(swatch, &QToolButton::clicked, &dlg, [&] {
+            const QColor c = QColorDialog::getColor(chosen.toQColor(), &dlg);
+            if (c.isValid()) {
+                chosen = TColor::fromQColor(c);
+                paint();
+            }
+        });
+        row->addWidget(label);
+        row->addWidget(swatch);
+        row->addStretch();
+        v->addLayout(row);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+        v->addWidget(buttons);
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return f;
+        color = chosen;
+        return fonts->currentFont();
     }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
@@ -137,10 +178,11 @@ public:
         const BoxCount count;
         return target().chooseColor(initial, custom, parent);
     }
-    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override
+    std::optional<QFont> chooseFont(const QFont& initial, TColor& color, const QString& colorCaption,
+                                    QWidget* parent) override
     {
         const BoxCount count;
-        return target().chooseFont(initial, parent);
+        return target().chooseFont(initial, color, colorCaption, parent);
     }
     bool openUrl(const QUrl& url) override { return target().openUrl(url); }
     bool shiftAndCtrlHeld() override { return target().shiftAndCtrlHeld(); }

@@ -32,7 +32,10 @@ public:
     // The colour dialog. customColors (16 entries) is shown and returned as the user left it.
     virtual std::optional<TColor> chooseColor(TColor initial, std::array<TColor, 16>& customColors,
                                               QWidget* parent = nullptr) = 0;
-    virtual std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent = nullptr) = 0;
+    // The font dialog, with the font's colour beside its face, size and style: color is shown and,
+    // on OK, returned as the user left it; colorCaption names the colour choice.
+    virtual std::optional<QFont> chooseFont(const QFont& initial, TColor& color, const QString& colorCaption,
+                                            QWidget* parent = nullptr) = 0;
     virtual bool openUrl(const QUrl& url) = 0;
     // True when Shift and Ctrl are both held right now.
     virtual bool shiftAndCtrlHeld() = 0;

@@ -98,6 +98,20 @@ const DayWant kMay2026[] = {
 
 const int kDpis[] = {96, 360};
 
+// A one-month grid calendar with grid lines, its texts in colours and none in black: black is the
+// lines' alone.
+void gridWithLines(TImageNW& cal, int boxLineType, int monthIchi, bool year, bool english)
+{
+    colour(cal);
+    cal.DayColor = TColor(0x008000);
+    cal.CalendarType = 1;
+    cal.Months = 1;
+    cal.YearFlg = year;
+    cal.MonthIchi = monthIchi;
+    cal.BoxLineType = boxLineType;
+    cal.English = english;
+}
+
 } // namespace
 
 TEST(CalendarPaint, LineCalendarColoursEachDayAtBothResolutions)
@@ -211,14 +225,7 @@ TEST(CalendarPaint, WeekdayNamesStandClearOfTheLineUnderTheYear)
     };
     for (const Case& k : cases) {
         TImageNW cal;
-        colour(cal);
-        cal.DayColor = TColor(0x008000);  // no text in black: black is the grid lines' alone
-        cal.CalendarType = 1;
-        cal.Months = 1;
-        cal.YearFlg = true;
-        cal.MonthIchi = k.monthIchi;
-        cal.BoxLineType = k.boxLineType;
-        cal.English = k.english;
+        gridWithLines(cal, k.boxLineType, k.monthIchi, true, k.english);
         const QSize size(rnd(600 * k.dpi / 96.0), rnd(160 * k.dpi / 96.0));
         const QImage img = render(cal, k.dpi, size);
         const std::string what = std::to_string(k.dpi) + " dpi, lines " + std::to_string(k.boxLineType) +
@@ -260,6 +267,67 @@ TEST(CalendarPaint, WeekdayNamesStandClearOfTheLineUnderTheYear)
             for (int x = x0; x <= x1; ++x)
                 names += text(x, y) ? 1 : 0;
         EXPECT_GT(names, 0) << what;
+    }
+}
+
+TEST(CalendarPaint, WeekdayNamesStandClearOfTheLineUnderThem)
+{
+    // A grid calendar of the size the tool makes (500 x 160 pixels at 100 %) at the design
+    // resolution of each zoom: the names keep off the line between them and the first week, and off
+    // the row above it, also at 50 %, where the header is a few pixels high.
+    Shared shared(2026, 5);
+    struct Case {
+        int zoom, boxLineType;
+        bool year, english;
+    };
+    const Case cases[] = {
+        {50, 1, false, false}, {50, 2, false, true}, {50, 1, true, false}, {50, 2, true, false},
+        {75, 1, false, false}, {75, 2, true, true}, {100, 1, false, false}, {100, 2, true, false},
+        {125, 2, false, false},
+    };
+    for (const Case& k : cases) {
+        TImageNW cal;
+        gridWithLines(cal, k.boxLineType, 0, k.year, k.english);
+        const int dpi = rnd(96 * k.zoom / 100.0);
+        const QSize size(rnd(500 * k.zoom / 100.0), rnd(160 * k.zoom / 100.0));
+        const QImage img = render(cal, dpi, size);
+        const std::string what = std::to_string(k.zoom) + " %, lines " + std::to_string(k.boxLineType) +
+                                 (k.year ? ", year" : "") + (k.english ? ", English" : ", Japanese");
+        const int x0 = 2, x1 = size.width() - 3;
+        auto rowBlack = [&](int y) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x)
+                n += img.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+            return n * 10 >= (x1 - x0 + 1) * 9;
+        };
+        auto textIn = [&](int y) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c != QColor(Qt::white) && c != QColor(Qt::black) ? 1 : 0;
+            }
+            return n;
+        };
+        // The line over the header, then the line under it.
+        int y = 0;
+        while (y < size.height() && !rowBlack(y))
+            ++y;
+        while (y < size.height() && rowBlack(y))
+            ++y;
+        const int headerTop = y;
+        while (y < size.height() && !rowBlack(y))
+            ++y;
+        ASSERT_LT(y, size.height() / 2) << what << ": no line under the weekday names";
+        const int under = y;
+        int touching = 0;
+        for (int r = under - 1; r <= under; ++r)
+            touching += textIn(r);
+        EXPECT_EQ(touching, 0) << what << ": the names reach the line under them at row " << under;
+        int names = 0;
+        for (int r = headerTop; r < under; ++r)
+            names += textIn(r);
+        if (under - headerTop >= 6)
+            EXPECT_GT(names, 0) << what << ": no names in a header of " << under - headerTop << " rows";
     }
 }
 

@@ -14,6 +14,8 @@ void RecordingUi::reset()
     answers.clear();
     colorAnswer.reset();
     fontAnswer.reset();
+    fontColorAnswer.reset();
+    fontColorCaption.clear();
     openedUrls.clear();
     modifiers = Qt::NoModifier;
     printDialogs = pageSetupDialogs = 0;
@@ -36,7 +38,13 @@ MsgResult RecordingUi::messageBox(MsgKind kind, const QString& text, const QStri
 }
 
 std::optional<TColor> RecordingUi::chooseColor(TColor, std::array<TColor, 16>&, QWidget*) { return colorAnswer; }
-std::optional<QFont> RecordingUi::chooseFont(const QFont&, QWidget*) { return fontAnswer; }
+std::optional<QFont> RecordingUi::chooseFont(const QFont&, TColor& color, const QString& colorCaption, QWidget*)
+{
+    fontColorCaption = colorCaption;
+    if (fontAnswer && fontColorAnswer)
+        color = *fontColorAnswer;
+    return fontAnswer;
+}
 
 namespace {
 QTemporaryDir* g_root = nullptr;

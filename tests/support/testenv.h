@@ -23,6 +23,8 @@ public:
     QList<MsgResult> answers;              // answers for the next boxes; default Ok / Yes
     std::optional<TColor> colorAnswer;     // what the colour dialog returns
     std::optional<QFont> fontAnswer;
+    std::optional<TColor> fontColorAnswer;  // the colour the font dialog returns with fontAnswer
+    QString fontColorCaption;               // the colour caption the last font dialog was given
     QList<QUrl> openedUrls;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 
@@ -32,7 +34,8 @@ public:
                          QWidget* parent) override;
     void beep() override { ++beeps; }
     std::optional<TColor> chooseColor(TColor initial, std::array<TColor, 16>& custom, QWidget* parent) override;
-    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override;
+    std::optional<QFont> chooseFont(const QFont& initial, TColor& color, const QString& colorCaption,
+                                    QWidget* parent) override;
     bool openUrl(const QUrl& url) override
     {
         openedUrls << url;

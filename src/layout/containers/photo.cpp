@@ -461,10 +461,16 @@ double GetPhotoImageRatio(TPhoto* p)
     TMlKomaBaseWW* cell = p ? photoCell(p) : nullptr;
     if (!cell || !cell->KomaImage || !cell->KomaImage->hImage)
         return 0;
-    IKIMAGEINFO info{};
-    if (!ImageKitProcs.IKGetImageType(cell->KomaImage->hImage, &info) || info.width <= 0)
-        return 0;
-    return static_cast<double>(info.height) / info.width;
+    // The photo's own sides (turned as shown), not those of its display copy, whose sides are
+    // rounded to whole pixels of a reduced or enlarged size.
+    const TImageWW* img = cell->KomaImage;
+    if (img->PhotoWidth > 0 && img->PhotoHeight > 0 && img->Rotate % 9000 == 0) {
+        const bool quarter = (img->Rotate / 9000) % 2 != 0;
+        const double w = quarter ? img->PhotoHeight : img->PhotoWidth;
+        const double h = quarter ? img->PhotoWidth : img->PhotoHeight;
+        return h / w;
+    }
+    return PictureAspect(img);
 }
 
 QObject* FindPhotoCtl(TPhoto* p, int kind)

@@ -112,6 +112,12 @@ QString formatMm(double mm)
     return QString::number(mm, 'f', 2);
 }
 
+QString CtlSizeText(QSize pixels, QSizeF mm)
+{
+    return QStringLiteral("    [ %1 ,  %2 ]    幅 = %3mm    高さ = %4mm")
+        .arg(pixels.width()).arg(pixels.height()).arg(formatMm(mm.width()), formatMm(mm.height()));
+}
+
 QString CtlPosSizeText(int format, QRect r, int kind, int lineWidth, int dpi)
 {
     const bool hLine = kind == 4 || kind == 154 || kind == 254 || kind == 354;
@@ -136,8 +142,8 @@ QString CtlPosSizeText(int format, QRect r, int kind, int lineWidth, int dpi)
         return QStringLiteral("    左 = %1mm    上 = %2mm").arg(mmText(x, dpi), mmText(y, dpi));
     case 3:
     case 5:
-        return QStringLiteral("    [ %1 ,  %2 ]    幅 = %3mm    高さ = %4mm")
-            .arg(w).arg(h).arg(mmText(w, dpi), mmText(h, dpi));
+        return CtlSizeText(QSize(w, h), QSizeF(dpi > 0 ? static_cast<double>(w) / dpi * 25.4 : 0,
+                                               dpi > 0 ? static_cast<double>(h) / dpi * 25.4 : 0));
     case 4:
         return QStringLiteral("  幅 = %1 高さ = %2").arg(w).arg(h);
     default:

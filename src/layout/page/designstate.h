@@ -81,6 +81,9 @@ QPoint snapToPaperGrid(QPoint designPoint, QPoint paperPoint);
 // Position and size texts. kind: the element's kind code (4 horizontal line, 5 vertical line use
 // lineWidth in place of their thickness in formats 3 and 5).
 QString CtlPosSizeText(int format, QRect pixelRect, int kind, int lineWidth, int dpi);
+// The size text of formats 3 and 5 with the millimetres given, for an element whose size is kept in
+// millimetres that its whole pixels only approach.
+QString CtlSizeText(QSize pixels, QSizeF mm);
 // Millimetres with two decimals, "." and no grouping ("1234.50").
 QString formatMm(double mm);
 

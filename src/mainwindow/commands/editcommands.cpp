@@ -162,6 +162,9 @@ void EditPaste(TFrmVelmora& w)
     }
     if (ds.CurrentCtl && !ds.CurrentCtl->parent())
         ds.CurrentCtl = nullptr;
+    // The current element shows its resize handles and no move handle, as after a click on it.
+    if (ds.CurrentCtl)
+        CtlFrameHide(ds.CurrentCtl);
     if (ds.CurrentCtl && designMouse().hooks.settingsPage)
         designMouse().hooks.settingsPage(ds.CurrentCtl);
     exifShowNone();

@@ -32,6 +32,7 @@
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/pages/calendarpage.h"
+#include "mainwindow/pages/containerpages.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
 #include "platform/printerbackend.h"
@@ -285,7 +286,7 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
 }
 
 // Asks whether a modified page is saved first; false when the caller must stop.
-bool offerSave(TFrmVelmora& w, bool withCancel, bool overwrite)
+bool offerSave(TFrmVelmora& w, bool withCancel)
 {
     // A value typed into the Exif panel is a change of the page like any other.
     w.SaveExif();
@@ -297,8 +298,8 @@ bool offerSave(TFrmVelmora& w, bool withCancel, bool overwrite)
         return true;
     if (r != MsgResult::Yes)
         return false;
-    // The page is only given up after it was saved.
-    return overwrite ? ControlsUpdate(w) : ControlsNameUpDate(w);
+    // The page is only given up after it was saved under the name chosen in the picker.
+    return ControlsNameUpDate(w);
 }
 
 void clearPage(TFrmVelmora& w)
@@ -311,6 +312,8 @@ void clearPage(TFrmVelmora& w)
         w.FrmExifDisplay1->GridClear(1);
         w.FrmExifDisplay1->TargetControl = nullptr;
     }
+    // The settings pages show no value of an element that is gone.
+    SettingsPagesFromDefaults(w);
 }
 
 } // namespace
@@ -387,7 +390,7 @@ void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
 
 void ControlsRead(TFrmVelmora& w)
 {
-    if (!offerSave(w, false, false))
+    if (!offerSave(w, false))
         return;
     const QString path = layoutFilePicker()(&w, false, ReadEnvLayoutDir(QString()), QString());
     if (!path.isEmpty())
@@ -397,14 +400,15 @@ void ControlsRead(TFrmVelmora& w)
 
 bool OpenLayoutFile(TFrmVelmora& w, const QString& path)
 {
-    if (!offerSave(w, false, true))
+    // Yes saves under a name chosen in the picker, as every other save-first question does.
+    if (!offerSave(w, false))
         return false;
     return ControlsRead2(w, path);
 }
 
 void ControlsAddNew(TFrmVelmora& w)
 {
-    if (!offerSave(w, true, false))
+    if (!offerSave(w, true))
         return;
     clearPage(w);
     HandlesHide();

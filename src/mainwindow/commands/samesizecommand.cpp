@@ -49,7 +49,6 @@ int dots(const QLineEdit* e)
 
 void SameSizeFromDialog(TFrmVelmora& w, const TFrmSetCtlSize& dlg)
 {
-    Q_UNUSED(w);
     if (dlg.CancelFlg != 0)
         return;
     QObject* cur = designState().CurrentCtl;
@@ -69,6 +68,9 @@ void SameSizeFromDialog(TFrmVelmora& w, const TFrmSetCtlSize& dlg)
     else if (qobject_cast<TPhoto*>(now))
         FromCtlToPhotoParam(now);
     QApplication::restoreOverrideCursor();
+    // The sizes are a change of the page (to be saved like any other); the menus and the status bar
+    // show the current element's new size.
+    w.DesignChanged();
 }
 
 void EditSameSize(TFrmVelmora& w)

@@ -90,9 +90,23 @@ QPoint globalPointOf(QObject* target, int x, int y)
     return QPoint(x, y);
 }
 
+// A photo frame's size in millimetres from its cell, border and caption, as its page shows them
+// (its whole design pixels only approach them).
+QSizeF photoFrameMm(const TPhoto* p)
+{
+    const cgeo::PhotoParams q = p->params();
+    const double b = q.fuchiFlg && q.fuchiMiri > 0 ? q.fuchiMiri : 0;
+    const double cp = q.captionFlg && q.captionMiri > 0 ? q.captionMiri : 0;
+    const double e = q.captionFlg && q.captionFuchiFlg ? b : 0;
+    const bool side = q.captionIchi == 1 || q.captionIchi == 3;
+    return QSizeF(b + q.komaWidthMiri + b + (side ? cp + e : 0), b + q.komaHeightMiri + b + (side ? 0 : cp + e));
+}
+
 // The status-bar text of an element: its size (format 5), a line reporting its width setting.
 QString statusSizeText(const QObject* el)
 {
+    if (const auto* photo = qobject_cast<const TPhoto*>(el))
+        return CtlSizeText(ctlBounds(el).size(), photoFrameMm(photo));
     const auto* line = qobject_cast<const TLineNW*>(el);
     return CtlPosSizeText(5, ctlBounds(el), kindOf(el), line ? line->LineWidth : 0, DesignDpi());
 }

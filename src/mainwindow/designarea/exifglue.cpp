@@ -159,6 +159,12 @@ void AttachExifGlue(TFrmVelmora& w)
     TFram_LenDB* lens = w.Fram_LenDB1;
     QPointer<TFrmVelmora> wp(&w);
     if (panel) {
+        // Typed values go into the shown picture's record; an empty cell's picture has none (its
+        // values are dropped when the cell is left), so the value box takes no typing there.
+        panel->targetTakesTyping = [](QObject* target) {
+            auto* pic = qobject_cast<TImageWW*>(target);
+            return pic && pic->hImage != 0;
+        };
         panel->titleCopyHook = [panel] {
             if (auto* pic = qobject_cast<TImageWW*>(panel->TargetControl.data()))
                 ExifTitles = pic->ImageExifTitle;

@@ -416,10 +416,15 @@ void TFrmEditText::chooseFont()
     f.setItalic(PreviewLabel->Font.Italic);
     f.setStrikeOut(PreviewLabel->Font.StrikeOut);
     f.setUnderline(PreviewLabel->UnderLine);
-    const std::optional<QFont> chosen = ui().chooseFont(f, this);
+    // The font carries the text colour; the dialog offers it beside the face, size and style.
+    TColor colour = PreviewLabel->Font.Color;
+    const QString colourCaption =
+        captions::CaptionFile().read(QStringLiteral("FrmEditText"), QStringLiteral("FontColor_Caption"));
+    const std::optional<QFont> chosen = ui().chooseFont(f, colour, colourCaption, this);
     if (!chosen)
         return;
     LabelFont lf = PreviewLabel->Font;
+    lf.Color = colour;
     lf.Name = chosen->family();
     lf.Size = chosen->pointSize() > 0 ? chosen->pointSize() : PreviewLabel->FSize;
     lf.Bold = chosen->bold();

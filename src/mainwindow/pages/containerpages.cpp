@@ -23,6 +23,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "layout/page/selection.h"
+#include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/pages/containerpagechecks.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/designarea/drops.h"
@@ -960,6 +961,33 @@ void SBtnNoTrimClick()
     menuSet();
 }
 
+namespace {
+void containerPagesFromDefaults()
+{
+    const bool saved = ds().ToolEventsEnabled;
+    ds().ToolEventsEnabled = false;
+    ReadMlImageParam();
+    ReadContactParam();
+    ReadPhotoParam();
+    ds().ToolEventsEnabled = saved;
+}
+} // namespace
+
+void SettingsPagesFromDefaults(TFrmVelmora& w)
+{
+    containerPagesFromDefaults();
+    if (auto* cp = w.findChild<CalendarPage*>()) {
+        cp->ReadCalendarParam();
+        if (cp->EdtShiftMonth) {
+            const bool b = cp->EdtShiftMonth->blockSignals(true);
+            cp->EdtShiftMonth->setValue(0);
+            cp->EdtShiftMonth->blockSignals(b);
+        }
+    }
+    // The element the pages followed is gone: the next current element fills its page again.
+    pages().followed = nullptr;
+}
+
 void AttachContainerPages(TFrmVelmora& w)
 {
     Pages& pg = pages();
@@ -970,12 +998,7 @@ void AttachContainerPages(TFrmVelmora& w)
     for (const char* n : kPageControls)
         if (QObject* o = w.component(QLatin1String(n)))
             w.enableComponent(o);
-    const bool saved = ds().ToolEventsEnabled;
-    ds().ToolEventsEnabled = false;
-    ReadMlImageParam();
-    ReadContactParam();
-    ReadPhotoParam();
-    ds().ToolEventsEnabled = saved;
+    containerPagesFromDefaults();
     // Merge, split, turn and mirror from the menus, the pop-up menus and the tool buttons.
     const std::pair<const char*, int> mergeCmds[] = {{"KomaRenketu", 1}, {"KomaRenketu2", 2}, {"KomaKaijyo", 0}};
     for (const auto& [cmd, mode] : mergeCmds) {

@@ -10,6 +10,10 @@ class TFrmVelmora;
 // stored defaults.
 void AttachContainerPages(TFrmVelmora& window);
 
+// Fills the container pages and the calendar page from the stored defaults, as at start (after the
+// page was emptied for a new or an opened document).
+void SettingsPagesFromDefaults(TFrmVelmora& window);
+
 // Fill a page from an element (a container or one of its parts). Each holds ToolEventsEnabled
 // off while it fills, so that filling applies nothing.
 void FromCtlToMlImageParam(QObject* element);

@@ -356,9 +356,69 @@ TEST_F(FileWindowTest, SaveAsAndOpenGoThroughTheProgramsPickerAndNeverReplaceAFi
     EXPECT_EQ(elementCount(w->DesignCtl), onPage);
 }
 
+// A name typed with its folder into the save picker saves into that folder, whether the path is full
+// or below the folder shown; a folder that does not exist is named in the refusal, and the picker
+// stays open.
+TEST_F(FileWindowTest, ANameTypedWithItsFolderSavesThere)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub/deeper")));
+    const struct {
+        const char* name;
+        QString typed;
+        QString saved;  // empty: refused
+        QString missing;
+    } cases[] = {
+        {"a full path", dir.filePath(QStringLiteral("sub/full")), dir.filePath(QStringLiteral("sub/full.cp2")), {}},
+        {"a path below the folder shown", QStringLiteral("sub/deeper/below"),
+         dir.filePath(QStringLiteral("sub/deeper/below.cp2")), {}},
+        {"a folder that does not exist", dir.filePath(QStringLiteral("nowhere/lost")), {},
+         dir.filePath(QStringLiteral("nowhere"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The picker shows the test folder.
+        WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+        PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+        designState().DocModified = true;
+        designState().LayoutFilePath.clear();
+        testenv::ui().reset();
+        bool stayed = false;
+        script.add([&](QDialog& d) {
+            TFrmFileGets2* p = readyPicker(d);
+            if (!p) {
+                d.reject();
+                return;
+            }
+            clickOn(p->EdtFileName);
+            QTest::keyClick(p->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            typeKeys(p, c.typed);
+            clickOn(p->PnlBtnOk);
+            stayed = p->isVisible();
+            if (stayed)
+                clickOn(p->PnlCancel);
+        });
+        chooseFile("MMenu_File_ControlsNameUpDate");
+        ASSERT_TRUE(script.done());
+        if (c.saved.isEmpty()) {
+            EXPECT_TRUE(stayed) << "the picker closed on a folder that does not exist";
+            ASSERT_EQ(testenv::ui().boxes.size(), 1);
+            EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E201() + c.missing);
+            EXPECT_TRUE(designState().DocModified);
+            EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(c.missing));
+        } else {
+            EXPECT_TRUE(testenv::ui().boxes.isEmpty()) << testenv::ui().boxes.value(0).text.toStdString();
+            EXPECT_TRUE(QFileInfo(c.saved).isFile()) << c.saved.toStdString();
+            EXPECT_EQ(QFileInfo(designState().LayoutFilePath).absoluteFilePath().toStdString(),
+                      QFileInfo(c.saved).absoluteFilePath().toStdString());
+            EXPECT_FALSE(designState().DocModified);
+        }
+    }
+}
+
 // A value typed into the Exif panel is in the file written by each way the page is saved, with the
 // question before a page is left answered Yes; a row a way.
-enum class SavePath { Overwrite, SaveAs, Close, New, Open, DropLayout };
+enum class SavePath { Overwrite, SaveAs, Close, New, Open, DropLayout, HandOver };
 struct SavePathRow {
     const char* name;
     SavePath how;
@@ -418,6 +478,8 @@ TEST_P(ExifSavePathTest, ValuesTypedIntoTheExifPanelAreInTheFileWritten)
         EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
         break;
     case SavePath::DropLayout: {
+        // Yes saves under a name chosen in the picker, as every other question before a page is left.
+        script.add(saveAs(QStringLiteral("fromdrop")));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(other)});
         const QPoint at(20, 20);
@@ -430,6 +492,13 @@ TEST_P(ExifSavePathTest, ValuesTypedIntoTheExifPanelAreInTheFileWritten)
         EXPECT_EQ(designState().LayoutFilePath, other);
         break;
     }
+    case SavePath::HandOver:
+        // A later start hands the other layout over: its own question, and Yes asks for a name too.
+        script.add(saveAs(QStringLiteral("fromhandover")));
+        w->handOver({other});
+        ASSERT_TRUE(QTest::qWaitFor([this, &other] { return designState().LayoutFilePath == other; }, 30000));
+        EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+        break;
     }
     ASSERT_TRUE(script.done());
     EXPECT_EQ(valuesIn(dir.filePath(QLatin1String(c.file)), QStringLiteral("M_MODEL")), QStringList{typed});
@@ -441,7 +510,8 @@ INSTANTIATE_TEST_SUITE_P(SavePaths, ExifSavePathTest,
                                            SavePathRow{"CloseYes", SavePath::Close, true, "page.cp2"},
                                            SavePathRow{"NewYes", SavePath::New, false, "fromnew.cp2"},
                                            SavePathRow{"OpenYes", SavePath::Open, false, "fromopen.cp2"},
-                                           SavePathRow{"LayoutDroppedYes", SavePath::DropLayout, true, "page.cp2"}),
+                                           SavePathRow{"LayoutDroppedYes", SavePath::DropLayout, true, "fromdrop.cp2"},
+                                           SavePathRow{"LayoutHandedOverYes", SavePath::HandOver, true, "fromhandover.cp2"}),
                          [](const ::testing::TestParamInfo<SavePathRow>& info) { return std::string(info.param.name); });
 
 TEST_F(FileWindowTest, ThePreviewOfAnOpenedPageChangesNothing)

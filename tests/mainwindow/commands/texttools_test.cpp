@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -271,6 +275,113 @@ TEST_F(EditDialog, AnUnderlinedFontBecomesTheLabelsOwnUnderline)
     EXPECT_EQ(dlg.PreviewLabel->Font.Name, QStringLiteral("IPAMincho"));
     EXPECT_TRUE(dlg.findChild<QToolButton*>(QStringLiteral("SBtnFontUnderLine"))->isChecked());
     testenv::ui().fontAnswer.reset();
+}
+
+// The font dialog of the text dialog offers the text colour with the face, size and style (the
+// label's font carries its colour); the swatch beside B, I and U says that it colours the underline,
+// and keeps to it.
+class EditDialogInWindow : public MainWindowTest {};
+
+TEST_F(EditDialogInWindow, TheFontDialogCarriesTheTextColourAndTheSwatchTheUnderlines)
+{
+    TLabelNW* target = plainLabel(w->DesignCtl);
+    target->Font.Color = TColor(0x000000);
+    target->UnderLineColor = TColor(0x0000FF);
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPointSize(14);
+    const struct {
+        bool chosen;
+        TColor text;
+    } cases[] = {{false, TColor(0x000000)}, {true, TColor(0x3366CC)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen ? "a colour chosen" : "the font dialog cancelled");
+        testenv::ui().reset();
+        if (c.chosen) {
+            testenv::ui().fontAnswer = f;
+            testenv::ui().fontColorAnswer = c.text;
+        }
+        QString swatchHint, swatchStatus;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TFrmEditText*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "the text dialog is not shown";
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            auto click = [d](QWidget* b) { QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, b->mapTo(d, b->rect().center())); };
+            auto* swatch = d->findChild<QWidget*>(QStringLiteral("PnlUnderLineColor"));
+            swatchHint = swatch->toolTip();
+            swatchStatus = swatch->statusTip();
+            click(d->findChild<QPushButton*>(QStringLiteral("SBtnSetFont")));
+            EXPECT_EQ(d->PreviewLabel->Font.Color, c.text);
+            EXPECT_EQ(d->PreviewLabel->UnderLineColor, TColor(0x0000FF));
+            click(d->findChild<QPushButton*>(QStringLiteral("PnlOk")));
+            ran = true;
+        });
+        EXPECT_EQ(LabelTextEdit(target, 96), 0);
+        ASSERT_TRUE(ran);
+        // The dialog names the colour it offers.
+        EXPECT_FALSE(testenv::ui().fontColorCaption.isEmpty());
+        EXPECT_EQ(target->Font.Color, c.text);
+        EXPECT_EQ(target->UnderLineColor, TColor(0x0000FF));
+        EXPECT_TRUE(swatchHint.contains(QStringLiteral("下線"))) << swatchHint.toStdString();
+        EXPECT_TRUE(swatchStatus.contains(QStringLiteral("下線"))) << swatchStatus.toStdString();
+    }
+    testenv::ui().reset();
+}
+
+// The program's own font dialog: Qt's font choice with a colour swatch beneath it, named by the
+// caption given; the colour chosen through the swatch comes back with the font on OK.
+TEST(FontDialog, OffersTheColourBesideTheFont)
+{
+    setUiServices(nullptr);
+    const QColor want(0x33, 0x66, 0xCC);
+    bool ran = false;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no font dialog";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        EXPECT_TRUE(d->findChild<QFontDialog*>());
+        auto* swatch = d->findChild<QToolButton*>(QStringLiteral("FontColor"));
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        if (!swatch || !buttons) {
+            ADD_FAILURE() << "no colour swatch or no buttons";
+            d->reject();
+            return;
+        }
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == swatch)
+                caption = l->text();
+        QTimer::singleShot(0, [&] {
+            auto* cd = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!cd) {
+                ADD_FAILURE() << "the swatch opened no colour dialog";
+                return;
+            }
+            cd->setCurrentColor(want);
+            QAbstractButton* ok = cd->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QTest::mouseClick(cd->windowHandle(), Qt::LeftButton, {}, ok->mapTo(cd, ok->rect().center()));
+        });
+        QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, swatch->mapTo(d, swatch->rect().center()));
+        QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, ok->mapTo(d, ok->rect().center()));
+        ran = true;
+    });
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPointSize(12);
+    TColor colour(0x000000);
+    const std::optional<QFont> chosen = ui().chooseFont(f, colour, QStringLiteral("文字の色:"));
+    setUiServices(&testenv::ui());
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(caption, QStringLiteral("文字の色:"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->pointSize(), 12);
+    EXPECT_EQ(colour, TColor::fromQColor(want));
 }
 
 TEST_F(EditDialog, LabelTextEditRunsTheDialogModally)

@@ -28,6 +28,7 @@
 #include "design/labelcontrol.h"
 #include "exif/tiffwriter.h"
 #include "layout/page/designstate.h"
+#include "layout/containers/containerops.h"
 #include "layout/editing/jyougi.h"
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
@@ -400,6 +401,35 @@ TEST_F(ExifRowsWindowTest, TheValueEditorTypesOnlyIntoAShownPhotoAndKeepsAnEdite
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(gridValues(), empty);
     EXPECT_FALSE(designState().DocModified);
+
+    // An empty cell of a multi-image frame clicked: its picture element holds no photo, so nothing
+    // typed is taken there either, and the page is not changed.
+    {
+        TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 320, 40, designElementHandlers());
+        ASSERT_TRUE(frame);
+        TImageWW* cellPicture = nullptr;
+        for (TImageWW* p : frame->findChildren<TImageWW*>())
+            if (p->isVisible() && !cellPicture)
+                cellPicture = p;
+        ASSERT_TRUE(cellPicture) << "the frame's cells hold no picture element";
+        ASSERT_EQ(cellPicture->hImage, 0u);
+        designState().DocModified = false;
+        QTest::mouseClick(win, Qt::LeftButton, {},
+                          paperPoint(cellPicture->mapTo(w->DesignCtl, cellPicture->rect().center())));
+        ASSERT_EQ(shownPicture(), cellPicture);
+        const QStringList shown = gridValues();
+        clickRow(panel()->GetExifKoumokuPos(QStringLiteral("FILENM")));
+        clickWidget(edit);
+        type(QStringLiteral("xyz"));
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(gridValues(), shown);
+        EXPECT_FALSE(designState().DocModified) << "typing into an empty cell's values changed the page";
+        delete frame;
+        designState().CurrentCtl = nullptr;
+        designState().DocModified = false;
+        QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(QPoint(8, 300)));
+    }
 
     const QString file = photoFile("taken.jpg", "Velvet 7", "2023:05:14 10:20:30");
     TPhoto* photo = placeAndClick(file, QPoint(30, 30));
