@@ -1,4 +1,4 @@
-# Velmora: make run | make test | make fuzz | make bench
+# Velmora: make run | make build | make test | make fuzz | make bench
 JOBS ?= $(shell nproc)
 # ccache hits across checkouts of the tree in other folders
 export CCACHE_BASEDIR := $(CURDIR)
@@ -23,9 +23,9 @@ run: display
 
 display:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run needs a display. Without one, run the program under a virtual display instead:"; \
+	  echo "make run needs a display. Without one, build the program and run it under a virtual display instead:"; \
 	  echo ""; \
-	  echo "    xvfb-run -a -s '-screen 0 1600x1000x24' $(BUILD_DIR)/bin/Velmora"; \
+	  echo "    make build && xvfb-run -a -s '-screen 0 1600x1000x24' $(BUILD_DIR)/bin/Velmora"; \
 	  exit 1; \
 	fi
 
@@ -47,7 +47,7 @@ fuzz: deps
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
-	@for b in $(BENCH_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@scripts/run-benches $(BENCH_DIR)/bin
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(BENCH_DIR)

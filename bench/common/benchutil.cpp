@@ -78,27 +78,39 @@ bool encodeTestPhoto(unsigned seed, unsigned shift, SetDest setDest, bool portra
 
 } // namespace
 
-bool Report::ratio(const std::string& what, double value, double target)
+bool Report::figure(const std::string& what, bool met, const std::string& shown)
 {
-    const bool met = value <= target;
     ++m_figures;
     if (!met)
         m_missed.push_back(what);
-    std::printf("   %s: ratio %.2f (target <= %.2f)%s\n", what.c_str(), value, target, met ? "" : "  TARGET MISSED");
+    std::printf("   %s: %s%s\n", what.c_str(), shown.c_str(), met ? "" : "  TARGET MISSED");
     std::fflush(stdout);
     return met;
 }
 
+namespace {
+std::string formatted(const char* format, double a, double b)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+} // namespace
+
+bool Report::ratio(const std::string& what, double value, double target)
+{
+    return figure(what, value <= target, formatted("ratio %.2f (target <= %.2f)", value, target));
+}
+
 bool Report::megabytes(const std::string& what, double mb, double targetBelow)
 {
-    const bool met = mb < targetBelow;
-    ++m_figures;
-    if (!met)
-        m_missed.push_back(what);
     const double shown = std::abs(mb) < 0.5 ? 0.0 : mb;  // no "-0"
-    std::printf("   %s: %.0f MB (target < %.0f MB)%s\n", what.c_str(), shown, targetBelow, met ? "" : "  TARGET MISSED");
-    std::fflush(stdout);
-    return met;
+    return figure(what, mb < targetBelow, formatted("%.0f MB (target < %.0f MB)", shown, targetBelow));
+}
+
+bool Report::seconds(const std::string& what, double s, double targetBelow)
+{
+    return figure(what, s < targetBelow, formatted("%.3f s (target < %.1f s)", s, targetBelow));
 }
 
 void Report::failed(const std::string& what)
@@ -120,7 +132,7 @@ int Report::finish() const
         std::printf("\n\n");
     }
     std::fflush(stdout);
-    return 0;
+    return m_missed.empty() ? 0 : 1;
 }
 
 double median(std::vector<double> samples)

@@ -42,20 +42,24 @@ bool parallelScaledDecode(const QStringList& files, int need, int threads);
 QStringList linkCopies(const QString& source, const QString& folder, int n, const QString& prefix = QStringLiteral("p"));
 
 // The figures a benchmark prints against their targets. Every figure is printed as
-// "<what>: ratio R (target <= T)" or "<what>: N MB (target < M MB)"; one that misses its target
-// ends with "TARGET MISSED", and finish() prints a closing line that names every missed figure.
+// "<what>: ratio R (target <= T)", "<what>: N s (target < T s)" or "<what>: N MB (target < M MB)"; one
+// that misses its target ends with "TARGET MISSED", and finish() prints a closing line that names
+// every missed figure.
 class Report {
 public:
     explicit Report(const char* program) : m_program(program) {}
     // Returns whether the figure met its target.
     bool ratio(const std::string& what, double value, double target);
     bool megabytes(const std::string& what, double mb, double targetBelow);
+    bool seconds(const std::string& what, double s, double targetBelow);
     // Something that went wrong outside the figures (a picture not placed, a crash): counts as missed.
     void failed(const std::string& what);
-    // Prints the closing line; always 0, so that `make bench` goes on with the next program.
+    // Prints the closing line; answers the program's exit status: 0 when every target was met, else 1
+    // (`make bench` runs the next program either way and fails at its end).
     int finish() const;
 
 private:
+    bool figure(const std::string& what, bool met, const std::string& shown);
     const char* m_program;
     int m_figures = 0;
     std::vector<std::string> m_missed;

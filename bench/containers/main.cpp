@@ -5,7 +5,8 @@
 // the floor of that decode on this machine's cores. Each pair is measured in turns, the median of 5
 // of each. Prints the process's peak memory after filling and while printing. Targets: filling at
 // most 1.2 times the decode and under 1.5 GB; printing at most 1.5 times the 8-thread decode and
-// under 400 MB.
+// under 400 MB. Last, 400 photos dropped into an empty 20 x 20 frame as the window drops them (decoded
+// ahead on worker threads) against the 400 files decoded on every core: at most 1.2 times.
 //
 //   bench_containers [photo.jpg]     (without a photo a 6000 x 4000 test photo is written first)
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "layout/render/pagerender.h"
 #include "layout/pictures/pictureload.h"
 #include "layout/page/selection.h"
+#include "mainwindow/designarea/drops.h"
 #include "benchdesign.h"
 #include "benchutil.h"
 #include "platform/uiservices.h"
@@ -155,6 +158,46 @@ int main(int argc, char** argv)
     else
         report.ratio("print over the 8-thread decode", print.program / print.baseline, 1.5);
     report.megabytes("peak memory of the process while printing", printPeakKb / 1024.0, 400);
+
+    // 400 photos dropped at once onto the first cell of an empty 20 x 20 frame, through the design
+    // area's drop, in turns with the 400 files decoded at the cells' DCT scale on every core.
+    delete frame;
+    TMlImageWW* dropFrame = MlImageCtlNew(base, 8, 8, ElementHandlers());
+    const QStringList distinct = bench::linkCopies(photo, tmp.filePath(QStringLiteral("drop")), kPhotos);
+    QObject* firstCell = nullptr;
+    for (TMlKomaBaseWW* b : dropFrame ? dropFrame->findChildren<TMlKomaBaseWW*>() : QList<TMlKomaBaseWW*>())
+        if (b->CtlNo == 131 && b->KomaNo == 0)
+            firstCell = b;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    int dropped = 0;
+    const bench::Paired drop = bench::measureInTurns(
+        bench::kRounds,
+        [&] {
+            if (!firstCell)
+                return -1.0;
+            MlImageImagesClear(dropFrame);
+            t.start();
+            PlaceImagesInContainer(firstCell, distinct);
+            const double ms = t.nsecsElapsed() / 1e6;
+            dropped = 0;
+            for (TImageWW* img : dropFrame->findChildren<TImageWW*>())
+                dropped += img->hImage ? 1 : 0;
+            return ms;
+        },
+        [&] {
+            t.start();
+            return bench::parallelScaledDecode(distinct, need, cores) ? t.nsecsElapsed() / 1e6 : -1.0;
+        });
+    if (drop.program < 0) {
+        report.failed("the frame for the drop could not be made");
+    } else {
+        std::printf("3. %d photos dropped into an empty 20 x 20 frame: %.0f ms; the files decoded at the cells' DCT "
+                    "scale on all %d cores %.0f ms; median of %d in turns\n",
+                    kPhotos, drop.program, cores, drop.baseline, bench::kRounds);
+        if (dropped != kPhotos)
+            report.failed("not every cell took its dropped photo");
+        report.ratio("the drop into the frame over the all-core decode", drop.program / drop.baseline, 1.2);
+    }
     FreeImageKitLibraries();
     return report.finish();
 }

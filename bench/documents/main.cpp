@@ -4,17 +4,27 @@
 // of its own. Targets: every case within 0.5 s and 64 MiB beyond the document's own bytes, and
 // 20,000 elements side by side open in under 2 s.
 //
+// The large documents (20,000 elements side by side, a 50 MB caption) are also opened as the user
+// opens them: the program started in a process of its own (offscreen) with the document named on its
+// command line, timed from the start to the first painting of its window with the page in it, in turns
+// with a plain start of the same program in the same run. Targets: within 0.5 s beyond the plain start
+// and within twice its peak memory.
+//
 //   bench_documents
+//   bench_documents --window [document]   (the child: starts the program, ends once its window is painted)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +34,8 @@
 #include "benchutil.h"
 #include "hostiledocs.h"
 #include "layout/page/designstate.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/startup.h"
 #include "layout/document/layoutio.h"
 
 namespace {
@@ -78,67 +90,180 @@ Outcome printInChild(const QString& doc, const QString& pdf)
     return o;
 }
 
-// The median of samples.
-double median(std::vector<double> v)
+// ---- The program started with a document, in a child process ----
+
+// Watches the program's events: once its main window has been painted, prints the process's peak
+// memory and ends the process at once (nothing of the run is kept).
+class FirstPaint final : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !m_seen) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && qobject_cast<TFrmVelmora*>(w->window()) && w->window()->isVisible()) {
+                m_seen = true;
+                // After the painting of the whole window that this event is part of.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [] {
+                        std::printf("shown, peak %ld KB\n", bench::peakKb());
+                        std::fflush(stdout);
+                        _exit(0);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+void watchFirstPaint() { qApp->installEventFilter(new FirstPaint); }
+
+int windowChild(int argc, char** argv)
 {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    qAddPreRoutine(watchFirstPaint);
+    std::vector<char*> args{argv[0]};
+    if (argc > 2)
+        args.push_back(argv[2]);
+    args.push_back(nullptr);
+    int n = int(args.size()) - 1;
+    return runVelmora(n, args.data());
 }
 
-// Large documents against their targets: each case and its baseline measured in turns, five
-// times, and the medians compared. Returns whether every figure met its target.
-bool largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir)
-{
-    constexpr int kRounds = 5;
-    const QByteArray big = hostile::hugeCaption(real, qsizetype(50) << 20);
-    const QByteArray flat = hostile::flatElements(real, 19990);
-    const QString plainFile = dir.filePath(QStringLiteral("plain.cp2"));
-    const QString bigFile = dir.filePath(QStringLiteral("big.cp2"));
-    for (const auto& [name, bytes] : {std::pair{plainFile, real}, std::pair{bigFile, big}}) {
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            return false;
+struct WindowStart {
+    double seconds = -1;
+    double peakMiB = -1;
+};
+
+// A private profile for the started program: settings that skip the first-start steps and the
+// wizard, its own data, documents and runtime folders.
+class Profile {
+public:
+    Profile()
+    {
+        const QString h = m_home.path();
+        for (const char* d : {"config/Zunaki", "data", "runtime", "Documents"})
+            QDir().mkpath(h + u'/' + QLatin1String(d));
+        QFile::setPermissions(h + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile f(h + QStringLiteral("/config/Zunaki/Velmora.ini"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[Env]\r\nVer7.02=1\r\nKantanDesign=1\r\n");
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), h);
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/config"));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/data"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/runtime"));
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
-    auto readSeconds = [](const QString& file) {
-        // As the window opens a document: the file read, checked and built into a page.
+
+    // Starts the program (with the document when one is given) and waits until its window is painted.
+    WindowStart start(const QString& document) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        QStringList args{QStringLiteral("--window")};
+        if (!document.isEmpty())
+            args << document;
         QElapsedTimer t;
         t.start();
-        QByteArray bytes;
-        QString error;
-        layoutdoc::readFileBytes(file, &bytes, &error);
-        readAndBuild(bytes);
-        return double(t.nsecsElapsed()) / 1e9;
-    };
-    auto printSeconds = [&](const QString& file) {
-        return printInChild(file, dir.filePath(QStringLiteral("large.pdf"))).ms / 1000.0;
-    };
-    std::vector<double> readBase, readBig, printBase, printBig, readFlat;
-    for (int i = 0; i < kRounds; ++i) {
-        readBase.push_back(readSeconds(plainFile));
-        readBig.push_back(readSeconds(bigFile));
-        printBase.push_back(printSeconds(plainFile));
-        printBig.push_back(printSeconds(bigFile));
-        readFlat.push_back(readAndBuild(flat).ms / 1000.0);
+        p.start(QCoreApplication::applicationFilePath(), args);
+        WindowStart out;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return out;
+        }
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        const QByteArray said = p.readAllStandardOutput();
+        const qsizetype at = said.indexOf("shown, peak ");
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || at < 0)
+            return out;
+        out.seconds = s;
+        out.peakMiB = said.mid(at + 12).split(' ').value(0).toDouble() / 1024.0;
+        return out;
     }
-    bool met = true;
-    auto figure = [&](const char* what, double seconds, double target) {
-        const bool ok = seconds < target;
-        met = met && ok;
-        std::printf("%s: %.3f s (target < %.1f s)%s\n", what, seconds, target, ok ? "" : "  TARGET MISSED");
+
+private:
+    QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/bench-documents-XXXXXX")};
+    QProcessEnvironment m_env;
+};
+
+// Large documents against their targets, each opened in the window of a started program in turns
+// with a plain start, five times, and the medians compared; the 50 MB document is also printed by
+// layoutdump in turns with the plain document.
+void largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir, bench::Report& report)
+{
+    const QString plainFile = dir.filePath(QStringLiteral("plain.cp2"));
+    const QString bigFile = dir.filePath(QStringLiteral("big.cp2"));
+    const QString flatFile = dir.filePath(QStringLiteral("flat.cp2"));
+    for (const auto& [name, bytes] : {std::pair{plainFile, real},
+                                      std::pair{bigFile, hostile::hugeCaption(real, qsizetype(50) << 20)},
+                                      std::pair{flatFile, hostile::flatElements(real, 19990)}}) {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+            report.failed("the large documents could not be written");
+            return;
+        }
+    }
+    const Profile profile;
+    // The first start makes the profile's text files; it is not counted.
+    if (profile.start(QString()).seconds < 0) {
+        report.failed("the program did not show its window");
+        return;
+    }
+    std::vector<double> plainS, plainMiB;
+    auto opened = [&](const char* what, const QString& file) {
+        std::vector<double> docS, docMiB;
+        bool ok = true;
+        for (int i = 0; i < bench::kRounds && ok; ++i) {
+            const WindowStart d = profile.start(file);
+            const WindowStart b = profile.start(QString());
+            ok = d.seconds >= 0 && b.seconds >= 0;
+            docS.push_back(d.seconds);
+            docMiB.push_back(d.peakMiB);
+            plainS.push_back(b.seconds);
+            plainMiB.push_back(b.peakMiB);
+        }
+        if (!ok) {
+            report.failed(std::string(what) + ": the program did not show the page");
+            return;
+        }
+        const double extra = bench::median(docS) - bench::median(plainS);
+        std::printf("%s, opened in the window: %.3f s, peak %.0f MB; the plain start %.3f s, peak %.0f MB (median of "
+                    "%d in turns)\n",
+                    what, bench::median(docS), bench::median(docMiB), bench::median(plainS), bench::median(plainMiB),
+                    bench::kRounds);
+        report.seconds(std::string(what) + ": opened in the window beyond the plain start", extra, 0.5);
+        const double docOwnMiB = double(QFileInfo(file).size()) / 1048576.0;
+        if (docOwnMiB < 1)
+            report.ratio(std::string(what) + ": peak memory over the plain start's",
+                         bench::median(docMiB) / bench::median(plainMiB), 2.0);
+        else
+            report.megabytes(std::string(what) + ": peak memory beyond the plain start's and the document's bytes",
+                             bench::median(docMiB) - bench::median(plainMiB) - docOwnMiB, 64);
     };
-    figure("a 50 MB caption, opened beyond the plain document (median of 5 in turns)",
-           median(readBig) - median(readBase), 0.5);
-    figure("a 50 MB caption, printed by layoutdump --pdf (median of 5)", median(printBig), 1.0);
-    figure("layoutdump --pdf of the plain document, the baseline (median of 5)", median(printBase), 1.0);
-    figure("20000 elements side by side, read and built (median of 5)", median(readFlat), 0.5);
-    return met;
+    opened("20000 elements side by side", flatFile);
+    opened("a 50 MB caption", bigFile);
+
+    std::vector<double> printBase, printBig;
+    for (int i = 0; i < bench::kRounds; ++i) {
+        printBase.push_back(printInChild(plainFile, dir.filePath(QStringLiteral("large.pdf"))).ms / 1000.0);
+        printBig.push_back(printInChild(bigFile, dir.filePath(QStringLiteral("large.pdf"))).ms / 1000.0);
+    }
+    std::printf("a 50 MB caption, printed by layoutdump --pdf: %.3f s; the plain document %.3f s (median of 5 in turns)\n",
+                bench::median(printBig), bench::median(printBase));
+    report.seconds("a 50 MB caption printed by layoutdump --pdf", bench::median(printBig), 1.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--window")
+        return windowChild(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -183,7 +308,6 @@ int main(int argc, char** argv)
         report.ratio(QStringLiteral("printed by layoutdump, over %1 ms").arg(c.limitMs * 4).toStdString(),
                      p.ms / (c.limitMs * 4), 1.0);
     }
-    if (!largeDocumentFigures(real, dir))
-        report.failed("large documents: a figure missed its target");
+    largeDocumentFigures(real, dir, report);
     return report.finish();
 }

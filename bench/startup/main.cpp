@@ -235,6 +235,8 @@ int main(int argc, char** argv)
     }
     std::printf("starts: %d (after one that made the profile), wall time until the window shows: median %.3f s\n",
                 starts, median(wall));
-    std::printf("start-up CPU until the main window is exposed: %.3f s (target < %.1f s)\n", median(cpu), kTargetSec);
-    return 0;
+    const bool met = median(cpu) < kTargetSec;
+    std::printf("start-up CPU until the main window is exposed: %.3f s (target < %.1f s)%s\n", median(cpu), kTargetSec,
+                met ? "" : "  TARGET MISSED");
+    return met ? 0 : 1;
 }

@@ -103,20 +103,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const IniFile fromFile(file);
     readEverything(fromFile);
 
-    // The settings store over the user's settings file: read, then a value written through it.
+    // The settings store over the user's settings file: read, then a value written through it. A
+    // file the store would not write the same way is left byte for byte; one it writes keeps every
+    // other value as it read.
     const IniStore store(QStringLiteral("Software\\Zunaki\\Velmora\\"));
     writeFile(store.filePath(), bytes);
     QString v;
     (void)store.read(QStringLiteral("Env"), QStringLiteral("LayoutDir"), &v);
     const QStringList names = store.valueNames(QStringLiteral("Env"));
-    if (store.readable() && store.write(QStringLiteral("Env"), QStringLiteral("ThumbDisp"), QStringLiteral("1"))) {
+    const bool writable = store.writable();
+    const IniFile before(store.filePath());
+    const bool wrote = store.write(QStringLiteral("Env"), QStringLiteral("ThumbDisp"), QStringLiteral("1"));
+    if (!writable) {
+        QFile f(store.filePath());
+        if (wrote || !f.open(QIODevice::ReadOnly) || f.readAll() != bytes)
+            std::abort();
+    } else if (wrote) {
         QString t;
         if (!store.read(QStringLiteral("Env"), QStringLiteral("ThumbDisp"), &t) || t != QStringLiteral("1"))
             std::abort();
-        // The other values of the section are still there.
+        // The other values of the section are still there, and every value of the file reads the same.
         for (const QString& n : names)
             if (!store.valueExists(QStringLiteral("Env"), n))
                 std::abort();
+        const IniFile after(store.filePath());
+        for (const QString& s : before.readSections())
+            for (const auto& [key, value] : before.readSectionValues(s)) {
+                const bool written = s.compare(QStringLiteral("Env"), Qt::CaseInsensitive) == 0 &&
+                                     key.compare(QStringLiteral("ThumbDisp"), Qt::CaseInsensitive) == 0;
+                if (!written && after.readString(s, key) != before.readString(s, key))
+                    std::abort();
+            }
     }
     (void)IniStore::takeWriteFailure();
 

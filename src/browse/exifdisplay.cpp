@@ -348,10 +348,16 @@ void TFrmExifDisplay::Init(const QString& dataFolder)
         };
         if (!QFileInfo::exists(dat))
             rebuild();
-        // A damaged protected set is made again from its default; a sound one is kept.
-        if (!textvault::ParamFileDeSec(dat) && QFileInfo::exists(dat) && rebuild())
-            textvault::ParamFileDeSec(dat);
+        if (textvault::ParamFileDeSec(dat)) {
+            if (!IniFile(textvault::withExtension(txt, QStringLiteral(".tmp"))).readAsWritten())
+                m_keptSets << name;
+        } else if (QFileInfo::exists(dat)) {
+            // A damaged protected set stays as it is; this run reads its default.
+            m_keptSets << name;
+            writeDefaultItemSet(name, textvault::withExtension(txt, QStringLiteral(".tmp")));
+        }
     }
+    KeptDamagedFiles = !m_keptSets.isEmpty();
     Read_Exif_Settei();
     Read_ExifSelect(MakerName);
     SetExifTitleFromIni(MakerName);
@@ -415,11 +421,10 @@ void TFrmExifDisplay::KoumokuClear()
 
 void TFrmExifDisplay::Read_Exif_Settei()
 {
+    // A store that cannot be read is told by the window, once with the other settings.
     const IniStore store(kProductKey);
-    if (!store.readable()) {
-        showPanelError(QStringLiteral("ReadError"));
+    if (!store.readable())
         return;
-    }
     QString name;
     MakerName = store.read(kExifSection, QStringLiteral("MAKERNAME"), &name) && !name.isEmpty() ? name : ExifGroup::Others;
     for (size_t i = 0; i < kExifMakerGroups.size(); ++i) {
@@ -483,7 +488,7 @@ void TFrmExifDisplay::Read_ExifSelect(const QString& makerGroup)
 QString TFrmExifDisplay::Write_ExifSelect()
 {
     const ExifItemSetFile f = exifItemSetFileOf(LoadedMakerName);
-    if (f.fileName.isEmpty() || m_dataFolder.isEmpty())
+    if (f.fileName.isEmpty() || m_dataFolder.isEmpty() || m_keptSets.contains(f.fileName))
         return QString();
     const QString path = m_dataFolder + f.fileName;
     QByteArray out = "[Data]\r\nVer=340\r\n";

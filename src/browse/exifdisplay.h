@@ -96,10 +96,13 @@ public:
     QToolButton* PnlDispExifMainus = nullptr;
     QScrollArea* SBoxExif = nullptr;
 
-    // Start: working copies of the nine item sets in the data folder (a missing or damaged protected
-    // set is made from its default), the stored maker group and groups, the loaded set, its titles,
-    // the grid.
+    // Start: working copies of the nine item sets in the data folder (a missing protected set is made
+    // from its default; a damaged one is kept as it is and this run reads the default), the stored
+    // maker group and groups, the loaded set, its titles, the grid. The window tells the user about
+    // the settings store and kept sets (KeptDamagedFiles), once for all of them.
     void Init(const QString& dataFolder);
+    // After Init: a protected set could not be read, or its text is not in the form the program writes.
+    bool KeptDamagedFiles = false;
     // Exit: the stored values and the loaded set are saved, the working copies deleted. False when
     // something could not be written; tell false leaves telling that to the caller (the main window
     // tells its own settings and these in one message).
@@ -172,6 +175,8 @@ private:
     void writeFailed();
     bool m_quietWrites = false;
     bool m_writeFailed = false;
+    // The item-set files whose protected form was kept as it was at start: never written over.
+    QStringList m_keptSets;
     void KoumokuClear();
     void SBtnEnableSet();
     void GroupBtnFontColorSet();

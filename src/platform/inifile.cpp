@@ -34,6 +34,29 @@ QString quoteIfNeeded(const QString& v)
 namespace {
 // Largest text file read.
 constexpr qint64 kMaxIniBytes = 64 * 1024 * 1024;
+
+// The lines of a text that are not blank, split at CR LF, CR or LF (the lines the parser reads).
+QList<QStringView> contentLines(QStringView text)
+{
+    QList<QStringView> out;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos <= n) {
+        qsizetype end = pos;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QStringView line = text.mid(pos, end - pos);
+        if (!line.trimmed().isEmpty())
+            out.append(line);
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
+            ++end;
+        pos = end + 1;
+    }
+    return out;
+}
+
+// Whether two texts hold the same lines apart from line ends and blank lines.
+bool sameLines(const QString& a, const QString& b) { return contentLines(a) == contentLines(b); }
 } // namespace
 
 // Only a regular file of at most kMaxIniBytes is read: a FIFO, a device or a larger file is a
@@ -69,8 +92,11 @@ IniFile::IniFile(const QString& path) : m_path(path)
         m_status = Status::ReadError;
         return;
     }
-    parse(decodeText(bytes));
+    bool utf8 = false;
+    const QString text = decodeText(bytes, &utf8);
+    parse(text);
     m_status = Status::Ok;
+    m_asWritten = utf8 && !bytes.startsWith("\xEF\xBB\xBF") && sameLines(text, toText());
 }
 
 IniFile IniFile::fromText(const QString& text)
@@ -111,21 +137,9 @@ void IniFile::parse(const QString& text)
     m_preamble.clear();
     m_sections.clear();
     Section* cur = nullptr;
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-    while (pos <= n) {
-        qsizetype end = pos;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        const QString rawLine = text.mid(pos, end - pos);
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
-            ++end;
-        pos = end + 1;
+    for (const QStringView raw : contentLines(text)) {
+        const QString rawLine = raw.toString();
         const QString line = rawLine.trimmed();
-        if (line.isEmpty()) {
-            if (pos > n) break;
-            continue;
-        }
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             if (close > 0) {

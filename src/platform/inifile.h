@@ -27,6 +27,12 @@ public:
     const QString& path() const { return m_path; }
     Status status() const { return m_status; }
     bool ok() const { return m_status == Status::Ok; }
+    // True when the file was read and is in the form this class writes: UTF-8 without a byte-order
+    // mark, and every line that is not blank comes back as it was when the text is written again
+    // (line ends and blank lines aside). A file read in any other form (UTF-16, a byte-order mark,
+    // CP932, a section line the writer would shorten) must not be written over: its contents would
+    // change beyond the values written.
+    bool readAsWritten() const { return m_status == Status::Ok && m_asWritten; }
 
     QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
     // The value as a whole number (decimal, or hexadecimal with "$" or "0x"); def when missing or not a number.
@@ -80,6 +86,7 @@ private:
 
     QString m_path;
     Status m_status = Status::Missing;
+    bool m_asWritten = true;
     std::vector<QString> m_preamble;   // lines before the first section
     std::vector<Section> m_sections;
 };

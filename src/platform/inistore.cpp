@@ -63,6 +63,12 @@ bool IniStore::readable() const
     return load(m_file, &ini);
 }
 
+bool IniStore::writable() const
+{
+    IniFile ini;
+    return load(m_file, &ini) && (ini.status() == IniFile::Status::Missing || ini.readAsWritten());
+}
+
 bool IniStore::valueExists(const QString& section, const QString& name) const
 {
     IniFile ini;
@@ -96,8 +102,9 @@ bool IniStore::takeWriteFailure()
 
 static bool openForWrite(const QString& file, IniFile* ini)
 {
-    if (!load(file, ini))
-        return false;  // never overwrite a store that could not be read
+    // Never overwrite a store that could not be read, or not as it would be written.
+    if (!load(file, ini) || (ini->status() != IniFile::Status::Missing && !ini->readAsWritten()))
+        return false;
     if (ini->status() == IniFile::Status::Missing) {
         QDir().mkpath(IniStore::storeFolder());
         *ini = IniFile::fromText(QString());

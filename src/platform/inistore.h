@@ -21,6 +21,11 @@ public:
     static constexpr qint64 kMaxStoreBytes = 256 * 1024;
     // False when the store file exists but cannot be read as above.
     bool readable() const;
+    // False when the store file exists and is not in the form the store writes (unreadable, UTF-16,
+    // a byte-order mark, CP932, lines a rewrite would change): such a file is read as far as it can
+    // be, and every write to it is refused (answers false) so that the user's file is kept as it is.
+    // Such a refusal is no write failure (takeWriteFailure does not report it).
+    bool writable() const;
 
     // False when the value is missing or the file cannot be read.
     bool read(const QString& section, const QString& name, QString* value) const;

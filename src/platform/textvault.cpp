@@ -50,6 +50,9 @@ void scramble(char* p, qsizetype n, quint32 length)
 
 bool readWhole(const QString& path, QByteArray* out)
 {
+    // Regular files only: opening a FIFO would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxTextBytes + kHeaderSize)
         return false;

@@ -107,7 +107,7 @@ TEST(LensList, NamesAreKeptInTheFamilyKey)
     EXPECT_EQ(again.lensName(0), QString());
 }
 
-TEST(ExifPanel, ItemSetCycleKeepsSoundSetsAndRebuildsBrokenOnes)
+TEST(ExifPanel, ItemSetCycleKeepsSoundSetsAndReadsDefaultsForBrokenOnes)
 {
     QTemporaryDir d;
     const QString f = d.path() + u'/';
@@ -116,6 +116,7 @@ TEST(ExifPanel, ItemSetCycleKeepsSoundSetsAndRebuildsBrokenOnes)
     textvault::writeFileAtomic(f + QStringLiteral("EXE03.dat"), "damaged");
     TFrmExifDisplay panel;
     panel.Init(f);
+    EXPECT_TRUE(panel.KeptDamagedFiles);
     const QList<ExifItemSet>& sets = exifDefaultItemSets();
     for (const ExifItemSet& s : sets) {
         const QString tmp = textvault::withExtension(f + s.fileName, QStringLiteral(".tmp"));
@@ -128,6 +129,8 @@ TEST(ExifPanel, ItemSetCycleKeepsSoundSetsAndRebuildsBrokenOnes)
     for (const QString& e : QDir(f).entryList(QDir::Files))
         EXPECT_TRUE(e.endsWith(QStringLiteral(".dat"))) << e.toStdString();
     EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 9);
+    // The broken set is left as it was for the user to see.
+    EXPECT_EQ(readFile(f + QStringLiteral("EXE03.dat")), QByteArray("damaged"));
 }
 
 } // namespace

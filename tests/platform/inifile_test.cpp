@@ -224,19 +224,70 @@ TEST_F(IniStoreTest, ValuesWithoutCaseAndAtomicWrites)
     EXPECT_EQ(QDir(IniStore::storeFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Velmora.ini"});
 }
 
-TEST_F(IniStoreTest, StoreWrittenOnWindowsIsReadAndKeptWhole)
+TEST_F(IniStoreTest, StoreWrittenOnWindowsIsReadAndNeverRewritten)
 {
     const IniStore store("Software\\Zunaki\\Velmora\\");
     QDir().mkpath(IniStore::storeFolder());
-    ASSERT_TRUE(writeBytes(store.filePath(), sjis(QString::fromUtf8("[Contact]\r\nFilmName=フィルム\r\n[Env]\r\nA=1\r\n"))));
+    const QByteArray windows = sjis(QString::fromUtf8("[Contact]\r\nFilmName=フィルム\r\n[Env]\r\nA=1\r\n"));
+    ASSERT_TRUE(writeBytes(store.filePath(), windows));
     QString v;
     ASSERT_TRUE(store.read("Contact", "FilmName", &v));
     EXPECT_EQ(v, QString::fromUtf8("フィルム"));
-    ASSERT_TRUE(store.write("Env", "B", "2"));
-    // Rewritten as UTF-8 without losing the old value.
-    EXPECT_TRUE(readBytes(store.filePath()).contains(QString::fromUtf8("FilmName=フィルム").toUtf8()));
-    ASSERT_TRUE(store.read("Contact", "FilmName", &v));
-    EXPECT_EQ(v, QString::fromUtf8("フィルム"));
+    EXPECT_TRUE(store.readable());
+    EXPECT_FALSE(store.writable());
+    // A rewrite would change the file's code: the write is refused, and it is no write failure.
+    EXPECT_FALSE(store.write("Env", "B", "2"));
+    EXPECT_FALSE(IniStore::takeWriteFailure());
+    EXPECT_EQ(readBytes(store.filePath()), windows);
+}
+
+TEST_F(IniStoreTest, OnlyAStoreInTheWrittenFormIsWritten)
+{
+    const IniStore store("Software\\Zunaki\\Velmora\\");
+    QDir().mkpath(IniStore::storeFolder());
+    const QString text = QString::fromUtf8("[Env]\r\nA=1\r\n[Kinenbi]\r\nK0=0101 元日\r\n");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : text) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QByteArray cut = text.toUtf8();
+    cut.chop(4);  // inside the last character
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool writable;
+    } cases[] = {
+        {"as the store writes it", text.toUtf8(), true},
+        {"line feeds and blank lines", "\n[Env]\nA=1\n\n\n[Kinenbi]\nK0=x\n", true},
+        {"no line end at the end", "[Env]\r\nA=1", true},
+        {"comments and lines that are no values", "; note\r\n[Env]\r\n; more\r\nnot a value\r\nA=1\r\n", true},
+        {"UTF-16 with its little-endian mark", le, false},
+        {"UTF-16 with its big-endian mark", be, false},
+        {"a UTF-16 mark before UTF-8", QByteArray("\xFF\xFE", 2) + text.toUtf8(), false},
+        {"a UTF-8 mark", "\xEF\xBB\xBF" + text.toUtf8(), false},
+        {"CP932 under a UTF-8 mark", "\xEF\xBB\xBF" + sjis(text), false},
+        {"cut short inside a character", cut, false},
+        {"text after a section's name", "[Env] ; the settings\r\nA=1\r\n", false},
+        {"blanks inside a section's brackets", "[ Env ]\r\nA=1\r\n", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeBytes(store.filePath(), c.bytes)) << c.what;
+        EXPECT_EQ(store.writable(), c.writable) << c.what;
+        EXPECT_EQ(store.write("Env", "B", "2"), c.writable) << c.what;
+        EXPECT_FALSE(IniStore::takeWriteFailure()) << c.what;
+        if (!c.writable) {
+            EXPECT_EQ(readBytes(store.filePath()), c.bytes) << c.what;
+            continue;
+        }
+        // Every value that was there reads as before.
+        const IniFile before = IniFile::fromText(IniFile::decodeText(c.bytes));
+        const IniFile after(store.filePath());
+        for (const QString& sec : before.readSections())
+            for (const auto& [k, v] : before.readSectionValues(sec))
+                EXPECT_EQ(after.readString(sec, k), v) << c.what << " " << k.toStdString();
+        EXPECT_EQ(after.readString("Env", "B"), "2") << c.what;
+    }
 }
 
 TEST_F(IniStoreTest, AStoreThatCannotBeReadIsNeverOverwritten)

@@ -158,9 +158,9 @@ TEST(SaveFile, SettingsStoreThatIsNoSmallTextFileIsNeitherWaitedOnNorOverwritten
         if (c.value) {
             EXPECT_EQ(v, QLatin1String(c.value)) << c.what;
         }
-        // A store that could not be read is never written over.
-        EXPECT_EQ(store.write(QStringLiteral("Env"), QStringLiteral("Scale"), QStringLiteral("50")), c.readable) << c.what;
-        if (!c.readable && made.isFile() && !made.isSymLink()) {
+        // None of these is a store the program wrote: read as far as it can be, never written over.
+        EXPECT_FALSE(store.write(QStringLiteral("Env"), QStringLiteral("Scale"), QStringLiteral("50"))) << c.what;
+        if (made.isFile() && !made.isSymLink()) {
             EXPECT_EQ(QFileInfo(path).size(), sizeBefore) << c.what;
         }
         QFile::remove(path);

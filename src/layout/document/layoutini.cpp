@@ -89,6 +89,28 @@ struct Utf8Check {
 
 enum class TextCode { Ours, Utf8, Cp932 };
 
+// The number of bytes of raw that hold its first `chars` characters (all of raw when it holds no
+// more): UTF-8 characters, where our own escapes ("\\n" and the like) count as one; in CP932 a lead
+// byte takes the byte after it.
+qsizetype bytesOfChars(QByteArrayView raw, qsizetype chars, TextCode code)
+{
+    const qsizetype n = raw.size();
+    qsizetype i = 0;
+    for (qsizetype c = 0; i < n && c < chars; ++c) {
+        const auto b = static_cast<std::uint8_t>(raw[i]);
+        if (code == TextCode::Cp932) {
+            i += (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+        } else if (code == TextCode::Ours && b == '\\') {
+            i += 2;
+        } else {
+            ++i;
+            while (i < n && (static_cast<std::uint8_t>(raw[i]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    return std::min(i, n);
+}
+
 // Where the line that starts at a position ends (at the next CR or LF, or at n), found by memchr: the
 // next CR and the next LF are each looked for once and kept until the reading has passed them, so
 // the text is walked once however its lines end.
@@ -226,25 +248,23 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
             if (raw.size() >= 2 && ((raw.front() == '"' && raw.back() == '"') || (raw.front() == '\'' && raw.back() == '\'')))
                 raw = raw.sliced(1, raw.size() - 2);
         }
-        // No value of the program is longer; a longer one is cut where it is met, before decoding,
-        // so that nothing after this costs more than the limit.
-        if (raw.size() > kMaxValueBytes) {
-            out->cut << QStringLiteral("[%1] %2: a value of %3 bytes cut").arg(s.name, key).arg(raw.size());
-            qsizetype cutAt = kMaxValueBytes;
-            // Not inside a UTF-8 sequence.
-            while (cutAt > 0 && (static_cast<std::uint8_t>(raw[cutAt]) & 0xC0) == 0x80)
-                --cutAt;
-            raw = raw.first(cutAt);
-            // Nor inside an escape of ours: a "\" left alone at the end goes with the rest.
-            if (ours) {
-                qsizetype slashes = 0;
-                while (slashes < raw.size() && raw[raw.size() - 1 - slashes] == '\\')
-                    ++slashes;
-                if (slashes % 2 == 1)
-                    raw.chop(1);
+        // No value of the program holds more characters; a longer one is cut where it is met, before
+        // decoding, so that nothing after this costs more than the limit.
+        if (raw.size() > kMaxLabelTextChars) {
+            const qsizetype cutAt = bytesOfChars(raw, kMaxLabelTextChars, code);
+            if (cutAt < raw.size()) {
+                out->cut << QStringLiteral("[%1] %2: a value of %3 bytes cut to %4 characters")
+                                .arg(s.name, key)
+                                .arg(raw.size())
+                                .arg(kMaxLabelTextChars);
+                raw = raw.first(cutAt);
             }
         }
         const QString value = ours ? SectionWriter::unescape(raw) : decode(raw);
+        // Bytes that are no UTF-8 in a text that says it is: read as U+FFFD, and said so.
+        if (code != TextCode::Cp932 && value.contains(QChar::ReplacementCharacter) &&
+            !raw.contains(QByteArrayView("\xEF\xBF\xBD")))
+            out->cut << QStringLiteral("[%1] %2: bytes that are not UTF-8 replaced").arg(s.name, key);
         s.values.append({key, value});
     }
     if (checking && check.need > 0) {

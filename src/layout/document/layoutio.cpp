@@ -1,7 +1,7 @@
 #include "layout/document/layoutio.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImageWriter>
 #include <QSet>
 #include <QVariant>
@@ -259,6 +259,15 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     // A widget moved to another window walks the whole focus chain of the window it leaves, once
     // per widget moved. The page is therefore first put into the design area's window (hidden) so
     // that its elements move within one window, and taken out again once they have moved.
+    // An element shown on its own in a shown window looks for the widget under the mouse among all
+    // of the window's widgets, which makes a large page cost the square of its elements. Shown with
+    // the design area instead (the area hidden while they move in), they are shown as its children
+    // and skip that look.
+    const bool areaShown = designCtl->isVisible();
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInArea = focus && (focus == designCtl || designCtl->isAncestorOf(focus));
+    if (areaShown)
+        designCtl->hide();
     const bool rootWasWindow = root->isWindow();
     if (rootWasWindow)
         root->setParent(designCtl);
@@ -274,6 +283,11 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     }
     if (rootWasWindow)
         root->setParent(nullptr);
+    if (areaShown) {
+        designCtl->show();
+        if (focusInArea)
+            designCtl->setFocus(Qt::OtherFocusReason);
+    }
     designState().CtlNameCounter = std::max(designState().CtlNameCounter, nameCounter);
     for (const KindSpec& k : registry().kinds())
         if (k.pagePlaced)

@@ -58,9 +58,9 @@ struct IniSection {
 
 // Bounds of what a layout text may hold, each applied where the reader meets it: a label's text
 // has at most kMaxLabelTextChars characters (the largest "Length" a label takes), so no value needs
-// more than kMaxValueBytes bytes; a picture's file name no more than a path of the file system.
+// more characters (a longer one is cut before it is decoded); a picture's file name no more than a
+// path of the file system.
 inline constexpr int kMaxLabelTextChars = 100000;
-inline constexpr qsizetype kMaxValueBytes = 4 * kMaxLabelTextChars;
 inline constexpr qsizetype kMaxPathBytes = 4096;
 // Notes kept of what a reading had to correct (the user is told once, whatever their number).
 inline constexpr qsizetype kMaxNotes = 1000;

@@ -180,34 +180,34 @@ std::function<void(TImageWW*)>& exifLabelsRefreshHook()
     return hook;
 }
 
-void PicturesPredecode(const QStringList& files, QSize elementSize, double dpr)
+namespace {
+// Starts the decoding of files on worker threads; copySize gives the size of a photo's copy from the
+// photo's pixel size (called on the worker threads).
+void predecodeFiles(const QStringList& files, std::function<QSize(int, int)> copySize)
 {
     PicturesPredecodeClear();
     if (files.size() < 2)
         return;
-    const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
-    const int L = std::max(elementSize.width(), elementSize.height());
-    const int need = displayNeedLongSide(QSize(L, L), zoom, dpr);
     auto run = std::make_unique<PredecodeRun>();
     run->copies.resize(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i)
         run->copies[size_t(i)].file = files[i];
     PredecodeRun* r = run.get();
-    auto work = [r, need] {
+    auto work = [r, copySize] {
         for (int i = r->next++; i < int(r->copies.size()) && !r->stop; i = r->next++) {
             const QString file = r->copies[size_t(i)].file;  // names are set before the threads start
             IKFILEINFO fi{};
             const QByteArray path = kitPath(file);
-            QSize copySize;
+            QSize size;
             uint32_t image = 0;
             if (ImageKitProcs.IKFileType(path.constData(), 0, &fi) && fi.width > 0 && fi.height > 0) {
-                copySize = displayCopySize(fi.width, fi.height, need);
-                image = loadForSize(file, copySize);
+                size = copySize(fi.width, fi.height);
+                image = loadForSize(file, size);
             }
             {
                 std::lock_guard g(r->lock);
                 Predecoded& p = r->copies[size_t(i)];
-                p.size = copySize;
+                p.size = size;
                 p.image = image;
                 p.ready = true;
             }
@@ -218,6 +218,28 @@ void PicturesPredecode(const QStringList& files, QSize elementSize, double dpr)
     for (int t = 0; t < threads; ++t)
         r->pool.emplace_back(work);
     predecodeRun() = std::move(run);
+}
+} // namespace
+
+void PicturesPredecode(const QStringList& files, QSize elementSize, double dpr)
+{
+    const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
+    const int L = std::max(elementSize.width(), elementSize.height());
+    const int need = displayNeedLongSide(QSize(L, L), zoom, dpr);
+    predecodeFiles(files, [need](int w, int h) { return displayCopySize(w, h, need); });
+}
+
+void PicturesPredecodeForCells(const QStringList& files, QSize cellSize, bool turnPortrait, double dpr)
+{
+    if (cellSize.isEmpty())
+        return;
+    const int zoom = ds().DesignZoom > 0 ? ds().DesignZoom : 100;
+    // As ImageFileLoadToCtl sizes the copy of a picture in a cell.
+    predecodeFiles(files, [cellSize, turnPortrait, zoom, dpr](int w, int h) {
+        const double shownAspect = turnPortrait && h > w ? displayAspect(h, w) : displayAspect(w, h);
+        const QSize shown = coverFitRect(cellSize.width(), cellSize.height(), shownAspect).size();
+        return displayCopySize(w, h, displayNeedLongSide(shown, zoom, dpr));
+    });
 }
 
 // Called on the main thread only, after the last take: the threads stop taking files and end.

@@ -36,6 +36,10 @@ QRect FitRectToAspect(const QRect& box, double f);
 // of decoding it again. elementSize: the size the new pictures are made with.
 // PicturesPredecodeClear stops the decoding and releases the copies nobody took.
 void PicturesPredecode(const QStringList& files, QSize elementSize, double devicePixelRatio);
+// The same for photos going into the cells of a multi-image frame or contact sheet: each picture
+// covers a cell of cellSize (an upright photo turned on its side when turnPortrait), and its copy is
+// decoded at the size that picture needs.
+void PicturesPredecodeForCells(const QStringList& files, QSize cellSize, bool turnPortrait, double devicePixelRatio);
 void PicturesPredecodeClear();
 
 bool ImageCtlRelease(TImageWW* picture);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <QWindow>
 
 #include "browse/exifdisplay.h"
 #include "browse/filegets2.h"
@@ -40,6 +41,41 @@
 #include "platform/uiservices.h"
 
 namespace {
+
+// Waits for the window to be on the screen, then shows an information box over it (queued, never
+// from inside the event).
+class InformWhenExposed final : public QObject {
+public:
+    InformWhenExposed(QWidget* window, QString text) : QObject(window), m_window(window), m_text(std::move(text)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
+            o->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                m_window, [w = m_window, text = m_text] { ui().messageBox(MsgKind::Information, text, QString(), MsgButtons::Ok, w); },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QString m_text;
+};
+
+// An information box about the page just opened. A document named on the command line is opened
+// while the window is being shown: its box waits for the window, so that it never stands alone on
+// an empty screen.
+void informOverWindow(TFrmVelmora& w, const QString& text)
+{
+    QWindow* handle = w.windowHandle();
+    if (!w.OpeningCommandLine || !handle || handle->isExposed()) {
+        ui().messageBox(MsgKind::Information, text, QString(), MsgButtons::Ok, &w);
+        return;
+    }
+    handle->installEventFilter(new InformWhenExposed(&w, text));
+}
 
 DesignState& ds() { return designState(); }
 
@@ -280,8 +316,7 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
     if (!w.DesignCtl->findChildren<TMlImageWW*>().isEmpty())
         MlImageLockCheck(w);
     if (!notes.isEmpty())
-        ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")),
-                        QString(), MsgButtons::Ok, &w);
+        informOverWindow(w, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")));
     return true;
 }
 

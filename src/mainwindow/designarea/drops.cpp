@@ -12,6 +12,7 @@
 
 #include "browse/sboximagelist.h"
 #include "common/messages.h"
+#include "common/settings.h"
 #include "layout/editing/labeledit.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/calendarset.h"
@@ -213,10 +214,30 @@ QObject* PlaceImagesInContainer(QObject* target, const QStringList& files)
     const DesignProps* dp = designProps(dest);
     const bool spread = dp && dp->GetFocusFlg;
     auto fill = [&] {
+        // The photos of a frame or sheet are decoded on worker threads while the cells take them one
+        // by one, at the size a picture covering one of the destination's cells needs.
+        if (qobject_cast<TMlImageWW*>(dest) || qobject_cast<TContactWW*>(dest)) {
+            const int cellKind = qobject_cast<TMlImageWW*>(dest) ? 131 : 210;
+            QSize cell;
+            for (TMlKomaBaseWW* b : dest->findChildren<TMlKomaBaseWW*>())
+                if (b->CtlNo == cellKind)
+                    cell = cell.expandedTo(b->size());
+            // No more files than the cells can take are decoded.
+            qsizetype cells = 0;
+            for (QWidget* c : spread && linked.contains(dest) ? linked : QList<QWidget*>{dest}) {
+                if (qobject_cast<TPhoto*>(c))
+                    ++cells;
+                for (TMlKomaBaseWW* b : c->findChildren<TMlKomaBaseWW*>())
+                    cells += b->CtlNo == 131 || b->CtlNo == 210 ? 1 : 0;
+            }
+            PicturesPredecodeForCells(files.first(std::min(files.size(), cells)), cell,
+                                      cellKind == 210 && ReadContactRotate(), dest->devicePixelRatioF());
+        }
         if (spread)
             FillLinkedContainers(linked, dest, first, files);
         else
             fillOneContainer(dest, files, first, 0, false);
+        PicturesPredecodeClear();
     };
     if (auto* f = qobject_cast<TMlImageWW*>(dest)) {
         ds().CurrentCtl = f;

@@ -185,14 +185,19 @@ void TFrmVelmora::FormCreate()
     else
         textfiles::CaptionHintReSet(data);
     // Working copies, captions, Exif panel and lens list.
-    textfiles::MakeDatFiles(data);
+    QStringList keptTexts;
+    textfiles::MakeDatFiles(data, &keptTexts);
     Set_Caption_Hint();
     if (DebugMessageTest)
         MsgTestAll();
     FrmExifDisplay1->Init(data);
     SetCaptionHintTo_ExifDisplay();
     SetCaptionHintTo_LenzeDB();
-    if (!Fram_LenDB1->Init())
+    // Damaged settings and text files are kept as they are and told once, all of them in one box.
+    const bool lensRead = Fram_LenDB1->Init();
+    SettingsKept = !lensRead || !keptTexts.isEmpty() || FrmExifDisplay1->KeptDamagedFiles ||
+                   !IniStore(mwenv::kProductKey).writable() || !IniStore(FamilyKey).writable();
+    if (SettingsKept)
         showError(captions::kReadError);
     // Rulers.
     JyougiYoko->setVertical(false);
@@ -332,10 +337,13 @@ void TFrmVelmora::FormShow()
         if (m_paper->paper(&CurrentPaper))
             applyPaperHints();
         SetPaper(false);
+        OpeningCommandLine = true;
         runCommandLine(m_opt.commandLine);
+        OpeningCommandLine = false;
         ::LoadWindowPlacement(this, PlacementKind::MainWindow);
         fitIntoScreen();
     } catch (...) {
+        OpeningCommandLine = false;
     }
     SetCaptionHintTo_FrmVelmora();
     MenuSet();
@@ -571,7 +579,8 @@ void TFrmVelmora::FormDestroy()
     FrmExifDisplay1->StoreAtClose = !StartFailed;
     if (!FrmExifDisplay1->Close(data, false))
         writeFailed = true;
-    if (IniStore::takeWriteFailure() || writeFailed)
+    // The writes refused to kept files were told at start.
+    if (IniStore::takeWriteFailure() || (writeFailed && !SettingsKept))
         showError(captions::kWriteError);
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();

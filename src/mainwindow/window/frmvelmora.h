@@ -81,6 +81,13 @@ public:
     std::function<void(int page, QObject* element)> settingsPageFill;
 
     bool StartFailed = false;
+    // A settings store or text file of the program could not be read, or not in the form the program
+    // writes: it is kept as it was, the user was told at start, and the refused writes at exit say
+    // nothing more.
+    bool SettingsKept = false;
+    // True while the documents named on the command line are opened, as the window is first shown
+    // (before it is on the screen).
+    bool OpeningCommandLine = false;
     PaperRecord CurrentPaper;
     int ExifPanelWidth = 230;
     int ToolPanelWidth = 236;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/inifile.h"
 #include "platform/textvault.h"
 
 namespace textfiles {
@@ -58,25 +59,36 @@ DefaultWriter writerFor(const QString& name)
 }
 } // namespace
 
-bool prepareWorkingCopy(const QString& folder, const QString& txtName, const DefaultWriter& writer)
+bool prepareWorkingCopy(const QString& folder, const QString& txtName, const DefaultWriter& writer, bool* kept)
 {
     const QString dat = datPath(folder, txtName);
-    if (!QFileInfo::exists(dat))
+    const QFileInfo there(dat);
+    if (!there.exists() && !there.isSymLink())
         rebuildDat(folder, txtName, writer);
-    if (textvault::ParamFileDeSec(dat))
+    if (textvault::ParamFileDeSec(dat)) {
+        if (kept && !IniFile(tmpPath(folder, txtName)).readAsWritten())
+            *kept = true;
         return true;
-    // The protected file is damaged (or could not be read): make it again from the default.
-    if (QFileInfo::exists(dat) && rebuildDat(folder, txtName, writer))
-        return textvault::ParamFileDeSec(dat);
-    return false;
+    }
+    if (!QFileInfo::exists(dat) && !QFileInfo(dat).isSymLink())
+        return false;
+    // The protected file is damaged or no file to read: it stays as it is (the user may still want
+    // it), and this run reads the default text.
+    if (kept)
+        *kept = true;
+    return writer && writer(tmpPath(folder, txtName));
 }
 
-bool MakeDatFiles(const QString& folder)
+bool MakeDatFiles(const QString& folder, QStringList* kept)
 {
     QDir().mkpath(folder);
     bool all = true;
-    for (const QString& name : mainTextFiles())
-        all = prepareWorkingCopy(folder, name, writerFor(name)) && all;
+    for (const QString& name : mainTextFiles()) {
+        bool k = false;
+        all = prepareWorkingCopy(folder, name, writerFor(name), &k) && all;
+        if (k && kept)
+            kept->append(name);
+    }
     return all;
 }
 

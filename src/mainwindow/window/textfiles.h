@@ -21,13 +21,17 @@ QString tmpPath(const QString& folder, const QString& txtName);
 // Writes the default text of a file to the given path; false when there is none.
 using DefaultWriter = std::function<bool(const QString& txtPath)>;
 
-// Makes sure folder/<name>.dat exists and is sound (rebuilt from the default writer when missing or
-// damaged), then makes the working copy folder/<name>.tmp from it. False when no working copy exists
-// afterwards.
-bool prepareWorkingCopy(const QString& folder, const QString& txtName, const DefaultWriter& writer);
+// Makes sure folder/<name>.dat exists (made from the default writer when missing), then makes the
+// working copy folder/<name>.tmp from it. A protected file that is there but cannot be read (damaged,
+// cut short, no regular file) is kept as it is and the working copy is made from the default text;
+// such a file, and one whose text is not in the form the program writes, sets *kept. False when no
+// working copy exists afterwards.
+bool prepareWorkingCopy(const QString& folder, const QString& txtName, const DefaultWriter& writer,
+                        bool* kept = nullptr);
 
 // The cycle for ER, CH, EXT01, EXK01 (creates the folder when missing). False when a copy is missing.
-bool MakeDatFiles(const QString& folder);
+// The names of the protected files kept as they were (see prepareWorkingCopy) go to *kept.
+bool MakeDatFiles(const QString& folder, QStringList* kept = nullptr);
 // Deletes the protected files of the whole rebuild set (the Shift+Ctrl start).
 void DeleteDatFiles(const QString& folder);
 // True when a working copy of one of the program's own text files lies in the folder.

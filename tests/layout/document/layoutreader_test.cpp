@@ -16,7 +16,7 @@
 #include "testenv.h"
 
 using layoutkinds::IniText;
-using layoutkinds::kMaxValueBytes;
+using layoutkinds::kMaxLabelTextChars;
 
 namespace {
 
@@ -57,7 +57,10 @@ QString unescapeReference(const QByteArray& raw)
 
 TEST(LayoutReaderText, ValuesAtTheLengthBoundAreKeptOrCutOnACharacterAndEscapeBoundary)
 {
-    const qsizetype b = kMaxValueBytes;
+    // The bound counts characters: a character of several bytes and an escape count as one.
+    const qsizetype b = kMaxLabelTextChars;
+    const QByteArray e2 = "\xC3\xA9", e4 = "\xF0\x9F\x98\x80";
+    auto times = [](const QByteArray& piece, qsizetype n) { return piece.repeated(n); };
     struct Case {
         const char* what;
         QByteArray raw;
@@ -65,17 +68,18 @@ TEST(LayoutReaderText, ValuesAtTheLengthBoundAreKeptOrCutOnACharacterAndEscapeBo
         bool cut;
     };
     const Case cases[] = {
-        {"one byte below the bound", QByteArray(b - 1, 'W'), QString(b - 1, u'W'), false},
+        {"one character below the bound", QByteArray(b - 1, 'W'), QString(b - 1, u'W'), false},
         {"exactly at the bound", QByteArray(b, 'W'), QString(b, u'W'), false},
-        {"one byte over the bound", QByteArray(b + 1, 'W'), QString(b, u'W'), true},
-        {"a two-byte character across the bound", QByteArray(b - 1, 'W') + "\xC3\xA9" + "W",
-         QString(b - 1, u'W'), true},
-        {"a two-byte character ending at the bound", QByteArray(b - 2, 'W') + "\xC3\xA9" + "W",
-         QString(b - 2, u'W') + QChar(0xE9), true},
-        {"an escape across the bound", QByteArray(b - 1, 'W') + "\\nW", QString(b - 1, u'W'), true},
-        {"an escape ending at the bound", QByteArray(b - 2, 'W') + "\\nW", QString(b - 2, u'W') + u'\n', true},
-        {"an escaped backslash ending at the bound", QByteArray(b - 2, 'W') + "\\\\W",
-         QString(b - 2, u'W') + u'\\', true},
+        {"one character over the bound", QByteArray(b + 1, 'W'), QString(b, u'W'), true},
+        {"two-byte characters up to the bound", times(e2, b), QString(b, QChar(0xE9)), false},
+        {"four-byte characters up to the bound", times(e4, b), QString::fromUtf8(times(e4, b)), false},
+        {"a two-byte character past the bound", QByteArray(b, 'W') + e2, QString(b, u'W'), true},
+        {"a two-byte character as the last one kept", QByteArray(b - 1, 'W') + e2 + "W",
+         QString(b - 1, u'W') + QChar(0xE9), true},
+        {"an escape past the bound", QByteArray(b, 'W') + "\\nW", QString(b, u'W'), true},
+        {"an escape as the last character kept", QByteArray(b - 1, 'W') + "\\nW", QString(b - 1, u'W') + u'\n', true},
+        {"an escaped backslash as the last character kept", QByteArray(b - 1, 'W') + "\\\\W",
+         QString(b - 1, u'W') + u'\\', true},
         {"escapes at both ends of a value", "\\r\\nmiddle\\\\\\0", QStringLiteral("\r\nmiddle\\") + QChar(0), false},
         {"a lone backslash at the end", "end\\", QStringLiteral("end\\"), false},
         {"an unknown escape", "a\\qb", QStringLiteral("a\\qb"), false},
@@ -88,6 +92,36 @@ TEST(LayoutReaderText, ValuesAtTheLengthBoundAreKeptOrCutOnACharacterAndEscapeBo
     // An escape as the text's very last bytes, with no line end after it.
     EXPECT_EQ(valueOf(kOurHead + "[CT000000001]\r\nA=x\\n"), QStringLiteral("x\n"));
     EXPECT_EQ(valueOf(kOurHead + "[CT000000001]\r\nA=x\\"), QStringLiteral("x\\"));
+}
+
+TEST(LayoutReaderText, BytesThatAreNotUtf8InOurTextAreNotedAsPutRight)
+{
+    QStringEncoder toCp932("Shift_JIS");
+    const QByteArray jp = toCp932.encode(QStringLiteral("写真"));
+    const QByteArray replacement = QString(QChar::ReplacementCharacter).toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray raw;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"a stray byte", "ab\xFF" "cd", true},
+        {"a character cut short", "ab\xE5\x86", true},
+        {"CP932 under the UTF-8 marker", jp, true},
+        {"an encoded surrogate", "\xED\xA0\x80", true},
+        {"a replacement character of its own", "ab" + replacement, false},
+        {"plain UTF-8", QStringLiteral("写真").toUtf8(), false},
+    };
+    for (const Case& c : cases) {
+        QStringList cut;
+        const QString v = valueOf(ourText(c.raw), &cut);
+        EXPECT_EQ(cut.size(), c.noted ? 1 : 0) << c.what;
+        // The document is still read: the next value is there.
+        IniText ini;
+        QString error;
+        ASSERT_TRUE(IniText::parse(ourText(c.raw), &ini, &error)) << c.what;
+        EXPECT_EQ(*ini.section(QStringLiteral("CT000000001"))->find(QStringLiteral("B")), QStringLiteral("after")) << c.what;
+    }
 }
 
 TEST(LayoutReaderText, ForeignTextsAreReadInTheCodeOfTheWholeText)
@@ -156,16 +190,10 @@ TEST(LayoutReaderText, AFiftyMegabyteValueReadsAsItsFirstBytes)
         raw += piece;
     const QByteArray doc = hostile::extendDocument(
         real, hostile::elementSection(1000, 2, "DesignCtl", "Caption=" + raw + "\r\nFSize=12\r\n"));
-    // The value as read: the stored bytes up to the bound, not inside a character or an escape.
-    qsizetype n = kMaxValueBytes;
-    while (n > 0 && (static_cast<std::uint8_t>(raw[n]) & 0xC0) == 0x80)
-        --n;
-    QByteArray kept = raw.left(n);
-    qsizetype slashes = 0;
-    while (slashes < kept.size() && kept[kept.size() - 1 - slashes] == '\\')
-        ++slashes;
-    if (slashes % 2)
-        kept.chop(1);
+    // The value as read: its first characters up to the bound (the piece's escapes and characters
+    // are whole in any whole number of pieces).
+    const qsizetype pieces = kMaxLabelTextChars / 6 + 1;  // six characters a piece
+    const QString keptValue = unescapeReference(raw.left(pieces * piece.size())).left(kMaxLabelTextChars);
     raw.clear();
     raw.squeeze();
     LoadedLayout loaded;
@@ -174,7 +202,7 @@ TEST(LayoutReaderText, AFiftyMegabyteValueReadsAsItsFirstBytes)
     const layoutkinds::IniSection* s = loaded.ini.section(QStringLiteral("CT000001000"));
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->find(QStringLiteral("Caption")));
-    EXPECT_EQ(*s->find(QStringLiteral("Caption")), unescapeReference(kept));
+    EXPECT_EQ(*s->find(QStringLiteral("Caption")), keptValue);
     EXPECT_EQ(*s->find(QStringLiteral("FSize")), QStringLiteral("12"));
     EXPECT_EQ(loaded.messages.filter(QStringLiteral("Caption")).size(), 1) << loaded.messages.join(u'|').toStdString();
 

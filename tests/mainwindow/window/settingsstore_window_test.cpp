@@ -3,18 +3,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/messages.h"
 #include "fakeprinterbackend.h"
 #include "fulldisk.h"
 #include "layout/page/designstate.h"
+#include "hostiledocs.h"
 #include "mainwindow/commands/jpegexport.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
+#include "mainwindow/window/textfiles.h"
 #include "platform/inistore.h"
+#include "platform/textvault.h"
 #include "testenv.h"
 
 namespace {
@@ -116,7 +123,7 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
              return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
          },
          true, {}},
-        {"UTF-16 text", [&](const QString& p) { return writeBytes(p, utf16); }, false,
+        {"UTF-16 text", [&](const QString& p) { return writeBytes(p, utf16); }, true,
          [](TFrmVelmora&) { EXPECT_EQ(designState().DesignZoom, 75); }},
     };
     for (const Case& c : cases) {
@@ -162,4 +169,169 @@ TEST_F(SettingsStoreWindowTest, JpegExportOntoAFullDiskKeepsTheFilesThatWereTher
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(target), QByteArray("old picture"));
     EXPECT_EQ(readFile(ExportThumbName(target)), QByteArray("old thumb"));
+}
+
+namespace {
+
+// The settings stores and the program's text files in every form the program did not write: each is
+// read as far as it can be, left byte for byte as it was after a start and a close, and the user is
+// told once (one "ReadError" at start, nothing at the close).
+struct KeptFile {
+    const char* what;
+    bool store;        // a settings store (plain INI text) or a protected text file of the data folder
+    const char* name;  // store product, or the text file's name
+};
+
+class KeptFilesTest : public SettingsStoreWindowTest, public ::testing::WithParamInterface<KeptFile> {};
+
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (QChar ch : text) {
+        const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+        out.append(bigEndian ? hi : lo);
+        out.append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+QByteArray cp932(const QString& text)
+{
+    QStringEncoder enc("Shift_JIS");
+    return enc.encode(text);
+}
+
+} // namespace
+
+TEST_P(KeptFilesTest, AFileNotInTheWrittenFormIsKeptAsItIsAndToldOnce)
+{
+    const KeptFile& file = GetParam();
+    const QString folder = testenv::root() + QStringLiteral("/config");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    const QString storeFile = IniStore(QStringLiteral("Software\\Zunaki\\") + QLatin1String(file.name)).filePath();
+    // A first start and close make every file the program keeps; the sound text of the file under test
+    // is what its damaged forms are made from.
+    QDir().mkpath(IniStore::storeFolder());
+    {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Env]\r\nVer7.02=1\r\nKantanDesign=1\r\n");
+    }
+    {
+        auto w = start();
+        EXPECT_TRUE(w->close());
+    }
+    const QString data = captions::dataFolder();
+    const QString path = file.store ? storeFile : textfiles::datPath(data, QLatin1String(file.name));
+    QString sound;
+    if (file.store) {
+        // With Japanese text, as the anniversaries and lens names hold.
+        sound = QStringLiteral("[Env]\r\nVer7.02=1\r\nKantanDesign=1\r\nScale=75\r\n[Kinenbi]\r\nK0=0101 元日\r\n"
+                               "[Lens]\r\nLens01=標準ズーム\r\n");
+    } else {
+        QByteArray plain;
+        ASSERT_TRUE(textvault::unprotectBytes(readFile(path), &plain)) << file.what;
+        sound = QString::fromUtf8(plain);
+    }
+    auto seal = [&](const QByteArray& plain) { return file.store ? plain : textvault::protectBytes(plain); };
+    // A store cut short inside a character of three bytes; a protected file without its last bytes.
+    QByteArray cut = sound.toUtf8();
+    if (file.store) {
+        const qsizetype wide = cut.lastIndexOf("\xE3");
+        ASSERT_GT(wide, 0) << "the text has no Japanese character to cut";
+        cut.truncate(wide + 1);
+    } else {
+        cut = textvault::protectBytes(cut).chopped(3);
+    }
+    struct Form {
+        const char* what;
+        QByteArray bytes;  // empty: made below (FIFO, folder)
+        int special;       // 0: bytes, 1: FIFO, 2: folder
+    };
+    const Form forms[] = {
+        {"UTF-16 with its little-endian mark", seal(utf16(sound, false)), 0},
+        {"UTF-16 with its big-endian mark", seal(utf16(sound, true)), 0},
+        {"a UTF-16 mark before UTF-8", seal(QByteArray("\xFF\xFE", 2) + sound.toUtf8()), 0},
+        {"a UTF-8 mark before UTF-8", seal("\xEF\xBB\xBF" + sound.toUtf8()), 0},
+        {"CP932 under a UTF-8 mark", seal("\xEF\xBB\xBF" + cp932(sound)), 0},
+        {"cut short", cut, 0},
+        {"a FIFO", {}, 1},
+        {"a folder", {}, 2},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(std::string(file.what) + ": " + f.what);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (f.special == 1)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (f.special == 2)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(f.bytes), f.bytes.size());
+        }
+        testenv::ui().reset();
+        {
+            auto w = start();
+            EXPECT_TRUE(w->close());
+        }
+        QStringList texts;
+        for (const auto& b : testenv::ui().boxes)
+            texts << b.text;
+        EXPECT_EQ(texts, QStringList{captions::kReadError}) << texts.join(u'|').toStdString();
+        const QFileInfo after(path);
+        if (f.special == 1) {
+            struct stat st {};
+            EXPECT_TRUE(::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        } else if (f.special == 2) {
+            EXPECT_TRUE(after.isDir());
+        } else {
+            EXPECT_EQ(readFile(path), f.bytes);
+        }
+    }
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoresAndTextFiles, KeptFilesTest,
+    ::testing::Values(KeptFile{"the settings store", true, "Velmora"}, KeptFile{"the family store", true, "Orvane"},
+                      KeptFile{"the message catalogue", false, "ER.txt"}, KeptFile{"the caption file", false, "CH.txt"},
+                      KeptFile{"the Exif titles", false, "EXT01.txt"}, KeptFile{"the Exif value texts", false, "EXK01.txt"},
+                      KeptFile{"an Exif item set", false, "EXE01.txt"}),
+    [](const ::testing::TestParamInfo<KeptFile>& i) {
+        return QString::fromLatin1(i.param.name).remove(u'.').toStdString();
+    });
+
+// A document named on the command line is opened while the window is being shown; the box about the
+// values its reading put right comes over the window, never before it on an empty screen.
+TEST_F(SettingsStoreWindowTest, TheBoxAboutADocumentNamedAtStartComesWithTheWindow)
+{
+    const QByteArray real = readFile(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+    ASSERT_FALSE(real.isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.cp2"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostile::hugeCaption(real, 300000));
+    }
+    QDir().mkpath(IniStore::storeFolder());
+    {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Env]\r\nVer7.02=1\r\nKantanDesign=1\r\n");
+    }
+    testenv::ui().reset();
+    TFrmVelmora::Options opt;
+    opt.commandLine = QStringList{file};
+    auto w = std::make_unique<TFrmVelmora>(std::move(opt));
+    w->resize(1200, 800);
+    w->show();
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty()) << "a box before the window was on the screen";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(testenv::ui().boxes.size(), 1, 30000);
+    EXPECT_EQ(testenv::ui().boxes[0].text, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")));
+    EXPECT_TRUE(w->close());
 }

@@ -86,20 +86,26 @@ TEST_F(TextFilesTest, OnlyTheProgramsOwnWorkingCopiesCountAsLeftovers)
     }
 }
 
-TEST_F(TextFilesTest, DamagedOrMissingProtectedFilesAreRebuiltFromTheDefaults)
+TEST_F(TextFilesTest, DamagedProtectedFilesAreKeptAndTheRunReadsTheDefaults)
 {
     writeDat(QStringLiteral("ER.txt"), "[COMMON]\r\nE001=kept\r\n");
     QDir().mkpath(folder());
-    // Damaged: a truncated protected file of the caption file.
+    // Damaged: a truncated protected file of the caption file, and one that is not protected at all.
     QByteArray sealed = textvault::protectBytes("[Main]\r\nNONAME=x\r\n");
     sealed.chop(3);
     ASSERT_TRUE(textvault::writeFileAtomic(textfiles::datPath(folder(), QStringLiteral("CH.txt")), sealed));
     ASSERT_TRUE(textvault::writeFileAtomic(textfiles::datPath(folder(), QStringLiteral("EXT01.txt")), "not protected"));
 
-    EXPECT_TRUE(textfiles::MakeDatFiles(folder()));
+    QStringList kept;
+    EXPECT_TRUE(textfiles::MakeDatFiles(folder(), &kept));
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("CH.txt"), QStringLiteral("EXT01.txt")}));
     EXPECT_EQ(read(textfiles::tmpPath(folder(), QStringLiteral("ER.txt"))), QByteArray("[COMMON]\r\nE001=kept\r\n"));
     EXPECT_EQ(read(textfiles::tmpPath(folder(), QStringLiteral("CH.txt"))), textvault::defaultText(QStringLiteral("CH.txt")));
     EXPECT_EQ(read(textfiles::tmpPath(folder(), QStringLiteral("EXT01.txt"))), textvault::defaultText(QStringLiteral("EXT01.txt")));
+    // The damaged files are left as they were; a missing one is made.
+    EXPECT_EQ(read(textfiles::datPath(folder(), QStringLiteral("CH.txt"))), sealed);
+    EXPECT_EQ(read(textfiles::datPath(folder(), QStringLiteral("EXT01.txt"))), QByteArray("not protected"));
+    EXPECT_TRUE(QFileInfo::exists(textfiles::datPath(folder(), QStringLiteral("EXK01.txt"))));
 }
 
 TEST_F(TextFilesTest, ShiftCtrlRebuildDeletesEveryProtectedFileButNoWorkingCopy)
