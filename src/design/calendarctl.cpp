@@ -92,12 +92,12 @@ struct MonthRun {
 };
 
 // Where a calendar's layout lands on a canvas. The painters lay the calendar out in the element's
-// own pixels (its size at the design resolution, as the window shows it) and carry every cell to the
-// target by the target rectangle's scale, so that the printer, the preview and the export show the
-// window's layout, only finer; the text heights are chosen from the scaled sizes. Laid out on the
-// target itself, the rows and columns that take the rounding remainder and the one-pixel borders
-// would come out of another size at every resolution: a year row of a third more on the screen
-// than on paper. On the element's own canvas the layout is the target.
+// own pixels (its size at the design resolution, as the window shows it), text heights included, and
+// carry every cell and height to the target by the target rectangle's scale, so that the printer, the
+// preview and the export show the window's calendar, only finer. Laid out on the target itself, the
+// rows and columns that take the rounding remainder and the one-pixel borders, and the heights
+// rounded to steps of whole pixels, would come out of another size at every resolution: a year row
+// of a third more on the screen than on paper. On the element's own canvas the layout is the target.
 struct Frame {
     QRect target;
     int W = 0, H = 0;  // the layout's size
@@ -114,9 +114,10 @@ struct Frame {
     }
     int x(int u) const { return target.left() + rnd(u * sx); }
     int y(int v) const { return target.top() + rnd(v * sy); }
-    // A length across or down, scaled.
-    int sw(int len) const { return rnd(len * sx); }
+    // A length down, scaled.
     int sh(int len) const { return rnd(len * sy); }
+    // A text height of the layout on the target.
+    int fh(int h) const { return h > 0 ? std::max(1, rnd(h * sy)) : 0; }
     // A cell of the layout on the target; an empty side stays empty.
     QRect cell(int l, int t, int w, int h) const
     {
@@ -216,7 +217,7 @@ void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRec
     }
 
     if (yearFlg) {
-        const int h = std::min(f.sh(yearH), rnd(f.sw(W) / 50.0));
+        const int h = f.fh(std::min(yearH, rnd(W / 50.0)));
         const int yx = rnd(B * 0.35);
         cellText(p, f.cell(yx, 0, W - yx, yearH), target, QString::number(run.year), cal->YearFontName, h,
                  cal->YearColor, HAlign::Left, VAlign::Bottom);
@@ -232,18 +233,18 @@ void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRec
         const int rowH = nameH + dayH;
         int x;
         if (ichi == 1) {
-            const int hNum = std::min(f.sh(rowH), rnd(rnd(f.sw(B) / 3.0) * 2.2));
+            const int hNum = f.fh(std::min(rowH, rnd(rnd(B / 3.0) * 2.2)));
             cellText(p, f.cell(0, rowTop, B, rowH), target, QString::number(run.month), cal->MonthFontName, hNum,
                      cal->MonthColor, HAlign::Centre, VAlign::Bottom);
-            const int hName = std::min(f.sh(rowH), rnd(rnd(f.sw(D) / 11.0) * 1.5));
+            const int hName = f.fh(std::min(rowH, rnd(rnd(D / 11.0) * 1.5)));
             cellText(p, f.cell(B, rowTop, D, rowH), target, GetMonthNameEn(run.month), cal->MonthFontName, hName,
                      cal->MonthColor, HAlign::Left, VAlign::Bottom, 0, 0, f.sh(2));
             x = B + D;
         } else {
             x = rnd((W - 31 * A) / 2.0);
         }
-        const int hDay = std::min(f.sh(dayH), rnd(rnd(f.sw(A) / 3.0) * 2.6));
-        const int hWeek = std::min(f.sh(nameH), rnd(rnd(f.sw(A) / 5.7) * 2.4));
+        const int hDay = f.fh(std::min(dayH, rnd(rnd(A / 3.0) * 2.6)));
+        const int hWeek = f.fh(std::min(nameH, rnd(rnd(A / 5.7) * 2.4)));
         for (int d = 1; d <= days; ++d) {
             const TColor c = run.colorOf(cc, d);
             cellText(p, f.cell(x, rowTop + nameH, A, dayH), target, QString::number(d), cal->DayFontName, hDay, c,
@@ -306,7 +307,7 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
 
     if (yearFlg) {
         cellText(p, f.cell(0, 0, yearW, yearRow), target, QString::number(run.year), cal->YearFontName,
-                 rnd(f.sh(yearRow) / 1.1), cal->YearColor, HAlign::Centre, VAlign::Bottom);
+                 f.fh(rnd(yearRow / 1.1)), cal->YearColor, HAlign::Centre, VAlign::Bottom);
     }
 
     GdiCanvas gc(&p);
@@ -323,13 +324,13 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         const int bl = b * (bw + gap);
         int x0 = bl, y0 = yearRow;
         if (ichi == 1) {
-            const int h = std::min(rnd(f.sh(labelRow) / 1.1), rnd(rnd(f.sw(labelW) / 3.0) * 2.2));
+            const int h = f.fh(std::min(rnd(labelRow / 1.1), rnd(rnd(labelW / 3.0) * 2.2)));
             cellText(p, f.cell(bl, yearRow, labelW, labelRow), target, QString::number(run.month),
                      cal->MonthFontName, h, cal->MonthColor, HAlign::Centre, VAlign::Top);
             x0 = bl + labelW;
         } else if (ichi == 2) {
             cellText(p, f.cell(bl, 0, labelW, labelRow), target, QString::number(run.month), cal->MonthFontName,
-                     rnd(f.sh(labelRow) / 1.1), cal->MonthColor, HAlign::Centre, VAlign::Top);
+                     f.fh(rnd(labelRow / 1.1)), cal->MonthColor, HAlign::Centre, VAlign::Top);
             y0 = labelRow;
         }
         // Column lefts and widths: pitch one pixel less than the width; without a label column the
@@ -348,12 +349,13 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         // Under the grid line along the header's top, the line's width and as much again stay free
         // above the names, so that the line never runs through them.
         const bool lines = cal->BoxLineType == 1 || cal->BoxLineType == 2;
-        const int headerRoom = lines ? f.sh(headerH) - 2 * penW : f.sh(headerH);
+        const int layoutPen = std::max(1, rnd(penW / f.sy));
+        const int headerRoom = lines ? headerH - 2 * layoutPen : headerH;
         bool hCarry = false, hSunday = false;
         for (int i = 0; i < 7; ++i) {
             TColor c = cc.Day;
             DayColorOf(cc, noHolidays, calendarShared().KinenbiDays, 2000, 10, c, hCarry, hSunday, i + 1);
-            const int h = std::min(headerRoom, 3 * rnd(f.sw(colW[i]) / 16.0));
+            const int h = f.fh(std::min(headerRoom, 3 * rnd(colW[i] / 16.0)));
             cellText(p, f.cell(colX[i], y0, colW[i], headerH), target, GetWeekdayName(i + 1, cal->English),
                      cal->DayFontName, h, c, HAlign::Centre, VAlign::Bottom);
         }
@@ -374,7 +376,7 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
             }
         }
         // Days.
-        const int hDay = std::min(f.sh(weekH), 4 * rnd(f.sw(dayW) / 14.0));
+        const int hDay = f.fh(std::min(weekH, 4 * rnd(dayW / 14.0)));
         int col = CalendarWeekday(run.year, run.month, 1) - 1;
         int week = 0;
         for (int d = 1; d <= days && week < 6; ++d) {

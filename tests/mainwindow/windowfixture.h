@@ -118,11 +118,13 @@ protected:
     // The zoom box stepped with the arrow keys until it shows zoom.
     void stepZoomTo(int zoom)
     {
+        // The page takes the focus after each step: the box is clicked into again.
         QComboBox* box = w->CBoxZoom;
-        box->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
-        for (int n = 0; n < 4 && designState().DesignZoom != zoom; ++n)
+        for (int n = 0; n < 4 && designState().DesignZoom != zoom; ++n) {
+            box->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
             QTest::keyClick(win, designState().DesignZoom > zoom ? Qt::Key_Down : Qt::Key_Up);
+        }
         ASSERT_EQ(designState().DesignZoom, zoom);
     }
 

@@ -171,17 +171,6 @@ protected:
         }
     }
 
-    // TEMP
-    void zoomTo(int zoom)
-    {
-        QComboBox* box = w->CBoxZoom;
-        for (int n = 0; n < 4 && designState().DesignZoom != zoom; ++n) {
-            box->setFocus();
-            ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
-            QTest::keyClick(win, designState().DesignZoom > zoom ? Qt::Key_Down : Qt::Key_Up);
-        }
-        ASSERT_EQ(designState().DesignZoom, zoom);
-    }
     QTemporaryDir dir;
 };
 
@@ -221,7 +210,7 @@ TEST_F(ExifCellsWindowTest, OneLineLabelNeverRunsPastTheCell)
 // same text; layoutdump draws the page, labels and all, as the window shows it.
 TEST_F(ExifCellsWindowTest, LabelsComeBackFromSaveAndOpenAndTheToolDrawsThemInPlace)
 {
-    ASSERT_NO_FATAL_FAILURE(zoomTo(125));
+    ASSERT_NO_FATAL_FAILURE(stepZoomTo(125));
     TMlImageWW* frame = frameWithPhotos();
     ASSERT_TRUE(frame);
     auto* first = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0));
