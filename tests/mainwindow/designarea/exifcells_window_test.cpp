@@ -122,6 +122,14 @@ protected:
         QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(first, first->rect().center()));
         return frame;
     }
+    // The same, with the Exif tool dropped near the top-left corner of cell 0's picture.
+    TMlImageWW* frameLabelled()
+    {
+        TMlImageWW* frame = frameWithPhotos();
+        if (auto* first = frame ? qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0)) : nullptr)
+            dropTool("BBtnExif", first, QPoint(4, 4));
+        return frame;
+    }
     QList<TImageWW*> cellPictures(TMlImageWW* frame)
     {
         QList<TImageWW*> out;
@@ -176,30 +184,24 @@ protected:
 
 TEST_F(ExifCellsWindowTest, WithTheToolBarsWidthsEveryCellShowsItsValueWhole)
 {
-    TMlImageWW* frame = frameWithPhotos();
+    TMlImageWW* frame = frameLabelled();
     ASSERT_TRUE(frame);
-    auto* first = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0));
-    dropTool("BBtnExif", first, QPoint(4, 4));
     expectReadableInEveryCell(frame);
 }
 
 TEST_F(ExifCellsWindowTest, MeasuredWidthsNeverRunPastTheCell)
 {
     setDown("SBtnWidthAut", true);
-    TMlImageWW* frame = frameWithPhotos();
+    TMlImageWW* frame = frameLabelled();
     ASSERT_TRUE(frame);
-    auto* first = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0));
-    dropTool("BBtnExif", first, QPoint(4, 4));
     expectReadableInEveryCell(frame);
 }
 
 TEST_F(ExifCellsWindowTest, OneLineLabelNeverRunsPastTheCell)
 {
     setDown("SBtnExif1Gyou", true);
-    TMlImageWW* frame = frameWithPhotos();
+    TMlImageWW* frame = frameLabelled();
     ASSERT_TRUE(frame);
-    auto* first = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0));
-    dropTool("BBtnExif", first, QPoint(4, 4));
     const QList<TLabelNW*> labels = ExifLabelsBelow(w->DesignCtl);
     ASSERT_EQ(labels.size(), cellPictures(frame).size());
     for (TLabelNW* l : labels)
@@ -211,10 +213,8 @@ TEST_F(ExifCellsWindowTest, OneLineLabelNeverRunsPastTheCell)
 TEST_F(ExifCellsWindowTest, LabelsComeBackFromSaveAndOpenAndTheToolDrawsThemInPlace)
 {
     ASSERT_NO_FATAL_FAILURE(stepZoomTo(125));
-    TMlImageWW* frame = frameWithPhotos();
+    TMlImageWW* frame = frameLabelled();
     ASSERT_TRUE(frame);
-    auto* first = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0));
-    dropTool("BBtnExif", first, QPoint(4, 4));
     const QList<ExifLabelSeen> before = seen();
     ASSERT_FALSE(before.isEmpty());
     const QString file = dir.filePath(QStringLiteral("cells.cp2"));
