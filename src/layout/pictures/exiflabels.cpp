@@ -48,10 +48,11 @@ void placeNew(TLabelNW* l, QRect r)
     CtlMiriUpdate(l, DesignDpi());
 }
 
-// The room from x to the right edge of an element that clips its labels; 0 on the paper.
+// The room from x to the right edge of a picture that holds labels (it clips them); 0 in any other
+// parent, where the labels keep the widths and places they are given.
 int roomRightOf(const QWidget* parent, int x)
 {
-    if (!parent || !designProps(parent))
+    if (!qobject_cast<const TImageWW*>(parent))
         return 0;
     return parent->width() - x;
 }

@@ -69,10 +69,10 @@ struct ExifLabelStyle {
     TColor labelFont{0};
     static ExifLabelStyle fromSettings();
 };
-// Where the two labels of an item go in parent, whose width clips them when it is an element (a
-// cell's picture, a caption or title base, a cell, a picture): the value beside its title as long as
-// both fit from x to the element's right edge, else under its title; neither runs past that edge.
-// On the paper the widths are kept as given.
+// Where the two labels of an item go in parent. In a picture (a multi-image or contact cell's
+// picture, a photo frame's, one on its own), which clips them: the value beside its title as long as
+// both fit from x to the picture's right edge, else under its title; neither runs past that edge.
+// In any other parent the widths are kept as given, the value beside its title.
 struct ExifPairPlace {
     bool under = false;  // the value stands under its title
     int titleWidth = 0, valueWidth = 0;
