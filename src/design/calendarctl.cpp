@@ -91,6 +91,40 @@ struct MonthRun {
     }
 };
 
+// Where a calendar's layout lands on a canvas. The painters lay the calendar out in the element's
+// own pixels (its size at the design resolution, as the window shows it), text heights included, and
+// carry every cell and height to the target by the target rectangle's scale, so that the printer, the
+// preview and the export show the window's calendar, only finer. Laid out on the target itself, the
+// rows and columns that take the rounding remainder and the one-pixel borders, and the heights
+// rounded to steps of whole pixels, would come out of another size at every resolution: a year row
+// of a third more on the screen than on paper. On the element's own canvas the layout is the target.
+struct Frame {
+    QRect target;
+    int W = 0, H = 0;  // the layout's size
+    double sx = 1, sy = 1;
+
+    Frame(const TImageNW* cal, const QRect& t) : target(t), W(t.width()), H(t.height())
+    {
+        if (cal->width() > 0 && cal->height() > 0) {
+            W = cal->width();
+            H = cal->height();
+        }
+        sx = double(t.width()) / W;
+        sy = double(t.height()) / H;
+    }
+    int x(int u) const { return target.left() + rnd(u * sx); }
+    int y(int v) const { return target.top() + rnd(v * sy); }
+    // A length down, scaled.
+    int sh(int len) const { return rnd(len * sy); }
+    // A text height of the layout on the target.
+    int fh(int h) const { return h > 0 ? std::max(1, rnd(h * sy)) : 0; }
+    // A cell of the layout on the target; an empty side stays empty.
+    QRect cell(int l, int t, int w, int h) const
+    {
+        return QRect(x(l), y(t), w > 0 ? std::max(1, x(l + w) - x(l)) : 0, h > 0 ? std::max(1, y(t + h) - y(t)) : 0);
+    }
+};
+
 } // namespace
 
 TImageNW::TImageNW(QWidget* parent) : TControlNW(parent) {}
@@ -157,8 +191,8 @@ void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRec
     // A line calendar that shows the year shows the month labels; it has no label row on top.
     const int ichi = yearFlg ? 1 : (cal->MonthIchi == 0 ? 0 : 1);
     const int months = std::max(1, cal->Months);
-    const int W = target.width(), H = target.height();
-    const int left = target.left(), top = target.top();
+    const Frame f(cal, target);
+    const int W = f.W, H = f.H;
 
     double yf = 0, nf = 0.3 / months, df = 0.7 / months;
     if (yearFlg && months == 1) {
@@ -183,9 +217,10 @@ void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRec
     }
 
     if (yearFlg) {
-        const int h = std::min(yearH, rnd(W / 50.0));
-        cellText(p, QRect(left + rnd(B * 0.35), top, W - rnd(B * 0.35), yearH), target, QString::number(run.year),
-                 cal->YearFontName, h, cal->YearColor, HAlign::Left, VAlign::Bottom);
+        const int h = f.fh(std::min(yearH, rnd(W / 50.0)));
+        const int yx = rnd(B * 0.35);
+        cellText(p, f.cell(yx, 0, W - yx, yearH), target, QString::number(run.year), cal->YearFontName, h,
+                 cal->YearColor, HAlign::Left, VAlign::Bottom);
     }
 
     for (int row = 0; row < months; ++row) {
@@ -194,27 +229,27 @@ void PaintCalendarLine(const TImageNW* cal, QPainter& p, int /*dpi*/, const QRec
         const int days = GetDaysInMonth(run.year, run.month);
         if (days == 0)
             break;
-        const int rowTop = top + yearH + row * (nameH + dayH);
+        const int rowTop = yearH + row * (nameH + dayH);
         const int rowH = nameH + dayH;
         int x;
         if (ichi == 1) {
-            const int hNum = std::min(rowH, rnd(rnd(B / 3.0) * 2.2));
-            cellText(p, QRect(left, rowTop, B, rowH), target, QString::number(run.month), cal->MonthFontName, hNum,
+            const int hNum = f.fh(std::min(rowH, rnd(rnd(B / 3.0) * 2.2)));
+            cellText(p, f.cell(0, rowTop, B, rowH), target, QString::number(run.month), cal->MonthFontName, hNum,
                      cal->MonthColor, HAlign::Centre, VAlign::Bottom);
-            const int hName = std::min(rowH, rnd(rnd(D / 11.0) * 1.5));
-            cellText(p, QRect(left + B, rowTop, D, rowH), target, GetMonthNameEn(run.month), cal->MonthFontName, hName,
-                     cal->MonthColor, HAlign::Left, VAlign::Bottom, 0, 0, 2);
-            x = left + B + D;
+            const int hName = f.fh(std::min(rowH, rnd(rnd(D / 11.0) * 1.5)));
+            cellText(p, f.cell(B, rowTop, D, rowH), target, GetMonthNameEn(run.month), cal->MonthFontName, hName,
+                     cal->MonthColor, HAlign::Left, VAlign::Bottom, 0, 0, f.sh(2));
+            x = B + D;
         } else {
-            x = left + rnd((W - 31 * A) / 2.0);
+            x = rnd((W - 31 * A) / 2.0);
         }
-        const int hDay = std::min(dayH, rnd(rnd(A / 3.0) * 2.6));
-        const int hWeek = std::min(nameH, rnd(rnd(A / 5.7) * 2.4));
+        const int hDay = f.fh(std::min(dayH, rnd(rnd(A / 3.0) * 2.6)));
+        const int hWeek = f.fh(std::min(nameH, rnd(rnd(A / 5.7) * 2.4)));
         for (int d = 1; d <= days; ++d) {
             const TColor c = run.colorOf(cc, d);
-            cellText(p, QRect(x, rowTop + nameH, A, dayH), target, QString::number(d), cal->DayFontName, hDay, c,
+            cellText(p, f.cell(x, rowTop + nameH, A, dayH), target, QString::number(d), cal->DayFontName, hDay, c,
                      HAlign::Centre, VAlign::Bottom);
-            cellText(p, QRect(x, rowTop, A, nameH), target,
+            cellText(p, f.cell(x, rowTop, A, nameH), target,
                      GetWeekdayName(CalendarWeekday(run.year, run.month, d), cal->English), cal->DayFontName, hWeek, c,
                      HAlign::Centre, VAlign::Bottom);
             x += A;
@@ -233,8 +268,8 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
     // A grid calendar with the month on top has no room for the year.
     const bool yearFlg = ichi == 2 ? false : cal->YearFlg;
     const int blocks = std::clamp(cal->Months, 1, 2);
-    const int W = target.width(), H = target.height();
-    const int left = target.left(), top = target.top();
+    const Frame f(cal, target);
+    const int W = f.W, H = f.H;
 
     const int bw = blocks == 1 ? W : rnd(W * 0.49);
     const int gap = blocks == 1 ? 0 : rnd(W * 0.02);
@@ -271,12 +306,13 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         labelW = bw - 7 * dayW + 6;
 
     if (yearFlg) {
-        cellText(p, QRect(left, top, yearW, yearRow), target, QString::number(run.year), cal->YearFontName,
-                 rnd(yearRow / 1.1), cal->YearColor, HAlign::Centre, VAlign::Bottom);
+        cellText(p, f.cell(0, 0, yearW, yearRow), target, QString::number(run.year), cal->YearFontName,
+                 f.fh(rnd(yearRow / 1.1)), cal->YearColor, HAlign::Centre, VAlign::Bottom);
     }
 
     GdiCanvas gc(&p);
-    gc.setPen(tc::Black, PenWidthForDpi(1, dpi));
+    const int penW = PenWidthForDpi(1, dpi);
+    gc.setPen(tc::Black, penW);
     const QStringList noHolidays;
 
     for (int b = 0; b < blocks; ++b) {
@@ -285,19 +321,17 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         const int days = GetDaysInMonth(run.year, run.month);
         if (days == 0)
             break;
-        const int bl = left + b * (bw + gap);
-        int x0 = bl, y0 = top + yearRow;
+        const int bl = b * (bw + gap);
+        int x0 = bl, y0 = yearRow;
         if (ichi == 1) {
-            const QRect cell(bl, top + yearRow, labelW, labelRow);
-            const int h = std::min(rnd(labelRow / 1.1), rnd(rnd(labelW / 3.0) * 2.2));
-            cellText(p, cell, target, QString::number(run.month), cal->MonthFontName, h, cal->MonthColor,
-                     HAlign::Centre, VAlign::Top);
+            const int h = f.fh(std::min(rnd(labelRow / 1.1), rnd(rnd(labelW / 3.0) * 2.2)));
+            cellText(p, f.cell(bl, yearRow, labelW, labelRow), target, QString::number(run.month),
+                     cal->MonthFontName, h, cal->MonthColor, HAlign::Centre, VAlign::Top);
             x0 = bl + labelW;
         } else if (ichi == 2) {
-            const QRect cell(bl, top, labelW, labelRow);
-            cellText(p, cell, target, QString::number(run.month), cal->MonthFontName, rnd(labelRow / 1.1),
-                     cal->MonthColor, HAlign::Centre, VAlign::Top);
-            y0 = top + labelRow;
+            cellText(p, f.cell(bl, 0, labelW, labelRow), target, QString::number(run.month), cal->MonthFontName,
+                     f.fh(rnd(labelRow / 1.1)), cal->MonthColor, HAlign::Centre, VAlign::Top);
+            y0 = labelRow;
         }
         // Column lefts and widths: pitch one pixel less than the width; without a label column the
         // first column also takes the block's remainder.
@@ -316,40 +350,40 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         // and as much again stay free, so that neither line runs through the names (at a small zoom
         // the header is only a few pixels high).
         const bool lines = cal->BoxLineType == 1 || cal->BoxLineType == 2;
-        const int penW = PenWidthForDpi(1, dpi);
-        const int footGap = lines ? 2 * penW : 0;
-        const int headerRoom = lines ? headerH - 2 * penW - footGap : headerH;
+        const int layoutPen = std::max(1, rnd(penW / f.sy));
+        const int footGap = lines ? 2 * layoutPen : 0;
+        const int headerRoom = lines ? headerH - 2 * layoutPen - footGap : headerH;
         bool hCarry = false, hSunday = false;
         for (int i = 0; i < 7; ++i) {
             TColor c = cc.Day;
             DayColorOf(cc, noHolidays, calendarShared().KinenbiDays, 2000, 10, c, hCarry, hSunday, i + 1);
-            const int h = std::min(headerRoom, 3 * rnd(colW[i] / 16.0));
-            cellText(p, QRect(colX[i], y0, colW[i], headerH - footGap), target, GetWeekdayName(i + 1, cal->English),
+            const int h = f.fh(std::min(headerRoom, 3 * rnd(colW[i] / 16.0)));
+            cellText(p, f.cell(colX[i], y0, colW[i], headerH - footGap), target, GetWeekdayName(i + 1, cal->English),
                      cal->DayFontName, h, c, HAlign::Centre, VAlign::Bottom);
         }
         const int weeksTop = y0 + headerH - 1;
         const int gridBottom = weeksTop + 6 * (weekH - 1);  // the last pixel row of the grid
-        if (cal->BoxLineType == 1 || cal->BoxLineType == 2) {
+        if (lines) {
             for (int r = 0; r <= 7; ++r) {
                 const int y = r == 0 ? y0 : r == 7 ? gridBottom : weeksTop + (r - 1) * (weekH - 1);
-                gc.moveTo(colX[0] + (cal->BoxLineType == 1 ? 1 : 0), y);
-                gc.lineTo(gridRight + 1, y);
+                gc.moveTo(f.x(colX[0] + (cal->BoxLineType == 1 ? 1 : 0)), f.y(y));
+                gc.lineTo(f.x(gridRight + 1), f.y(y));
             }
         }
         if (cal->BoxLineType == 2) {
             for (int i = 0; i <= 7; ++i) {
                 const int x = i < 7 ? colX[i] : gridRight;
-                gc.moveTo(x, y0);
-                gc.lineTo(x, gridBottom + 1);
+                gc.moveTo(f.x(x), f.y(y0));
+                gc.lineTo(f.x(x), f.y(gridBottom + 1));
             }
         }
         // Days.
-        const int hDay = std::min(weekH, 4 * rnd(dayW / 14.0));
+        const int hDay = f.fh(std::min(weekH, 4 * rnd(dayW / 14.0)));
         int col = CalendarWeekday(run.year, run.month, 1) - 1;
         int week = 0;
         for (int d = 1; d <= days && week < 6; ++d) {
             const TColor c = run.colorOf(cc, d);
-            const QRect cell(colX[col], weeksTop + week * (weekH - 1), colW[col], weekH);
+            const QRect cell = f.cell(colX[col], weeksTop + week * (weekH - 1), colW[col], weekH);
             if (cal->BoxLineType == 2)
                 cellText(p, cell, target, QString::number(d), cal->DayFontName, hDay, c, HAlign::Left, VAlign::Top,
                          rnd(0.1 * cell.width()), rnd(0.1 * cell.height()));

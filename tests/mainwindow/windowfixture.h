@@ -1,6 +1,11 @@
 #pragma once
 // The main window as a user meets it: started with a fake printer list, shown and exposed before a
 // case begins, and closed at the end answering No to the question whether to save a changed page.
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QSize>
 #include <QTest>
 #include <QWindow>
@@ -9,6 +14,9 @@
 
 #include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
+#include "layout/page/designstate.h"
+#include "layout/editing/jyougi.h"
+#include "mainwindow/designarea/drops.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"
@@ -79,6 +87,45 @@ protected:
         QTest::mouseMove(win, from + travel / 2);
         QTest::mouseMove(win, from + travel);
         QTest::mouseRelease(win, Qt::LeftButton, {}, from + travel);
+    }
+
+    // A point of an element or of the design base, scrolled into view, in the window's pixels.
+    QPoint paperPoint(QWidget* in, QPoint at)
+    {
+        const QPoint inContent = in->mapTo(w->ScrollBox1->widget(), at);
+        w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 30, 30);
+        return in->mapTo(w.get(), at);
+    }
+    // A drag dropped at a point of the window, handed on as the platform's drag would be, and the
+    // main loop's turn right after it.
+    void dropOnWindow(QPoint at, const QMimeData* mime)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &drop);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    // A tool of the tool box (BBtnCalendar, BBtnExif, ...) dragged onto a point of an element.
+    void dropTool(const char* tool, QWidget* in, QPoint at)
+    {
+        QMimeData m;
+        m.setData(QLatin1String(kToolButtonMime), QByteArray(tool));
+        dropOnWindow(paperPoint(in, at), &m);
+    }
+    // The zoom box stepped with the arrow keys until it shows zoom.
+    void stepZoomTo(int zoom)
+    {
+        // The page takes the focus after each step: the box is clicked into again.
+        QComboBox* box = w->CBoxZoom;
+        for (int n = 0; n < 4 && designState().DesignZoom != zoom; ++n) {
+            box->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
+            QTest::keyClick(win, designState().DesignZoom > zoom ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_EQ(designState().DesignZoom, zoom);
     }
 
     QSize windowSize;

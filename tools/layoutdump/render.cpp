@@ -14,6 +14,7 @@
 #include "common/libprint.h"
 #include "design/libcalendar.h"
 #include "layout/page/designstate.h"
+#include "layout/page/selection.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
@@ -71,37 +72,33 @@ public:
             m_size = QPageSize(QPageSize::A4);
         m_orientation = h.orientation == OrientationLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
         LibFormDesignInit();
-        DesignState& ds = designState();
-        ds.ScreenPpi = 96;
-        ds.DesignZoom = (h.zoom == 50 || h.zoom == 75 || h.zoom == 100 || h.zoom == 125) ? h.zoom : 100;
-        const QRect sheet = QPageLayout(m_size, m_orientation, QMarginsF()).fullRectPixels(DesignDpi());
         m_paper = std::make_unique<QWidget>();
-        m_paper->resize(sheet.size());
         auto* base = new QWidget(m_paper.get());
-        base->setGeometry(QRect(QPoint(0, 0), sheet.size()));
         base->setAutoFillBackground(true);
         QPalette pal = base->palette();
         pal.setColor(QPalette::Window, TColor(h.designColor).toQColor());
         base->setPalette(pal);
-        ds.PaperPanel = m_paper.get();
-        ds.DesignCtl = base;
+        // The design base is the whole sheet at the document's zoom.
+        UseDesignArea(nullptr, m_paper.get(), base);
+        designState().DesignZoom = (h.zoom == 50 || h.zoom == 75 || h.zoom == 100 || h.zoom == 125) ? h.zoom : 100;
+        const QRect sheet = QPageLayout(m_size, m_orientation, QMarginsF()).fullRectPixels(DesignDpi());
+        m_paper->resize(sheet.size());
+        base->setGeometry(QRect(QPoint(0, 0), sheet.size()));
         // Pictures need the imaging kit; without it the page is drawn without them.
         if (!LoadImageKitLibraries())
             std::fprintf(stderr, "NOTE: the imaging module is missing (%s)\n", qPrintable(ImageKitModulePath()));
+        // The page opens as the window opens it: the same build, zoom and design environment.
         PageBuildInput in;
         in.designSize = sheet.size();
-        in.screenPpi = ds.ScreenPpi;
-        in.zoom = ds.DesignZoom;
+        in.screenPpi = designState().ScreenPpi;
+        in.zoom = designState().DesignZoom;
         in.portrait = m_orientation == QPageLayout::Portrait;
         in.programFolder = SpecialFolders::programFolder();
-        std::unique_ptr<QWidget> root;
-        int counter = 0;
         QStringList notes;
-        if (!BuildLayoutPage(doc, in, &root, &counter, &notes, &detail)) {
+        if (!PlaceLayoutPage(doc, in, base, &notes, &detail)) {
             *error = detail;
             return false;
         }
-        SwapInPage(root.get(), base, counter);
         for (const QString& n : notes)
             std::fprintf(stderr, "NOTE: %s\n", qPrintable(n));
         return true;

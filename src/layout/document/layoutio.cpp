@@ -321,6 +321,26 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     designCtl->update();
 }
 
+bool PlaceLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
+                     QString* detail)
+{
+    if (!designCtl)
+        return false;
+    // Elements size and draw themselves at the design resolution of the page's zoom.
+    DesignState& ds = designState();
+    ds.ScreenPpi = in.screenPpi;
+    ds.DesignZoom = in.zoom;
+    InstallDesignEnv();
+    std::unique_ptr<QWidget> root;
+    int counter = 0;
+    if (!BuildLayoutPage(doc, in, &root, &counter, notes, detail))
+        return false;
+    SwapInPage(root.get(), designCtl, counter);
+    // Every element stands where its millimetres put it: the document's values are its geometry.
+    MiriBoundsNote(designCtl);
+    return true;
+}
+
 void DeletePageElements(QWidget* designCtl)
 {
     if (!designCtl)

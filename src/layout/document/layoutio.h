@@ -69,5 +69,12 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
 // Moves the elements of a built page onto the design base, in their order, raises the name counter
 // to nameCounter, runs the kinds' steps for a placed page and rebuilds the hints.
 void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter);
+// Puts a document read whole onto the design base: its page built detached at in.zoom (which is
+// made the design zoom), moved onto designCtl, and every element's millimetres noted as its
+// geometry. The window's open and layoutdump both open a document this way, so that the page the
+// tool draws is the page the window shows and prints. False, with *detail, as BuildLayoutPage;
+// the design base is then left as it was.
+bool PlaceLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
+                     QString* detail);
 // Deletes every element of the design base.
 void DeletePageElements(QWidget* designCtl);

@@ -48,7 +48,39 @@ void placeNew(TLabelNW* l, QRect r)
     CtlMiriUpdate(l, DesignDpi());
 }
 
+// The room from x to the right edge of a picture that holds labels (it clips them); 0 in any other
+// parent, where the labels keep the widths and places they are given.
+int roomRightOf(const QWidget* parent, int x)
+{
+    if (!qobject_cast<const TImageWW*>(parent))
+        return 0;
+    return parent->width() - x;
+}
+
 } // namespace
+
+ExifPairPlace exifPairPlace(const QWidget* parent, int x, bool titleOn, int titleWidth, int valueWidth)
+{
+    ExifPairPlace p{false, titleWidth, valueWidth};
+    const int room = roomRightOf(parent, x);
+    // Below a few pixels of room nothing could be read anyway: the widths stay as given.
+    if (room < kExifMinRoom)
+        return p;
+    if (titleOn && titleWidth + valueWidth > room) {
+        p.under = true;
+        p.titleWidth = std::min(titleWidth, room);
+    }
+    p.valueWidth = std::min(valueWidth, titleOn && !p.under ? room - titleWidth : room);
+    if (p.valueWidth < 1)
+        p.valueWidth = valueWidth;
+    return p;
+}
+
+int exifLabelWidthIn(const QWidget* parent, int x, int width)
+{
+    const int room = roomRightOf(parent, x);
+    return room >= kExifMinRoom ? std::min(width, room) : width;
+}
 
 QString exifLabelTitle(const TExif& rec, const TExifTitle& titles, const QString& key, const QString& fallbackGroup)
 {
@@ -311,8 +343,8 @@ int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, i
         return 0;
     int count = 0;
     TLabelNW* titleLabel = nullptr;
-    auto make = [&](int at, int width, const QString& text, bool isTitle) {
-        int lx = at, ly = y;
+    auto make = [&](int at, int top, int width, const QString& text, bool isTitle) {
+        int lx = at, ly = top;
         TLabelNW* l = LabelCtlNew(parent, lx, ly, h, 0, 255, true);
         if (!l)
             return l;
@@ -331,12 +363,16 @@ int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, i
             made->append(l);
         return l;
     };
-    int valueX = x;
+    const ExifPairPlace place = exifPairPlace(parent, x, st.titleOn, titleWidth, valueWidth);
+    int valueX = x, valueY = y;
     if (st.titleOn) {
-        titleLabel = make(x, titleWidth, title, true);
-        valueX = x + titleWidth;
+        titleLabel = make(x, y, place.titleWidth, title, true);
+        if (place.under && titleLabel)
+            valueY = titleLabel->geometry().bottom() + 1;
+        else
+            valueX = x + place.titleWidth;
     }
-    TLabelNW* valueLabel = make(valueX, valueWidth, value, false);
+    TLabelNW* valueLabel = make(valueX, valueY, place.valueWidth, value, false);
     if (titleLabel && valueLabel)
         titleLabel->ExifCtlNm = valueLabel->objectName();
     if (valueLabel)
@@ -389,7 +425,7 @@ TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle
         const GdiText t(labelGdiFont(l, l->canvasDpi()));
         w = int(vcl::roundHalfEven(TLabelNW::GetTextWidth(t, l->caption()) * 1.07));
     }
-    placeNew(l, QRect(x, y, std::max(l->width(), w), l->height()));
+    placeNew(l, QRect(x, y, exifLabelWidthIn(parent, x, std::max(l->width(), w)), l->height()));
     CtlSelect(l);
     return l;
 }

@@ -69,8 +69,21 @@ struct ExifLabelStyle {
     TColor labelFont{0};
     static ExifLabelStyle fromSettings();
 };
-// One title label (when titles are on) and one value label at (x, y) in parent; y moves to the
-// value label's bottom + 2, x stays. Returns the labels made (1 or 2).
+// Where the two labels of an item go in parent. In a picture (a multi-image or contact cell's
+// picture, a photo frame's, one on its own), which clips them: the value beside its title as long as
+// both fit from x to the picture's right edge, else under its title; neither runs past that edge.
+// In any other parent the widths are kept as given, the value beside its title.
+struct ExifPairPlace {
+    bool under = false;  // the value stands under its title
+    int titleWidth = 0, valueWidth = 0;
+};
+inline constexpr int kExifMinRoom = 8;  // pixels: less room than this is left as it is
+ExifPairPlace exifPairPlace(const QWidget* parent, int x, bool titleOn, int titleWidth, int valueWidth);
+// A label's width from x within parent, by the same rule.
+int exifLabelWidthIn(const QWidget* parent, int x, int width);
+// One title label (when titles are on) and one value label at (x, y) in parent (the value beside or
+// under its title, exifPairPlace); y moves to the value label's bottom + 2, x stays. Returns the
+// labels made (1 or 2).
 int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
                     const QString& pictureName, const QString& title, const QString& value, int& y, int& x,
                     const ElementHandlers& h, QList<TLabelNW*>* made = nullptr);

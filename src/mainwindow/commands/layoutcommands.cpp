@@ -289,16 +289,11 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
     // Every element read takes the same mouse and drop handlers as one made by its tool.
     in.handlers = designElementHandlers();
     in.progress = progressStep;
-    std::unique_ptr<QWidget> root;
-    int counter = 0;
     QStringList notes;
-    if (!BuildLayoutPage(doc, in, &root, &counter, &notes, &detail)) {
+    if (!PlaceLayoutPage(doc, in, w.DesignCtl, &notes, &detail)) {
         showDamaged();
         return false;
     }
-    SwapInPage(root.get(), w.DesignCtl, counter);
-    // Every element stands where its millimetres put it: the document's values are its geometry.
-    MiriBoundsNote(w.DesignCtl);
     // The calendars start from the month the document was saved with. A document that keeps none
     // (one written on Windows) and the wizard's samples start from this month.
     int year = doc.calendarYear, month = doc.calendarMonth;

@@ -176,17 +176,6 @@ protected:
         w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 30, 30);
         return w->DesignCtl->mapTo(w.get(), inDesign);
     }
-    // A drag dropped at a point of the window, handed on as the platform's drag would be.
-    void dropOnWindow(QPoint at, const QMimeData* mime)
-    {
-        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(win, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(win, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(win, &drop);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the main loop right after the drop
-    }
     // The photo dropped from the file manager onto the paper, then clicked: the panel shows it.
     TPhoto* placeAndClick(const QString& file, QPoint at)
     {
