@@ -70,11 +70,13 @@ QString proposedPdfPath()
 
 // The page's paper and orientation on the printer the job goes to: the print dialog's own paper
 // list may have put another paper there (its default, when the page's paper was not in its list).
+// What the dialog left on the page's paper, its margins included, stays.
 void keepPagePaper(PrinterBackend& b, const QPageSize& paper, QPageLayout::Orientation orientation)
 {
-    if (paper.isValid())
+    if (paper.isValid() && b.pageSize().key() != paper.key())
         b.setPageSize(paper);
-    b.setOrientation(orientation);
+    if (b.orientation() != orientation)
+        b.setOrientation(orientation);
 }
 
 } // namespace
@@ -106,7 +108,7 @@ QPrinter* RunPrintDialog(QWidget* parent)
         keepPagePaper(b, paper, orientation);
         if (toFile)
             rememberPdf(printer->outputFileName());
-        return b.qprinter();
+        return printer;
     }
     // Another printer was chosen there: it becomes current with the page's paper (and the dialog's
     // file), and the object of the printer that was current goes back to that printer.

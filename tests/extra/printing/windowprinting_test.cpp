@@ -197,6 +197,20 @@ protected:
         QString paperBeforeTick, paperAtOk;  // the paper list's choice before borderless was ticked, at OK
         QStringList papers;                  // the paper list at OK
     };
+    // Steps through a closed list with the arrow keys until it shows text; false when it has no such
+    // entry.
+    static bool chooseWithKeys(QDialog* dlg, QComboBox* list, const QString& text)
+    {
+        const int target = list->findText(text);
+        if (target < 0)
+            return false;
+        list->setFocus();
+        const Qt::Key key = target > list->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+        for (int i = 0; i < list->count() && list->currentIndex() != target; ++i)
+            QTest::keyClick(dlg->windowHandle(), key);
+        return list->currentIndex() == target;
+    }
+
     // File > Printer setup: chooses the printer in the list with the keyboard, the paper named paper
     // (when given) with the keyboard and portrait orientation (when asked) with the mouse, ticks
     // borderless printing with the mouse when asked, and confirms.
@@ -214,28 +228,12 @@ protected:
                 return false;
             seen.landscapeAtStart = dlg->RBtnYoko->isChecked();
             seen.borderlessAtStart = dlg->CBoxFuchi->isChecked();
-            const int target = dlg->CBoxPrinter->findText(queue);
-            if (target < 0)
-                return false;
-            dlg->CBoxPrinter->setFocus();
-            const Qt::Key key = target > dlg->CBoxPrinter->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
-            for (int i = 0; i < 10 && dlg->CBoxPrinter->currentIndex() != target; ++i)
-                QTest::keyClick(dlg->windowHandle(), key);
-            if (dlg->CBoxPrinter->currentIndex() != target)
+            if (!chooseWithKeys(dlg, dlg->CBoxPrinter, queue))
                 return false;
             seen.landscapeAfterChoice = dlg->RBtnYoko->isChecked();
             seen.borderlessAfterChoice = dlg->CBoxFuchi->isChecked();
-            if (!paper.isEmpty()) {
-                const int want = dlg->CBoxPaper->findText(paper);
-                if (want < 0)
-                    return false;
-                dlg->CBoxPaper->setFocus();
-                const Qt::Key step = want > dlg->CBoxPaper->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
-                for (int i = 0; i < 200 && dlg->CBoxPaper->currentIndex() != want; ++i)
-                    QTest::keyClick(dlg->windowHandle(), step);
-                if (dlg->CBoxPaper->currentIndex() != want)
-                    return false;
-            }
+            if (!paper.isEmpty() && !chooseWithKeys(dlg, dlg->CBoxPaper, paper))
+                return false;
             if (portrait)
                 QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
                                   dlg->RBtnTate->mapTo(dlg, QPoint(8, dlg->RBtnTate->height() / 2)));
