@@ -66,12 +66,14 @@ public:
         if (m_current.isEmpty())
             return {};
         if (m_current == pdfPrinterName()) {
-            QList<QPageSize> out;
+            // The sheets photos and cards are printed on here first: the postcard, L and 2L, then the
+            // office sizes.
+            QList<QPageSize> out{QPageSize(QPageSize::Postcard),
+                                 QPageSize(QSizeF(89, 127), QPageSize::Millimeter, QStringLiteral("L"), QPageSize::ExactMatch),
+                                 QPageSize(QSizeF(127, 178), QPageSize::Millimeter, QStringLiteral("2L"), QPageSize::ExactMatch)};
             for (QPageSize::PageSizeId id :
-                 {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::A6, QPageSize::B4, QPageSize::B5,
-                  QPageSize::JisB4, QPageSize::JisB5, QPageSize::Letter, QPageSize::Legal,
-                  QPageSize::Postcard,
-                  QPageSize::Imperial8x10})
+                 {QPageSize::A4, QPageSize::A5, QPageSize::JisB5, QPageSize::A3, QPageSize::A6, QPageSize::JisB4,
+                  QPageSize::B4, QPageSize::B5, QPageSize::Letter, QPageSize::Legal, QPageSize::Imperial8x10})
                 out << QPageSize(id);
             return out;
         }
@@ -118,6 +120,18 @@ public:
         if (m_current == pdfPrinterName() || wholeSheet(p->pageLayout(), p->resolution()))
             return true;
         return borderlessForm(p).isValid();
+    }
+
+    bool isBorderlessForm(const QPageSize& size) const override
+    {
+        const QPrinter* p = current();
+        if (!p || m_current == pdfPrinterName() || !size.isValid())
+            return false;
+        bool twin = false;
+        for (const QPageSize& s : QPrinterInfo::printerInfo(m_current).supportedPageSizes())
+            if (s.key() != size.key() && sameSheet(s, size) && !wholeSheetAt(p, s))
+                twin = true;
+        return twin && wholeSheetAt(p, size);
     }
 
     bool borderless() const override

@@ -56,6 +56,9 @@ public:
     // borderless form of that paper (a paper size of the same dimensions whose printable area is the
     // whole sheet, as the borderless sizes of photo printers are).
     virtual bool canPrintBorderless() const = 0;
+    // True when size is one of the current printer's borderless forms: a paper size whose printable
+    // area is the whole sheet while another size of the same sheet keeps the printer's margins.
+    virtual bool isBorderlessForm(const QPageSize& /*size*/) const { return false; }
     // True when the current printer was asked to print borderless and can.
     virtual bool borderless() const = 0;
     // Asks the current printer to print borderless (on) or with its margins (off); the request stays

@@ -1,5 +1,6 @@
 // The main window's printing commands: print the page, print the Exif table of the shown picture,
 // the printer setup and the print preview. Every page is drawn by the page renderer.
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -37,19 +38,45 @@ void reportOutcome(PrintResult r)
         showError(GetErrMsg_E094());
 }
 
-// Where the "PDF file" printer proposes to write: beside the layout under its name, or in the
-// documents folder for a page not yet saved.
+// The PDF the user last printed a saved layout to, and that layout.
+struct LastPdf {
+    QString layout;
+    QString file;
+};
+LastPdf& lastPdf()
+{
+    static LastPdf last;
+    return last;
+}
+
+void rememberPdf(const QString& file) { lastPdf() = {designState().LayoutFilePath, file}; }
+
+// Where the "PDF file" printer proposes to write: where the user printed this layout before, else
+// beside the layout under its name, or for a page not yet saved under the unsaved name in Velmora/ of
+// the documents folder, which is made when it is missing. Another document's PDF is never proposed.
 QString proposedPdfPath()
 {
     const QString layout = designState().LayoutFilePath;
     if (!layout.isEmpty()) {
+        if (lastPdf().layout == layout && !lastPdf().file.isEmpty())
+            return lastPdf().file;
         const QFileInfo fi(layout);
         return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
     }
-    QString folder = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
-    if (!QFileInfo(folder).isDir())
-        folder = SpecialFolders::myDocuments();
+    const QString folder = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
+    QDir().mkpath(folder);
     return folder + NoNameText + QStringLiteral(".pdf");
+}
+
+// The page's paper and orientation on the printer the job goes to: the print dialog's own paper
+// list may have put another paper there (its default, when the page's paper was not in its list).
+// What the dialog left on the page's paper, its margins included, stays.
+void keepPagePaper(PrinterBackend& b, const QPageSize& paper, QPageLayout::Orientation orientation)
+{
+    if (paper.isValid() && b.pageSize().key() != paper.key())
+        b.setPageSize(paper);
+    if (b.orientation() != orientation)
+        b.setOrientation(orientation);
 }
 
 } // namespace
@@ -62,23 +89,29 @@ QPrinter* RunPrintDialog(QWidget* parent)
         return nullptr;
     const QString current = b.currentPrinterName();
     const bool currentIsFile = printer->outputFormat() == QPrinter::PdfFormat;
-    if (currentIsFile && printer->outputFileName().isEmpty())
+    if (currentIsFile)
         printer->setOutputFileName(proposedPdfPath());
     const QString fileBefore = printer->outputFileName();
     const QString queueBefore = printer->printerName();
     const QPageLayout layoutBefore = printer->pageLayout();
+    // The page's paper: the job prints on it whatever the dialog's own paper list shows.
+    const QPageSize paper = b.pageSize();
+    const QPageLayout::Orientation orientation = b.orientation();
     if (!ui().printDialog(printer, parent))
         return nullptr;
     // The dialog set its choice on the current printer's own object.
     const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
-    if (toFile == currentIsFile && (toFile || printer->printerName() == queueBefore))
-        return printer;
     const QString chosen = toFile ? pdfPrinterName() : printer->printerName();
-    if (chosen == current || chosen.isEmpty() || !b.printerNames().contains(chosen))
+    const bool same = (toFile == currentIsFile && (toFile || printer->printerName() == queueBefore)) ||
+                      chosen == current || chosen.isEmpty() || !b.printerNames().contains(chosen);
+    if (same) {
+        keepPagePaper(b, paper, orientation);
+        if (toFile)
+            rememberPdf(printer->outputFileName());
         return printer;
-    // Another printer was chosen there: it becomes current with the dialog's paper (and file), and the
-    // object of the printer that was current goes back to that printer.
-    const QPageLayout layout = printer->pageLayout();
+    }
+    // Another printer was chosen there: it becomes current with the page's paper (and the dialog's
+    // file), and the object of the printer that was current goes back to that printer.
     const QString file = printer->outputFileName();
     if (currentIsFile) {
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -91,11 +124,12 @@ QPrinter* RunPrintDialog(QWidget* parent)
     printer->setPageLayout(layoutBefore);
     if (!b.selectPrinter(chosen) || !b.qprinter())
         return nullptr;
-    b.setPageSize(layout.pageSize());
-    b.setOrientation(layout.orientation());
+    keepPagePaper(b, paper, orientation);
     QPrinter* now = b.qprinter();
-    if (toFile)
+    if (toFile) {
         now->setOutputFileName(file);
+        rememberPdf(file);
+    }
     return now;
 }
 

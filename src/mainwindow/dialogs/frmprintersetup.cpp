@@ -14,6 +14,7 @@
 
 #include "common/libprint.h"
 #include "mainwindow/window/captions.h"
+#include "mainwindow/window/frmvelmora.h"
 #include "platform/printerbackend.h"
 
 namespace {
@@ -81,6 +82,7 @@ TFrmPrinterSetup::TFrmPrinterSetup(QWidget* parent) : QDialog(parent)
     const QString start = m_startPrinter.isEmpty() ? b.defaultPrinterName() : m_startPrinter;
     CBoxPrinter->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(start))));
     connect(CBoxPrinter, &QComboBox::currentIndexChanged, this, [this] { printerChosen(); });
+    connect(CBoxFuchi, &QCheckBox::toggled, this, [this] { proposeForm(); });
     printerChosen();
     readCaptions();
     setMinimumWidth(420);
@@ -111,6 +113,15 @@ void TFrmPrinterSetup::printerChosen()
     const QString name = CBoxPrinter->currentText();
     if (!name.isEmpty() && name != b.currentPrinterName())
         b.selectPrinter(name);
+    if (!another) {
+        const bool landscape = b.orientation() == QPageLayout::Landscape;
+        RBtnYoko->setChecked(landscape);
+        RBtnTate->setChecked(!landscape);
+        // Ticked only where borderless printing was asked for: a printer without margins prints the
+        // whole sheet anyway, but the choice stays the user's.
+        const QSignalBlocker blockTick(CBoxFuchi);
+        CBoxFuchi->setChecked(b.borderless());
+    }
     // The paper sizes of this printer, the one in use chosen.
     const QSignalBlocker block(CBoxPaper);
     CBoxPaper->clear();
@@ -123,25 +134,40 @@ void TFrmPrinterSetup::printerChosen()
         now = shownPaper;
     if (now.isValid() && !offered(now))
         m_sizes.prepend(now);
-    int chosen = -1;
-    for (int i = 0; i < m_sizes.size(); ++i) {
-        CBoxPaper->addItem(m_sizes[i].name());
-        if (chosen < 0 && now.isValid() && m_sizes[i].key() == now.key())
-            chosen = i;
+    const captions::CaptionFile ch;
+    const QString borderlessMark = ch.read(QStringLiteral("PaperName"), QStringLiteral("Borderless"));
+    m_borderlessForm.clear();
+    for (const QPageSize& s : m_sizes) {
+        const bool form = b.isBorderlessForm(s);
+        m_borderlessForm << form;
+        CBoxPaper->addItem(PaperDisplayName(ch, s, s.name()) + (form ? borderlessMark : QString()));
     }
+    int chosen = -1;
+    for (int i = 0; chosen < 0 && i < m_sizes.size(); ++i)
+        if (now.isValid() && m_sizes[i].key() == now.key())
+            chosen = i;
     for (int i = 0; chosen < 0 && i < m_sizes.size(); ++i)
         if (now.isValid() && sameSheet(m_sizes[i], now))
             chosen = i;
     CBoxPaper->setCurrentIndex(std::max(0, chosen));
-    if (!another) {
-        const bool landscape = b.orientation() == QPageLayout::Landscape;
-        RBtnYoko->setChecked(landscape);
-        RBtnTate->setChecked(!landscape);
-        // Ticked only where borderless printing was asked for: a printer without margins prints the
-        // whole sheet anyway, but the choice stays the user's.
-        CBoxFuchi->setChecked(b.borderless());
-    }
+    proposeForm();
     m_filled = true;
+}
+
+void TFrmPrinterSetup::proposeForm()
+{
+    // A borderless form is proposed only with borderless printing ticked, and the sheet's form with
+    // margins only without it, where the printer offers both. (The tick decides at OK: a borderless
+    // form chosen by hand without it prints with the printer's margins.)
+    const int i = CBoxPaper->currentIndex();
+    if (i < 0 || i >= m_sizes.size() || m_borderlessForm.value(i) == CBoxFuchi->isChecked())
+        return;
+    for (int j = 0; j < m_sizes.size(); ++j)
+        if (j != i && sameSheet(m_sizes[j], m_sizes[i]) && m_borderlessForm.value(j) == CBoxFuchi->isChecked()) {
+            const QSignalBlocker block(CBoxPaper);
+            CBoxPaper->setCurrentIndex(j);
+            return;
+        }
 }
 
 bool TFrmPrinterSetup::Apply()

@@ -32,9 +32,11 @@ public:
 
 private:
     void printerChosen();
+    void proposeForm();
     void readCaptions();
 
     QString m_startPrinter;
     bool m_filled = false;  // the controls show a printer's settings
     QList<QPageSize> m_sizes;
+    QList<bool> m_borderlessForm;  // by entry of m_sizes: a borderless form of the printer
 };

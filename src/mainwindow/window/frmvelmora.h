@@ -40,6 +40,9 @@ CommandLinePlan planCommandLine(const QStringList& params);
 QString GetPaperHint(const captions::CaptionFile& ch, const PaperRecord& paper);
 QString GetPaperYohaku(const captions::CaptionFile& ch);
 QString GetPrintArea(const captions::CaptionFile& ch);
+// The name the user reads for a paper size: the caption file's name of its sheet (section
+// "PaperName", the names the easy-design wizard uses), else fallback (the printer's own name).
+QString PaperDisplayName(const captions::CaptionFile& ch, const QPageSize& size, const QString& fallback);
 
 class TFrmVelmora : public QMainWindow {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The main window's texts from the caption file: menus, tool bars, settings pages, pop-up menus, the
 // embedded Exif panel and lens list, the state-dependent hints and the paper hints.
 #include <QAbstractButton>
+#include <QPageSize>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 #include "browse/exifdisplay.h"
 #include "browse/lensdb.h"
@@ -236,12 +240,37 @@ void applyTo(QObject* o, Kind kind, const QString& text)
 
 } // namespace
 
+QString PaperDisplayName(const CaptionFile& ch, const QPageSize& size, const QString& fallback)
+{
+    if (!size.isValid())
+        return fallback;
+    // Sheets by their short and long sides in millimetres; a printer's sizes, measured in whole
+    // points, lie within a millimetre of them.
+    static const struct {
+        double shortSide, longSide;
+        const char* key;
+    } sheets[] = {
+        {100, 148, "Postcard"}, {89, 127, "L"}, {127, 178, "2L"}, {210, 297, "A4"}, {148, 210, "A5"},
+        {182, 257, "B5"}, {297, 420, "A3"}, {105, 148, "A6"}, {257, 364, "B4"}, {250, 353, "B4ISO"},
+        {176, 250, "B5ISO"}, {215.9, 279.4, "Letter"}, {215.9, 355.6, "Legal"}, {203.2, 254, "8x10"},
+    };
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const double a = std::min(mm.width(), mm.height()), b = std::max(mm.width(), mm.height());
+    for (const auto& s : sheets)
+        if (std::abs(a - s.shortSide) < 1.0 && std::abs(b - s.longSide) < 1.0) {
+            const QString name = ch.read(QStringLiteral("PaperName"), QLatin1String(s.key));
+            return name.isEmpty() ? fallback : name;
+        }
+    return fallback;
+}
+
 QString GetPaperHint(const CaptionFile& ch, const PaperRecord& paper)
 {
     const QString sec = QStringLiteral("PaperHint");
     auto t = [&](const char* k) { return ch.read(sec, QLatin1String(k)); };
     const QString nl = QStringLiteral("\n");
-    QString s = t("PaperPaperNm") + paper.paperName + nl;
+    const QPageSize size = PageSizeFromPaperCode(paper.paperSize, paper.paperLength, paper.paperWidth);
+    QString s = t("PaperPaperNm") + PaperDisplayName(ch, size, paper.paperName) + nl;
     s += t("PaperPrintMuki") + (paper.orientation == 1 ? t("Vert") : t("Holizont"));
     if (paper.paperSize == 256) {
         const int w = paper.paperWidth / 10;

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <tuple>
+
 #include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -37,6 +39,29 @@ bool shareWithLp(const QString& path)
         return false;
     const QByteArray p = QFile::encodeName(path);
     return chown(p.constData(), 0, g->gr_gid) == 0 && chmod(p.constData(), 0775) == 0;
+}
+
+// Adds a paper size to a PPD: after each line of the paper named after (as "A5/A5:"), the same entry
+// of the new paper "<key>/<text>" of w x h points, printable to every edge (the queue's margins are
+// written over the areas afterwards where they apply).
+bool addPaper(QString& ppd, const QString& after, const QString& paper, int w, int h)
+{
+    const QString setSize = QStringLiteral("\"<</PageSize[%1 %2]/ImagingBBox null>>setpagedevice\"").arg(w).arg(h);
+    const QString area = QStringLiteral("\"0 0 %1 %2\"").arg(w).arg(h);
+    const QList<QPair<QString, QString>> entries = {
+        {QStringLiteral("*PageSize "), setSize},
+        {QStringLiteral("*PageRegion "), setSize},
+        {QStringLiteral("*ImageableArea "), area},
+        {QStringLiteral("*PaperDimension "), QStringLiteral("\"%1 %2\"").arg(w).arg(h)},
+    };
+    for (const auto& [keyword, value] : entries) {
+        const qsizetype at = ppd.indexOf(keyword + after);
+        const qsizetype end = at < 0 ? -1 : ppd.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            return false;
+        ppd.insert(end + 1, keyword + paper + QStringLiteral(": ") + value + QLatin1Char('\n'));
+    }
+    return true;
 }
 
 } // namespace
@@ -95,6 +120,7 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
         }
     const QByteArray dir = QFile::encodeName(d);
     const QByteArray cupsd = "Listen " + dir + "/cups.sock\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                             "PageLogFormat \"%j %p %{media}\"\n"
                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                              "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
     const QByteArray files = "ServerRoot " + dir + "\nRequestRoot " + dir + "/spool\nCacheDir " + dir +
@@ -139,7 +165,7 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
     return addQueue(queue, ml, mb, mr, mt);
 }
 
-bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double mr, double mt, bool borderlessA4)
+bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double mr, double mt, bool borderlessForms)
 {
     if (!m_dir) {
         m_error = QStringLiteral("the scheduler is not running");
@@ -154,6 +180,11 @@ bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double 
         return false;
     }
     QString ppd = QString::fromLatin1(ppdIn.readAll());
+    // Every queue offers the Japanese postcard too, after A5.
+    if (!addPaper(ppd, QStringLiteral("A5/A5:"), QStringLiteral("Postcard/Postcard"), 283, 420)) {
+        m_error = QStringLiteral("the PPD has no A5 entries");
+        return false;
+    }
     const QRegularExpression area(QStringLiteral(R"re(\*ImageableArea ([^:]+): "([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re"));
     const QRegularExpression dim(QStringLiteral(R"re(\*PaperDimension ([^:]+): "([\d.]+) ([\d.]+)")re"));
     QHash<QString, QPair<double, double>> dims;
@@ -173,24 +204,16 @@ bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double 
         last = m.capturedEnd();
     }
     edited += ppd.mid(last);
-    if (borderlessA4) {
-        // After each A4 entry, its borderless form: the same sheet, printable to every edge.
-        const QString form = QStringLiteral("A4.Borderless/A4 Borderless");
-        const QString setSize = QStringLiteral("\"<</PageSize[595 842]/ImagingBBox null>>setpagedevice\"");
-        const QList<QPair<QString, QString>> extra = {
-            {QStringLiteral("*PageSize A4/A4:"), QStringLiteral("*PageSize ") + form + QStringLiteral(": ") + setSize},
-            {QStringLiteral("*PageRegion A4/A4:"), QStringLiteral("*PageRegion ") + form + QStringLiteral(": ") + setSize},
-            {QStringLiteral("*ImageableArea A4/A4:"), QStringLiteral("*ImageableArea ") + form + QStringLiteral(": \"0 0 595 842\"")},
-            {QStringLiteral("*PaperDimension A4/A4:"), QStringLiteral("*PaperDimension ") + form + QStringLiteral(": \"595 842\"")},
-        };
-        for (const auto& [after, line] : extra) {
-            const qsizetype at = edited.indexOf(after);
-            const qsizetype end = at < 0 ? -1 : edited.indexOf(QLatin1Char('\n'), at);
-            if (end < 0) {
-                m_error = QStringLiteral("the PPD has no line ") + after;
+    if (borderlessForms) {
+        // After A4, A5 and the postcard, each one's borderless form: the same sheet, printable to every
+        // edge, named the way the borderless sizes of photo printers are.
+        for (const auto& [key, w, h] : {std::tuple{"A4", 595, 842}, std::tuple{"A5", 421, 595}, std::tuple{"Postcard", 283, 420}}) {
+            const QString k = QLatin1String(key);
+            if (!addPaper(edited, k + QLatin1Char('/') + k + QLatin1Char(':'),
+                          k + QStringLiteral(".Borderless/") + k + QStringLiteral(" Borderless"), w, h)) {
+                m_error = QStringLiteral("the PPD has no entries of ") + k;
                 return false;
             }
-            edited.insert(end + 1, line + QLatin1Char('\n'));
         }
     }
     const QString ppdPath = d + QStringLiteral("/ppd/") + queue + QStringLiteral(".ppd");
@@ -254,6 +277,24 @@ QString CupsScheduler::log() const
         return {};
     QFile f(m_dir->path() + QStringLiteral("/log/error_log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().right(4000)) : QString();
+}
+
+QStringList CupsScheduler::jobMedia(const QString& queue) const
+{
+    QStringList out;
+    if (!m_dir)
+        return out;
+    QFile f(m_dir->path() + QStringLiteral("/log/page_log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    // One line a page: "<job> <queue> <media>", quoted by the scheduler.
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        line.remove(u'"');
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 3 && fields[1] == queue)
+            out << fields[2];
+    }
+    return out;
 }
 
 QImage rasterisePdf(const QString& pdf, int dpi, QString* error)

@@ -20,11 +20,12 @@ public:
     // Starts the scheduler and adds the queue; page margins in PostScript points (left, bottom,
     // right, top) are written into the queue's PPD. False with error() saying why.
     bool start(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop);
-    // One more queue of the running scheduler, writing into the same folder. borderlessA4: the PPD
-    // also offers "A4.Borderless", an A4 sheet whose printable area is the whole sheet, the way the
-    // borderless sizes of photo printers are offered.
+    // One more queue of the running scheduler, writing into the same folder. Every queue offers the
+    // PPD's sizes and the Japanese postcard ("Postcard", 283 x 420 points). borderlessForms: the PPD
+    // also offers "A4.Borderless", "A5.Borderless" and "Postcard.Borderless", the same sheets with the
+    // whole sheet printable, the way the borderless sizes of photo printers are offered.
     bool addQueue(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop,
-                  bool borderlessA4 = false);
+                  bool borderlessForms = false);
     void stop();
     QString error() const { return m_error; }
     QString queue() const { return m_queue; }
@@ -34,6 +35,8 @@ public:
     // empty text after timeoutMs.
     QString waitForPdf(int timeoutMs, const QStringList& before);
     QStringList pdfs() const;
+    // The media of each page the scheduler logged for the queue, oldest first.
+    QStringList jobMedia(const QString& queue) const;
     // The scheduler's error log (for failure messages).
     QString log() const;
 
@@ -49,8 +52,8 @@ private:
 
 // The scheduler of this test program with its three queues, started on first use and stopped when the
 // program's tests end: the office queue (10 mm left and top, 15 mm right and bottom margins), a queue
-// whose whole sheet is printable, and a photo printer's queue (5 mm margins) whose A4 has a borderless
-// form. Null with *error saying why when it cannot run.
+// whose whole sheet is printable, and a photo printer's queue (5 mm margins) whose A4, A5 and postcard
+// have borderless forms. Null with *error saying why when it cannot run.
 CupsScheduler* testScheduler(QString* error);
 // The queue names of testScheduler().
 QString officeQueue();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -33,6 +34,7 @@
 #include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
+#include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/printerbackend.h"
 #include "platform/specialfolders.h"
@@ -192,10 +194,28 @@ protected:
         bool shown = false;
         bool landscapeAtStart = false, landscapeAfterChoice = false;
         bool borderlessAtStart = false, borderlessAfterChoice = false;
+        QString paperBeforeTick, paperAtOk;  // the paper list's choice before borderless was ticked, at OK
+        QStringList papers;                  // the paper list at OK
     };
-    // File > Printer setup: chooses the printer in the list with the keyboard, ticks borderless
-    // printing with the mouse when asked, and confirms.
-    SetupSeen setUpPrinter(const QString& queue, bool tickBorderless)
+    // Steps through a closed list with the arrow keys until it shows text; false when it has no such
+    // entry.
+    static bool chooseWithKeys(QDialog* dlg, QComboBox* list, const QString& text)
+    {
+        const int target = list->findText(text);
+        if (target < 0)
+            return false;
+        list->setFocus();
+        const Qt::Key key = target > list->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+        for (int i = 0; i < list->count() && list->currentIndex() != target; ++i)
+            QTest::keyClick(dlg->windowHandle(), key);
+        return list->currentIndex() == target;
+    }
+
+    // File > Printer setup: chooses the printer in the list with the keyboard, the paper named paper
+    // (when given) with the keyboard and portrait orientation (when asked) with the mouse, ticks
+    // borderless printing with the mouse when asked, and confirms.
+    SetupSeen setUpPrinter(const QString& queue, bool tickBorderless, const QString& paper = QString(),
+                           bool portrait = false)
     {
         SetupSeen seen;
         testenv::ui().onPrinterSetup = [&](QDialog& d) {
@@ -208,20 +228,22 @@ protected:
                 return false;
             seen.landscapeAtStart = dlg->RBtnYoko->isChecked();
             seen.borderlessAtStart = dlg->CBoxFuchi->isChecked();
-            const int target = dlg->CBoxPrinter->findText(queue);
-            if (target < 0)
-                return false;
-            dlg->CBoxPrinter->setFocus();
-            const Qt::Key key = target > dlg->CBoxPrinter->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
-            for (int i = 0; i < 10 && dlg->CBoxPrinter->currentIndex() != target; ++i)
-                QTest::keyClick(dlg->windowHandle(), key);
-            if (dlg->CBoxPrinter->currentIndex() != target)
+            if (!chooseWithKeys(dlg, dlg->CBoxPrinter, queue))
                 return false;
             seen.landscapeAfterChoice = dlg->RBtnYoko->isChecked();
             seen.borderlessAfterChoice = dlg->CBoxFuchi->isChecked();
+            if (!paper.isEmpty() && !chooseWithKeys(dlg, dlg->CBoxPaper, paper))
+                return false;
+            if (portrait)
+                QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
+                                  dlg->RBtnTate->mapTo(dlg, QPoint(8, dlg->RBtnTate->height() / 2)));
+            seen.paperBeforeTick = dlg->CBoxPaper->currentText();
             if (tickBorderless && !dlg->CBoxFuchi->isChecked())
                 QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {},
                                   dlg->CBoxFuchi->mapTo(dlg, QPoint(8, dlg->CBoxFuchi->height() / 2)));
+            seen.paperAtOk = dlg->CBoxPaper->currentText();
+            for (int i = 0; i < dlg->CBoxPaper->count(); ++i)
+                seen.papers << dlg->CBoxPaper->itemText(i);
             QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->PnlOK->mapTo(dlg, dlg->PnlOK->rect().center()));
             return dlg->result() == QDialog::Accepted;
         };
@@ -237,6 +259,53 @@ protected:
         ASSERT_TRUE(a) << action;
         ASSERT_TRUE(a->isEnabled()) << action;
         a->trigger();
+    }
+
+    // The next print dialog is the one the program shows, answered with its own OK button; what it
+    // showed is kept in offered (the printer list's choice) and fileShown (the file to write). A
+    // message the dialog shows after OK (a folder that does not exist, ...) is kept in dialogMessages
+    // and closed, and the dialog is then cancelled.
+    void answerPrintDialogWithOk()
+    {
+        offered.clear();
+        fileShown.clear();
+        dialogMessages.clear();
+        testenv::ui().onPrintDialog = [this](QPrinter* printer) {
+            QTimer poll;
+            bool answered = false;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    dialogMessages << box->text();
+                    box->reject();
+                    return;
+                }
+                auto* d = qobject_cast<QPrintDialog*>(modal);
+                if (!d || !d->isVisible())
+                    return;
+                if (answered) {
+                    d->reject();
+                    return;
+                }
+                answered = true;
+                if (auto* list = d->findChild<QComboBox*>(QStringLiteral("printers")))
+                    offered = list->currentText();
+                if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                    fileShown = file->text();
+                auto* box = d->findChild<QDialogButtonBox*>();
+                QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+                if (!ok) {
+                    d->reject();
+                    return;
+                }
+                // Clicked from its own turn of the event loop, so that this poll goes on meanwhile.
+                QTimer::singleShot(0, d, [d, ok] {
+                    QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, ok->mapTo(d, ok->rect().center()));
+                });
+            });
+            poll.start(50);
+            testenv::ui().printAnswer = execPrintDialog(printer, w.get());
+        };
     }
 
     // File > Print, answered OK; the PDF the queue wrote, rasterised.
@@ -259,6 +328,8 @@ protected:
     static CupsScheduler* s_cups;
     static QString s_error;
     QTemporaryDir dir;
+    QString offered, fileShown;
+    QStringList dialogMessages;
     std::unique_ptr<TFrmVelmora> w;
     QWindow* win = nullptr;
 };
@@ -330,29 +401,7 @@ TEST_F(WindowPrintingTest, PdfFileChosenInTheSetupWritesThePdf)
     EXPECT_TRUE(seen.landscapeAfterChoice);
     ASSERT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
     const QString expected = dir.filePath(QStringLiteral("Photo_04.pdf"));
-    QString offered, fileShown;
-    // The dialog the program shows, answered with its own OK button.
-    testenv::ui().onPrintDialog = [&](QPrinter* printer) {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            poll.stop();
-            if (auto* list = d->findChild<QComboBox*>(QStringLiteral("printers")))
-                offered = list->currentText();
-            if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
-                fileShown = file->text();
-            auto* box = d->findChild<QDialogButtonBox*>();
-            QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
-            if (ok)
-                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, ok->mapTo(d, ok->rect().center()));
-            else
-                d->reject();
-        });
-        poll.start(50);
-        testenv::ui().printAnswer = execPrintDialog(printer, w.get());
-    };
+    answerPrintDialogWithOk();
     const QStringList before = s_cups->pdfs();
     trigger("MMenu_File_Print");
     testenv::ui().onPrintDialog = nullptr;
@@ -371,4 +420,155 @@ TEST_F(WindowPrintingTest, PdfFileChosenInTheSetupWritesThePdf)
     EXPECT_LE(std::max({e.top, e.bottom, e.left, e.right}), 1);
     // Nothing reached the scheduler.
     EXPECT_EQ(s_cups->pdfs(), before);
+}
+
+namespace {
+
+// One page on a paper other than A4, printed from the window on a queue without margins or on a photo
+// printer's queue with borderless forms, with or without フチなし印刷.
+struct PaperCase {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    double shortMm, longMm;
+    bool photoQueue;  // else the queue whose whole sheet is printable
+    bool borderless;  // フチなし印刷 ticked
+};
+
+const PaperCase kPaperCases[] = {
+    {"PostcardOnQueueWithoutMargins", QPageSize::Postcard, 100, 148, false, false},
+    {"PostcardBorderlessOnQueueWithoutMargins", QPageSize::Postcard, 100, 148, false, true},
+    {"PostcardOnPhotoPrinter", QPageSize::Postcard, 100, 148, true, false},
+    {"PostcardBorderlessOnPhotoPrinter", QPageSize::Postcard, 100, 148, true, true},
+    {"A5OnQueueWithoutMargins", QPageSize::A5, 148, 210, false, false},
+    {"A5BorderlessOnQueueWithoutMargins", QPageSize::A5, 148, 210, false, true},
+    {"A5OnPhotoPrinter", QPageSize::A5, 148, 210, true, false},
+    {"A5BorderlessOnPhotoPrinter", QPageSize::A5, 148, 210, true, true},
+};
+
+} // namespace
+
+class PaperWindowPrintingTest : public WindowPrintingTest, public ::testing::WithParamInterface<PaperCase> {};
+
+// The page goes out on its own paper: the job's media is the page's paper (its borderless form where
+// the page prints borderless on a photo printer), the PDF's sheet is that paper with the page on it
+// where the printer puts its printable area, and the page in the window is as it was before printing.
+TEST_P(PaperWindowPrintingTest, PagePrintsOnItsOwnPaperAndStaysAsItWas)
+{
+    const PaperCase& c = GetParam();
+    const QString queue = c.photoQueue ? photoQueue() : fullQueue();
+    const captions::CaptionFile ch;
+    const QString paperName = PaperDisplayName(ch, QPageSize(c.paper), QString());
+    ASSERT_FALSE(paperName.isEmpty());
+    // A coloured page: the print fills the printable area and 100 printer pixels past its right and
+    // bottom edges with the colour.
+    testenv::ui().colorAnswer = TColor(0xC08040);
+    trigger("MMenu_Edit_SetBackColor");
+    ASSERT_EQ(w->DesignCtl->palette().color(QPalette::Window), TColor(0xC08040).toQColor());
+
+    const SetupSeen seen = setUpPrinter(queue, c.borderless, paperName, true);
+    ASSERT_TRUE(seen.shown);
+    // A borderless form is proposed only with フチなし印刷 ticked.
+    const QString borderlessMark = ch.read(QStringLiteral("PaperName"), QStringLiteral("Borderless"));
+    EXPECT_EQ(seen.paperBeforeTick.toStdString(), paperName.toStdString());
+    const bool formShown = c.photoQueue && c.borderless;
+    EXPECT_EQ(seen.paperAtOk.toStdString(), (formShown ? paperName + borderlessMark : paperName).toStdString());
+    EXPECT_EQ(seen.papers.contains(paperName + borderlessMark), c.photoQueue);
+    ASSERT_EQ(printerBackend().currentPrinterName(), queue);
+    ASSERT_EQ(w->CurrentPaper.paperSize, PaperCodeFromPageSize(QPageSize(c.paper)));
+    ASSERT_EQ(w->CurrentPaper.orientation, OrientationPortrait);
+    EXPECT_EQ(w->CurrentPaper.borderless, c.borderless || !c.photoQueue);
+
+    const TPrinterRec paperBefore = w->CurrentPaper;
+    const PrinterPage pageBefore = w->paperSource()->page();
+    const QRect designBefore = w->DesignCtl->geometry();
+    answerPrintDialogWithOk();
+    const QImage page = printFromMenu();
+    testenv::ui().onPrintDialog = nullptr;
+    ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty())
+        page.save(shots + QStringLiteral("/window-paper-") + QLatin1String(c.name) + QStringLiteral(".png"));
+
+    // The job's media in the scheduler's page log.
+    const QStringList media = s_cups->jobMedia(queue);
+    ASSERT_FALSE(media.isEmpty()) << "the scheduler logged no page for " << queue.toStdString();
+    const QString key = QPageSize(c.paper).key();
+    EXPECT_EQ(media.last().toStdString(), (formShown ? key + QStringLiteral(".Borderless") : key).toStdString());
+    // The PDF's sheet is the paper, portrait.
+    const double mm = 25.4 / kDpi;
+    EXPECT_NEAR(page.width() * mm, c.shortMm, 1.0);
+    EXPECT_NEAR(page.height() * mm, c.longMm, 1.0);
+    const WhiteEdges e = whiteEdges(page);
+    if (c.photoQueue && !c.borderless) {
+        // The photo printer's margins at the top and left; no wider at the right and bottom.
+        EXPECT_NEAR(e.top * mm, kPhotoMarginMm, 0.6);
+        EXPECT_NEAR(e.left * mm, kPhotoMarginMm, 0.6);
+        EXPECT_LE(e.right * mm, kPhotoMarginMm + 0.6);
+        EXPECT_LE(e.bottom * mm, kPhotoMarginMm + 0.6);
+    } else {
+        // Within the part of a point the queue's sheet, in whole points, is larger than the paper.
+        EXPECT_LE(std::max({e.top, e.bottom, e.left, e.right}) * mm, 0.3)
+            << "white edges " << e.top << " " << e.bottom << " " << e.left << " " << e.right;
+    }
+    // Printing left the page in the window as it was.
+    EXPECT_EQ(w->CurrentPaper, paperBefore);
+    const PrinterPage pageAfter = w->paperSource()->page();
+    EXPECT_EQ(QSize(pageAfter.physWidth, pageAfter.physHeight), QSize(pageBefore.physWidth, pageBefore.physHeight));
+    EXPECT_EQ(QPoint(pageAfter.offsetX, pageAfter.offsetY), QPoint(pageBefore.offsetX, pageBefore.offsetY));
+    EXPECT_EQ(QSize(pageAfter.pageWidth, pageAfter.pageHeight), QSize(pageBefore.pageWidth, pageBefore.pageHeight));
+    EXPECT_EQ(w->DesignCtl->geometry(), designBefore);
+    EXPECT_EQ(PaperCodeFromPageSize(printerBackend().pageSize()), PaperCodeFromPageSize(QPageSize(c.paper)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PaperWindowPrintingTest, ::testing::ValuesIn(kPaperCases),
+                         [](const ::testing::TestParamInfo<PaperCase>& i) { return std::string(i.param.name); });
+
+// On a fresh profile whose home has no documents folder, the first print of a new page to the "PDF
+// file" printer writes 無題.pdf into Velmora/ of the documents folder, which it makes; each saved
+// document is then offered its own PDF beside it, never the PDF of the document printed before.
+TEST_F(WindowPrintingTest, FirstPdfOnAFreshProfileAndEachDocumentItsOwnPdf)
+{
+    const QString documents = SpecialFolders::myDocuments();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    const SetupSeen seen = setUpPrinter(pdfPrinterName(), false);
+    ASSERT_TRUE(seen.shown);
+    ASSERT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
+    // The paper list names the sheets as the wizard does, the photo sizes among them.
+    const captions::CaptionFile ch;
+    for (const char* key : {"Postcard", "L", "2L", "A4", "A5", "B5"}) {
+        const QString name = ch.read(QStringLiteral("PaperName"), QLatin1String(key));
+        EXPECT_FALSE(name.isEmpty()) << key;
+        EXPECT_TRUE(seen.papers.contains(name)) << key << ": " << seen.papers.join(u',').toStdString();
+    }
+    EXPECT_TRUE(seen.papers.contains(ch.read(QStringLiteral("FrmKantanDesign"), QStringLiteral("Param_PaperSize24"))));
+
+    auto printPdf = [&](const QString& expected) {
+        answerPrintDialogWithOk();
+        trigger("MMenu_File_Print");
+        testenv::ui().onPrintDialog = nullptr;
+        EXPECT_EQ(fileShown.toStdString(), expected.toStdString());
+        EXPECT_TRUE(dialogMessages.isEmpty()) << dialogMessages.join(u'\n').toStdString();
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+        testenv::ui().boxes.clear();
+        EXPECT_TRUE(QFileInfo::exists(expected)) << expected.toStdString();
+        QString error;
+        EXPECT_FALSE(rasterisePdf(expected, 20, &error).isNull()) << error.toStdString();
+    };
+    printPdf(documents + QStringLiteral("Velmora/") + ch.read(QStringLiteral("Main"), QStringLiteral("NONAME")) +
+             QStringLiteral(".pdf"));
+
+    // Two saved documents, one after the other.
+    const QString sample = SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/Hagaki_01.cp2");
+    for (const char* name : {"first", "second"}) {
+        const QString copy = dir.filePath(QLatin1String(name) + QStringLiteral(".cp2"));
+        ASSERT_TRUE(QFile::copy(sample, copy));
+        testenv::ui().answers = {MsgResult::No};
+        w->runCommandLine({copy});
+        ASSERT_EQ(designState().LayoutFilePath.toStdString(), copy.toStdString());
+        // (The document before was changed by the printer setup: the question to save it, answered No.)
+        testenv::ui().boxes.clear();
+        ASSERT_TRUE(setUpPrinter(pdfPrinterName(), false).shown);
+        printPdf(dir.filePath(QLatin1String(name) + QStringLiteral(".pdf")));
+    }
 }

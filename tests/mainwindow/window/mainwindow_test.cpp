@@ -554,6 +554,29 @@ TEST(Hints, PaperHintNamesTheSizeOfAUserDefinedPaper)
     }
 }
 
+TEST(Hints, PaperIsNamedByItsSheetAsTheWizardNamesIt)
+{
+    QTemporaryDir d;
+    const QString path = d.filePath(QStringLiteral("CH.tmp"));
+    textvault::writeFileAtomic(path, "[PaperHint]\r\nPaperPaperNm=N:\r\n[PaperName]\r\nPostcard=card\r\nL=L size\r\n");
+    const captions::CaptionFile ch(path);
+    // A printer's postcard measured in whole points, the PDF printer's postcard and a user size of the
+    // L sheet; a sheet without a name of its own keeps the printer's name.
+    EXPECT_EQ(PaperDisplayName(ch, QPageSize(QSizeF(283, 420), QPageSize::Point, QStringLiteral("Postcard")), QString()),
+              QStringLiteral("card"));
+    EXPECT_EQ(PaperDisplayName(ch, QPageSize(QPageSize::Postcard), QString()), QStringLiteral("card"));
+    EXPECT_EQ(PaperDisplayName(ch, QPageSize(QSizeF(127, 89), QPageSize::Millimeter), QString()), QStringLiteral("L size"));
+    EXPECT_EQ(PaperDisplayName(ch, QPageSize(QPageSize::A6), QStringLiteral("printer's")), QStringLiteral("printer's"));
+    PaperRecord r;
+    r.paperName = QStringLiteral("User");
+    r.paperSize = 256;
+    r.paperWidth = 890;
+    r.paperLength = 1270;
+    EXPECT_TRUE(GetPaperHint(ch, r).startsWith(QStringLiteral("N:L size\n")));
+    r.paperSize = 43;
+    EXPECT_TRUE(GetPaperHint(ch, r).startsWith(QStringLiteral("N:card\n")));
+}
+
 TEST_F(MainWindowTest, EveryCaptionKeyAndMessageCodeReadExistsInTheDefaultFiles)
 {
     const QByteArray chText = textvault::defaultText(QStringLiteral("CH.txt"));
