@@ -583,9 +583,7 @@ namespace {
 
 constexpr char kMiriBoundsProperty[] = "vmMiriBounds";
 
-// Labels that grew to their text in the pass: their new size is theirs to keep.
-using GrownLabels = std::vector<QPointer<QObject>>;
-void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown);
+void ControlsZoomRelayoutPass(QObject* container, bool nested);
 
 struct MiriKept {
     QPointer<QObject> element;
@@ -634,27 +632,23 @@ bool MiriBoundsKept(const QObject* el)
 void ControlsZoomRelayout(QObject* container, bool nested)
 {
     if (nested) {
-        ControlsZoomRelayoutPass(container, true, nullptr);
+        ControlsZoomRelayoutPass(container, true);
         return;
     }
     // Containers place their parts and labels fit their text in whole pixels of the new zoom, and
     // take their millimetres from those pixels on the way: the page's millimetres are put back
-    // afterwards, so that no zoom moves or resizes anything by a rounded pixel. A label that grew to
-    // its text keeps the size it grew to, as the page shows it and saves it.
+    // afterwards, so that no zoom moves or resizes anything by a rounded pixel.
     std::vector<MiriKept> kept;
     collectMiri(container, &kept);
-    GrownLabels grown;
-    ControlsZoomRelayoutPass(container, false, &grown);
+    ControlsZoomRelayoutPass(container, false);
     for (const MiriKept& k : kept) {
         DesignProps* d = designProps(k.element.data());
         if (!d)
             continue;
         d->LeftMiri = k.left;
         d->TopMiri = k.top;
-        if (std::find(grown.begin(), grown.end(), k.element) == grown.end()) {
-            d->WidthMiri = k.width;
-            d->HeightMiri = k.height;
-        }
+        d->WidthMiri = k.width;
+        d->HeightMiri = k.height;
         CtlHintUpdate(k.element.data());
     }
     MiriBoundsNote(container);
@@ -663,7 +657,7 @@ void ControlsZoomRelayout(QObject* container, bool nested)
 
 namespace {
 
-void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown)
+void ControlsZoomRelayoutPass(QObject* container, bool nested)
 {
     if (!nested)
         HandlesHide();
@@ -689,7 +683,7 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grow
                 img->clearPicture();
                 ImageCtlDraw(img);
             }
-            ControlsZoomRelayoutPass(c, true, grown);
+            ControlsZoomRelayoutPass(c, true);
         } else if (auto* line = qobject_cast<TLineNW*>(c)) {
             const int th = lineControlThickness(dpi, line->LineWidth);
             if (isHorizontalLineKind(d->CtlNo)) {
@@ -707,11 +701,8 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grow
                     label->setCanvasDpi(dpi);
                 // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
                 // A box that holds its text keeps its millimetres untouched.
-                if (labelFittedSize(label) != label->geometry().size()) {
+                if (labelFittedSize(label) != label->geometry().size())
                     LabelFitText(label);
-                    if (grown)
-                        grown->push_back(label);
-                }
             }
         }
         ctlRepaint(c);
