@@ -668,9 +668,9 @@ void LoadImageNoExif(TImageWW* img)
 {
     if (!img)
         return;
-    // The titles of the no-Exif list stay in ExifTitles; the shared record is left as it was.
-    LoadExifTitlesNoExif();
-    img->ImageExifTitle = ExifTitles;
+    // The no-Exif titles go into the picture's own record: the shared record holds the titles of
+    // the picture the Exif panel shows, which a new empty picture must not replace.
+    LoadExifTitlesNoExif(img->ImageExifTitle);
     ClearExifRecord(img->ImageExif);
 }
 

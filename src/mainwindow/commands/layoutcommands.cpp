@@ -575,5 +575,11 @@ void AttachLayoutCommands(TFrmVelmora& w)
         SampleLayOutRead(w, true, path);
         return true;
     };
-    w.containersSelectAllHandler = [] { ContainersSelectAll(); };
+    w.containersSelectAllHandler = [] {
+        ContainersSelectAll();
+        // The frame made current shows its handles, as a click on it shows them: what Delete, Cut
+        // and the settings page act on is what the user sees selected.
+        if (QObject* cur = designState().CurrentCtl)
+            CtlStatusShow(cur);
+    };
 }

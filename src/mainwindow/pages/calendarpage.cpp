@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "common/files.h"
@@ -40,6 +41,17 @@ struct BusyCursor {
 QString pad2(const QString& s) { return (QStringLiteral(" ") + s.trimmed()).right(2); }
 
 } // namespace
+
+QValidator::State WholeSpinBox::validate(QString& text, int& pos) const
+{
+    const QValidator::State s = QSpinBox::validate(text, pos);
+    if (s != QValidator::Invalid)
+        return s;
+    // Digits beyond the range stay: the field's check tells the user and corrects them.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression signedDigits(QStringLiteral("^-?[0-9]{0,9}$"));
+    return (minimum() < 0 ? signedDigits : digits).match(text).hasMatch() ? QValidator::Intermediate : s;
+}
 
 void StepSpinBox::stepBy(int steps) { emit stepped(value() + steps); }
 

@@ -16,12 +16,23 @@ class QToolButton;
 class TFrmGetKinenbi;
 class TFrmVelmora;
 
-// A spin box whose arrows report the value they step to, even one past either end, so that the
-// month can wrap into the next or the previous year.
-class StepSpinBox : public QSpinBox {
+// A whole-number spin box whose field keeps every digit typed, also past either end of its range,
+// until the page's check corrects the number on Enter or when the field is left.
+class WholeSpinBox : public QSpinBox {
     Q_OBJECT
 public:
     using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override;
+};
+
+// A spin box whose arrows report the value they step to, even one past either end, so that the
+// month can wrap into the next or the previous year.
+class StepSpinBox : public WholeSpinBox {
+    Q_OBJECT
+public:
+    using WholeSpinBox::WholeSpinBox;
     void stepBy(int steps) override;
 signals:
     void stepped(int value);

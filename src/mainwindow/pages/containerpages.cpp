@@ -28,6 +28,7 @@
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
 
@@ -91,7 +92,29 @@ void quietly(T* c, V&& set)
 
 void setSpin(const char* name, int v)
 {
-    quietly(comp<QSpinBox>(name), [v](QSpinBox* s) { s->setValue(v); });
+    if (auto* n = comp<NumUpDownEdit>(name))
+        n->setPosition(v);
+    else
+        quietly(comp<QSpinBox>(name), [v](QSpinBox* s) { s->setValue(v); });
+}
+// The position of a whole-number field (its last valid number while other text is typed).
+int spinValue(const char* name, int fallback)
+{
+    if (auto* n = comp<NumUpDownEdit>(name))
+        return n->position();
+    return fallback;
+}
+// Binds a whole-number field of a page: its range, the page's element kind and what applies a value.
+NumUpDownEdit* numberField(const char* name, int min, int max, int kind, std::function<void(int)> applyValue)
+{
+    auto* n = comp<NumUpDownEdit>(name);
+    if (!n)
+        return nullptr;
+    n->setRange(min, max);
+    n->hasCurrent = [] { return current() != nullptr; };
+    n->isKind = [kind] { return currentKind() == kind; };
+    n->apply = std::move(applyValue);
+    return n;
 }
 void setCheck(const char* name, bool on)
 {
@@ -257,8 +280,8 @@ void mlImageCountChanged(bool rows, int value)
         revert();
         return;
     }
-    const int r = rows ? value : comp<QSpinBox>("EdtKomaSuuV")->value();
-    const int c = rows ? comp<QSpinBox>("EdtKomaSuuH")->value() : value;
+    const int r = rows ? value : spinValue("EdtKomaSuuV", pg.rowsAtEnter);
+    const int c = rows ? spinValue("EdtKomaSuuH", pg.colsAtEnter) : value;
     const double w = cpage::parseMm(pg.komaW ? pg.komaW->text() : QString());
     const double h = cpage::parseMm(pg.komaH ? pg.komaH->text() : QString());
     if (!cpage::mlImageAreaWithin(r, c, w, h)) {
@@ -291,8 +314,8 @@ void mlImageSizeEdited(bool height)
                                                                 cpage::parseMm(pg.komaH->text()), lock, r, l);
     setText(pg.komaH, cpage::formatMm(s.h));
     setText(pg.komaW, cpage::formatMm(s.w));
-    const int rows = comp<QSpinBox>("EdtKomaSuuV") ? comp<QSpinBox>("EdtKomaSuuV")->value() : 1;
-    const int cols = comp<QSpinBox>("EdtKomaSuuH") ? comp<QSpinBox>("EdtKomaSuuH")->value() : 1;
+    const int rows = spinValue("EdtKomaSuuV", 1);
+    const int cols = spinValue("EdtKomaSuuH", 1);
     if (!cpage::mlImageAreaWithin(rows, cols, s.w, s.h)) {
         ui().beep();
         ui().messageBox(MsgKind::Warning, GetErrMsg_E024(), QString(), MsgButtons::Ok);
@@ -337,16 +360,11 @@ void mlImageFlag(bool on, void (*setter)(QObject*, bool))
 void bindMlImagePage()
 {
     Pages& pg = pages();
-    if (auto* s = comp<QSpinBox>("EdtKomaSuuV")) {
-        s->setRange(1, 20);
-        s->setKeyboardTracking(false);
-        QObject::connect(s, &QSpinBox::valueChanged, s, [](int v) { mlImageCountChanged(true, v); });
-    }
-    if (auto* s = comp<QSpinBox>("EdtKomaSuuH")) {
-        s->setRange(1, 20);
-        s->setKeyboardTracking(false);
-        QObject::connect(s, &QSpinBox::valueChanged, s, [](int v) { mlImageCountChanged(false, v); });
-    }
+    // A count the check had to correct is not applied: the field shows the count it held again.
+    for (const bool rows : {true, false})
+        if (auto* n = numberField(rows ? "EdtKomaSuuV" : "EdtKomaSuuH", 1, 20, 100,
+                                  [rows](int v) { mlImageCountChanged(rows, v); }))
+            n->refused = [rows] { setSpin(rows ? "EdtKomaSuuV" : "EdtKomaSuuH", rows ? pages().rowsAtEnter : pages().colsAtEnter); };
     pg.komaH = mmField("EdtKomaHeight");
     pg.komaW = mmField("EdtKomaWidth");
     for (const auto& [e, height] : {std::pair{pg.komaH.data(), true}, std::pair{pg.komaW.data(), false}})
@@ -411,15 +429,10 @@ void bindMlImagePage()
         {"EdtCaptionHeight", "CBoxCaption", 3, 500, MlImageCaptionMiriSet},
     };
     for (const Number& n : numbers) {
-        auto* s = comp<QSpinBox>(n.box);
-        if (!s)
-            continue;
-        s->setRange(n.min, n.max);
-        s->setKeyboardTracking(false);
         const char* box = n.box;
         const char* check = n.check;
         auto setter = n.setter;
-        QObject::connect(s, &QSpinBox::valueChanged, s, [box, check, setter](int v) { mlImageNumber(box, check, v, setter); });
+        numberField(n.box, n.min, n.max, 100, [box, check, setter](int v) { mlImageNumber(box, check, v, setter); });
     }
     struct Radio {
         const char* group;
@@ -534,20 +547,16 @@ void bindContactPage()
                 contactApply([&] { set(root(), *c); });
         });
     }
-    if (auto* s = comp<QSpinBox>("EdtKomaSuu")) {
-        s->setRange(1, 20);
-        s->setKeyboardTracking(false);
-        QObject::connect(s, &QSpinBox::valueChanged, s, [](int v) {
-            if (!ds().ToolEventsEnabled)
-                return;
-            contactApply([&] {
-                QStringList linked;
-                ContactKomaCntSet(root(), v, &linked);
-                if (root())
-                    FreeCtlsByName(root(), linked);
-            });
+    numberField("EdtKomaSuu", 1, 20, 200, [](int v) {
+        if (!ds().ToolEventsEnabled)
+            return;
+        contactApply([&] {
+            QStringList linked;
+            ContactKomaCntSet(root(), v, &linked);
+            if (root())
+                FreeCtlsByName(root(), linked);
         });
-    }
+    });
     if (auto* b = comp<QToolButton>("PnlContactKomaColor"))
         QObject::connect(b, &QToolButton::clicked, b, [] {
             const auto c = pickColour("PnlContactKomaColor");
@@ -578,18 +587,30 @@ void bindContactPage()
         s->setKeyboardTracking(false);
         // Enter numbers the selected sheets on from the number in the order of their tops; leaving
         // the field starts each selected sheet at the number.
+        // An empty start number counts as 1.
         struct EnterFilter : QObject {
             using QObject::QObject;
+            static void emptyIsOne(QSpinBox* box)
+            {
+                QLineEdit* le = box ? box->findChild<QLineEdit*>() : nullptr;
+                if (le && le->text().trimmed().isEmpty()) {
+                    le->setText(QStringLiteral("1"));
+                    box->interpretText();
+                }
+            }
             bool eventFilter(QObject* o, QEvent* e) override
             {
+                auto* box = qobject_cast<QSpinBox*>(o);
+                if (!box && o->parent())
+                    box = qobject_cast<QSpinBox*>(o->parent());
+                if (e->type() == QEvent::FocusOut && box == o)
+                    emptyIsOne(box);
                 if (e->type() == QEvent::KeyPress) {
                     auto* k = static_cast<QKeyEvent*>(e);
                     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                        auto* box = qobject_cast<QSpinBox*>(o->parent() ? o->parent() : o);
-                        if (!box)
-                            box = qobject_cast<QSpinBox*>(o);
                         if (box && currentKind() == 200) {
                             ds().EnterApplied = true;
+                            emptyIsOne(box);
                             box->interpretText();
                             ContactNumbersRenumber(box->value(), 1);
                             menuSet();
@@ -732,22 +753,14 @@ void bindPhotoPage()
             if (ds().ToolEventsEnabled)
                 photoApply([&] { PhotoCaptionFlgSet(root(), on); });
         });
-    if (auto* s = comp<QSpinBox>("EdtPhotoFuchiTop")) {
-        s->setRange(1, 20);
-        s->setKeyboardTracking(false);
-        QObject::connect(s, &QSpinBox::valueChanged, s, [](int v) {
-            if (ds().ToolEventsEnabled)
-                photoApply([&] { PhotoFuchiMiriSet(root(), v); });
-        });
-    }
-    if (auto* s = comp<QSpinBox>("EdtPhotoCaptionH")) {
-        s->setRange(3, 100);
-        s->setKeyboardTracking(false);
-        QObject::connect(s, &QSpinBox::valueChanged, s, [](int v) {
-            if (ds().ToolEventsEnabled)
-                photoApply([&] { PhotoCaptionMiriSet(root(), v); });
-        });
-    }
+    numberField("EdtPhotoFuchiTop", 1, 20, 300, [](int v) {
+        if (ds().ToolEventsEnabled)
+            photoApply([&] { PhotoFuchiMiriSet(root(), v); });
+    });
+    numberField("EdtPhotoCaptionH", 3, 100, 300, [](int v) {
+        if (ds().ToolEventsEnabled)
+            photoApply([&] { PhotoCaptionMiriSet(root(), v); });
+    });
     if (auto* g = comp<QWidget>("RGroupPhotoCaptionIchi")) {
         const QList<QRadioButton*> radios = g->findChildren<QRadioButton*>();
         for (int i = 0; i < radios.size(); ++i)

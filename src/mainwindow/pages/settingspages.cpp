@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "mainwindow/pages/calendarpage.h"
+#include "mainwindow/window/numedit.h"
 #include "mainwindow/window/uiparts.h"
 
 using namespace mwui;
@@ -76,6 +77,20 @@ public:
     {
         p.g->addWidget(lbl(p, label), p.row, 0);
         p.g->addWidget(spin(p, edt, updown, max), p.row++, 1);
+    }
+    // A whole-number field with its up-down: what is typed stays in the field until Enter or leaving
+    // it, where the page's check corrects it (the page binds the range and the handlers).
+    void rowNumber(Page& p, const QString& label, const QString& edt, const QString& updown)
+    {
+        p.g->addWidget(lbl(p, label), p.row, 0);
+        auto* n = new NumUpDownEdit(p.host);
+        reg(n, edt);
+        alias(updown, n);
+        n->dotBeeps = true;
+        n->checkBeeps = true;
+        n->exitFillsEmpty = false;
+        later(n);
+        p.g->addWidget(n, p.row++, 1);
     }
     void rowSwatch(Page& p, const QString& label, const QString& pnl, QColor c, const QStringList& aliases)
     {
@@ -185,8 +200,8 @@ void TFrmVelmora::buildMlImagePage(QWidget* contents)
                                    QStringLiteral("PnlMlImage_Kihon"), QStringLiteral("PnlMlImage_Text"));
     SettingsRows::Page p = r.newPage(kihon);
     r.heading(p, QStringLiteral("LblGBoxKoma"));
-    r.rowEdit(p, QStringLiteral("LblMlImageKomaGyou"), QStringLiteral("EdtKomaSuuV"), QStringLiteral("UpDwnKomaSuuV"), 20);
-    r.rowEdit(p, QStringLiteral("LblMlImageKomaRetu"), QStringLiteral("EdtKomaSuuH"), QStringLiteral("UpDwnKomaSuuH"), 20);
+    r.rowNumber(p, QStringLiteral("LblMlImageKomaGyou"), QStringLiteral("EdtKomaSuuV"), QStringLiteral("UpDwnKomaSuuV"));
+    r.rowNumber(p, QStringLiteral("LblMlImageKomaRetu"), QStringLiteral("EdtKomaSuuH"), QStringLiteral("UpDwnKomaSuuH"));
     r.rowEdit(p, QStringLiteral("LblMlImageKomaHeight"), QStringLiteral("EdtKomaHeight"), QString());
     r.rowEdit(p, QStringLiteral("LblMlImageKomaWidth"), QStringLiteral("EdtKomaWidth"), QString());
     p.g->addWidget(r.lbl(p, QStringLiteral("LblCBoxLock")), p.row, 0);
@@ -202,12 +217,12 @@ void TFrmVelmora::buildMlImagePage(QWidget* contents)
                      QStringLiteral("SBtnMlImage_KomaKaijyo")});
     r.heading(p, QStringLiteral("LblGBoxKousi"));
     r.rowCheck(p, QStringLiteral("CBoxKousi"), {QStringLiteral("LblKousi")});
-    r.rowEdit(p, QStringLiteral("LblMlImageKousiWidth"), QStringLiteral("EdtKousiWidth"), QStringLiteral("UpDownKousi"), 50);
+    r.rowNumber(p, QStringLiteral("LblMlImageKousiWidth"), QStringLiteral("EdtKousiWidth"), QStringLiteral("UpDownKousi"));
     r.rowSwatch(p, QStringLiteral("LblMlImageKousiColor"), QStringLiteral("PnlKousiColor"), Qt::black,
                 {QStringLiteral("ShpKousiColor"), QStringLiteral("SBtnKousiColor")});
     r.heading(p, QStringLiteral("LblGBoxWaku"));
     r.rowCheck(p, QStringLiteral("CBoxWaku"), {QStringLiteral("LblWaku")});
-    r.rowEdit(p, QStringLiteral("LblMlImageWakuWidth"), QStringLiteral("EdtWakuWidth"), QStringLiteral("UpDownWaku"), 50);
+    r.rowNumber(p, QStringLiteral("LblMlImageWakuWidth"), QStringLiteral("EdtWakuWidth"), QStringLiteral("UpDownWaku"));
     r.rowSwatch(p, QStringLiteral("LblMlImageWakuColor"), QStringLiteral("PnlWakuColor"), Qt::black,
                 {QStringLiteral("ShpWakuColor"), QStringLiteral("SBtnWakuColor")});
 
@@ -217,7 +232,7 @@ void TFrmVelmora::buildMlImagePage(QWidget* contents)
     r.rowCheck(t, QStringLiteral("CBoxTitle"), {QStringLiteral("LblTitle")});
     r.rowRadios(t, QStringLiteral("RGroupTitleIchi"), QStringLiteral("LblRGroupTitleIchi"),
                 {QStringLiteral("LblRGroupTitleIchiTop"), QStringLiteral("LblRGroupTitleIchiBottom")});
-    r.rowEdit(t, QStringLiteral("LblMITitle"), QStringLiteral("EdtTitleHeight"), QStringLiteral("UpDownTitle_H"), 500);
+    r.rowNumber(t, QStringLiteral("LblMITitle"), QStringLiteral("EdtTitleHeight"), QStringLiteral("UpDownTitle_H"));
     r.rowSwatch(t, QStringLiteral("LblMITitleBackColor"), QStringLiteral("PnlTitleBackColor"), Qt::white,
                 {QStringLiteral("ShpTitleBackColor"), QStringLiteral("SBtnTitleBackColor")});
     QLabel* gc = r.heading(t, QStringLiteral("LblGBoxCaption"));
@@ -226,7 +241,7 @@ void TFrmVelmora::buildMlImagePage(QWidget* contents)
     r.rowRadios(t, QStringLiteral("RGroupCaptionIchi"), QStringLiteral("LblRGroupCaptionIchi"),
                 {QStringLiteral("LblRGroupCaptionIchi0"), QStringLiteral("LblRGroupCaptionIchi1"),
                  QStringLiteral("LblRGroupCaptionIchi2"), QStringLiteral("LblRGroupCaptionIchi3")});
-    r.rowEdit(t, QStringLiteral("LblMICaption_H"), QStringLiteral("EdtCaptionHeight"), QStringLiteral("UpDownCaption_H"), 500);
+    r.rowNumber(t, QStringLiteral("LblMICaption_H"), QStringLiteral("EdtCaptionHeight"), QStringLiteral("UpDownCaption_H"));
     r.rowSwatch(t, QStringLiteral("LblMICaptionBackColor"), QStringLiteral("PnlnCaptionBackColor"), Qt::white,
                 {QStringLiteral("ShpCaptionBackColor"), QStringLiteral("SBtnCaptionBackColor")});
 }
@@ -241,7 +256,7 @@ void TFrmVelmora::buildContactPage(QWidget* contents)
     r.rowSwatch(p, QStringLiteral("LblWakuColor"), QStringLiteral("PnlKomaWakuColor"), Qt::white,
                 {QStringLiteral("ShpKomaWakuColor"), QStringLiteral("SBtnKomaWakuColor")});
     r.heading(p, QStringLiteral("LblKoma"));
-    r.rowEdit(p, QStringLiteral("LblKomaSuu"), QStringLiteral("EdtKomaSuu"), QStringLiteral("UpDwnKomaSuu"), 20);
+    r.rowNumber(p, QStringLiteral("LblKomaSuu"), QStringLiteral("EdtKomaSuu"), QStringLiteral("UpDwnKomaSuu"));
     r.rowSwatch(p, QStringLiteral("LblContactBackColor"), QStringLiteral("PnlContactKomaColor"), Qt::white,
                 {QStringLiteral("ShpContactKomaColor"), QStringLiteral("SBtnContactKomaColor")});
     r.rowCheck(p, QStringLiteral("CBoxKomaWakuPrint"), {QStringLiteral("LblCBoxKomaWakuPrint")});
@@ -291,7 +306,7 @@ void TFrmVelmora::buildImagePage(QWidget* contents)
     QLabel* fuchi = r.heading(p, QStringLiteral("LblPhotoFuchi"));
     Q_UNUSED(fuchi);
     r.rowCheck(p, QStringLiteral("CBoxPhotoFuchi"), {QStringLiteral("LblCBoxPhotoFuchi")});
-    r.rowEdit(p, QStringLiteral("LblPhoto_Fuchi_Width_1"), QStringLiteral("EdtPhotoFuchiTop"), QStringLiteral("UpDwnPhotoFuchiTop"));
+    r.rowNumber(p, QStringLiteral("LblPhoto_Fuchi_Width_1"), QStringLiteral("EdtPhotoFuchiTop"), QStringLiteral("UpDwnPhotoFuchiTop"));
     r.rowSwatch(p, QStringLiteral("LblPhoto_Fuchi_Color"), QStringLiteral("PnlPhotoFuchiColor"), Qt::white,
                 {QStringLiteral("ShpPhotoFuchiColor"), QStringLiteral("SBtnPhotoFuchiColor")});
     r.heading(p, QStringLiteral("LblGBoxPhotoCaption"));
@@ -299,7 +314,7 @@ void TFrmVelmora::buildImagePage(QWidget* contents)
     r.rowRadios(p, QStringLiteral("RGroupPhotoCaptionIchi"), QString(),
                 {QStringLiteral("LblRGroupPhotoCaptionIchi0"), QStringLiteral("LblRGroupPhotoCaptionIchi1"),
                  QStringLiteral("LblRGroupPhotoCaptionIchi2"), QStringLiteral("LblRGroupPhotoCaptionIchi3")});
-    r.rowEdit(p, QStringLiteral("LblPhoto_Caption_Height"), QStringLiteral("EdtPhotoCaptionH"), QStringLiteral("UDwnPhotoCaptionH"));
+    r.rowNumber(p, QStringLiteral("LblPhoto_Caption_Height"), QStringLiteral("EdtPhotoCaptionH"), QStringLiteral("UDwnPhotoCaptionH"));
     r.rowSwatch(p, QStringLiteral("LblPhoto_Caption_BKColor"), QStringLiteral("PnlPhotoCaptionColor"), Qt::white,
                 {QStringLiteral("ShpPhotoCaptionColor"), QStringLiteral("SBtnPhotoCaptionColor")});
 }
@@ -328,7 +343,14 @@ void TFrmVelmora::buildCalendarPage(QWidget* contents)
         h->addStretch();
         p.g->addLayout(h, p.row++, 0, 1, 2);
     }
-    r.rowEdit(p, QStringLiteral("LblTukiShift"), QStringLiteral("EdtShiftMonth"), QStringLiteral("UpDownShiftMonth"), 12);
+    {
+        p.g->addWidget(r.lbl(p, QStringLiteral("LblTukiShift")), p.row, 0);
+        auto* shift = new WholeSpinBox(p.host);
+        reg(shift, QStringLiteral("EdtShiftMonth"));
+        r.alias(QStringLiteral("UpDownShiftMonth"), shift);
+        shift->setRange(-12, 12);
+        p.g->addWidget(shift, p.row++, 1);
+    }
     r.rowRadios(p, QStringLiteral("RGroupType"), QStringLiteral("LblRGroupType"),
                 {QStringLiteral("LblRGroupType0"), QStringLiteral("LblRGroupType1")});
     r.rowRadios(p, QStringLiteral("RGroupWeek"), QStringLiteral("LblRGroupWeek"),

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,8 +76,13 @@ bool NumUpDownEdit::check()
     const long long v = t.toLongLong(&ok);
     int result;
     bool same = true;
-    if (t.isEmpty() || !ok) {
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    if (t.isEmpty() || (!ok && !digits.match(t).hasMatch())) {
         result = m_min;
+        same = false;
+    } else if (!ok) {
+        // More digits than any number holds: beyond the nearest limit.
+        result = t.startsWith(u'-') ? m_min : m_max;
         same = false;
     } else if (v > m_max) {
         result = m_max;
@@ -95,6 +101,16 @@ bool NumUpDownEdit::check()
         m_last = result;
     }
     return same;
+}
+
+void NumUpDownEdit::checkAndApply()
+{
+    if (!check() && refused) {
+        refused();
+        return;
+    }
+    if (apply)
+        apply(position());
 }
 
 void NumUpDownEdit::focusNext()
@@ -143,10 +159,8 @@ bool NumUpDownEdit::eventFilter(QObject* o, QEvent* e)
         } else if (hasCurrent()) {
             designState().EnterApplied = false;
             if (enter) {
-                check();
                 designState().EnterApplied = true;
-                if (apply)
-                    apply(position());
+                checkAndApply();
                 focusNext();
                 return true;
             }
@@ -154,6 +168,10 @@ bool NumUpDownEdit::eventFilter(QObject* o, QEvent* e)
         if (enter)
             return true;
         // Key press: what may reach the text.
+        for (QKeySequence::StandardKey edit : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                               QKeySequence::Undo, QKeySequence::Redo})
+            if (k->matches(edit))
+                return false;
         if (k->matches(QKeySequence::Paste)) {
             const QString pasted = QApplication::clipboard()->text();
             for (QChar c : pasted)
@@ -190,11 +208,9 @@ bool NumUpDownEdit::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() == QEvent::FocusOut) {
         if (hasCurrent() && isKind() && !designState().EnterApplied) {
-            if (m_edit->text().trimmed().isEmpty())
+            if (exitFillsEmpty && m_edit->text().trimmed().isEmpty())
                 m_edit->setText(QString::number(position()));
-            check();
-            if (apply)
-                apply(position());
+            checkAndApply();
         }
         designState().EnterApplied = false;
     }

@@ -29,12 +29,18 @@ public:
     bool dotBeeps = false;
     // The check beeps when it corrects the value.
     bool checkBeeps = false;
+    // Leaving an empty field first puts the buttons' position back into it (the text tool bar's
+    // field); otherwise the check turns it into the minimum (the settings pages' fields).
+    bool exitFillsEmpty = true;
 
     // Whether there is a current element, and whether it is of the field's kind.
     std::function<bool()> hasCurrent = [] { return true; };
     std::function<bool()> isKind = [] { return true; };
     // Applies a value to the elements.
     std::function<void(int)> apply;
+    // When set, a value the check had to correct is not applied: this runs instead (the field then
+    // shows what it held when it was entered).
+    std::function<void()> refused;
 
     // Empty text becomes the minimum, a value outside the range its nearest limit; true when nothing
     // was corrected.
@@ -45,6 +51,8 @@ protected:
 
 private:
     void step(int delta);
+    // The check, then the value applied (or refused).
+    void checkAndApply();
     void focusNext();
     QLineEdit* m_edit;
     QToolButton* m_up;

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QTimer>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
+#include "layout/editing/jyougi.h"
 #include "mainwindow/windowfixture.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "imagingmodule.h"
@@ -187,6 +192,58 @@ TEST_F(ExifTitlesWindowTest, TheWizardBuildsItsPageFromTheChosenSample)
     ASSERT_NE(fileRow, 999);
     EXPECT_EQ(panel->valueCell(fileRow), QFileInfo(pic->FileName).fileName());
     EXPECT_FALSE(panel->valueCell(fileRow).isEmpty());
+}
+
+// A photo with Exif shown in the panel keeps its titles when its frame's cells change: the new empty
+// pictures of the new cells take their no-Exif titles into their own records, and every display set
+// of the panel shows each value beside its title.
+TEST_F(ExifTitlesWindowTest, NewCellsLeaveTheShownPhotosTitles)
+{
+    const QString corpus = testenv::corpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "the shared corpus is not present";
+    testenv::useImagingModule();
+    TFrmExifDisplay* panel = w->FrmExifDisplay1;
+    TMlImageWW* f = MlImageCtlNew(w->DesignCtl, 20, 20, designElementHandlers());
+    ASSERT_TRUE(f);
+    ASSERT_EQ(LoadMlImageImages(f, {corpus + QStringLiteral("/exif/Canon.jpg")}, 0, 0), 1);
+    TImageWW* photo = nullptr;
+    for (TImageWW* img : f->findChildren<TImageWW*>())
+        if (img->hImage)
+            photo = img;
+    ASSERT_TRUE(photo);
+    // A click on the photo shows it in the panel.
+    w->ScrollBox1->ensureVisible(0, 0);
+    clickInWindow(photo->mapTo(w.get(), photo->rect().center()));
+    ASSERT_EQ(panel->TargetControl.data(), photo);
+    ASSERT_EQ(panel->MakerName, QStringLiteral("CANON"));
+    auto expectTitled = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        int shown = 0;
+        for (int r = 0; r < panel->SGrdExif->rowCount(); ++r) {
+            if (panel->valueCell(r).trimmed().isEmpty())
+                continue;
+            ++shown;
+            EXPECT_FALSE(panel->titleCell(r).trimmed().isEmpty())
+                << "row " << r << " shows " << panel->valueCell(r).toStdString() << " without a title";
+        }
+        EXPECT_GT(shown, 5);
+    };
+    expectTitled("the photo clicked");
+    // One more row typed into the page's row field.
+    auto* rows = w->comp<NumUpDownEdit>(QStringLiteral("EdtKomaSuuV"));
+    ASSERT_TRUE(rows && rows->isEnabled() && rows->isVisibleTo(w.get()));
+    clickInWindow(rows->edit()->mapTo(w.get(), rows->edit()->rect().center()));
+    QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(win, Qt::Key_3);
+    QTest::keyClick(win, Qt::Key_Return);
+    ASSERT_EQ(f->ImageVCnt, 3);
+    ASSERT_EQ(panel->TargetControl.data(), photo);
+    for (QToolButton* set : {panel->SBtnGroup2, panel->SBtnGroup3, panel->SBtnGroup1}) {
+        ASSERT_TRUE(set->isVisibleTo(w.get()));
+        clickInWindow(set->mapTo(w.get(), set->rect().center()));
+        expectTitled(("display set " + set->text()).toStdString().c_str());
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/designarea/designmouse.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
@@ -50,6 +51,16 @@ protected:
         e->setText(text);
         emit e->editingFinished();
     }
+    // A whole-number field: its text typed key by key and Enter.
+    void typeNumber(const char* name, const QString& text)
+    {
+        auto* n = w->comp<NumUpDownEdit>(QLatin1String(name));
+        ASSERT_TRUE(n) << name;
+        n->edit()->setFocus();
+        n->edit()->clear();
+        QTest::keyClicks(n->edit(), text);
+        QTest::keyClick(n->edit(), Qt::Key_Return);
+    }
 
     ElementHandlers handlers;
 };
@@ -73,10 +84,10 @@ TEST_F(ContainerPagesTest, MultiImagePageFillsFromTheFrameAndAppliesItsFields)
     EXPECT_DOUBLE_EQ(f->ImageHeightMiri, 50);
     EXPECT_EQ(height->text(), QStringLiteral("50.00"));
     // A count applies through its box.
-    w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuH"))->setValue(3);
+    typeNumber("EdtKomaSuuH", QStringLiteral("3"));
     EXPECT_EQ(f->ImageHCnt, 3);
-    // Lattice width 60 is out of the box's range: 50 is applied.
-    w->comp<QSpinBox>(QStringLiteral("EdtKousiWidth"))->setValue(60);
+    // Lattice width 60 is out of the field's range: 50 is applied.
+    typeNumber("EdtKousiWidth", QStringLiteral("60"));
     EXPECT_DOUBLE_EQ(f->KousiMiri, 50);
 }
 
@@ -89,9 +100,9 @@ TEST_F(ContainerPagesTest, AnAreaBeyondTheLimitIsRefused)
     MlImageSizeMiriSet(w->DesignCtl, 100, 105);  // 19 x 20 x 100 x 105 = 3,990,000
     makeCurrent(f);
     testenv::ui().reset();
-    w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuV"))->setValue(20);  // 4,200,000
+    typeNumber("EdtKomaSuuV", QStringLiteral("20"));  // 4,200,000
     EXPECT_EQ(f->ImageVCnt, 19);
-    EXPECT_EQ(w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuV"))->value(), 19);
+    EXPECT_EQ(w->comp<NumUpDownEdit>(QStringLiteral("EdtKomaSuuV"))->text(), QStringLiteral("19"));
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
     EXPECT_EQ(testenv::ui().boxes[0].text, GetErrMsg_E023());
     // Cells of 100 x 100 at 19 x 20 are within; widening to 101 on 20 x 20 would not be.
@@ -123,7 +134,7 @@ TEST_F(ContainerPagesTest, ContactPageSetsFramesAndNumbers)
     TContactWW* s = ContactCtlNew(w->DesignCtl, 20, 20, handlers);
     makeCurrent(s);
     EXPECT_EQ(w->OpenSettingsPage, 1);
-    w->comp<QSpinBox>(QStringLiteral("EdtKomaSuu"))->setValue(25);
+    typeNumber("EdtKomaSuu", QStringLiteral("25"));
     EXPECT_EQ(s->KomaCnt, 20);
     auto* start = w->comp<QSpinBox>(QStringLiteral("EdtStartKomaNo"));
     start->setFocus();

@@ -22,6 +22,7 @@
 #include "layout/page/selection.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
@@ -176,8 +177,8 @@ TEST_F(InnerPagesTest, ElementsInsideAContainerShowThePageOfTheirOwnKind)
     click(middleOf(frame));
     EXPECT_EQ(w->OpenSettingsPage, 0);
     EXPECT_TRUE(enabled("EdtKomaSuuH"));
-    EXPECT_EQ(w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuH"))->value(), 2);
-    EXPECT_EQ(w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuV"))->value(), 2);
+    EXPECT_EQ(w->comp<NumUpDownEdit>(QStringLiteral("EdtKomaSuuH"))->position(), 2);
+    EXPECT_EQ(w->comp<NumUpDownEdit>(QStringLiteral("EdtKomaSuuV"))->position(), 2);
 }
 
 } // namespace

@@ -20,12 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
@@ -39,6 +41,7 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/pages/containerpagechecks.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
@@ -87,6 +90,8 @@ protected:
     }
     int number(const char* name) const
     {
+        if (auto* n = w->comp<NumUpDownEdit>(QLatin1String(name)))
+            return n->position();
         auto* s = w->comp<QSpinBox>(QLatin1String(name));
         return s ? s->value() : -1;
     }
@@ -237,6 +242,49 @@ protected:
     QString status() const { return w->StatusPanel1->text(); }
 
 
+    // Runs the easy-design wizard from the menu as a user does: the category, the slot, Next, the
+    // printer, Next, Build. True when the page was built.
+    bool buildWithWizard(int category, int slot)
+    {
+        TFrmVelmora* window = w.get();
+        w->kantanDesignHandler = [window] { window->KantanDesign(); };
+        bool built = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            TFrmKantanDesign* d = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* k = qobject_cast<TFrmKantanDesign*>(top); k && k->isVisible())
+                    d = k;
+            if (!d) {
+                ADD_FAILURE() << "the wizard is not shown";
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            bool ok = true;
+            auto click = [d, &ok](QWidget* c) {
+                if (!ok || !c || !c->isVisibleTo(d) || !c->isEnabled()) {
+                    if (ok)
+                        ADD_FAILURE() << (c ? c->objectName().toStdString() : std::string("no control")) << " cannot be clicked";
+                    ok = false;
+                    return;
+                }
+                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, c->mapTo(d, c->rect().center()));
+            };
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->property("Tag").isValid() && b->property("Tag").toInt() == category && b->isVisibleTo(d))
+                    click(b);
+            click(d->slot(slot));
+            click(d->PnlNext);
+            click(d->PnlSetPrinter);
+            click(d->PnlNext);
+            click(d->PnlPageBuild);
+            built = ok;
+            if (d->isVisible())
+                d->reject();
+        });
+        trigger("MMenu_File_KantanDesign");
+        return built;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -271,7 +319,7 @@ TEST_F(PagesFollowTest, ARowCountChangeShowsTheFramesNewHeight)
     TMlImageWW* f = clickedFrame(2, 2, QPoint(20, 20));
     ASSERT_TRUE(f);
     const QString sizeBefore = w->StatusPanel1->text();
-    auto* rows = w->comp<QSpinBox>(QStringLiteral("EdtKomaSuuV"));
+    auto* rows = w->comp<NumUpDownEdit>(QStringLiteral("EdtKomaSuuV"));
     ASSERT_TRUE(rows && rows->isEnabled() && rows->isVisibleTo(w.get()));
     // A click into the row field and the up arrow key.
     clickInWindow(rows->mapTo(w.get(), QPoint(6, rows->height() / 2)));
@@ -328,38 +376,7 @@ TEST_F(PagesFollowTest, TheWizardsPageShowsItsOwnContainer)
     // The page before: a frame of five columns and four rows, current.
     ASSERT_TRUE(clickedFrame(5, 4, QPoint(20, 20)));
     ds().DocModified = false;
-    // The wizard as the program's start-up wires it to the menu.
-    TFrmVelmora* window = w.get();
-    w->kantanDesignHandler = [window] { window->KantanDesign(); };
-    bool built = false;
-    QTimer::singleShot(0, w.get(), [&] {
-        TFrmKantanDesign* d = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* k = qobject_cast<TFrmKantanDesign*>(top); k && k->isVisible())
-                d = k;
-        if (!d) {
-            ADD_FAILURE() << "the wizard is not shown";
-            return;
-        }
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-        auto click = [d](QWidget* c) {
-            if (!c || !c->isVisibleTo(d) || !c->isEnabled()) {
-                ADD_FAILURE() << (c ? c->objectName().toStdString() : std::string("no control")) << " cannot be clicked";
-                return;
-            }
-            QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, c->mapTo(d, c->rect().center()));
-        };
-        click(d->slot(1));
-        click(d->PnlNext);
-        click(d->PnlSetPrinter);
-        click(d->PnlNext);
-        click(d->PnlPageBuild);
-        built = true;
-        if (d->isVisible())
-            d->reject();
-    });
-    trigger("MMenu_File_KantanDesign");
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(buildWithWizard(0, 1));
     QObject* cur = ds().CurrentCtl;
     ASSERT_TRUE(cur) << "the wizard's page has no current container";
     expectFollowing("the wizard built its page");
@@ -508,6 +525,120 @@ TEST_F(PagesFollowTest, APhotoFrameTakesThePhotosOwnShape)
         // The next photo is dropped on empty paper again.
         SelectionClear();
         delete made;
+    }
+}
+
+// What Delete, Cut and the settings page act on is what the user sees selected: after the wizard
+// built each of its samples, after New, Open and a file handed over by a later start, the current
+// element shows its resize handles (or there is none), and Delete with the pointer over empty paper
+// removes nothing that showed no handle.
+class SeenSelection : public PagesFollowTest {
+protected:
+    // Whether the element shows a handle: its own move handle, or the resize handles around it.
+    static bool showsHandles(QObject* el)
+    {
+        const DesignProps* d = designProps(el);
+        if (!d)
+            return false;
+        if (d->OyaHandle && d->OyaHandle->isVisible())
+            return true;
+        for (const auto& h : sharedResizeHandles())
+            if (h && h->isVisible() && h->Oya == el)
+                return true;
+        return false;
+    }
+    // Every element of the page that neither shows a handle nor lies in one that does.
+    static QList<QPointer<QObject>> unmarked(QObject* parent)
+    {
+        QList<QPointer<QObject>> out;
+        for (QObject* c : designChildren(parent)) {
+            if (showsHandles(c))
+                continue;
+            out << c;
+            if (c->isWidgetType())
+                out += unmarked(c);
+        }
+        return out;
+    }
+    // A point of the paper with no element under it, in window coordinates.
+    QPoint emptyPaperPoint() const
+    {
+        QWidget* base = w->DesignCtl;
+        for (int y = 4; y < base->height(); y += 6)
+            for (int x = 4; x < base->width(); x += 6) {
+                bool free = base->childAt(x, y) == nullptr;
+                for (QObject* c : designChildren(base))
+                    free = free && !ctlBounds(c).adjusted(-10, -10, 10, 10).contains(x, y);
+                const QPoint inWindow = base->mapTo(w.get(), QPoint(x, y));
+                if (free && w->ScrollBox1->viewport()->rect().contains(w->ScrollBox1->viewport()->mapFrom(w.get(), inWindow)))
+                    return inWindow;
+            }
+        return QPoint();
+    }
+    void expectSeenSelection(const std::string& stage)
+    {
+        SCOPED_TRACE(stage);
+        if (QObject* cur = ds().CurrentCtl)
+            EXPECT_TRUE(showsHandles(cur)) << "the current element shows no handles";
+        w->ScrollBox1->ensureVisible(0, 0);
+        const QPoint empty = emptyPaperPoint();
+        ASSERT_FALSE(empty.isNull()) << "no empty paper";
+        const QList<QPointer<QObject>> kept = unmarked(w->DesignCtl);
+        QTest::mouseMove(win, empty);
+        w->DesignCtl->setFocus();
+        testenv::ui().answers = {MsgResult::Yes};
+        QTest::keyClick(win, Qt::Key_Delete);
+        for (const QPointer<QObject>& o : kept)
+            EXPECT_FALSE(o.isNull()) << "an element without handles was deleted";
+        if (ds().CurrentCtl)
+            EXPECT_TRUE(showsHandles(ds().CurrentCtl)) << "after Delete";
+    }
+};
+
+class SeenSelectionTest : public SeenSelection, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SeenSelectionTest, AfterTheWizardsSamples)
+{
+    const int category = GetParam();
+    for (int slot = 1; slot <= 6; ++slot) {
+        ds().DocModified = false;
+        ASSERT_TRUE(buildWithWizard(category, slot)) << "sample " << category + slot;
+        expectSeenSelection("wizard sample " + std::to_string(category + slot));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, SeenSelectionTest, ::testing::Values(0, 6, 12, 18, 24));
+
+TEST_F(SeenSelection, AfterNewOpenAndAHandOver)
+{
+    const QString sample = GetSampleLayoutFolder() + QStringLiteral("/Hagaki_06.cp2");
+    struct Stage {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Stage stages[] = {
+        {"File > New", [&] { trigger("MMenu_File_ControlsAddNew"); }},
+        {"File > Open",
+         [&] {
+             pickerAnswer = sample;
+             trigger("MMenu_File_ControlsRead");
+         }},
+        {"a file handed over",
+         [&] {
+             const QString other = GetSampleLayoutFolder() + QStringLiteral("/MlImage_01.cp2");
+             w->handOver({other});
+             ASSERT_TRUE(QTest::qWaitFor([] { return ds().LayoutFilePath.endsWith(QLatin1String("MlImage_01.cp2")); }, 20000));
+         }},
+    };
+    for (const Stage& st : stages) {
+        // A frame chosen with a click on an empty page.
+        testenv::ui().answers = {MsgResult::No};
+        trigger("MMenu_File_ControlsAddNew");
+        ASSERT_TRUE(clickedFrame(2, 2, QPoint(10, 10)));
+        ds().DocModified = false;
+        testenv::ui().answers = {MsgResult::No};
+        st.act();
+        expectSeenSelection(st.name);
     }
 }
 
