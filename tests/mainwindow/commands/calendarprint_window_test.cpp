@@ -182,7 +182,9 @@ TEST_P(CalendarPrintTest, TextsPrintAsTallAsTheWindowShowsThem)
         ASSERT_GT(onScreen.size(), t.run);
         ASSERT_EQ(onPaper.size(), onScreen.size());
         const double s = onScreen[t.run], p = onPaper[t.run];
-        EXPECT_GT(s, 3);
+        // At 75 % the weekday names keep the grid line's width clear above and below them and stand
+        // three pixels high: the least that is still measured.
+        EXPECT_GE(s, 3);
         EXPECT_NEAR(p, s, 1.5 + 0.08 * s) << "screen " << s << " px, paper " << p << " px at the screen's scale";
     }
 }
