@@ -106,7 +106,9 @@ public:
                 QMetaObject::invokeMethod(
                     qApp,
                     [] {
-                        std::printf("shown, peak %ld KB\n", bench::peakKb());
+                        // The high-water mark of this process's own memory: the peak that getrusage
+                        // reports carries over the starting bench's across exec.
+                        std::printf("shown, peak %ld KB\n", bench::peakKbSinceReset());
                         std::fflush(stdout);
                         _exit(0);
                     },
