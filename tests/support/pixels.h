@@ -1,11 +1,26 @@
 #pragma once
-// Pixel helpers of the drawing tests: a white page and the box of its dark pixels.
+// Pixel helpers of the drawing tests: a white page, the box of its dark pixels, a PDF's first page
+// rasterised.
 #include <QImage>
+#include <QProcess>
+#include <QStringList>
 #include <QRect>
 #include <algorithm>
 #include <climits>
 
 namespace pixels {
+
+// The first page of a PDF file at dpi, through pdftoppm (a PNG named base + ".png" is left behind);
+// a null image when it cannot be rasterised.
+inline QImage rasterisedPdf(const QString& pdf, int dpi, const QString& base)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-png"), pdf, base});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
 
 inline QImage blank(int w, int h)
 {

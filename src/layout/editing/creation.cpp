@@ -17,14 +17,7 @@ int scaled(int n) { return vcl::roundInt(n * zoomPercent() / 100.0); }
 // Steps shared by every creator: kind, name, flags, handlers.
 void commonSetup(QObject* el, DesignProps* d, QWidget* parent, int kind, const ElementHandlers& h)
 {
-    QWidget* container = nullptr;
-    d->CtlNo = kindCodeInParent(parent, kind, &container);
-    if (container) {
-        d->MlImageOya = container;
-        if (const DesignProps* pp = designProps(parent))
-            d->KomaNo = pp->KomaNo;
-    }
-    el->setObjectName(CtlNameNew(QStringLiteral("CT")));
+    NewElementPlace(el, d, parent, kind);
     d->FM_NO = 0;
     d->PM_NO = 0;
     d->CanMoveFlg = true;

@@ -63,14 +63,7 @@ TLabelNW* LabelCtlNew(QWidget* parent, int& x, int& y, const ElementHandlers& h,
     if (!parent)
         return nullptr;
     auto* l = new TLabelNW(parent);
-    QWidget* container = nullptr;
-    l->CtlNo = kindCodeInParent(parent, 2, &container);
-    if (container) {
-        l->MlImageOya = container;
-        if (const DesignProps* pp = designProps(parent))
-            l->KomaNo = pp->KomaNo;
-    }
-    l->setObjectName(CtlNameNew(QStringLiteral("CT")));
+    NewElementPlace(l, l, parent, 2);
     l->Font.Name = ReadLabelFontName();
     l->FSize = ReadLabelFontSize();
     l->Font.Size = l->FSize;

@@ -1,5 +1,7 @@
 #include "layout/page/newelement.h"
 
+#include "layout/page/designstate.h"
+
 int kindCodeInParent(const QWidget* parent, int kind, QWidget** containerOut)
 {
     const DesignProps* pp = designProps(parent);
@@ -18,4 +20,16 @@ int kindCodeInParent(const QWidget* parent, int kind, QWidget** containerOut)
         return pp->CtlNo + 50 + kind;
     }
     return kind;
+}
+
+void NewElementPlace(QObject* el, DesignProps* d, QWidget* parent, int kind)
+{
+    QWidget* container = nullptr;
+    d->CtlNo = kindCodeInParent(parent, kind, &container);
+    if (container) {
+        d->MlImageOya = container;
+        if (const DesignProps* pp = designProps(parent))
+            d->KomaNo = pp->KomaNo;
+    }
+    el->setObjectName(CtlNameNew(QStringLiteral("CT")));
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "pixels.h"
+
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
 #include "layout/page/designstate.h"
@@ -101,13 +103,7 @@ protected:
 
     QImage rasterise(const QString& pdf, int dpi)
     {
-        QProcess p;
-        const QString base = dir.filePath(QStringLiteral("raster"));
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
-                                             QStringLiteral("-png"), pdf, base});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        return pixels::rasterisedPdf(pdf, dpi, dir.filePath(QStringLiteral("raster")));
     }
 
     QTemporaryDir dir;

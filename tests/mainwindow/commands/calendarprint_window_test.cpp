@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "pixels.h"
+
 #include "common/settings.h"
 #include "design/calendarctl.h"
 #include "design/libcalendar.h"
@@ -140,13 +142,7 @@ protected:
         if (!print || !print->isEnabled())
             return {};
         print->trigger();
-        QProcess p;
-        const QString base = dir.filePath(QStringLiteral("page"));
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
-                                             QStringLiteral("-png"), pdf, base});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        return pixels::rasterisedPdf(pdf, dpi, dir.filePath(QStringLiteral("page")));
     }
 
     QTemporaryDir dir;
