@@ -152,7 +152,9 @@ namespace {
 
 constexpr char kMiriBoundsProperty[] = "vmMiriBounds";
 
-void ControlsZoomRelayoutPass(QObject* container, bool nested);
+// Labels whose millimetres could not hold their text at 100 % and that grew to it in the pass.
+using GrownLabels = std::vector<QPointer<QObject>>;
+void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown);
 
 struct MiriKept {
     QPointer<QObject> element;
@@ -201,23 +203,28 @@ bool MiriBoundsKept(const QObject* el)
 void ControlsZoomRelayout(QObject* container, bool nested)
 {
     if (nested) {
-        ControlsZoomRelayoutPass(container, true);
+        ControlsZoomRelayoutPass(container, true, nullptr);
         return;
     }
     // Containers place their parts and labels fit their text in whole pixels of the new zoom, and
     // take their millimetres from those pixels on the way: the page's millimetres are put back
-    // afterwards, so that no zoom moves or resizes anything by a rounded pixel.
+    // afterwards, so that no zoom moves or resizes anything by a rounded pixel. A label made smaller
+    // than its text (by a handle) grows to its text and keeps the size it grew to: the page saves it
+    // as the window shows it.
     std::vector<MiriKept> kept;
     collectMiri(container, &kept);
-    ControlsZoomRelayoutPass(container, false);
+    GrownLabels grown;
+    ControlsZoomRelayoutPass(container, false, &grown);
     for (const MiriKept& k : kept) {
         DesignProps* d = designProps(k.element.data());
         if (!d)
             continue;
         d->LeftMiri = k.left;
         d->TopMiri = k.top;
-        d->WidthMiri = k.width;
-        d->HeightMiri = k.height;
+        if (std::find(grown.begin(), grown.end(), k.element) == grown.end()) {
+            d->WidthMiri = k.width;
+            d->HeightMiri = k.height;
+        }
         CtlHintUpdate(k.element.data());
     }
     MiriBoundsNote(container);
@@ -227,7 +234,7 @@ void ControlsZoomRelayout(QObject* container, bool nested)
 
 namespace {
 
-void ControlsZoomRelayoutPass(QObject* container, bool nested)
+void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown)
 {
     if (!nested)
         HandlesHide();
@@ -254,7 +261,7 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested)
                 if (relayoutSteps().pictureDraw)
                     relayoutSteps().pictureDraw(img);
             }
-            ControlsZoomRelayoutPass(c, true);
+            ControlsZoomRelayoutPass(c, true, grown);
         } else if (auto* line = qobject_cast<TLineNW*>(c)) {
             const int th = lineControlThickness(dpi, line->LineWidth);
             if (isHorizontalLineKind(d->CtlNo)) {
@@ -271,9 +278,16 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested)
                 if (label->ScaleFlg)
                     label->setCanvasDpi(dpi);
                 // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
-                // A box that holds its text keeps its millimetres untouched.
-                if (labelFittedSize(label) != label->geometry().size())
+                // A box whose millimetres hold its text at 100 % keeps them untouched; one that
+                // cannot hold it there keeps the size it grows to.
+                if (labelFittedSize(label) != label->geometry().size()) {
+                    const int dpi100 = ds().ScreenPpi;
+                    const QSize at100(MmToPixels(dpi100, d->WidthMiri), MmToPixels(dpi100, d->HeightMiri));
+                    const bool tooSmall = labelFittedSizeAt(label, dpi100, at100) != at100;
                     LabelFitText(label);
+                    if (grown && tooSmall)
+                        grown->push_back(label);
+                }
             }
         }
         ctlRepaint(c);

@@ -115,16 +115,18 @@ QSize labelFitSize(bool across, QSize current, int cx, int cy)
     return QSize(std::max(current.width(), w), std::max(current.height(), h));
 }
 
-QSize labelFittedSize(const TLabelNW* l)
+QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current)
 {
-    const GdiText t(labelGdiFont(l, l->canvasDpi()));
+    const GdiText t(labelGdiFont(l, dpi));
     const QStringList lines = labelLines(l->GetLabelText());
     double cx = 0;
     for (const QString& line : lines)
         cx = std::max(cx, TLabelNW::GetTextWidth(t, line));
     const int cy = t.height() * int(lines.size());
-    return labelFitSize(l->TateYokoKbn, l->geometry().size(), vcl::roundInt(cx), cy);
+    return labelFitSize(l->TateYokoKbn, current, vcl::roundInt(cx), cy);
 }
+
+QSize labelFittedSize(const TLabelNW* l) { return labelFittedSizeAt(l, l->canvasDpi(), l->geometry().size()); }
 
 void LabelFitText(TLabelNW* l)
 {

@@ -18,5 +18,7 @@ TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
 void LabelFitText(TLabelNW* label);
 // The size LabelFitText gives the label (its own size when the text fits).
 QSize labelFittedSize(const TLabelNW* label);
+// The size a box of `current` pixels takes to hold the label's text drawn at `dpi`.
+QSize labelFittedSizeAt(const TLabelNW* label, int dpi, QSize current);
 // The size a label grows to for a text measuring cx x cy (never smaller than its current size).
 QSize labelFitSize(bool across, QSize current, int cx, int cy);
