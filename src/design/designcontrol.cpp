@@ -76,18 +76,23 @@ int lineControlThickness(int dpi, int lineWidth)
 
 DesignProps::~DesignProps() = default;
 
-void DesignProps::createOyaHandle(QObject* owner)
+THandleWOya* DesignProps::moveHandle()
 {
-    // The handle lives on the backdrop from the start; without one it waits for its first showing.
+    if (OyaHandle)
+        return OyaHandle;
+    // The handle lives on the backdrop; without one it waits for its first showing.
     QWidget* host = designEnv().handleHost ? designEnv().handleHost() : nullptr;
     auto* h = new THandleWOya(host);
     h->resize(8, 8);
-    h->setBrushColor(tc::Lime);
+    h->setBrushColor(OyaColor);
     h->setCursor(Qt::PointingHandCursor);
+    h->setToolTip(OyaHint);
     h->MoveHandle = true;
-    h->Oya = owner;
+    h->Mouse = OyaMouse;
+    h->Oya = m_handleOwner;
     h->hide();
     OyaHandle = h;
+    return h;
 }
 
 DesignProps* designProps(QObject* o) { return dynamic_cast<DesignProps*>(o); }
@@ -349,7 +354,7 @@ TControlWW::TControlWW(QWidget* parent) : TShapeWW(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(true);
-    createOyaHandle(this);
+    setMoveHandleOwner(this);
 }
 
 TControlWW::~TControlWW()
@@ -454,7 +459,7 @@ void TControlWW::dropEvent(QDropEvent* e)
 
 TControlNW::TControlNW(QWidget* parent) : QObject(parent)
 {
-    createOyaHandle(this);
+    setMoveHandleOwner(this);
     ensureWindowlessHost(parent);
 }
 
@@ -558,8 +563,11 @@ void ctlSetHint(QObject* o, const QString& hint)
         nw->setHint(hint);
     else if (o && o->isWidgetType())
         static_cast<QWidget*>(o)->setToolTip(hint.section(QLatin1Char('|'), 1).isEmpty() ? hint.section(QLatin1Char('|'), 0, 0) : hint.section(QLatin1Char('|'), 1));
-    if (DesignProps* d = designProps(o); d && d->OyaHandle)
-        d->OyaHandle->setToolTip(hint.section(QLatin1Char('|'), 1));
+    if (DesignProps* d = designProps(o)) {
+        d->OyaHint = hint.section(QLatin1Char('|'), 1);
+        if (d->OyaHandle)
+            d->OyaHandle->setToolTip(d->OyaHint);
+    }
 }
 
 QPoint ctlMapTo(const QObject* o, const QWidget* target)
@@ -611,8 +619,7 @@ void TMlKomaBaseWW::Paint(QPainter& p)
 TImageWW::TImageWW(QWidget* parent) : TControlWW(parent)
 {
     LoadImageNoExif(this);
-    if (OyaHandle)
-        OyaHandle->setBrushColor(tc::Blue);
+    OyaColor = tc::Blue;
 }
 
 TImageWW::~TImageWW()
@@ -749,12 +756,14 @@ void SizeHandlesColorSet(int state)
 void OyaHandleColorSet(QObject* element, int state)
 {
     DesignProps* d = designProps(element);
-    if (!d || !d->OyaHandle)
+    if (!d)
         return;
     TColor c;
     if (!stateColor(state, !qobject_cast<TControlWW*>(element), &c))
         return;
-    d->OyaHandle->setBrushColor(c);
+    d->OyaColor = c;
+    if (d->OyaHandle)
+        d->OyaHandle->setBrushColor(c);
 }
 
 void CollectLinkedCtlNames(QObject* root, const QStringList& names, QStringList* result, bool intoContainers)

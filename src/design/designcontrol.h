@@ -82,13 +82,25 @@ public:
     int CtlNo = 0;
     QPointer<QWidget> MlImageOya;
     int KomaNo = 0;
+    // The move handle, made when it is first placed or shown (a page of thousands of elements
+    // shows a handle on the few that are selected); nullptr until then.
     QPointer<THandleWOya> OyaHandle;
+    // The move handle's colour, hint and handlers, kept for the handle and given to it when made.
+    TColor OyaColor = tc::Lime;
+    QString OyaHint;
+    MouseHandlers OyaMouse;
 
     MouseHandlers Mouse;
     DragHandlers Drag;
 
+    // The move handle, made on the backdrop when the element has none yet.
+    THandleWOya* moveHandle();
+
 protected:
-    void createOyaHandle(QObject* owner);
+    void setMoveHandleOwner(QObject* owner) { m_handleOwner = owner; }
+
+private:
+    QObject* m_handleOwner = nullptr;
 };
 
 // The element's property set, or nullptr for a control that is no element.

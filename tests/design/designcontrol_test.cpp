@@ -100,11 +100,14 @@ TEST(DesignTree, HandleColoursByState)
             d = p;
             el = p;
         }
-        d->OyaHandle->setBrushColor(tc::Black);
+        // A handle made after the colour was set shows it; one that exists takes it.
         OyaHandleColorSet(el, c.state);
-        EXPECT_EQ(d->OyaHandle->style().brushColor, c.expected) << c.state << " windowless " << c.windowless;
+        EXPECT_EQ(d->moveHandle()->style().brushColor, c.expected) << c.state << " windowless " << c.windowless;
+        d->moveHandle()->setBrushColor(tc::Black);
+        OyaHandleColorSet(el, c.state);
+        EXPECT_EQ(d->moveHandle()->style().brushColor, c.expected) << c.state << " windowless " << c.windowless;
         OyaHandleColorSet(el, 4);  // any other state leaves it
-        EXPECT_EQ(d->OyaHandle->style().brushColor, c.expected);
+        EXPECT_EQ(d->moveHandle()->style().brushColor, c.expected);
     }
     OyaHandleColorSet(nullptr, 1);  // no element: nothing happens
 
@@ -122,18 +125,22 @@ TEST(DesignTree, HandleColoursByState)
         EXPECT_EQ(h->style().brushColor, tc::Yellow);
 }
 
-TEST(DesignTree, NewElementsOwnAHiddenMoveHandleAndFreeIt)
+TEST(DesignTree, NewElementsMakeAHiddenMoveHandleWhenFirstNeededAndFreeIt)
 {
     auto* img = new TImageWW;
-    QPointer<THandleWOya> h = img->OyaHandle.data();
+    EXPECT_FALSE(img->OyaHandle);
+    ctlSetHint(img, QStringLiteral("a|b"));
+    QPointer<THandleWOya> h = img->moveHandle();
     ASSERT_TRUE(h);
+    EXPECT_EQ(img->moveHandle(), h.data());
+    EXPECT_EQ(h->toolTip(), QStringLiteral("b"));
     EXPECT_TRUE(h->MoveHandle);
     EXPECT_EQ(h->Oya, img);
     EXPECT_EQ(h->size(), QSize(8, 8));
     EXPECT_TRUE(h->isHidden());
     EXPECT_EQ(h->style().brushColor, tc::Blue);  // pictures: blue
     TPaintBoxWW panel;
-    EXPECT_EQ(panel.OyaHandle->style().brushColor, tc::Lime);
+    EXPECT_EQ(panel.moveHandle()->style().brushColor, tc::Lime);
     delete img;
     EXPECT_FALSE(h);
 }

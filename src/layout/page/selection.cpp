@@ -105,11 +105,10 @@ void CtlSelect(QObject* element)
         x = b.width() > 8 ? p.x() + (b.width() - 8) / 2 : p.x() - (8 - b.width()) / 2;
         y = p.y() + (b.height() - 8) / 2;
     }
-    if (d->OyaHandle) {
-        if (ds().PaperBase && d->OyaHandle->parentWidget() != ds().PaperBase)
-            d->OyaHandle->setParent(ds().PaperBase);
-        d->OyaHandle->setGeometry(x, y, 8, 8);
-    }
+    THandleWOya* h = d->moveHandle();
+    if (ds().PaperBase && h->parentWidget() != ds().PaperBase)
+        h->setParent(ds().PaperBase);
+    h->setGeometry(x, y, 8, 8);
     d->MoveFlg = true;
     d->ChangeFlg = true;
     d->ResizeFlg = false;
@@ -134,17 +133,17 @@ void CtlHighlightRefresh(QObject* element)
         default: break;
         }
         OyaHandleColorSet(element, code);
-        if (d->OyaHandle) {
-            if (current)
+        if (current) {
+            if (d->OyaHandle)
                 d->OyaHandle->hide();
-            else if (!ds().PhotoTrimMode)
-                raiseHandle(d->OyaHandle);
+        } else if (!ds().PhotoTrimMode) {
+            raiseHandle(d->moveHandle());
         }
-    } else if (d->OyaHandle) {
-        if (current)
+    } else if (current) {
+        if (d->OyaHandle)
             d->OyaHandle->hide();
-        else
-            raiseHandle(d->OyaHandle);
+    } else {
+        raiseHandle(d->moveHandle());
     }
     ShadowCtlShow(element);
 }
@@ -515,13 +514,14 @@ void CtlStatusShow(QObject* element)
 void MoveHandleEventsSet(QObject* element, const MouseHandlers& handlers)
 {
     DesignProps* d = designProps(element);
-    if (!d || !d->OyaHandle)
+    if (!d)
         return;
-    THandleWOya* h = d->OyaHandle;
-    h->Mouse.down = handlers.down;
-    h->Mouse.up = handlers.up;
     // A drag that starts on a move handle moves the whole selection.
-    h->Mouse.move = handlers.move;
+    d->OyaMouse = handlers;
+    THandleWOya* h = d->OyaHandle;
+    if (!h)
+        return;
+    h->Mouse = handlers;
     if (ds().PaperBase)
         h->setParent(ds().PaperBase);
     h->Oya = element;

@@ -428,14 +428,12 @@ TEST_F(ContainersTest, ContactHandleColourGoesToTheSelectedCellsOrPictures)
     TContactWW* s = ContactCtlNew(base, 8, 8, handlers);
     const auto cellsOf = contactCellsOf(s);
     ASSERT_EQ(cellsOf.size(), 3u);
-    for (TMlKomaBaseWW* c : cellsOf) {
-        ASSERT_TRUE(c->OyaHandle);
-        ASSERT_TRUE(c->KomaImage && c->KomaImage->OyaHandle);
-    }
+    for (TMlKomaBaseWW* c : cellsOf)
+        ASSERT_TRUE(c->KomaImage);
     CtlSelect(cellsOf[0]);
     CtlSelect(cellsOf[2]);
     CtlSelect(cellsOf[1]->KomaImage);
-    auto brush = [](QObject* e) { return designProps(e)->OyaHandle->style().brushColor.value; };
+    auto brush = [](QObject* e) { return designProps(e)->moveHandle()->style().brushColor.value; };
     const std::uint32_t cell1 = brush(cellsOf[1]), picture0 = brush(cellsOf[0]->KomaImage);
     ContactKomaHandleColorSet(s, 210, 1);  // below 2: nothing
     EXPECT_NE(brush(cellsOf[0]), tc::Yellow.value);

@@ -88,7 +88,7 @@ TEST_F(AlignZoomTest, CentringInsideAPictureCentresOnItsCell)
         CtlSelect(l);
         ControlsAlign(c.mode, c.container);
         EXPECT_EQ(l->geometry().topLeft(), c.expected) << c.what;
-        EXPECT_EQ(l->OyaHandle->geometry().topLeft(), ctlMapTo(l, backdrop.get())) << c.what;
+        EXPECT_EQ(l->moveHandle()->geometry().topLeft(), ctlMapTo(l, backdrop.get())) << c.what;
         delete l;
     }
 }
@@ -109,8 +109,8 @@ TEST_F(AlignZoomTest, CentringAFrameOnThePaperBringsItsSelectedPartsAlong)
     const QPoint before = f->pos();
     for (int mode : {5, 15}) {
         ControlsAlign(mode, base);
-        EXPECT_EQ(cell->OyaHandle->geometry().topLeft(), ctlMapTo(cell, backdrop.get())) << mode;
-        EXPECT_TRUE(cell->OyaHandle->isVisibleTo(backdrop.get())) << mode;
+        EXPECT_EQ(cell->moveHandle()->geometry().topLeft(), ctlMapTo(cell, backdrop.get())) << mode;
+        EXPECT_TRUE(cell->moveHandle()->isVisibleTo(backdrop.get())) << mode;
         // The frame's top edge handle sits on the middle of its top edge.
         ASSERT_TRUE(sharedResizeHandles()[7]);
         EXPECT_EQ(sharedResizeHandles()[7]->geometry().topLeft(), ctlMapTo(f, backdrop.get()) + QPoint(f->width() / 2 - 4, -8))

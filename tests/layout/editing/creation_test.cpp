@@ -44,8 +44,8 @@ TEST_F(DesignAreaTest, NewPanelTakesItsSizeFromTheZoomAndSnapsToTheGrid)
         EXPECT_NEAR(p->LeftMiri, (p->x() + 6) / dpi * 25.4, 1e-9);
         // Its handlers and its move handle's press handler are the given ones.
         p->Mouse.down(p, 0, 0, 0, 0);
-        p->OyaHandle->Mouse.down(p->OyaHandle, 0, 0, 0, 0);
-        EXPECT_EQ(p->OyaHandle->parentWidget(), backdrop.get());
+        p->moveHandle()->Mouse.down(p->OyaHandle, 0, 0, 0, 0);
+        EXPECT_EQ(p->moveHandle()->parentWidget(), backdrop.get());
     }
     EXPECT_EQ(downs, 6);
     // At 50 % the panel is as large in millimetres as at 100 %.

@@ -58,10 +58,10 @@ TEST_F(DesignAreaTest, MoveHandleSitsOnTheCornerOrTheMiddleOfALine)
     auto* thick = element<TLineNW>(base, 5, QRect(300, 10, 15, 100));
     for (QObject* o : {static_cast<QObject*>(p), static_cast<QObject*>(thin), static_cast<QObject*>(thick)})
         CtlSelect(o);
-    EXPECT_EQ(p->OyaHandle->geometry(), QRect(136, 225, 8, 8));
-    EXPECT_EQ(thin->OyaHandle->geometry(), QRect(46 + 46, 75 - 2, 8, 8));     // centred on the 3-pixel line
-    EXPECT_EQ(thick->OyaHandle->geometry(), QRect(336 + 3, 35 + 46, 8, 8));   // inside the 15-pixel line
-    EXPECT_EQ(p->OyaHandle->parentWidget(), backdrop.get());
+    EXPECT_EQ(p->moveHandle()->geometry(), QRect(136, 225, 8, 8));
+    EXPECT_EQ(thin->moveHandle()->geometry(), QRect(46 + 46, 75 - 2, 8, 8));     // centred on the 3-pixel line
+    EXPECT_EQ(thick->moveHandle()->geometry(), QRect(336 + 3, 35 + 46, 8, 8));   // inside the 15-pixel line
+    EXPECT_EQ(p->moveHandle()->parentWidget(), backdrop.get());
 }
 
 TEST_F(DesignAreaTest, MoveHandleColourFollowsTheSelectionModeAndHidesOnTheCurrentElement)
@@ -80,10 +80,10 @@ TEST_F(DesignAreaTest, MoveHandleColourFollowsTheSelectionModeAndHidesOnTheCurre
         designState().SelectMode = c.mode;
         designState().PhotoTrimMode = c.trim;
         auto* p = element<TPaintBoxWW>(base, c.kind, QRect(10, 10, 40, 40));
-        p->OyaHandle->hide();
+        p->moveHandle()->hide();
         CtlSelect(p);
-        EXPECT_EQ(p->OyaHandle->style().brushColor, c.colour) << c.mode << c.trim << c.kind;
-        EXPECT_EQ(p->OyaHandle->isHidden(), c.trim);  // in trimming mode it is left as it was
+        EXPECT_EQ(p->moveHandle()->style().brushColor, c.colour) << c.mode << c.trim << c.kind;
+        EXPECT_EQ(p->moveHandle()->isHidden(), c.trim);  // in trimming mode it is left as it was
         delete p;
     }
     designState().SelectMode = 0;
@@ -92,7 +92,7 @@ TEST_F(DesignAreaTest, MoveHandleColourFollowsTheSelectionModeAndHidesOnTheCurre
     designState().CurrentCtl = label;
     CtlSelect(label);
     CtlStatusShow(label);
-    EXPECT_TRUE(label->OyaHandle->isHidden());
+    EXPECT_TRUE(label->moveHandle()->isHidden());
     EXPECT_EQ(visibleResizeHandles().size(), 8);
 }
 
@@ -121,7 +121,7 @@ TEST_F(DesignAreaTest, SelectAllStaysOutOfContainersAndClearLeavesNoHandle)
     EXPECT_TRUE(visibleResizeHandles().isEmpty());
     for (QObject* o : {static_cast<QObject*>(frame), static_cast<QObject*>(panel), static_cast<QObject*>(free)}) {
         EXPECT_FALSE(designProps(o)->GetFocusFlg);
-        EXPECT_TRUE(designProps(o)->OyaHandle->isHidden());
+        EXPECT_TRUE(designProps(o)->moveHandle()->isHidden());
     }
     EXPECT_EQ(designState().CurrentCtl, nullptr);
     EXPECT_FALSE(designState().MultiSelectFlag);

@@ -74,7 +74,7 @@ TEST_F(DesignMouseTest, ClickSelectsOnlyThePressedElementAndShowsItsHandles)
     EXPECT_EQ(designState().CurrentCtl, a);
     EXPECT_TRUE(a->GetFocusFlg);
     EXPECT_EQ(visibleHandles(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_FALSE(a->OyaHandle->isVisible());  // the current element shows resize handles instead
+    EXPECT_FALSE(a->moveHandle()->isVisible());  // the current element shows resize handles instead
     click(centre(b));
     EXPECT_EQ(designState().CurrentCtl, b);
     EXPECT_FALSE(a->GetFocusFlg);
@@ -93,7 +93,7 @@ TEST_F(DesignMouseTest, ShiftAddsAndCtrlDeselectsOnlyAtRelease)
     EXPECT_TRUE(a->GetFocusFlg && b->GetFocusFlg);
     EXPECT_TRUE(designState().MultiSelectFlag);
     EXPECT_EQ(designState().CurrentCtl, b);
-    EXPECT_TRUE(a->OyaHandle->isVisible());  // a selected element beside the current one
+    EXPECT_TRUE(a->moveHandle()->isVisible());  // a selected element beside the current one
 
     QTest::mousePress(win, Qt::LeftButton, Qt::ControlModifier, centre(a));
     EXPECT_TRUE(a->GetFocusFlg);  // still selected while the button is down
@@ -265,8 +265,8 @@ TEST_F(DesignMouseTest, DraggingAMoveHandleMovesTheWholeSelection)
     SelectionClear();
     click(centre(a));
     click(centre(b), Qt::ShiftModifier);
-    ASSERT_TRUE(a->OyaHandle->isVisible());
-    const QPoint from = a->OyaHandle->mapTo(backdrop.get(), QPoint(4, 4));
+    ASSERT_TRUE(a->moveHandle()->isVisible());
+    const QPoint from = a->moveHandle()->mapTo(backdrop.get(), QPoint(4, 4));
     drag(from, from + QPoint(0, 40));
     EXPECT_EQ(a->pos(), QPoint(10, 51));
     EXPECT_EQ(b->pos(), QPoint(298, 51));  // placed at paper 304

@@ -478,7 +478,7 @@ TEST_F(PagesFollowTest, APasteLeavesNoMoveHandle)
     SelectionClear();
     clickOn(a);
     ASSERT_EQ(ds().CurrentCtl.data(), a);
-    ASSERT_FALSE(designProps(a)->OyaHandle && designProps(a)->OyaHandle->isVisible()) << "a click shows no move handle";
+    ASSERT_FALSE(designProps(a)->OyaHandle && designProps(a)->moveHandle()->isVisible()) << "a click shows no move handle";
     for (int paste = 1; paste <= 2; ++paste) {
         SCOPED_TRACE(paste);
         clickControl("SBtnCopy");
@@ -488,7 +488,7 @@ TEST_F(PagesFollowTest, APasteLeavesNoMoveHandle)
         const DesignProps* d = designProps(cur);
         ASSERT_TRUE(d);
         EXPECT_FALSE(d->OyaHandle && d->OyaHandle->isVisible()) << "the pasted element shows its move handle";
-        EXPECT_FALSE(designProps(a)->OyaHandle && designProps(a)->OyaHandle->isVisible());
+        EXPECT_FALSE(designProps(a)->OyaHandle && designProps(a)->moveHandle()->isVisible());
         int shown = 0;
         for (const auto& h : sharedResizeHandles())
             shown += h && h->isVisible() ? 1 : 0;

@@ -110,8 +110,8 @@ TEST_F(PaperViewWindowTest, SelectionFramesAndHandlesFollowThePaperWheneverItMov
         EXPECT_EQ(sharedResizeHandles()[2]->geometry().topLeft(), cur + QPoint(ctlBounds(current).width(), ctlBounds(current).height()))
             << c.what;
         ASSERT_TRUE(other->OyaHandle);
-        EXPECT_EQ(other->OyaHandle->geometry().topLeft(), ctlMapTo(other, w->PnlPaperDai)) << c.what;
-        EXPECT_TRUE(other->OyaHandle->isVisible()) << c.what;
+        EXPECT_EQ(other->moveHandle()->geometry().topLeft(), ctlMapTo(other, w->PnlPaperDai)) << c.what;
+        EXPECT_TRUE(other->moveHandle()->isVisible()) << c.what;
     }
 }
 

@@ -182,9 +182,9 @@ TEST_F(WindowWiringTest, MoveHandlesHaveTheBackdropAsParentFromTheStart)
     TLineNW* line = LineCtlNew(w->DesignCtl, 100, 300, h, 1, nullptr);
     ASSERT_TRUE(a && line);
     for (DesignProps* d : {static_cast<DesignProps*>(a), static_cast<DesignProps*>(line)}) {
-        ASSERT_TRUE(d->OyaHandle);
-        EXPECT_EQ(d->OyaHandle->parentWidget(), w->PnlPaperDai);
-        EXPECT_FALSE(d->OyaHandle->isWindow());
+        ASSERT_TRUE(d->moveHandle());
+        EXPECT_EQ(d->moveHandle()->parentWidget(), w->PnlPaperDai);
+        EXPECT_FALSE(d->moveHandle()->isWindow());
     }
 }
 
