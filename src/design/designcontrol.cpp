@@ -559,12 +559,15 @@ void ctlRepaint(QObject* o)
 
 void ctlSetHint(QObject* o, const QString& hint)
 {
+    // "short|long": a widget shows the long part, or the short one when there is no long part.
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString longPart = bar < 0 ? QString() : hint.sliced(bar + 1);
     if (auto* nw = qobject_cast<TControlNW*>(o))
         nw->setHint(hint);
     else if (o && o->isWidgetType())
-        static_cast<QWidget*>(o)->setToolTip(hint.section(QLatin1Char('|'), 1).isEmpty() ? hint.section(QLatin1Char('|'), 0, 0) : hint.section(QLatin1Char('|'), 1));
+        static_cast<QWidget*>(o)->setToolTip(longPart.isEmpty() ? (bar < 0 ? hint : hint.first(bar)) : longPart);
     if (DesignProps* d = designProps(o)) {
-        d->OyaHint = hint.section(QLatin1Char('|'), 1);
+        d->OyaHint = longPart;
         if (d->OyaHandle)
             d->OyaHandle->setToolTip(d->OyaHint);
     }

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "exif/exiftypes.h"
 #include "platform/gdicanvas.h"
@@ -67,6 +68,9 @@ public:
 
     TRectI OldRect;
     double LeftMiri = 0, TopMiri = 0, WidthMiri = 0, HeightMiri = 0;
+    // The bounds the element had when its millimetres were last known to be its geometry (an
+    // empty before that).
+    std::optional<QRect> MiriBounds;
     bool GetFocusFlg = false;
     bool LostFocusFlg = false;
     bool ChangeFlg = false;

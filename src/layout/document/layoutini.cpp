@@ -3,6 +3,7 @@
 // nothing but Qt Core.
 #include "layout/document/layoutkinds.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -149,7 +150,10 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
     Utf8Check check;
     bool checking = code == TextCode::Utf8;
     QStringDecoder sjis;
+    // Key names repeat in every section: each is decoded once and its text shared.
+    QHash<QByteArrayView, QString> keys;
     auto toCp932 = [&] {
+        keys.clear();
         code = TextCode::Cp932;
         checking = false;
         sjis = QStringDecoder("Shift_JIS");
@@ -171,6 +175,21 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
         while (e > st && isSpace(b[e - 1]))
             --e;
         return b.sliced(st, e - st);
+    };
+
+    auto keyOf = [&](QByteArrayView raw) {
+        auto it = keys.constFind(raw);
+        if (it != keys.constEnd())
+            return *it;
+        const QString k = decode(raw);
+        if (keys.size() < 4096)
+            keys.insert(raw, k);
+        return k;
+    };
+    // A section's list of values gives back what it reserved beyond its size once it is complete.
+    auto sectionDone = [&] {
+        if (!out->sections.empty())
+            out->sections.back().values.squeeze();
     };
 
     LineEnds lineEnd(p, n);
@@ -218,6 +237,7 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
                 *error = QStringLiteral("too many sections");
                 return false;
             }
+            sectionDone();
             IniSection s;
             s.name = decode(line.sliced(1, close - 1).first(std::min<qsizetype>(close - 1, kMaxNameBytes))).trimmed();
             out->sections.push_back(std::move(s));
@@ -241,7 +261,7 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
             out->cut << QStringLiteral("[%1] a key name of %2 bytes skipped").arg(s.name).arg(keyRaw.size());
             continue;
         }
-        const QString key = decode(keyRaw);
+        const QString key = keyOf(keyRaw);
         QByteArrayView raw = line.sliced(eq + 1);
         if (!ours) {
             raw = trimmed(raw);
@@ -267,6 +287,7 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
             out->cut << QStringLiteral("[%1] %2: bytes that are not UTF-8 replaced").arg(s.name, key);
         s.values.append({key, value});
     }
+    sectionDone();
     if (checking && check.need > 0) {
         *again = true;  // the text's last character is cut short
         return false;

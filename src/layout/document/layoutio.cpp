@@ -321,7 +321,7 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     designCtl->update();
 }
 
-bool PlaceLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
+bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
                      QString* detail)
 {
     if (!designCtl)
@@ -335,6 +335,9 @@ bool PlaceLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, QWidget*
     int counter = 0;
     if (!BuildLayoutPage(doc, in, &root, &counter, notes, detail))
         return false;
+    // The page holds what it needs of the document's sections and pictures.
+    doc.ini.sections = {};
+    doc.pictures = {};
     SwapInPage(root.get(), designCtl, counter);
     // Every element stands where its millimetres put it: the document's values are its geometry.
     MiriBoundsNote(designCtl);

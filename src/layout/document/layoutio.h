@@ -73,8 +73,9 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter);
 // made the design zoom), moved onto designCtl, and every element's millimetres noted as its
 // geometry. The window's open and layoutdump both open a document this way, so that the page the
 // tool draws is the page the window shows and prints. False, with *detail, as BuildLayoutPage;
-// the design base is then left as it was.
-bool PlaceLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
+// the design base is then left as it was. Once the page is built, the document's sections and
+// pictures are let go (the page holds what it needs of them): a large page does not keep both.
+bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
                      QString* detail);
 // Deletes every element of the design base.
 void DeletePageElements(QWidget* designCtl);

@@ -150,8 +150,6 @@ void CtlMiriUpdate(QObject* el, int dpi)
 
 namespace {
 
-constexpr char kMiriBoundsProperty[] = "vmMiriBounds";
-
 // Labels whose millimetres could not hold their text at 100 % and that grew to it in the pass.
 using GrownLabels = std::vector<QPointer<QObject>>;
 void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown);
@@ -183,8 +181,8 @@ void MiriBoundsNote(QObject* container)
         if (depth > kMaxElementDepth)
             return;
         for (QObject* c : designChildren(parent)) {
-            if (designProps(c))
-                c->setProperty(kMiriBoundsProperty, ctlBounds(c));
+            if (DesignProps* d = designProps(c))
+                d->MiriBounds = ctlBounds(c);
             if (c->isWidgetType())
                 note(c, depth + 1);
         }
@@ -194,10 +192,8 @@ void MiriBoundsNote(QObject* container)
 
 bool MiriBoundsKept(const QObject* el)
 {
-    if (!el)
-        return false;
-    const QVariant v = el->property(kMiriBoundsProperty);
-    return v.isValid() && v.toRect() == ctlBounds(el);
+    const DesignProps* d = designProps(el);
+    return d && d->MiriBounds && *d->MiriBounds == ctlBounds(el);
 }
 
 void ControlsZoomRelayout(QObject* container, bool nested)
