@@ -172,6 +172,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     ctx.progress = in.progress;
     ctx.foreign = !doc.ini.ours;
     ctx.messages = doc.messages;
+    ctx.byName.reserve(qsizetype(doc.ini.sections.size()));
     if (!ctx.oldText) {
         const QList<layoutdoc::Picture>* pics = &doc.pictures;
         ctx.embeddedJpeg = [pics](const QString& name) {

@@ -22,6 +22,7 @@
 #include "layout/document/layoutdoc.h"
 #include "layout/containers/containerops.h"
 #include "layout/document/layoutio.h"
+#include "layout/page/bounds.h"
 #include "layout/pictures/pictureload.h"
 #include "imagingmodule.h"
 #include "testenv.h"
@@ -367,6 +368,25 @@ TEST_F(LayoutDocTest, PageWithEveryKindWritesTheSameBytesAfterReadingItBack)
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->Color, TColor(0x00FF00));
     EXPECT_FALSE(panel->isHidden());  // portrait paper: TateVisible decides
+}
+
+// The window and the tool open a document onto the design base through one function; the page they
+// get is the one read back above, and the document's sections are let go once it stands.
+TEST_F(LayoutDocTest, APagePlacedOnTheDesignBaseWritesTheSameBytes)
+{
+    buildEveryKind();
+    const QByteArray first = BuildLayoutDocument(saveInput(base));
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutBytes(first, &doc, &detail), LoadError::None) << detail.toStdString();
+    DeletePageElements(base);
+    QStringList notes;
+    ASSERT_TRUE(PlaceLayoutPage(doc, buildInput(), base, &notes, &detail)) << detail.toStdString();
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(doc.ini.sections.empty());
+    QPoint offset;
+    EXPECT_FALSE(PageRootPaperOffset(base, &offset)) << "the design base is left marked as a detached page";
+    EXPECT_TRUE(BuildLayoutDocument(saveInput(base)) == first);
 }
 
 TEST_F(LayoutDocTest, DocumentLayoutAndPictureRecords)
