@@ -68,8 +68,8 @@ public:
 
     TRectI OldRect;
     double LeftMiri = 0, TopMiri = 0, WidthMiri = 0, HeightMiri = 0;
-    // The bounds the element had when its millimetres were last known to be its geometry (an
-    // empty before that).
+    // The bounds the element had when its millimetres were last known to be its geometry (none
+    // before that).
     std::optional<QRect> MiriBounds;
     bool GetFocusFlg = false;
     bool LostFocusFlg = false;

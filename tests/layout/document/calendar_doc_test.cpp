@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "designchildren.h"
 #include "layout/designarea_fixture.h"
 #include "layout/editing/calendarset.h"
 #include "layout/document/layoutio.h"
@@ -86,15 +87,6 @@ std::unique_ptr<QWidget> readDocument(const LoadedLayout& doc, QWidget* base)
     return root;
 }
 
-QList<TImageNW*> calendarsOf(QWidget* w)
-{
-    QList<TImageNW*> out;
-    for (QObject* o : designChildren(w))
-        if (auto* c = qobject_cast<TImageNW*>(o))
-            out << c;
-    return out;
-}
-
 void expectSame(const TImageNW* a, const TImageNW* b)
 {
     EXPECT_EQ(a->objectName(), b->objectName());
@@ -161,7 +153,7 @@ TEST_F(DesignAreaTest, CalendarsAndFrameBoxesSurviveALayoutDocument)
     ASSERT_EQ(LoadLayoutBytes(bytes, &doc, &detail), LoadError::None) << detail.toStdString();
     std::unique_ptr<QWidget> root = readDocument(doc, base);
     ASSERT_TRUE(root);
-    const QList<TImageNW*> before = calendarsOf(base), after = calendarsOf(root.get());
+    const QList<TImageNW*> before = designChildrenOf<TImageNW>(base), after = designChildrenOf<TImageNW>(root.get());
     ASSERT_EQ(before.size(), 3);
     ASSERT_EQ(after.size(), 3);
     for (int i = 0; i < 3; ++i)
@@ -185,7 +177,7 @@ TEST_F(DesignAreaTest, StoredCalendarDocumentReadsAndPrints)
     std::unique_ptr<QWidget> root = readDocument(doc, base);
     ASSERT_TRUE(root);
     SwapInPage(root.get(), base, 0);
-    const QList<TImageNW*> cals = calendarsOf(base);
+    const QList<TImageNW*> cals = designChildrenOf<TImageNW>(base);
     ASSERT_EQ(cals.size(), 3);
     const TImageNW* line = cals[0];
     const TImageNW* grid = cals[1];

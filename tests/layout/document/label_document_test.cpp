@@ -9,21 +9,13 @@
 
 #include "layout/designarea_fixture.h"
 #include "design/labelcontrol.h"
+#include "designchildren.h"
 #include "layout/document/layoutio.h"
 #include "layout/render/pagerender.h"
 #include "pixels.h"
 #include "testenv.h"
 
 namespace {
-
-QList<TLabelNW*> labelsOf(QWidget* root)
-{
-    QList<TLabelNW*> out;
-    for (QObject* c : designChildren(root))
-        if (auto* l = qobject_cast<TLabelNW*>(c))
-            out << l;
-    return out;
-}
 
 QRect dark(const QImage& img, const QRect& area) { return pixels::inkBox(img, area, 128); }
 
@@ -73,7 +65,7 @@ TEST_F(LabelDocument, LabelsGoThroughADocumentAndBack)
     in.paperOffset = QPoint(6, 5);
     auto root = read(BuildLayoutDocument(in));
     ASSERT_TRUE(root);
-    const QList<TLabelNW*> back = labelsOf(root.get());
+    const QList<TLabelNW*> back = designChildrenOf<TLabelNW>(root.get());
     ASSERT_EQ(back.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const TLabelNW* s = i == 0 ? a : d;
@@ -99,7 +91,7 @@ TEST_F(LabelDocument, FixturePrintsWithTheScreensLineBreaks)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     auto root = read(f.readAll());
     ASSERT_TRUE(root);
-    const QList<TLabelNW*> labels = labelsOf(root.get());
+    const QList<TLabelNW*> labels = designChildrenOf<TLabelNW>(root.get());
     ASSERT_GE(labels.size(), 4);
     int across = 0, down = 0, wrapped = 0;
     for (TLabelNW* l : labels) {

@@ -11,21 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "design/labelcontrol.h"
+#include "designchildren.h"
 #include "layout/page/designstate.h"
 #include "layout/page/selection.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/windowfixture.h"
 
 namespace {
-
-QList<TLabelNW*> labelsOf(QWidget* base)
-{
-    QList<TLabelNW*> out;
-    for (QObject* c : designChildren(base))
-        if (auto* l = qobject_cast<TLabelNW*>(c))
-            out << l;
-    return out;
-}
 
 class ZoomedLabelTest : public MainWindowTest {};
 
@@ -37,7 +29,7 @@ TEST_F(ZoomedLabelTest, SecondRunShowsTheLabel)
     if (doc.isEmpty())
         GTEST_SKIP() << "runs only as the second run of the zoomed-label test";
     ASSERT_TRUE(ControlsRead2(*w, doc));
-    const QList<TLabelNW*> labels = labelsOf(w->DesignCtl);
+    const QList<TLabelNW*> labels = designChildrenOf<TLabelNW>(w->DesignCtl);
     ASSERT_EQ(labels.size(), 1);
     QFile out(qEnvironmentVariable("VELMORA_REOPEN_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -51,7 +43,7 @@ TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(designState().DesignZoom, 100);
     dropTool("BBtnLabel", w->DesignCtl, QPoint(40, 40));
-    const QList<TLabelNW*> made = labelsOf(w->DesignCtl);
+    const QList<TLabelNW*> made = designChildrenOf<TLabelNW>(w->DesignCtl);
     ASSERT_EQ(made.size(), 1);
     TLabelNW* label = made[0];
     // Chosen with a click and shrunk by its bottom-right handle far below its text.
@@ -73,8 +65,8 @@ TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
     ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(QStringLiteral("label.cp2")), &saved, &error)) << error.toStdString();
     // The same page opened in this run shows the same size.
     ASSERT_TRUE(ControlsRead2(*w, saved));
-    ASSERT_EQ(labelsOf(w->DesignCtl).size(), 1);
-    EXPECT_EQ(labelsOf(w->DesignCtl)[0]->geometry().size(), shown);
+    ASSERT_EQ(designChildrenOf<TLabelNW>(w->DesignCtl).size(), 1);
+    EXPECT_EQ(designChildrenOf<TLabelNW>(w->DesignCtl)[0]->geometry().size(), shown);
 
     // And in a new run of the program.
     const QString out = dir.filePath(QStringLiteral("size.txt"));
