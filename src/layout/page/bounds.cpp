@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "common/libik5.h"
@@ -150,9 +151,11 @@ void CtlMiriUpdate(QObject* el, int dpi)
 
 namespace {
 
-// Labels whose millimetres could not hold their text at 100 % and that grew to it in the pass.
+// Labels whose millimetres could not hold their text at 100 % and that grew to it during the
+// relayout under way, at any depth (containers lay their parts out through a nested relayout).
 using GrownLabels = std::vector<QPointer<QObject>>;
-void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown);
+GrownLabels* g_grown = nullptr;
+void ControlsZoomRelayoutPass(QObject* container, bool nested);
 
 struct MiriKept {
     QPointer<QObject> element;
@@ -199,7 +202,7 @@ bool MiriBoundsKept(const QObject* el)
 void ControlsZoomRelayout(QObject* container, bool nested)
 {
     if (nested) {
-        ControlsZoomRelayoutPass(container, true, nullptr);
+        ControlsZoomRelayoutPass(container, true);
         return;
     }
     // Containers place their parts and labels fit their text in whole pixels of the new zoom, and
@@ -210,7 +213,9 @@ void ControlsZoomRelayout(QObject* container, bool nested)
     std::vector<MiriKept> kept;
     collectMiri(container, &kept);
     GrownLabels grown;
-    ControlsZoomRelayoutPass(container, false, &grown);
+    GrownLabels* const outer = std::exchange(g_grown, &grown);
+    ControlsZoomRelayoutPass(container, false);
+    g_grown = outer;
     for (const MiriKept& k : kept) {
         DesignProps* d = designProps(k.element.data());
         if (!d)
@@ -230,7 +235,7 @@ void ControlsZoomRelayout(QObject* container, bool nested)
 
 namespace {
 
-void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grown)
+void ControlsZoomRelayoutPass(QObject* container, bool nested)
 {
     if (!nested)
         HandlesHide();
@@ -257,7 +262,7 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grow
                 if (relayoutSteps().pictureDraw)
                     relayoutSteps().pictureDraw(img);
             }
-            ControlsZoomRelayoutPass(c, true, grown);
+            ControlsZoomRelayoutPass(c, true);
         } else if (auto* line = qobject_cast<TLineNW*>(c)) {
             const int th = lineControlThickness(dpi, line->LineWidth);
             if (isHorizontalLineKind(d->CtlNo)) {
@@ -281,8 +286,8 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested, GrownLabels* grow
                     const QSize at100(MmToPixels(dpi100, d->WidthMiri), MmToPixels(dpi100, d->HeightMiri));
                     const bool tooSmall = labelFittedSizeAt(label, dpi100, at100) != at100;
                     LabelFitText(label);
-                    if (grown && tooSmall)
-                        grown->push_back(label);
+                    if (g_grown && tooSmall)
+                        g_grown->push_back(label);
                 }
             }
         }
