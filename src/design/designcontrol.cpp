@@ -1,5 +1,7 @@
 #include "design/designcontrol.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -86,6 +88,7 @@ THandleWOya* DesignProps::moveHandle()
     h->resize(8, 8);
     h->setBrushColor(OyaColor);
     h->setCursor(Qt::PointingHandCursor);
+    ctlHintWanted(m_handleOwner);
     h->setToolTip(OyaHint);
     h->MoveHandle = true;
     h->Mouse = OyaMouse;
@@ -350,8 +353,25 @@ void ensureWindowlessHost(QWidget* host)
 
 // ---------------------------------------------------------------- windowed base
 
+namespace {
+// An element is a plain widget to assistive tools. Qt would find that out by trying each of the
+// element's classes in turn, up to QWidget, every time an element is first shown: a page of thousands
+// of elements paid for it thousands of times.
+QAccessibleInterface* elementAccessible(const QString&, QObject* o)
+{
+    if (auto* w = qobject_cast<TControlWW*>(o))
+        return new QAccessibleWidget(w);
+    return nullptr;
+}
+} // namespace
+
 TControlWW::TControlWW(QWidget* parent) : TShapeWW(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(elementAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(true);
     setMoveHandleOwner(this);
@@ -364,8 +384,11 @@ TControlWW::~TControlWW()
 
 bool TControlWW::event(QEvent* e)
 {
-    if (e->type() == QEvent::ToolTip && windowlessToolTip(this, e))
-        return true;
+    if (e->type() == QEvent::ToolTip) {
+        if (windowlessToolTip(this, e))
+            return true;
+        ctlHintWanted(this);
+    }
     return TShapeWW::event(e);
 }
 
@@ -496,6 +519,12 @@ void TControlNW::setVisible(bool on)
     update();
 }
 
+QString TControlNW::hint()
+{
+    ctlHintWanted(this);
+    return m_hint;
+}
+
 void TControlNW::update()
 {
     if (QWidget* w = parentWidget())
@@ -567,10 +596,21 @@ void ctlSetHint(QObject* o, const QString& hint)
     else if (o && o->isWidgetType())
         static_cast<QWidget*>(o)->setToolTip(longPart.isEmpty() ? (bar < 0 ? hint : hint.first(bar)) : longPart);
     if (DesignProps* d = designProps(o)) {
+        d->HintPending = false;
         d->OyaHint = longPart;
         if (d->OyaHandle)
             d->OyaHandle->setToolTip(d->OyaHint);
     }
+}
+
+void ctlHintWanted(QObject* o)
+{
+    DesignProps* d = designProps(o);
+    if (!d || !d->HintPending)
+        return;
+    d->HintPending = false;
+    if (designEnv().hint)
+        designEnv().hint(o);
 }
 
 QPoint ctlMapTo(const QObject* o, const QWidget* target)

@@ -93,6 +93,9 @@ public:
     TColor OyaColor = tc::Lime;
     QString OyaHint;
     MouseHandlers OyaMouse;
+    // The hint is made when it is first wanted (a tooltip, the move handle) instead of now: a page
+    // opened from a file would otherwise make one for each of thousands of elements.
+    bool HintPending = false;
 
     MouseHandlers Mouse;
     DragHandlers Drag;
@@ -229,7 +232,8 @@ public:
     void setVisible(bool on);
     void show() { setVisible(true); }
     void hide() { setVisible(false); }
-    QString hint() const { return m_hint; }
+    // The hint, made first when it is still pending.
+    QString hint();
     void setHint(const QString& h) { m_hint = h; }
     // Repaints the element's area of its parent.
     void update();
@@ -251,6 +255,8 @@ bool ctlVisible(const QObject* o);
 void ctlSetVisible(QObject* o, bool on);
 void ctlRepaint(QObject* o);
 void ctlSetHint(QObject* o, const QString& hint);
+// Makes the element's hint now when it waits to be made (HintPending).
+void ctlHintWanted(QObject* o);
 // The element's top-left corner converted into the coordinates of another widget.
 QPoint ctlMapTo(const QObject* o, const QWidget* target);
 
@@ -392,6 +398,8 @@ struct DesignEnv {
     std::function<int()> zoom;
     // The backdrop that carries the handles (nullptr while there is none).
     std::function<QWidget*()> handleHost;
+    // Makes an element's hint (ctlSetHint) from where it stands.
+    std::function<void(QObject*)> hint;
 };
 DesignEnv& designEnv();
 int designEnvDpi();

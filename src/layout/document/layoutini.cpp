@@ -186,10 +186,16 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
             keys.insert(raw, k);
         return k;
     };
-    // A section's list of values gives back what it reserved beyond its size once it is complete.
+    // A section's list of values starts with room for as many as the section before it held (the
+    // sections of one kind hold alike) and gives back what it did not use once it is complete.
+    qsizetype lastKeys = 0;
     auto sectionDone = [&] {
-        if (!out->sections.empty())
-            out->sections.back().values.squeeze();
+        if (out->sections.empty())
+            return;
+        auto& values = out->sections.back().values;
+        if (values.capacity() > values.size())
+            values.squeeze();
+        lastKeys = values.size();
     };
 
     LineEnds lineEnd(p, n);
@@ -240,6 +246,7 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
             sectionDone();
             IniSection s;
             s.name = decode(line.sliced(1, close - 1).first(std::min<qsizetype>(close - 1, kMaxNameBytes))).trimmed();
+            s.values.reserve(lastKeys);
             out->sections.push_back(std::move(s));
             first = false;
             continue;

@@ -273,6 +273,15 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     if (rootWasWindow)
         root->setParent(designCtl);
     const QObjectList kids = designChildren(root);
+    // Each element leaves from the front of the page's list of children. Whatever else the page
+    // holds (its helper objects) goes behind them first, else every element taken out would move
+    // all of the list that follows it: quadratic in the number of elements.
+    const QObjectList held = root->children();
+    for (QObject* c : held)
+        if (!c->isWidgetType() && !designProps(c)) {
+            c->setParent(nullptr);
+            c->setParent(root);
+        }
     for (QObject* c : kids) {
         if (auto* nw = qobject_cast<TControlNW*>(c)) {
             nw->setParentWidget(designCtl);
@@ -308,12 +317,13 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
         }
     };
     shadows(designCtl, 1);
+    // Each element makes its hint when it is first wanted, from where it stands then.
     std::function<void(QObject*, int)> hints = [&](QObject* container, int depth) {
         if (depth > kMaxElementDepth)
             return;
         for (QObject* c : designChildren(container)) {
-            if (designProps(c))
-                CtlHintUpdate(c);
+            if (DesignProps* d = designProps(c))
+                d->HintPending = true;
             if (c->isWidgetType())
                 hints(c, depth + 1);
         }

@@ -55,6 +55,7 @@ void InstallDesignEnv()
     e.docModified = [] { DocModifiedSet(); };
     e.zoom = [] { return designState().DesignZoom > 0 ? designState().DesignZoom : 100; };
     e.handleHost = []() -> QWidget* { return designState().PaperBase.data(); };
+    e.hint = [](QObject* element) { CtlHintUpdate(element); };
 }
 
 void UseDesignArea(QWidget* backdrop, QWidget* paper, QWidget* base)
@@ -539,30 +540,58 @@ bool DesignCtlExists(QObject* container)
 }
 
 namespace {
-bool anySelected(QObject* root, const std::function<bool(int)>& kindOk)
+// True as soon as found is true for a selected element below root.
+bool anySelected(QObject* root, const std::function<bool(QObject*, const DesignProps&)>& found)
 {
     for (QObject* c : designChildren(root)) {
         DesignProps* d = designProps(c);
-        if (d && d->GetFocusFlg && kindOk(d->CtlNo))
+        if (d && d->GetFocusFlg && found(c, *d))
             return true;
-        if (c->isWidgetType() && anySelected(c, kindOk))
+        if (c->isWidgetType() && anySelected(c, found))
             return true;
     }
     return false;
+}
+
+bool editableKind(int k) { return !isFixedPartKind(k); }
+
+bool copyableKind(int k)
+{
+    return (k >= 1 && k <= 7) || isContainerKind(k) || k == 111 || k == 121 || (k >= 151 && k <= 199) ||
+           (k >= 251 && k <= 299) || k == 321 || (k >= 351 && k <= 399);
+}
+
+bool inMlImage(const DesignProps& d, int kind) { return d.CtlNo == kind && ctlNoOf(d.MlImageOya) == 100; }
+
+bool isExifLabel(const QObject* c, const DesignProps& d)
+{
+    return isLabelKind(d.CtlNo) && !c->property("ExifCtlNm").toString().isEmpty();
 }
 } // namespace
 
 bool SelectionIsEditable(QObject* container)
 {
-    return anySelected(container, [](int k) { return !isFixedPartKind(k); });
+    return anySelected(container, [](QObject*, const DesignProps& d) { return editableKind(d.CtlNo); });
 }
 
 bool SelectionIsCopyable(QObject* container)
 {
-    return anySelected(container, [](int k) {
-        return (k >= 1 && k <= 7) || isContainerKind(k) || k == 111 || k == 121 || (k >= 151 && k <= 199) ||
-               (k >= 251 && k <= 299) || k == 321 || (k >= 351 && k <= 399);
+    return anySelected(container, [](QObject*, const DesignProps& d) { return copyableKind(d.CtlNo); });
+}
+
+SelectionSummary SummarizeSelection(QObject* container)
+{
+    SelectionSummary s;
+    anySelected(container, [&s](QObject* c, const DesignProps& d) {
+        s.pictureInMlImage = s.pictureInMlImage || inMlImage(d, 151);
+        s.cellInMlImage = s.cellInMlImage || inMlImage(d, 130);
+        s.titleOrCaptionInMlImage = s.titleOrCaptionInMlImage || inMlImage(d, 110) || inMlImage(d, 120);
+        s.editable = s.editable || editableKind(d.CtlNo);
+        s.copyable = s.copyable || copyableKind(d.CtlNo);
+        s.exifLabel = s.exifLabel || isExifLabel(c, d);
+        return false;
     });
+    return s;
 }
 
 namespace {
@@ -608,26 +637,12 @@ void SelectionIsCuttable(QObject* container, int& result)
 
 bool SelectedInMlImage(QObject* container, int kind)
 {
-    for (QObject* c : designChildren(container)) {
-        DesignProps* d = designProps(c);
-        if (d && d->GetFocusFlg && d->CtlNo == kind && ctlNoOf(d->MlImageOya) == 100)
-            return true;
-        if (c->isWidgetType() && SelectedInMlImage(c, kind))
-            return true;
-    }
-    return false;
+    return anySelected(container, [kind](QObject*, const DesignProps& d) { return inMlImage(d, kind); });
 }
 
 bool ExifLabelSelected(QObject* container)
 {
-    for (QObject* c : designChildren(container)) {
-        DesignProps* d = designProps(c);
-        if (d && d->GetFocusFlg && isLabelKind(d->CtlNo) && !c->property("ExifCtlNm").toString().isEmpty())
-            return true;
-        if (c->isWidgetType() && ExifLabelSelected(c))
-            return true;
-    }
-    return false;
+    return anySelected(container, [](QObject* c, const DesignProps& d) { return isExifLabel(c, d); });
 }
 
 void SelectedMovableCount(int& counter, QObject* container)

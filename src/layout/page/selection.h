@@ -62,6 +62,16 @@ bool SelectionIsCopyable(QObject* container);
 void SelectionIsCuttable(QObject* container, int& result);
 bool SelectedInMlImage(QObject* container, int kind);
 bool ExifLabelSelected(QObject* container);
+// What the selection below container holds, found in one walk: the six queries above together.
+struct SelectionSummary {
+    bool pictureInMlImage = false;         // SelectedInMlImage(container, 151)
+    bool cellInMlImage = false;            // SelectedInMlImage(container, 130)
+    bool titleOrCaptionInMlImage = false;  // SelectedInMlImage 110 or 120
+    bool editable = false;                 // SelectionIsEditable
+    bool copyable = false;                 // SelectionIsCopyable
+    bool exifLabel = false;                // ExifLabelSelected
+};
+SelectionSummary SummarizeSelection(QObject* container);
 void SelectedMovableCount(int& counter, QObject* container);
 bool CurrentLabelGet(QObject* container, QObject** out);
 

@@ -170,12 +170,14 @@ CommandSnapshot TFrmVelmora::commandSnapshot() const
         s.frameBandLocked = f->KousiFlg && HasMlImageMerge(f);
     if (design) {
         s.movableExists = DesignCtlExists(design);
-        s.selectedPictureInMlImage = SelectedInMlImage(design, 151);
-        s.selectedCellInMlImage = SelectedInMlImage(design, 130);
-        s.selectedTitleOrCaptionInMlImage = SelectedInMlImage(design, 110) || SelectedInMlImage(design, 120);
-        s.editable = SelectionIsEditable(design);
-        s.copyable = SelectionIsCopyable(design);
-        s.exifLabelSelected = ExifLabelSelected(design);
+        // One walk over the page for all that the selection holds.
+        const SelectionSummary sel = SummarizeSelection(design);
+        s.selectedPictureInMlImage = sel.pictureInMlImage;
+        s.selectedCellInMlImage = sel.cellInMlImage;
+        s.selectedTitleOrCaptionInMlImage = sel.titleOrCaptionInMlImage;
+        s.editable = sel.editable;
+        s.copyable = sel.copyable;
+        s.exifLabelSelected = sel.exifLabel;
         if (QWidget* beside = cur ? ctlParentWidget(cur) : nullptr) {
             int result = 1;
             SelectionIsCuttable(beside, result);

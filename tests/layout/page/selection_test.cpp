@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "design/labelcontrol.h"
 #include "layout/designarea_fixture.h"
 
 namespace {
@@ -185,4 +189,41 @@ TEST_F(DesignAreaTest, SelectionQueriesOfTheCommandState)
     SelectedMovableCount(n, base);
     EXPECT_EQ(n, 2);
     EXPECT_FALSE(ExifLabelSelected(base));
+}
+
+TEST_F(DesignAreaTest, TheCommandStateWalksTheSelectionOnceWithTheAnswersOfTheSingleQueries)
+{
+    auto* frame = element<TPaintBoxWW>(base, 100, QRect(10, 10, 300, 300));
+    auto* cell = element<TMlKomaBaseWW>(frame, 130, QRect(5, 5, 100, 100));
+    auto* pic = element<TImageWW>(cell, 151, QRect(1, 1, 94, 94));
+    auto* title = element<TLabelNW>(frame, 110, QRect(5, 200, 100, 20));
+    cell->MlImageOya = pic->MlImageOya = title->MlImageOya = frame;
+    auto* panel = element<TPaintBoxWW>(base, 6, QRect(400, 10, 100, 100));
+    auto* exif = element<TLabelNW>(base, 2, QRect(400, 200, 100, 20));
+    exif->setProperty("ExifCtlNm", QStringLiteral("Model"));
+    auto* text = element<TLabelNW>(base, 2, QRect(400, 300, 100, 20));
+
+    const std::vector<std::vector<DesignProps*>> selections = {
+        {}, {cell}, {pic}, {title}, {panel}, {exif}, {text}, {frame}, {cell, exif}, {pic, title, panel},
+    };
+    for (const auto& selected : selections) {
+        for (DesignProps* d : {designProps(frame), designProps(cell), designProps(pic), designProps(title),
+                               designProps(panel), designProps(exif), designProps(text)})
+            d->GetFocusFlg = std::find(selected.begin(), selected.end(), d) != selected.end();
+        const SelectionSummary s = SummarizeSelection(base);
+        SCOPED_TRACE(testing::Message() << selected.size() << " selected, first kind "
+                                        << (selected.empty() ? 0 : selected.front()->CtlNo));
+        EXPECT_EQ(s.pictureInMlImage, SelectedInMlImage(base, 151));
+        EXPECT_EQ(s.cellInMlImage, SelectedInMlImage(base, 130));
+        EXPECT_EQ(s.titleOrCaptionInMlImage, SelectedInMlImage(base, 110) || SelectedInMlImage(base, 120));
+        EXPECT_EQ(s.editable, SelectionIsEditable(base));
+        EXPECT_EQ(s.copyable, SelectionIsCopyable(base));
+        EXPECT_EQ(s.exifLabel, ExifLabelSelected(base));
+    }
+    // Each answer is true for some selection of the table.
+    for (DesignProps* d : {designProps(cell), designProps(pic), designProps(title), designProps(exif)})
+        d->GetFocusFlg = true;
+    const SelectionSummary all = SummarizeSelection(base);
+    EXPECT_TRUE(all.pictureInMlImage && all.cellInMlImage && all.titleOrCaptionInMlImage && all.editable &&
+                all.copyable && all.exifLabel);
 }
