@@ -372,7 +372,7 @@ TControlWW::TControlWW(QWidget* parent) : TShapeWW(parent)
         return true;
     }();
     Q_UNUSED(accessibleInstalled);
-    setCursor(Qt::PointingHandCursor);
+    // The hand over the element is set when the mouse first comes onto it (event()).
     setAcceptDrops(true);
     setMoveHandleOwner(this);
 }
@@ -384,6 +384,10 @@ TControlWW::~TControlWW()
 
 bool TControlWW::event(QEvent* e)
 {
+    // Each element shows the hand; it is given when first wanted, as a page opened with thousands of
+    // elements would otherwise give one to each of them.
+    if (e->type() == QEvent::Enter && !testAttribute(Qt::WA_SetCursor))
+        setCursor(Qt::PointingHandCursor);
     if (e->type() == QEvent::ToolTip) {
         if (windowlessToolTip(this, e))
             return true;

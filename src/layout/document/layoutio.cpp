@@ -211,7 +211,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
             continue;
         }
         QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
-        if (pn.size() == 9)
+        if (pn.size() == 9 && isElementName(pn))
             pn = widenElementName(pn);
         QWidget* parent = root.get();
         if (pn != QLatin1String("DesignBase") && pn != QLatin1String("DesignCtl")) {

@@ -23,6 +23,8 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
     // Depth of every element that can hold others, by name; the design base is depth 0.
     QHash<QString, int> depthOf;
     QSet<QString> seen;
+    // The sections are read as the page builder reads them (what the reader says is not kept).
+    ReadContext rc;
     for (const IniSection& s : ini.sections) {
         if (s.name.compare(QLatin1String("Head"), Qt::CaseInsensitive) == 0)
             continue;
@@ -38,8 +40,6 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
             return false;
         }
         seen.insert(name);
-        // Read as the page builder reads them.
-        ReadContext rc;
         SectionReader r(s, rc);
         const KindInfo* k = nullptr;
         if (r.has(QStringLiteral("ControlType")))
@@ -49,7 +49,7 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
         if (!k)
             continue;  // no element is made of it
         QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
-        if (pn.size() == 9)
+        if (pn.size() == 9 && isElementName(pn))
             pn = widenElementName(pn);
         const int parentDepth = depthOf.value(pn, 0);
         // A picture put on a cell that shows one lies in that picture: one level more.

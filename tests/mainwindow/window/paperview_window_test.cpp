@@ -166,11 +166,13 @@ TEST_F(PaperViewWindowTest, TheHandShowsOverWindowlessElementsAsOverTheOthers)
     for (const auto& c : cases) {
         QTest::mouseMove(win, empty);
         EXPECT_EQ(w->DesignCtl->cursor().shape(), Qt::ArrowCursor) << c.what;
+        EXPECT_EQ(win->cursor().shape(), Qt::ArrowCursor) << c.what << ": the window's cursor";
         const QPoint p = inside(c.element);
         QTest::mouseMove(win, p);
         QWidget* under = w->childAt(p);
         ASSERT_NE(under, nullptr) << c.what;
         EXPECT_EQ(under->cursor().shape(), Qt::PointingHandCursor) << c.what;
+        EXPECT_EQ(win->cursor().shape(), Qt::PointingHandCursor) << c.what << ": the window's cursor";
     }
 }
 
