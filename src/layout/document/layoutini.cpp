@@ -440,18 +440,52 @@ void SectionReader::note(const QString& key, const QString& what)
 }
 
 namespace {
+// A value trimmed of white space in Latin-1, a character beyond it read as '?' (as toLatin1 gives
+// it). The short texts that numbers are stay in the object: a page reads a dozen numbers for each
+// of its elements.
+class Latin1Value {
+public:
+    explicit Latin1Value(const QString& text)
+    {
+        const QStringView v = QStringView(text).trimmed();
+        if (v.size() <= qsizetype(sizeof(m_buf))) {
+            for (qsizetype i = 0; i < v.size(); ++i) {
+                const char16_t c = v[i].unicode();
+                m_buf[i] = c > 0xFF ? '?' : char(c);
+            }
+            m_begin = m_buf;
+            m_size = v.size();
+        } else {
+            m_long = v.toLatin1();
+            m_begin = m_long.constData();
+            m_size = m_long.size();
+        }
+    }
+    Latin1Value(const Latin1Value&) = delete;
+    Latin1Value& operator=(const Latin1Value&) = delete;
+    const char* begin() const { return m_begin; }
+    const char* end() const { return m_begin + m_size; }
+    qsizetype size() const { return m_size; }
+
+private:
+    char m_buf[64];
+    QByteArray m_long;
+    const char* m_begin = m_buf;
+    qsizetype m_size = 0;
+};
+
 bool parseLong(const QString& text, long long* out)
 {
-    const QByteArray t = text.trimmed().toLatin1();
-    if (t.isEmpty())
+    const Latin1Value t(text);
+    if (t.size() == 0)
         return false;
-    const char* b = t.constData();
-    const char* e = b + t.size();
+    const char* b = t.begin();
+    const char* e = t.end();
     int base = 10;
     if (*b == '$') {
         ++b;
         base = 16;
-    } else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    } else if (t.size() > 2 && b[0] == '0' && (b[1] == 'x' || b[1] == 'X')) {
         b += 2;
         base = 16;
     }
@@ -514,14 +548,14 @@ double SectionReader::readFloat(const QString& key, double def, double lo, doubl
     const QString* v = m_s.find(key);
     if (!v)
         return def;
-    const QByteArray t = v->trimmed().toLatin1();
+    const Latin1Value t(*v);
     double d = 0;
-    const char* b = t.constData();
-    const char* e = b + t.size();
+    const char* b = t.begin();
+    const char* e = t.end();
     if (b < e && *b == '+')
         ++b;
     const auto r = std::from_chars(b, e, d);
-    if (t.isEmpty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(d)) {
+    if (t.size() == 0 || r.ec != std::errc() || r.ptr != e || !std::isfinite(d)) {
         note(key, QStringLiteral("not a number, default used"));
         return def;
     }

@@ -221,6 +221,46 @@ TEST(LayoutReaderText, AFiftyMegabyteValueReadsAsItsFirstBytes)
     EXPECT_TRUE(label->caption().startsWith(QStringLiteral("写真\r\nW\\写真")));
 }
 
+TEST(LayoutReaderText, NumbersAreReadInEachFormTheTextsUse)
+{
+    const QString longZeros = QString(70, u'0') + QStringLiteral("12");
+    const struct {
+        QString value;
+        bool isInt;
+        long long intValue;  // readInt's answer with -1 as the default
+        bool isFloat;
+        double floatValue;  // readFloat's answer with -1 as the default
+    } rows[] = {
+        {QStringLiteral("12"), true, 12, true, 12},
+        {QStringLiteral("  12\t"), true, 12, true, 12},
+        {QStringLiteral("+12"), true, 12, true, 12},
+        {QStringLiteral("-7"), true, -7, true, -7},
+        {QStringLiteral("$1F"), true, 31, false, -1},
+        {QStringLiteral("0x1f"), true, 31, false, -1},
+        {QStringLiteral("2.5"), false, -1, true, 2.5},
+        {QStringLiteral("-0.125"), false, -1, true, -0.125},
+        {QStringLiteral("12abc"), false, -1, false, -1},
+        {QString(), false, -1, false, -1},
+        {QStringLiteral("\uFF11\uFF12"), false, -1, false, -1},  // full-width digits are no number
+        {QStringLiteral("1\u00B2"), false, -1, false, -1},       // a Latin-1 letter after a digit
+        {longZeros, true, 12, true, 12},                      // longer than any number is written
+        {QStringLiteral(" ") + longZeros + QStringLiteral("x"), false, -1, false, -1},
+    };
+    for (const auto& row : rows) {
+        const QString& value = row.value;
+        SCOPED_TRACE(value.toStdString());
+        layoutkinds::IniSection s;
+        s.name = QStringLiteral("CT000000001");
+        s.values.append({QStringLiteral("N"), value});
+        layoutkinds::ReadContext ctx;
+        layoutkinds::SectionReader r(s, ctx);
+        EXPECT_EQ(r.readInt(QStringLiteral("N"), -1), row.isInt ? row.intValue : -1);
+        EXPECT_EQ(r.readFloat(QStringLiteral("N"), -1, -1e9, 1e9), row.isFloat ? row.floatValue : -1);
+        // A value that is no number is said to be one the reader put right.
+        EXPECT_EQ(ctx.messages.isEmpty(), row.isInt && row.isFloat);
+    }
+}
+
 TEST(LayoutSaveLeftovers, ASaveRemovesOnlyWhatKilledSavesOfThatDocumentLeft)
 {
     QTemporaryDir dir;
