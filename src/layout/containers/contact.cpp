@@ -124,7 +124,6 @@ TImageWW* AddContactImage(TContactWW* s, TMlKomaBaseWW* cell)
     auto* img = new TImageWW(cell);
     partSetup(img, 251, s, cell->KomaNo);
     img->hImage = 0;
-    img->setCursor(Qt::PointingHandCursor);
     img->setGeometry(1, 1, std::max(1, cell->width() - 2), std::max(1, cell->height() - 2));
     MoveHandleEventsSet(img, s->Mouse);
     cell->KomaImage = img;

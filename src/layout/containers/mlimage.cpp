@@ -228,7 +228,6 @@ TImageWW* AddMlImageImage(TMlImageWW* f, TMlKomaBaseWW* outer, TMlKomaBaseWW* in
     partSetup(img, 151, f, inner->KomaNo);
     img->hImage = 0;
     img->Transparent = false;
-    img->setCursor(Qt::PointingHandCursor);
     img->setGeometry(1, 1, std::max(1, inner->width() - 2), std::max(1, inner->height() - 2));
     MoveHandleEventsSet(img, f->Mouse);
     inner->KomaImage = img;

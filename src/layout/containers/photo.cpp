@@ -186,7 +186,6 @@ TMlKomaBaseWW* AddPhotoKoma(TPhoto* p, int dpi)
     partSetup(img, 351, p, 0);
     img->Rotate = 0;
     img->TurnX = img->TurnY = false;
-    img->setCursor(Qt::PointingHandCursor);
     img->setGeometry(1, 1, std::max(1, cell->width() - 2), std::max(1, cell->height() - 2));
     MoveHandleEventsSet(img, p->Mouse);
     img->show();

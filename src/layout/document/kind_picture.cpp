@@ -151,7 +151,6 @@ QObject* readPicture(SectionReader& r, QWidget* parent, ReadContext& ctx)
     ctx.beginElement(img, r, kind, parent);
     img->hImage = 0;
     img->Transparent = false;
-    img->setCursor(Qt::PointingHandCursor);
     img->Rotate = r.readCode(QStringLiteral("Rotate"), 0, 0, 35999);
     img->TurnX = r.readBool(QStringLiteral("TurnX"), false);
     img->TurnY = r.readBool(QStringLiteral("TurnY"), false);

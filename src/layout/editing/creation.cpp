@@ -55,7 +55,6 @@ TImageWW* ImageCtlNew(QWidget* parent, int x, int y, const ElementHandlers& h)
     img->Transparent = false;
     img->Rotate = 0;
     img->TurnX = img->TurnY = false;
-    img->setCursor(Qt::PointingHandCursor);
     img->clearPicture();
     if (img->MlImageOya) {
         // A picture inside a container acts on the container when pressed.
