@@ -2,6 +2,7 @@
 // registry of kinds and the reading context (layoutkinds.cpp), so that reading a document's text needs
 // nothing but Qt Core.
 #include "layout/document/layoutkinds.h"
+#include "platform/heapreserve.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -324,6 +325,8 @@ bool lineIs(const QByteArray& bytes, qsizetype pos, QByteArrayView want, qsizety
 bool IniText::parse(const QByteArray& bytes, IniText* out, QString* error)
 {
     *out = IniText();
+    // The sections, names and values of a text take about nine times its bytes on the heap.
+    HeapReserve room(std::size_t(bytes.size()) * 9);
     // Ours: "[Head]" and the marker as the first two lines.
     qsizetype second = 0, third = 0;
     out->ours = lineIs(bytes, 0, "[Head]", &second) && lineIs(bytes, second, kOurTextMarker, &third);

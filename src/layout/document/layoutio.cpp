@@ -15,6 +15,7 @@
 #include "layout/page/designstate.h"
 #include "layout/page/bounds.h"
 #include "layout/page/selection.h"
+#include "platform/heapreserve.h"
 #include "platform/vclmath.h"
 
 using namespace layoutkinds;
@@ -344,6 +345,9 @@ bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* desig
     InstallDesignEnv();
     std::unique_ptr<QWidget> root;
     int counter = 0;
+    // What an element takes on the heap while it is made, moved onto the design base and shown (its
+    // object, Qt's part of it, its name, what assistive tools keep of it), with some to spare.
+    HeapReserve room(std::size_t(doc.ini.sections.size()) * 2600);
     if (!BuildLayoutPage(doc, in, &root, &counter, notes, detail))
         return false;
     // The page holds what it needs of the document's sections and pictures.

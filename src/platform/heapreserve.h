@@ -1,0 +1,22 @@
+#pragma once
+// Room on the heap for a burst of many small objects: a page of thousands of elements being read and
+// built. While it lasts, the heap grows in one step of the given size and that room is backed by large
+// memory pages where the system offers them; on machines where each first touch of a small page is
+// expensive (virtual machines above all), this takes a large part of the time of such a burst. Ends
+// with the object: the heap then grows and shrinks in its usual small steps again.
+//
+// For the main thread only (the heap the others allocate from is not the one grown). Does nothing
+// below a few megabytes, above a gigabyte, or where the C library or a sanitizer owns the heap in
+// another way.
+#include <cstddef>
+
+class HeapReserve {
+public:
+    explicit HeapReserve(std::size_t bytes);
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
+
+private:
+    bool m_set = false;
+};
