@@ -98,8 +98,18 @@ THandleWOya* DesignProps::moveHandle()
     return h;
 }
 
-DesignProps* designProps(QObject* o) { return dynamic_cast<DesignProps*>(o); }
-const DesignProps* designProps(const QObject* o) { return dynamic_cast<const DesignProps*>(o); }
+// The two bases are the only holders of the property set. Their meta-objects answer in a few steps
+// where a cross-cast through the C++ type information walks the whole class tree of the widget (this
+// is asked many times of every element while a page is read, moved and shown).
+DesignProps* designProps(QObject* o)
+{
+    if (auto* w = qobject_cast<TControlWW*>(o))
+        return w;
+    if (auto* n = qobject_cast<TControlNW*>(o))
+        return n;
+    return nullptr;
+}
+const DesignProps* designProps(const QObject* o) { return designProps(const_cast<QObject*>(o)); }
 
 int ctlNoOf(const QObject* o)
 {
@@ -187,6 +197,7 @@ QObjectList designChildren(const QObject* control)
     if (!control)
         return out;
     const QObjectList& kids = control->children();
+    out.reserve(kids.size());
     for (QObject* c : kids)
         if (!c->isWidgetType() && designProps(c))
             out << c;

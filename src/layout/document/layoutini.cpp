@@ -28,10 +28,21 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 const QString* IniSection::find(const QString& key) const
 {
-    // Names equal without case have the same length: most keys are passed over on it.
-    for (const auto& kv : values)
-        if (kv.first.size() == key.size() && kv.first.compare(key, Qt::CaseInsensitive) == 0)
+    // Names equal without case have the same length, and (for ASCII) the same first letter once
+    // folded: most keys are passed over on these. The key as written is tried before any folding.
+    const qsizetype n = key.size();
+    const char16_t first = n ? key.front().unicode() : 0;
+    for (const auto& kv : values) {
+        if (kv.first.size() != n)
+            continue;
+        if (n) {
+            const char16_t c = kv.first.front().unicode();
+            if (c < 0x80 && first < 0x80 && (c | 0x20) != (first | 0x20))
+                continue;
+        }
+        if (kv.first == key || kv.first.compare(key, Qt::CaseInsensitive) == 0)
             return &kv.second;
+    }
     return nullptr;
 }
 

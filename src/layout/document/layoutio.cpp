@@ -159,6 +159,9 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
 {
     auto root = std::make_unique<QWidget>();
     root->resize(in.designSize);
+    // The page is never shown on its own: each element asks its screen for the font's resolution as it
+    // is made, which a detached page would otherwise look up by its position among all the screens.
+    root->setScreen(QGuiApplication::primaryScreen());
     MarkPageRoot(root.get(), in.paperOffset);
     ReadContext ctx;
     ctx.root = root.get();
@@ -289,7 +292,9 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
         } else if (auto* w = qobject_cast<QWidget*>(c)) {
             const bool shown = !w->isHidden();
             w->setParent(designCtl);
-            w->setVisible(shown);
+            // The design base is hidden now: a shown element is shown with it.
+            if (!shown || designCtl->isVisible())
+                w->setVisible(shown);
         }
     }
     if (rootWasWindow)

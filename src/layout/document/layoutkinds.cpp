@@ -48,7 +48,12 @@ void ReadContext::beginElement(QObject* el, SectionReader& r, int ctlNo, QWidget
     d->Mouse = handlers.mouse;
     if (el->isWidgetType())
         d->Drag = handlers.drag;
-    ctlSetVisible(el, portrait ? d->TateVisible : d->YokoVisible);
+    // A widget just made in a parent not shown yet is shown with that parent: telling it again would
+    // polish and lay it out twice for nothing. Only one that must stay hidden is told.
+    const bool shown = portrait ? d->TateVisible : d->YokoVisible;
+    auto* w = el->isWidgetType() ? static_cast<QWidget*>(el) : nullptr;
+    if (!shown || !w || w->isHidden() || !w->parentWidget() || w->parentWidget()->isVisible())
+        ctlSetVisible(el, shown);
 }
 
 QRect ReadContext::mmRect(QWidget* parent, double left, double top, double width, double height) const

@@ -23,6 +23,8 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
     // Depth of every element that can hold others, by name; the design base is depth 0.
     QHash<QString, int> depthOf;
     QSet<QString> seen;
+    depthOf.reserve(qsizetype(ini.sections.size()));
+    seen.reserve(qsizetype(ini.sections.size()));
     // The sections are read as the page builder reads them (what the reader says is not kept).
     ReadContext rc;
     for (const IniSection& s : ini.sections) {

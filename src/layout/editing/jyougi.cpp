@@ -174,6 +174,10 @@ void TFramJyougi::ImgJyougiReset() { m_marks = {}; }
 
 TScrollBoxWJyougi::TScrollBoxWJyougi(QWidget* parent) : QScrollArea(parent)
 {
+    // The paper is worked on with the mouse and scrolled with the bars and the wheel. Qt's scroll area
+    // asks for the touch-screen pan gesture on its viewport, and then every event of every element on
+    // the paper (thousands on a large page) is first run past the gesture recognizers.
+    viewport()->ungrabGesture(Qt::PanGesture);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit OnHorzScroll(this); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit OnVertScroll(this); });
 }

@@ -290,3 +290,51 @@ TEST(LayoutSaveLeftovers, ASaveRemovesOnlyWhatKilledSavesOfThatDocumentLeft)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               expected);
 }
+
+// A key is found whatever the case it was written in, as the profile functions the texts come from
+// find them; keys of the same length that differ are never taken for it.
+TEST(LayoutReaderText, KeysAreFoundWhateverTheirCaseAndOnlyThen)
+{
+    const struct {
+        QString written;
+        QString asked;
+        bool found;
+    } rows[] = {
+        {QStringLiteral("Left"), QStringLiteral("Left"), true},
+        {QStringLiteral("left"), QStringLiteral("Left"), true},
+        {QStringLiteral("LEFT"), QStringLiteral("Left"), true},
+        {QStringLiteral("lEFT"), QStringLiteral("Left"), true},
+        {QStringLiteral("Lift"), QStringLiteral("Left"), false},
+        {QStringLiteral("Text"), QStringLiteral("Left"), false},
+        {QStringLiteral("Lefts"), QStringLiteral("Left"), false},
+        {QStringLiteral("@Key"), QStringLiteral("`Key"), false},  // one bit apart, yet no letters
+        {QStringLiteral("[Key"), QStringLiteral("{Key"), false},
+        {QStringLiteral("1Key"), QStringLiteral("1KEY"), true},
+        {QStringLiteral("\u00C4nderung"), QStringLiteral("\u00E4nderung"), true},  // beyond ASCII
+        {QStringLiteral("\u00C4nderung"), QStringLiteral("Anderung"), false},
+        {QStringLiteral("\u0394elta"), QStringLiteral("\u03B4ELTA"), true},
+        {QStringLiteral("\u0394elta"), QStringLiteral("delta"), false},
+        {QString(), QString(), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.written + QStringLiteral(" / ") + row.asked).toStdString());
+        layoutkinds::IniSection s;
+        s.name = QStringLiteral("CT000000001");
+        s.values.append({QStringLiteral("Before"), QStringLiteral("1")});
+        s.values.append({row.written, QStringLiteral("2")});
+        s.values.append({QStringLiteral("After"), QStringLiteral("3")});
+        const QString* v = s.find(row.asked);
+        if (row.found) {
+            ASSERT_TRUE(v);
+            EXPECT_EQ(*v, QStringLiteral("2"));
+        } else {
+            EXPECT_FALSE(v);
+        }
+    }
+    // The first of two keys that differ only in case is the one found.
+    layoutkinds::IniSection twice;
+    twice.values.append({QStringLiteral("top"), QStringLiteral("first")});
+    twice.values.append({QStringLiteral("Top"), QStringLiteral("second")});
+    ASSERT_TRUE(twice.find(QStringLiteral("Top")));
+    EXPECT_EQ(*twice.find(QStringLiteral("Top")), QStringLiteral("first"));
+}
