@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "common/libik5.h"
 #include "common/libprint.h"
@@ -154,17 +155,14 @@ QByteArray BuildLayoutDocument(const LayoutSaveInput& in)
 
 // ---------------------------------------------------------------- building the page
 
-bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::unique_ptr<QWidget>* rootOut,
-                     int* nameCounter, QStringList* messages, QString* detail)
+namespace {
+
+// Builds every element of the document on root, which stands in the design base's place.
+bool buildPageOn(const LoadedLayout& doc, const PageBuildInput& in, QWidget* root, int* nameCounter,
+                 QStringList* messages, QString* detail)
 {
-    auto root = std::make_unique<QWidget>();
-    root->resize(in.designSize);
-    // The page is never shown on its own: each element asks its screen for the font's resolution as it
-    // is made, which a detached page would otherwise look up by its position among all the screens.
-    root->setScreen(QGuiApplication::primaryScreen());
-    MarkPageRoot(root.get(), in.paperOffset);
     ReadContext ctx;
-    ctx.root = root.get();
+    ctx.root = root;
     ctx.paperOffset = in.paperOffset;
     ctx.zoom = in.zoom;
     ctx.dpi = std::max(1, vcl::roundInt(static_cast<double>(in.screenPpi) * in.zoom / 100.0));
@@ -217,7 +215,7 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
         QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
         if (pn.size() == 9 && isElementName(pn))
             pn = widenElementName(pn);
-        QWidget* parent = root.get();
+        QWidget* parent = root;
         if (pn != QLatin1String("DesignBase") && pn != QLatin1String("DesignCtl")) {
             auto* w = qobject_cast<QWidget*>(ctx.findByName(pn));
             if (w && designProps(w))
@@ -253,57 +251,13 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
     QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     *nameCounter = ctx.nameCounter;
     *messages = ctx.messages;
-    *rootOut = std::move(root);
     return true;
 }
 
-void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
+// What follows the elements' arrival on the design base: the name counter, the kinds' steps for a
+// placed page, drop shadows, and hints made when first wanted.
+void finishPlacedPage(QWidget* designCtl, int nameCounter)
 {
-    if (!root || !designCtl)
-        return;
-    // A widget moved to another window walks the whole focus chain of the window it leaves, once
-    // per widget moved. The page is therefore first put into the design area's window (hidden) so
-    // that its elements move within one window, and taken out again once they have moved.
-    // An element shown on its own in a shown window looks for the widget under the mouse among all
-    // of the window's widgets, which makes a large page cost the square of its elements. Shown with
-    // the design area instead (the area hidden while they move in), they are shown as its children
-    // and skip that look.
-    const bool areaShown = designCtl->isVisible();
-    QWidget* focus = QApplication::focusWidget();
-    const bool focusInArea = focus && (focus == designCtl || designCtl->isAncestorOf(focus));
-    if (areaShown)
-        designCtl->hide();
-    const bool rootWasWindow = root->isWindow();
-    if (rootWasWindow)
-        root->setParent(designCtl);
-    const QObjectList kids = designChildren(root);
-    // Each element leaves from the front of the page's list of children. Whatever else the page
-    // holds (its helper objects) goes behind them first, else every element taken out would move
-    // all of the list that follows it: quadratic in the number of elements.
-    const QObjectList held = root->children();
-    for (QObject* c : held)
-        if (!c->isWidgetType() && !designProps(c)) {
-            c->setParent(nullptr);
-            c->setParent(root);
-        }
-    for (QObject* c : kids) {
-        if (auto* nw = qobject_cast<TControlNW*>(c)) {
-            nw->setParentWidget(designCtl);
-        } else if (auto* w = qobject_cast<QWidget*>(c)) {
-            const bool shown = !w->isHidden();
-            w->setParent(designCtl);
-            // The design base is hidden now: a shown element is shown with it.
-            if (!shown || designCtl->isVisible())
-                w->setVisible(shown);
-        }
-    }
-    if (rootWasWindow)
-        root->setParent(nullptr);
-    if (areaShown) {
-        designCtl->show();
-        if (focusInArea)
-            designCtl->setFocus(Qt::OtherFocusReason);
-    }
     designState().CtlNameCounter = std::max(designState().CtlNameCounter, nameCounter);
     for (const KindSpec& k : registry().kinds())
         if (k.pagePlaced)
@@ -338,6 +292,92 @@ void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
     designCtl->update();
 }
 
+// The design base hidden while a page arrives on it, shown again (with the focus it had) at the end.
+// An element shown on its own in a shown window looks for the widget under the mouse among all of the
+// window's widgets, which makes a large page cost the square of its elements; shown with the design
+// area instead, they are shown as its children and skip that look.
+class AreaHidden {
+public:
+    explicit AreaHidden(QWidget* designCtl) : m_area(designCtl), m_shown(designCtl->isVisible())
+    {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusInArea = focus && (focus == designCtl || designCtl->isAncestorOf(focus));
+        if (m_shown)
+            designCtl->hide();
+    }
+    ~AreaHidden()
+    {
+        if (!m_shown)
+            return;
+        m_area->show();
+        if (m_focusInArea)
+            m_area->setFocus(Qt::OtherFocusReason);
+    }
+    AreaHidden(const AreaHidden&) = delete;
+    AreaHidden& operator=(const AreaHidden&) = delete;
+
+private:
+    QWidget* m_area;
+    bool m_shown;
+    bool m_focusInArea = false;
+};
+
+} // namespace
+
+bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::unique_ptr<QWidget>* rootOut,
+                     int* nameCounter, QStringList* messages, QString* detail)
+{
+    auto root = std::make_unique<QWidget>();
+    root->resize(in.designSize);
+    // The page is never shown on its own: each element asks its screen for the font's resolution as it
+    // is made, which a detached page would otherwise look up by its position among all the screens.
+    root->setScreen(QGuiApplication::primaryScreen());
+    MarkPageRoot(root.get(), in.paperOffset);
+    if (!buildPageOn(doc, in, root.get(), nameCounter, messages, detail))
+        return false;
+    *rootOut = std::move(root);
+    return true;
+}
+
+void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter)
+{
+    if (!root || !designCtl)
+        return;
+    // A widget moved to another window walks the whole focus chain of the window it leaves, once
+    // per widget moved. The page is therefore first put into the design area's window (hidden) so
+    // that its elements move within one window, and taken out again once they have moved.
+    {
+        AreaHidden hidden(designCtl);
+        const bool rootWasWindow = root->isWindow();
+        if (rootWasWindow)
+            root->setParent(designCtl);
+        const QObjectList kids = designChildren(root);
+        // Each element leaves from the front of the page's list of children. Whatever else the page
+        // holds (its helper objects) goes behind them first, else every element taken out would move
+        // all of the list that follows it: quadratic in the number of elements.
+        const QObjectList held = root->children();
+        for (QObject* c : held)
+            if (!c->isWidgetType() && !designProps(c)) {
+                c->setParent(nullptr);
+                c->setParent(root);
+            }
+        for (QObject* c : kids) {
+            if (auto* nw = qobject_cast<TControlNW*>(c)) {
+                nw->setParentWidget(designCtl);
+            } else if (auto* w = qobject_cast<QWidget*>(c)) {
+                const bool shown = !w->isHidden();
+                w->setParent(designCtl);
+                // The design base is hidden now: a shown element is shown with it.
+                if (!shown || designCtl->isVisible())
+                    w->setVisible(shown);
+            }
+        }
+        if (rootWasWindow)
+            root->setParent(nullptr);
+    }
+    finishPlacedPage(designCtl, nameCounter);
+}
+
 bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* designCtl, QStringList* notes,
                      QString* detail)
 {
@@ -348,17 +388,39 @@ bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* desig
     ds.ScreenPpi = in.screenPpi;
     ds.DesignZoom = in.zoom;
     InstallDesignEnv();
-    std::unique_ptr<QWidget> root;
     int counter = 0;
-    // What an element takes on the heap while it is made, moved onto the design base and shown (its
-    // object, Qt's part of it, its name, what assistive tools keep of it), with some to spare.
+    // What an element takes on the heap while it is made and shown (its object, Qt's part of it, its
+    // name, what assistive tools keep of it), with some to spare.
     HeapReserve room(std::size_t(doc.ini.sections.size()) * 2600);
-    if (!BuildLayoutPage(doc, in, &root, &counter, notes, detail))
-        return false;
-    // The page holds what it needs of the document's sections and pictures.
-    doc.ini.sections = {};
-    doc.pictures = {};
-    SwapInPage(root.get(), designCtl, counter);
+    const QObjectList present = designChildren(designCtl);
+    const bool bare = std::none_of(present.cbegin(), present.cend(), [](QObject* c) { return designProps(c); });
+    if (bare) {
+        // A base without elements (the page was cleared for the document) takes the elements where
+        // they are made: moving thousands of them there afterwards would make each learn its
+        // window, font and palette anew. Whatever fails leaves the base without elements again.
+        bool ok = false;
+        {
+            AreaHidden hidden(designCtl);
+            MarkPageRoot(designCtl, in.paperOffset);
+            ok = buildPageOn(doc, in, designCtl, &counter, notes, detail);
+            UnmarkPageRoot(designCtl);
+            if (!ok)
+                DeletePageElements(designCtl);
+        }
+        if (!ok)
+            return false;
+        doc.ini.sections = {};
+        doc.pictures = {};
+        finishPlacedPage(designCtl, counter);
+    } else {
+        std::unique_ptr<QWidget> root;
+        if (!BuildLayoutPage(doc, in, &root, &counter, notes, detail))
+            return false;
+        // The page holds what it needs of the document's sections and pictures.
+        doc.ini.sections = {};
+        doc.pictures = {};
+        SwapInPage(root.get(), designCtl, counter);
+    }
     // Every element stands where its millimetres put it: the document's values are its geometry.
     MiriBoundsNote(designCtl);
     return true;

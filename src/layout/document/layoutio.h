@@ -69,9 +69,9 @@ bool BuildLayoutPage(const LoadedLayout& doc, const PageBuildInput& in, std::uni
 // Moves the elements of a built page onto the design base, in their order, raises the name counter
 // to nameCounter, runs the kinds' steps for a placed page and rebuilds the hints.
 void SwapInPage(QWidget* root, QWidget* designCtl, int nameCounter);
-// Puts a document read whole onto the design base: its page built detached at in.zoom (which is
-// made the design zoom), moved onto designCtl, and every element's millimetres noted as its
-// geometry. The window's open and layoutdump both open a document this way, so that the page the
+// Puts a document read whole onto the design base: its page built at in.zoom (which is made the
+// design zoom) on designCtl itself when the base holds no elements (else detached and moved onto
+// it), and every element's millimetres noted as its geometry. The window's open and layoutdump both open a document this way, so that the page the
 // tool draws is the page the window shows and prints. False, with *detail, as BuildLayoutPage;
 // the design base is then left as it was. Once the page is built, the document's sections and
 // pictures are let go (the page holds what it needs of them): a large page does not keep both.

@@ -114,6 +114,12 @@ void MarkPageRoot(QWidget* root, QPoint paperOffset)
         root->setProperty(kPageRootProperty, paperOffset);
 }
 
+void UnmarkPageRoot(QWidget* root)
+{
+    if (root)
+        root->setProperty(kPageRootProperty, QVariant());
+}
+
 bool PageRootPaperOffset(const QWidget* parent, QPoint* offset)
 {
     const QVariant v = parent ? parent->property(kPageRootProperty) : QVariant();

@@ -32,6 +32,8 @@ void CtlMiriUpdate(QObject* element, int dpi);
 // design base (its origin in paper pixels), its elements get their millimetres as they will have them
 // on the design base. PageRootPaperOffset gives the mark of parent; false when it has none.
 void MarkPageRoot(QWidget* root, QPoint paperOffset);
+// Takes the mark away again (a design base marked while a document is built on it).
+void UnmarkPageRoot(QWidget* root);
 bool PageRootPaperOffset(const QWidget* parent, QPoint* offset);
 
 // Pixel bounds of every element from its millimetres at the current zoom. The millimetres are the

@@ -389,6 +389,60 @@ TEST_F(LayoutDocTest, APagePlacedOnTheDesignBaseWritesTheSameBytes)
     EXPECT_TRUE(BuildLayoutDocument(saveInput(base)) == first);
 }
 
+// A page refused while it is being built (a section that comes twice, met after the elements before
+// it were made) leaves the design base as it was: without elements when it had none (the page is
+// then built on the base itself), with just its own when it held some; shown as it was and unmarked.
+// A page that is taken stands after what the base held.
+TEST_F(LayoutDocTest, ARefusedPageLeavesTheDesignBaseAsItWas)
+{
+    buildEveryKind();
+    const QByteArray bytes = BuildLayoutDocument(saveInput(base));
+    const QStringList written = [&] {
+        QStringList names;
+        for (QObject* c : designChildren(base))
+            names << c->objectName();
+        return names;
+    }();
+    backdrop->show();
+    const struct {
+        const char* name;
+        bool holding;  // the base holds an element of its own
+        bool refused;
+    } rows[] = {
+        {"bare base, refused", false, true},
+        {"holding base, refused", true, true},
+        {"bare base, taken", false, false},
+        {"holding base, taken", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeletePageElements(base);
+        if (row.holding)
+            element<TPaintBoxWW>(base, 3, QRect(600, 600, 40, 40), "CT000000090");
+        QStringList before;
+        for (QObject* c : designChildren(base))
+            before << c->objectName();
+        LoadedLayout doc;
+        QString detail;
+        ASSERT_EQ(LoadLayoutBytes(bytes, &doc, &detail), LoadError::None) << detail.toStdString();
+        if (row.refused)
+            doc.ini.sections.push_back(doc.ini.sections.back());
+        QStringList notes;
+        EXPECT_EQ(PlaceLayoutPage(doc, buildInput(), base, &notes, &detail), !row.refused);
+        QStringList after;
+        for (QObject* c : designChildren(base))
+            after << c->objectName();
+        // (Windowless elements come before windowed ones whatever came first: compared as sets.)
+        QStringList expected = row.refused ? before : before + written;
+        expected.sort();
+        after.sort();
+        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(base->isVisible());
+        QPoint offset;
+        EXPECT_FALSE(PageRootPaperOffset(base, &offset)) << "the design base is left marked";
+    }
+}
+
 TEST_F(LayoutDocTest, DocumentLayoutAndPictureRecords)
 {
     buildEveryKind();

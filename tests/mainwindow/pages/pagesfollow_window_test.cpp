@@ -578,8 +578,9 @@ protected:
     void expectSeenSelection(const std::string& stage)
     {
         SCOPED_TRACE(stage);
-        if (QObject* cur = ds().CurrentCtl)
+        if (QObject* cur = ds().CurrentCtl) {
             EXPECT_TRUE(showsHandles(cur)) << "the current element shows no handles";
+        }
         w->ScrollBox1->ensureVisible(0, 0);
         const QPoint empty = emptyPaperPoint();
         ASSERT_FALSE(empty.isNull()) << "no empty paper";
@@ -590,8 +591,9 @@ protected:
         QTest::keyClick(win, Qt::Key_Delete);
         for (const QPointer<QObject>& o : kept)
             EXPECT_FALSE(o.isNull()) << "an element without handles was deleted";
-        if (ds().CurrentCtl)
+        if (ds().CurrentCtl) {
             EXPECT_TRUE(showsHandles(ds().CurrentCtl)) << "after Delete";
+        }
     }
 };
 
