@@ -404,13 +404,17 @@ bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* desig
             MarkPageRoot(designCtl, in.paperOffset);
             ok = buildPageOn(doc, in, designCtl, &counter, notes, detail);
             UnmarkPageRoot(designCtl);
-            if (!ok)
+            if (!ok) {
                 DeletePageElements(designCtl);
+            } else {
+                // The page holds what it needs of the document's sections and pictures: they go
+                // before it is shown, which takes memory of its own for each element.
+                doc.ini.sections = {};
+                doc.pictures = {};
+            }
         }
         if (!ok)
             return false;
-        doc.ini.sections = {};
-        doc.pictures = {};
         finishPlacedPage(designCtl, counter);
     } else {
         std::unique_ptr<QWidget> root;
