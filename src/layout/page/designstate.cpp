@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QVariant>
 
+#include "design/designcontrol.h"
 #include "platform/vclmath.h"
 
 namespace {
@@ -23,6 +24,10 @@ int GetCtlNo(const QObject* o)
 {
     if (!o)
         return 0;
+    // An element answers from its property set; the meta-object's property look-up by name is kept
+    // for any other object.
+    if (const DesignProps* d = designProps(o))
+        return d->CtlNo;
     const QVariant v = o->property("CtlNo");
     return v.isValid() ? v.toInt() : 0;
 }

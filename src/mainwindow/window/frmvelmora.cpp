@@ -711,11 +711,10 @@ void TFrmVelmora::OrientationChange()
     const bool landscape = m_paper->landscape();
     // Windowless elements (lines, labels) follow the paper's orientation as well as windowed ones.
     for (QObject* c : designChildren(DesignCtl)) {
-        if (GetCtlNo(c) <= 0)
+        const DesignProps* d = designProps(c);
+        if (!d || d->CtlNo <= 0)
             continue;
-        const QVariant v = c->property(landscape ? "YokoVisible" : "TateVisible");
-        if (v.isValid())
-            ctlSetVisible(c, v.toBool());
+        ctlSetVisible(c, landscape ? d->YokoVisible : d->TateVisible);
     }
 }
 
