@@ -1,4 +1,5 @@
 // Multi-image frames, contact sheets and photo frames with their parts in the layout text.
+#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -50,7 +51,9 @@ QObject* readMlImage(SectionReader& r, QWidget* parent, ReadContext& ctx)
     ctx.beginElement(f, r, 100, parent);
     f->KousiFlg = r.readBool(QStringLiteral("KousiFlg"), true);
     f->KousiMiri = r.readFloat(QStringLiteral("KousiMiri"), 1.0, 0, 50);
-    const TColor window = TColor::fromQColor(parent ? parent->palette().color(QPalette::Window) : QColor(Qt::white));
+    // Without a lattice colour of its own a frame takes the system's window colour (the colour of a
+    // new frame), whatever stands behind it.
+    const TColor window = TColor::fromQColor(QGuiApplication::palette().color(QPalette::Window));
     f->KousiColor = r.readColor(QStringLiteral("KousiColor"), window);
     f->ImageSetMuki = r.readInt(QStringLiteral("ImageSetMuki"), 0, 0, 1);
     f->ImageHCnt = r.readInt(QStringLiteral("ImageHCnt"), 2, 1, 20);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStringEncoder>
@@ -440,6 +441,41 @@ TEST_F(LayoutDocTest, ARefusedPageLeavesTheDesignBaseAsItWas)
         EXPECT_TRUE(base->isVisible());
         QPoint offset;
         EXPECT_FALSE(PageRootPaperOffset(base, &offset)) << "the design base is left marked";
+    }
+}
+
+// A multi-image frame whose section holds no lattice colour takes the system's window colour, the
+// colour of a new frame, whether the page is built on the design base (whose colour differs) or apart.
+TEST_F(LayoutDocTest, AFrameWithoutALatticeColourTakesTheSystemWindowColour)
+{
+    MlImageCtlNew(base, 20, 20, ElementHandlers());
+    const QByteArray bytes = BuildLayoutDocument(saveInput(base));
+    QPalette dp = base->palette();
+    dp.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+    base->setPalette(dp);
+    const TColor system = TColor::fromQColor(QGuiApplication::palette().color(QPalette::Window));
+    ASSERT_NE(system, TColor::fromQColor(QColor(0x12, 0x34, 0x56)));
+    for (const bool onTheBase : {true, false}) {
+        SCOPED_TRACE(onTheBase ? "on the design base" : "apart");
+        DeletePageElements(base);
+        LoadedLayout doc;
+        QString detail;
+        ASSERT_EQ(LoadLayoutBytes(bytes, &doc, &detail), LoadError::None) << detail.toStdString();
+        int frames = 0;
+        for (layoutkinds::IniSection& s : doc.ini.sections)
+            frames += int(s.values.removeIf([](const auto& kv) { return kv.first == QLatin1String("KousiColor"); }));
+        ASSERT_EQ(frames, 1);
+        QStringList notes;
+        std::unique_ptr<QWidget> root;
+        if (onTheBase) {
+            ASSERT_TRUE(PlaceLayoutPage(doc, buildInput(), base, &notes, &detail)) << detail.toStdString();
+        } else {
+            int counter = 0;
+            ASSERT_TRUE(BuildLayoutPage(doc, buildInput(), &root, &counter, &notes, &detail)) << detail.toStdString();
+        }
+        const QList<TMlImageWW*> read = (onTheBase ? base : root.get())->findChildren<TMlImageWW*>();
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read.front()->KousiColor, system);
     }
 }
 
