@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@ constexpr std::size_t kLargePage = std::size_t(2) << 20;
 constexpr int kUsualPad = 128 * 1024;
 // Blocks taken to make the heap grow: small enough never to be mapped apart from the heap.
 constexpr std::size_t kProbe = 64 * 1024;
+constexpr std::size_t kMostRoom = std::size_t(256) << 20;
 bool g_active = false;
 #endif
 } // namespace
@@ -32,8 +34,10 @@ bool g_active = false;
 HeapReserve::HeapReserve(std::size_t bytes)
 {
 #if defined(VELMORA_HEAP_RESERVE)
-    if (g_active || bytes < 4 * kLargePage || bytes > (std::size_t(1) << 30) || gettid() != getpid())
+    if (g_active || bytes < 4 * kLargePage || gettid() != getpid())
         return;
+    // More room than any page takes would only ask the system for address space it may refuse.
+    bytes = std::min(bytes, kMostRoom);
     // Each growth of the heap from now on adds the whole room.
     if (!mallopt(M_TOP_PAD, static_cast<int>(bytes)))
         return;
@@ -49,6 +53,12 @@ HeapReserve::HeapReserve(std::size_t bytes)
             break;
         taken[n++] = p;
         after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    }
+    if (after == before) {
+        // The heap did not grow here (the system refused, or the heap is not the one grown by
+        // sbrk): no padding is left to ask for again at every later growth.
+        mallopt(M_TOP_PAD, kUsualPad);
+        m_set = g_active = false;
     }
     // Large pages for the new room (whole ones only); untouched parts cost no memory.
     const std::uintptr_t lo = (before + kLargePage - 1) & ~(kLargePage - 1);

@@ -6,8 +6,8 @@
 // with the object: the heap then grows and shrinks in its usual small steps again.
 //
 // For the main thread only (the heap the others allocate from is not the one grown). Does nothing
-// below a few megabytes, above a gigabyte, or where the C library or a sanitizer owns the heap in
-// another way.
+// below a few megabytes or where the C library or a sanitizer owns the heap in another way; never
+// asks for more than 256 MB.
 #include <cstddef>
 
 class HeapReserve {
