@@ -392,7 +392,12 @@ bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* desig
     // What an element takes on the heap while it is made and shown (its object, Qt's part of it, its
     // name, what assistive tools keep of it), with some to spare.
     HeapReserve room(std::size_t(doc.ini.sections.size()) * 2600);
-    const QObjectList present = designChildren(designCtl);
+    // Once the page is built it holds what it needs of the document's sections and pictures.
+    auto letDocumentGo = [&doc] {
+        doc.ini.sections = {};
+        doc.pictures = {};
+    };
+    const QObjectList& present = designCtl->children();
     const bool bare = std::none_of(present.cbegin(), present.cend(), [](QObject* c) { return designProps(c); });
     if (bare) {
         // A base without elements (the page was cleared for the document) takes the elements where
@@ -404,14 +409,12 @@ bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* desig
             MarkPageRoot(designCtl, in.paperOffset);
             ok = buildPageOn(doc, in, designCtl, &counter, notes, detail);
             UnmarkPageRoot(designCtl);
-            if (!ok) {
+            // The document goes before the page is shown, which takes memory of its own for each
+            // element.
+            if (ok)
+                letDocumentGo();
+            else
                 DeletePageElements(designCtl);
-            } else {
-                // The page holds what it needs of the document's sections and pictures: they go
-                // before it is shown, which takes memory of its own for each element.
-                doc.ini.sections = {};
-                doc.pictures = {};
-            }
         }
         if (!ok)
             return false;
@@ -420,9 +423,7 @@ bool PlaceLayoutPage(LoadedLayout& doc, const PageBuildInput& in, QWidget* desig
         std::unique_ptr<QWidget> root;
         if (!BuildLayoutPage(doc, in, &root, &counter, notes, detail))
             return false;
-        // The page holds what it needs of the document's sections and pictures.
-        doc.ini.sections = {};
-        doc.pictures = {};
+        letDocumentGo();
         SwapInPage(root.get(), designCtl, counter);
     }
     // Every element stands where its millimetres put it: the document's values are its geometry.
