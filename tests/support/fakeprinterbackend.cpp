@@ -1,6 +1,7 @@
 #include "fakeprinterbackend.h"
 
 #include <QPrinter>
+#include <algorithm>
 #include <QSizeF>
 
 #include <cmath>
@@ -198,7 +199,11 @@ QPrinter* FakePrinterBackend::qprinter()
     m_qprinter->setResolution(s->printer.dpi);
     m_qprinter->setPageSize(s->size);
     m_qprinter->setPageOrientation(s->orientation);
-    m_qprinter->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The job's printable area lies where the printer says it does.
+    const QMargins m = margins();
+    const double mm = 25.4 / std::max(1, s->printer.dpi);
+    m_qprinter->setPageMargins(QMarginsF(m.left() * mm, m.top() * mm, m.right() * mm, m.bottom() * mm),
+                               QPageLayout::Millimeter);
     return m_qprinter.get();
 }
 

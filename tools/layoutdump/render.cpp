@@ -50,7 +50,7 @@ public:
     Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
 };
 
-// The document's page on a design base of its own: the whole sheet at the document's zoom.
+// The document's page on a design base of its own: the whole sheet as it goes to paper.
 class Page {
 public:
     bool open(const QString& file, QString* error)
@@ -78,16 +78,17 @@ public:
         QPalette pal = base->palette();
         pal.setColor(QPalette::Window, TColor(h.designColor).toQColor());
         base->setPalette(pal);
-        // The design base is the whole sheet at the document's zoom.
+        // The design base is the whole sheet, laid out as it goes to paper: at 100 %, whatever zoom
+        // the document was saved at.
         UseDesignArea(nullptr, m_paper.get(), base);
-        designState().DesignZoom = (h.zoom == 50 || h.zoom == 75 || h.zoom == 100 || h.zoom == 125) ? h.zoom : 100;
+        designState().DesignZoom = 100;
         const QRect sheet = QPageLayout(m_size, m_orientation, QMarginsF()).fullRectPixels(DesignDpi());
         m_paper->resize(sheet.size());
         base->setGeometry(QRect(QPoint(0, 0), sheet.size()));
         // Pictures need the imaging kit; without it the page is drawn without them.
         if (!LoadImageKitLibraries())
             std::fprintf(stderr, "NOTE: the imaging module is missing (%s)\n", qPrintable(ImageKitModulePath()));
-        // The page opens as the window opens it: the same build, zoom and design environment.
+        // The page opens as the window opens it: the same build and design environment.
         PageBuildInput in;
         in.designSize = sheet.size();
         in.screenPpi = designState().ScreenPpi;

@@ -17,6 +17,7 @@
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/commands/printerchoice.h"
+#include "mainwindow/commands/printscale.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/printerbackend.h"
@@ -142,9 +143,13 @@ void TFrmVelmora::SBtnPrintClick()
     // cannot and prints with its margins.
     if (CurrentPaper.borderless)
         SetPrinterBorderless(true);
-    SetPaper(true);
-    FResize();
-    reportOutcome(RunPrintJob(printer, ProgressBar1));
+    PrintResult result = PrintResult::Failed;
+    {
+        // The page goes to paper as laid out at 100 %, whatever the window's zoom.
+        PaperLayoutScope paperLayout(*this);
+        result = RunPrintJob(printer, ProgressBar1);
+    }
+    reportOutcome(result);
 }
 
 void TFrmVelmora::SBtnPrintExifClick()
@@ -223,12 +228,11 @@ bool TFrmVelmora::SBtnPrinterSet()
 
 void TFrmVelmora::SBtnPreView2Click()
 {
-    {
-        TFrmPreview preview([this] { return m_paper->page(); }, this);
-        if (previewHook)
-            previewHook(&preview);
-        preview.exec();
-    }
-    SetPaper(true);
-    FResize();
+    // The preview, its print and its export show the page as laid out for paper; the window is as
+    // before when the preview closes.
+    PaperLayoutScope paperLayout(*this);
+    TFrmPreview preview([this] { return m_paper->page(); }, this);
+    if (previewHook)
+        previewHook(&preview);
+    preview.exec();
 }

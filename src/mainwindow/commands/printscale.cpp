@@ -1,0 +1,77 @@
+#include "mainwindow/commands/printscale.h"
+
+#include <QScrollBar>
+#include <QWidget>
+
+#include "design/designcontrol.h"
+#include "design/elementdepth.h"
+#include "layout/editing/jyougi.h"
+#include "layout/page/designstate.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "layout/page/selection.h"
+
+namespace {
+
+template <class Kept>
+void collect(QObject* parent, std::vector<Kept>* out, int depth = 1)
+{
+    if (!parent || depth > kMaxElementDepth)
+        return;
+    for (QObject* c : designChildren(parent)) {
+        if (const DesignProps* d = designProps(c))
+            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri});
+        if (c->isWidgetType())
+            collect(c, out, depth + 1);
+    }
+}
+
+} // namespace
+
+PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
+{
+    DesignState& ds = designState();
+    m_zoom = ds.DesignZoom;
+    m_modified = ds.DocModified;
+    if (m_w.ScrollBox1) {
+        m_scrollX = m_w.ScrollBox1->horizontalScrollBar()->value();
+        m_scrollY = m_w.ScrollBox1->verticalScrollBar()->value();
+    }
+    collect(m_w.DesignCtl, &m_miri);
+    // The window keeps showing the page as it was until the scope ends.
+    for (QWidget* v : {static_cast<QWidget*>(m_w.ScrollBox1), static_cast<QWidget*>(m_w.JyougiYoko),
+                       static_cast<QWidget*>(m_w.JyougiTate)}) {
+        if (v && v->updatesEnabled()) {
+            v->setUpdatesEnabled(false);
+            m_frozen.emplace_back(v);
+        }
+    }
+    // The paper is taken again from the printer and every element laid out from its millimetres.
+    ds.DesignZoom = kPaperZoom;
+    m_w.SetPaper(true);
+}
+
+PaperLayoutScope::~PaperLayoutScope()
+{
+    DesignState& ds = designState();
+    ds.DesignZoom = m_zoom;
+    m_w.SetPaper(true);
+    // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
+    for (const Kept& k : m_miri) {
+        if (DesignProps* d = designProps(k.element.data())) {
+            d->LeftMiri = k.left;
+            d->TopMiri = k.top;
+            d->WidthMiri = k.width;
+            d->HeightMiri = k.height;
+            CtlHintUpdate(k.element.data());
+        }
+    }
+    ds.DocModified = m_modified;
+    m_w.FResize();
+    if (m_w.ScrollBox1) {
+        m_w.ScrollBox1->horizontalScrollBar()->setValue(m_scrollX);
+        m_w.ScrollBox1->verticalScrollBar()->setValue(m_scrollY);
+    }
+    for (const QPointer<QWidget>& v : m_frozen)
+        if (v)
+            v->setUpdatesEnabled(true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The page as it goes to paper: laid out at 100 % from its millimetres whatever zoom the window
+// shows, so that the printer, the print preview and the JPEG export get the same page at every zoom.
+// While the scope lives the design area is not painted; when it ends the window is as before: zoom,
+// element bounds and millimetres, selection, scroll position and the modified flag.
+#include <QPointer>
+#include <vector>
+
+class QObject;
+class QWidget;
+class TFrmVelmora;
+
+class PaperLayoutScope {
+public:
+    explicit PaperLayoutScope(TFrmVelmora& window);
+    ~PaperLayoutScope();
+    PaperLayoutScope(const PaperLayoutScope&) = delete;
+    PaperLayoutScope& operator=(const PaperLayoutScope&) = delete;
+
+    // The zoom at which the page is laid out for paper.
+    static constexpr int kPaperZoom = 100;
+
+private:
+    struct Kept {
+        QPointer<QObject> element;
+        double left, top, width, height;
+    };
+    TFrmVelmora& m_w;
+    int m_zoom = 0;
+    bool m_modified = false;
+    int m_scrollX = 0, m_scrollY = 0;
+    std::vector<Kept> m_miri;
+    std::vector<QPointer<QWidget>> m_frozen;
+};

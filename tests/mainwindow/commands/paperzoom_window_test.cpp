@@ -1,0 +1,354 @@
+// The zoom is a view: a page printed from the window at 50, 75, 100 or 125 % comes out as the same
+// page printed at 100 % and as layoutdump prints the saved document, whatever zoom that document was
+// saved at; the print preview shows the same page at every zoom of the window; and printing leaves
+// the window as it was (zoom, selection, scroll position, modified flag, the bytes of a save).
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "pixels.h"
+
+#include "common/files.h"
+#include "common/imagekit6.h"
+#include "common/settings.h"
+#include "design/calendarctl.h"
+#include "design/designcontrol.h"
+#include "design/libcalendar.h"
+#include "layout/page/designstate.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/dialogs/frmkantandesign.h"
+#include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
+#include "testenv.h"
+
+namespace {
+
+// The dpi the printed pages are looked at.
+constexpr int kLookDpi = 150;
+
+enum class Page { GridCalendar, LineCalendar, SampleOpened, SampleFromWizard };
+
+struct PaperCase {
+    Page page;
+    int zoom;
+};
+
+const char* pageName(Page p)
+{
+    switch (p) {
+    case Page::GridCalendar: return "gridCalendar";
+    case Page::LineCalendar: return "lineCalendar";
+    case Page::SampleOpened: return "sampleOpened";
+    case Page::SampleFromWizard: return "sampleFromWizard";
+    }
+    return "?";
+}
+
+void PrintTo(const PaperCase& c, std::ostream* os) { *os << pageName(c.page) << c.zoom; }
+
+// Pixels of a that no pixel of b within one pixel matches (in grey level, to a tolerance for the
+// smoothing of edges), and the other way round: what one page has that the other lacks, a pixel
+// of rounding apart counted as the same place.
+int unmatched(const QImage& a, const QImage& b)
+{
+    auto oneWay = [](const QImage& x, const QImage& y) {
+        int n = 0;
+        for (int py = 0; py < x.height(); ++py)
+            for (int px = 0; px < x.width(); ++px) {
+                const int g = qGray(x.pixel(px, py));
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx) {
+                        const int qx = px + dx, qy = py + dy;
+                        if (qx >= 0 && qy >= 0 && qx < y.width() && qy < y.height())
+                            found = std::abs(qGray(y.pixel(qx, qy)) - g) < 80;
+                    }
+                if (!found)
+                    ++n;
+            }
+        return n;
+    };
+    return oneWay(a, b) + oneWay(b, a);
+}
+
+class PaperZoomBase : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so")));
+        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(dir.isValid());
+        answerLayoutPicker();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Calendars show October 2027, whatever today is.
+        CalendarShared& s = calendarShared();
+        s.CalendarYear = 2027;
+        s.CalendarMonth = 10;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    void trigger(const char* action)
+    {
+        w->MenuSet();
+        auto* a = w->comp<QAction>(QLatin1String(action));
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+
+    // The window active again after a dialog, as the user finds it.
+    void backToWindow()
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    // The page of the case, made as a user makes it, at 100 %.
+    void makePage(Page page)
+    {
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(100));
+        switch (page) {
+        case Page::GridCalendar:
+        case Page::LineCalendar: {
+            WriteCalendarType(page == Page::GridCalendar ? 1 : 0);
+            dropTool("BBtnCalendar", w->DesignCtl, QPoint(40, 40));
+            const QList<TImageNW*> cals = w->DesignCtl->findChildren<TImageNW*>();
+            ASSERT_EQ(cals.size(), 1);
+            ASSERT_TRUE(cals.first()->YearFlg);
+            break;
+        }
+        case Page::SampleOpened:
+            // File > Open of a shipped sample with photos and text labels on the paper and in cells.
+            pickerAnswer = GetSampleLayoutFolder() + QStringLiteral("MlImage_03.cp2");
+            ASSERT_NO_FATAL_FAILURE(trigger("MMenu_File_ControlsRead"));
+            ASSERT_EQ(designState().LayoutFilePath.toStdString(), pickerAnswer.toStdString());
+            break;
+        case Page::SampleFromWizard:
+            ASSERT_TRUE(buildWithWizard(0, 2));
+            break;
+        }
+        backToWindow();
+        ASSERT_FALSE(designChildren(w->DesignCtl).isEmpty());
+    }
+
+    // Runs the easy-design wizard from the menu as a user does: the category, the slot, Next, the
+    // printer, Next, Build. True when the page was built.
+    bool buildWithWizard(int category, int slot)
+    {
+        TFrmVelmora* window = w.get();
+        w->kantanDesignHandler = [window] { window->KantanDesign(); };
+        bool built = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            TFrmKantanDesign* d = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* k = qobject_cast<TFrmKantanDesign*>(top); k && k->isVisible())
+                    d = k;
+            if (!d) {
+                ADD_FAILURE() << "the wizard is not shown";
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            bool ok = true;
+            auto click = [d, &ok](QWidget* c) {
+                if (!ok || !c || !c->isVisibleTo(d) || !c->isEnabled()) {
+                    if (ok)
+                        ADD_FAILURE() << (c ? c->objectName().toStdString() : std::string("no control")) << " cannot be clicked";
+                    ok = false;
+                    return;
+                }
+                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, c->mapTo(d, c->rect().center()));
+            };
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->property("Tag").isValid() && b->property("Tag").toInt() == category && b->isVisibleTo(d))
+                    click(b);
+            click(d->slot(slot));
+            click(d->PnlNext);
+            click(d->PnlSetPrinter);
+            click(d->PnlNext);
+            click(d->PnlPageBuild);
+            built = ok;
+            if (d->isVisible())
+                d->reject();
+        });
+        trigger("MMenu_File_KantanDesign");
+        return built;
+    }
+
+    // File > Print to the PDF printer's file, rasterised.
+    QImage printed(const QString& name)
+    {
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        testenv::ui().onPrintDialog = [pdf](QPrinter* p) { p->setOutputFileName(pdf); };
+        trigger("MMenu_File_Print");
+        testenv::ui().onPrintDialog = nullptr;
+        backToWindow();
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+        return pixels::rasterisedPdf(pdf, kLookDpi, dir.filePath(name));
+    }
+
+    // layoutdump --pdf of a saved document, rasterised.
+    QImage dumped(const QString& doc, const QString& name)
+    {
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        QProcess p;
+        p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
+                {doc, QStringLiteral("--pdf"), pdf, QStringLiteral("--month"), QStringLiteral("2027-10")});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "layoutdump: " << p.readAllStandardError().toStdString();
+            return {};
+        }
+        return pixels::rasterisedPdf(pdf, kLookDpi, dir.filePath(name));
+    }
+
+    QByteArray save(const QString& name)
+    {
+        QString saved, error;
+        EXPECT_TRUE(SaveLayoutTo(*w, dir.filePath(name), &saved, &error)) << error.toStdString();
+        QFile f(saved);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // What the user sees of the window besides the page itself.
+    struct WindowSeen {
+        int zoom;
+        QString zoomText;
+        QObject* current;
+        QList<QObject*> selected;
+        int scrollX, scrollY;
+        bool modified;
+        QStringList bounds;
+        bool operator==(const WindowSeen&) const = default;
+    };
+    WindowSeen seen() const
+    {
+        WindowSeen s{designState().DesignZoom,
+                     w->CBoxZoom->currentText(),
+                     designState().CurrentCtl.data(),
+                     {},
+                     w->ScrollBox1->horizontalScrollBar()->value(),
+                     w->ScrollBox1->verticalScrollBar()->value(),
+                     designState().DocModified,
+                     {}};
+        std::function<void(QObject*)> walk = [&](QObject* parent) {
+            for (QObject* c : designChildren(parent)) {
+                const DesignProps* d = designProps(c);
+                if (!d)
+                    continue;
+                if (d->GetFocusFlg)
+                    s.selected << c;
+                const QRect r = ctlBounds(c);
+                s.bounds << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                if (c->isWidgetType())
+                    walk(c);
+            }
+        };
+        walk(w->DesignCtl);
+        return s;
+    }
+
+    QTemporaryDir dir;
+};
+
+class PaperZoomTest : public PaperZoomBase, public ::testing::WithParamInterface<PaperCase> {};
+
+TEST_P(PaperZoomTest, PrintsTheSamePageAtEveryZoom)
+{
+    const PaperCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(makePage(c.page));
+    const QImage at100 = printed(QStringLiteral("at100"));
+    ASSERT_FALSE(at100.isNull());
+
+    ASSERT_NO_FATAL_FAILURE(stepZoomTo(c.zoom));
+    // Something selected and the page scrolled, as a user leaves it before printing.
+    const QList<QObject*> top = designChildren(w->DesignCtl);
+    ASSERT_FALSE(top.isEmpty());
+    auto* first = top.first();
+    const QRect b = ctlBounds(first);
+    QWidget* host = ctlParentWidget(first);
+    clickInWindow(paperPoint(host, b.topLeft() + QPoint(3, 3)));
+    w->ScrollBox1->verticalScrollBar()->setValue(w->ScrollBox1->verticalScrollBar()->maximum() / 2);
+    w->ScrollBox1->horizontalScrollBar()->setValue(w->ScrollBox1->horizontalScrollBar()->maximum() / 3);
+    const QByteArray before = save(QStringLiteral("before.cp2"));
+    const WindowSeen was = seen();
+
+    const QImage atZoom = printed(QStringLiteral("atZoom"));
+    ASSERT_FALSE(atZoom.isNull());
+    EXPECT_TRUE(seen() == was) << "the window changed with the print";
+    EXPECT_TRUE(save(QStringLiteral("after.cp2")) == before) << "a save after the print differs from one before";
+
+    ASSERT_EQ(atZoom.size(), at100.size());
+    EXPECT_LE(unmatched(atZoom, at100), 40) << "printed at " << c.zoom << " % against 100 %";
+    const QImage tool = dumped(dir.filePath(QStringLiteral("before.cp2")), QStringLiteral("dump"));
+    ASSERT_FALSE(tool.isNull());
+    if (qEnvironmentVariableIsSet("PAPERZOOM_KEEP")) {
+        tool.save(QStringLiteral("/tmp/pz_tool.png"));
+        at100.save(QStringLiteral("/tmp/pz_100.png"));
+        atZoom.save(QStringLiteral("/tmp/pz_zoom.png"));
+    }
+    ASSERT_EQ(tool.size(), at100.size());
+    EXPECT_LE(unmatched(tool, at100), 40) << "layoutdump of the page saved at " << c.zoom << " %";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PaperZoomTest,
+                         ::testing::ValuesIn([] {
+                             std::vector<PaperCase> out;
+                             for (Page p : {Page::GridCalendar, Page::LineCalendar, Page::SampleOpened, Page::SampleFromWizard})
+                                 for (int z : {50, 75, 100, 125})
+                                     out.push_back({p, z});
+                             return out;
+                         }()),
+                         [](const ::testing::TestParamInfo<PaperCase>& info) {
+                             return std::string(pageName(info.param.page)) + "_" + std::to_string(info.param.zoom);
+                         });
+
+// The print preview, opened at each zoom of the window, shows the page as it shows it at 100 %; when
+// it closes the window is as it was.
+class PreviewZoomTest : public PaperZoomBase {};
+
+TEST_F(PreviewZoomTest, ThePreviewIsTheSameAtEveryZoom)
+{
+    ASSERT_NO_FATAL_FAILURE(makePage(Page::SampleOpened));
+    auto previewed = [this] {
+        QImage shot;
+        w->previewHook = [&shot](TFrmPreview* p) {
+            QTimer::singleShot(0, p, [p, &shot] {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
+                shot = p->PBoxPreview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                p->reject();
+            });
+        };
+        trigger("MMenu_File_Preview");
+        w->previewHook = nullptr;
+        backToWindow();
+        return shot;
+    };
+    const QImage at100 = previewed();
+    ASSERT_FALSE(at100.isNull());
+    for (int zoom : {50, 75, 125}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+        const WindowSeen was = seen();
+        const QImage shown = previewed();
+        ASSERT_EQ(shown.size(), at100.size());
+        EXPECT_LE(unmatched(shown, at100), 40);
+        EXPECT_TRUE(seen() == was) << "the window changed with the preview";
+    }
+}
+
+} // namespace
