@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
@@ -59,18 +61,31 @@ int weekdayNameTop(const QPainter& p, const GdiText& t, bool english, int headBo
     const int partTop = headBottom - t.height();
     if (!lines)
         return partTop;
-    // The ink measured at a large size without hinting, in proportion to the font height as the text
-    // is laid out; relative to the cell's top.
+    // The ink measured once per face at a large size without hinting (from the cell's top), and taken
+    // in proportion to the font height as the text is laid out.
     constexpr double refPx = 1000;
+    static QMutex lock;
+    static QHash<QString, QRectF> measured;
     QFont ref = t.qfont(p);
-    ref.setPixelSize(int(refPx));
-    const QFontMetricsF fm(ref);
+    const QString key = ref.family() + (english ? QStringLiteral("\x1fE") : QStringLiteral("\x1fJ"));
     QRectF ink;
-    for (int d = 1; d <= 7; ++d)
-        ink |= fm.tightBoundingRect(GetWeekdayName(d, english));
+    {
+        QMutexLocker l(&lock);
+        auto it = measured.constFind(key);
+        if (it != measured.constEnd()) {
+            ink = *it;
+        } else {
+            ref.setPixelSize(int(refPx));
+            const QFontMetricsF fm(ref);
+            for (int d = 1; d <= 7; ++d)
+                ink |= fm.tightBoundingRect(GetWeekdayName(d, english));
+            ink.translate(0, fm.ascent());
+            measured.insert(key, ink);
+        }
+    }
     const double k = t.emPixels() / refPx;
     // Half a pixel more each way: the glyphs land on whole pixels of the baseline.
-    ink = QRectF(ink.left() * k, (fm.ascent() + ink.top()) * k - 0.5, ink.width() * k, ink.height() * k + 1);
+    ink = QRectF(ink.left() * k, ink.top() * k - 0.5, ink.width() * k, ink.height() * k + 1);
     if (ink.isEmpty())
         return partTop;
     const double room = bandBottom - bandTop - ink.height();
