@@ -1,8 +1,13 @@
 #include "design/calendarctl.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/files.h"
 #include "common/globals.h"
@@ -41,6 +46,60 @@ void cellText(QPainter& p, const QRect& cell, const QRect& target, const QString
     else if (va == VAlign::Middle)
         y = cell.top() + rnd((cell.height() - t.height()) / 2.0);
     t.draw(p, x, y, text, &clip);
+}
+
+// The top of the cells of a grid calendar's weekday names of one font. The names stand bottom-aligned
+// in the header, as high as their font asks. Under grid lines they are lifted (or lowered) just so
+// far that their ink stays between the line along the header's top and the line along its foot, with
+// up to a line's width free on either side where the header has room for it; they are never made
+// smaller for it. The ink box is that of all seven names, so that names of one height share one line.
+// A header lower than the ink (a small zoom) has the ink stand on the line along its foot and reach
+// over the line along its top: the names never run into the first week.
+int weekdayNameTop(const QPainter& p, const GdiText& t, bool english, int headBottom, bool lines, double bandTop,
+                   double bandBottom, int penW)
+{
+    const int partTop = headBottom - t.height();
+    if (!lines)
+        return partTop;
+    // The ink measured once per face at a large size without hinting (from the cell's top), and taken
+    // in proportion to the font height as the text is laid out.
+    constexpr double refPx = 1000;
+    static QMutex lock;
+    static QHash<QString, QRectF> measured;
+    QFont ref = t.qfont(p);
+    const QString key = ref.family() + (english ? QStringLiteral("\x1fE") : QStringLiteral("\x1fJ"));
+    QRectF ink;
+    {
+        QMutexLocker l(&lock);
+        auto it = measured.constFind(key);
+        if (it != measured.constEnd()) {
+            ink = *it;
+        } else {
+            ref.setPixelSize(int(refPx));
+            const QFontMetricsF fm(ref);
+            for (int d = 1; d <= 7; ++d)
+                ink |= fm.tightBoundingRect(GetWeekdayName(d, english));
+            ink.translate(0, fm.ascent());
+            measured.insert(key, ink);
+        }
+    }
+    const double k = t.emPixels() / refPx;
+    // Half a pixel more each way: the glyphs land on whole pixels of the baseline.
+    ink = QRectF(ink.left() * k, ink.top() * k - 0.5, ink.width() * k, ink.height() * k + 1);
+    if (ink.isEmpty())
+        return partTop;
+    const double room = bandBottom - bandTop - ink.height();
+    if (room < 0)
+        return static_cast<int>(std::floor(bandBottom - ink.bottom()));
+    const double gap = std::min(room / 2.0, double(penW));
+    const double lowest = bandBottom - gap - ink.bottom();  // the largest top that keeps off the lower line
+    const double highest = bandTop + gap - ink.top();       // the smallest top that keeps off the upper line
+    int y = std::min(partTop, static_cast<int>(std::floor(lowest)));
+    if (y < highest)
+        y = static_cast<int>(std::ceil(highest));
+    if (y > lowest)
+        y = rnd((highest + lowest) / 2.0);
+    return y;
 }
 
 // The running state of a painter: the month drawn, its holidays and the substitute carry.
@@ -91,27 +150,51 @@ struct MonthRun {
     }
 };
 
-// Where a calendar's layout lands on a canvas. The painters lay the calendar out in the element's
-// own pixels (its size at the design resolution, as the window shows it), text heights included, and
-// carry every cell and height to the target by the target rectangle's scale, so that the printer, the
-// preview and the export show the window's calendar, only finer. Laid out on the target itself, the
-// rows and columns that take the rounding remainder and the one-pixel borders, and the heights
-// rounded to steps of whole pixels, would come out of another size at every resolution: a year row
-// of a third more on the screen than on paper. On the element's own canvas the layout is the target.
+// Where a calendar's layout lands on a canvas. The painters lay the calendar out in the pixels of its
+// size at 100 % (ScreenPpi), text heights included, and carry every cell and height to the target by
+// the target rectangle's scale, so that the window at any zoom, the printer, the preview and the
+// export show one calendar, only coarser or finer. Laid out on each target itself, the rows and
+// columns that take the rounding remainder and the one-pixel borders, and the heights rounded to
+// steps of whole pixels, would come out of another size at every resolution and every zoom: a year
+// row of a third more on the screen than on paper, weekday names of half the day numbers' height at
+// one zoom and of three quarters at another. On the element's own canvas at 100 % the layout is the
+// target. A calendar that stands on no page (no size of its own) is laid out on the target.
+constexpr int kLayoutPpi = 96;
+
+QSize layoutSize(const TImageNW* cal, QSize target)
+{
+    const int w = cal->width(), h = cal->height();
+    if (w <= 0 || h <= 0)
+        return target;
+    const int dpi = designEnvDpi();
+    if (dpi == kLayoutPpi)
+        return QSize(w, h);
+    // The millimetres give the size at 100 % exactly while they are the element's geometry (the page
+    // was laid out from them); otherwise (a size being dragged) the pixels are carried back.
+    if (cal->WidthMiri > 0 && cal->HeightMiri > 0 && MmToPixels(dpi, cal->WidthMiri) == w &&
+        MmToPixels(dpi, cal->HeightMiri) == h)
+        return QSize(MmToPixels(kLayoutPpi, cal->WidthMiri), MmToPixels(kLayoutPpi, cal->HeightMiri));
+    return QSize(std::max(1, rnd(double(w) * kLayoutPpi / dpi)), std::max(1, rnd(double(h) * kLayoutPpi / dpi)));
+}
+
 struct Frame {
     QRect target;
     int W = 0, H = 0;  // the layout's size
     double sx = 1, sy = 1;
 
-    Frame(const TImageNW* cal, const QRect& t) : target(t), W(t.width()), H(t.height())
+    Frame(const TImageNW* cal, const QRect& t) : target(t)
     {
-        if (cal->width() > 0 && cal->height() > 0) {
-            W = cal->width();
-            H = cal->height();
-        }
+        const QSize s = layoutSize(cal, t.size());
+        W = s.width();
+        H = s.height();
         sx = double(t.width()) / W;
         sy = double(t.height()) / H;
     }
+    // The row (column) of the target that shows a row (column) of pixels of the layout, for lines
+    // one pixel wide in the layout: the target's pixel under the middle of the layout's, so that the
+    // last row of the layout stays on the target.
+    int row(int v) const { return target.top() + std::clamp(static_cast<int>(std::floor((v + 0.5) * sy)), 0, target.height() - 1); }
+    int col(int u) const { return target.left() + std::clamp(static_cast<int>(std::floor((u + 0.5) * sx)), 0, target.width() - 1); }
     int x(int u) const { return target.left() + rnd(u * sx); }
     int y(int v) const { return target.top() + rnd(v * sy); }
     // A length down, scaled.
@@ -346,35 +429,46 @@ void PaintCalendarGrid(const TImageNW* cal, QPainter& p, int dpi, const QRect& t
         }
         const int gridRight = colX[6] + colW[6] - 1;  // the last pixel column of the grid
         // Weekday header: the names of 1 to 7 October 2000 (Sunday to Saturday), coloured like those days.
-        // Under the grid line along the header's top and over the one along its foot, the line's width
-        // and as much again stay free, so that neither line runs through the names (at a small zoom
-        // the header is only a few pixels high).
         const bool lines = cal->BoxLineType == 1 || cal->BoxLineType == 2;
-        const int layoutPen = std::max(1, rnd(penW / f.sy));
-        const int footGap = lines ? 2 * layoutPen : 0;
-        const int headerRoom = lines ? headerH - 2 * layoutPen - footGap : headerH;
+        const int weeksTop = y0 + headerH - 1;
+        const int gridBottom = weeksTop + 6 * (weekH - 1);  // the last pixel row of the grid
+        // The rows between the grid line along the header's top and the one along its foot (the top of
+        // the first week), on the target.
+        const int headTop = f.y(y0), headBottom = f.y(y0 + headerH);
+        double bandTop = headTop, bandBottom = headBottom;
+        if (lines) {
+            bandTop = std::ceil(f.row(y0) + 0.5 + penW / 2.0);
+            bandBottom = std::floor(f.row(weeksTop) + 0.5 - penW / 2.0);
+        }
         bool hCarry = false, hSunday = false;
         for (int i = 0; i < 7; ++i) {
             TColor c = cc.Day;
             DayColorOf(cc, noHolidays, calendarShared().KinenbiDays, 2000, 10, c, hCarry, hSunday, i + 1);
-            const int h = f.fh(std::min(headerRoom, 3 * rnd(colW[i] / 16.0)));
-            cellText(p, f.cell(colX[i], y0, colW[i], headerH - footGap), target, GetWeekdayName(i + 1, cal->English),
-                     cal->DayFontName, h, c, HAlign::Centre, VAlign::Bottom);
+            const int h = f.fh(std::min(headerH, 3 * rnd(colW[i] / 16.0)));
+            const QRect cell = f.cell(colX[i], y0, colW[i], headerH).intersected(target);
+            if (h <= 0 || cell.isEmpty())
+                continue;
+            GdiFont font;
+            font.face = cal->DayFontName.isEmpty() ? DefaultFontName : cal->DayFontName;
+            font.height = h;
+            font.color = c;
+            const GdiText t(font);
+            const QString name = GetWeekdayName(i + 1, cal->English);
+            const int x = cell.left() + rnd((cell.width() - t.width(name)) / 2.0);
+            t.draw(p, x, weekdayNameTop(p, t, cal->English, headBottom, lines, bandTop, bandBottom, penW), name, &cell);
         }
-        const int weeksTop = y0 + headerH - 1;
-        const int gridBottom = weeksTop + 6 * (weekH - 1);  // the last pixel row of the grid
         if (lines) {
             for (int r = 0; r <= 7; ++r) {
                 const int y = r == 0 ? y0 : r == 7 ? gridBottom : weeksTop + (r - 1) * (weekH - 1);
-                gc.moveTo(f.x(colX[0] + (cal->BoxLineType == 1 ? 1 : 0)), f.y(y));
-                gc.lineTo(f.x(gridRight + 1), f.y(y));
+                gc.moveTo(f.x(colX[0] + (cal->BoxLineType == 1 ? 1 : 0)), f.row(y));
+                gc.lineTo(f.x(gridRight + 1), f.row(y));
             }
         }
         if (cal->BoxLineType == 2) {
             for (int i = 0; i <= 7; ++i) {
                 const int x = i < 7 ? colX[i] : gridRight;
-                gc.moveTo(f.x(x), f.y(y0));
-                gc.lineTo(f.x(x), f.y(gridBottom + 1));
+                gc.moveTo(f.col(x), f.y(y0));
+                gc.lineTo(f.col(x), f.y(gridBottom + 1));
             }
         }
         // Days.

@@ -22,6 +22,7 @@
 #include <QRadialGradient>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -179,6 +180,9 @@ public:
         ds.ScreenPpi = 96;
         ds.DesignZoom = 100;
         const QPageSize size = PageSizeFromPaperCode(t.paper);
+        sheetMm = size.size(QPageSize::Millimeter);
+        if (t.landscape)
+            sheetMm.transpose();
         const QRect sheet =
             QPageLayout(size, t.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF())
                 .fullRectPixels(DesignDpi());
@@ -283,8 +287,11 @@ public:
     }
 
     // A photo frame of w x h millimetres (the picture cell) at (x, y), with picture n (-1: empty).
+    // The frame fits itself to its picture; with cover it keeps the size asked for and its picture
+    // covers the cell, cut at the sides that reach past it (a frame that fills a borderless sheet
+    // edge to edge, or a band of it).
     TPhoto* photoFrame(int x, int y, double wmm, double hmm, int n, bool border = true, TColor borderColour = TColor(0xFFFFFF),
-                       int borderMm = 4, bool caption = false)
+                       int borderMm = 4, bool caption = false, bool cover = false)
     {
         WritePhotoFuchi(border);
         WritePhotoFuchiWidth(borderMm);
@@ -301,6 +308,12 @@ public:
         if (n >= 0) {
             // The frame fits itself to its picture; it keeps its place.
             LoadPhotoImage(ph, {photo(n)}, 0);
+            if (cover) {
+                ph->KomaWidthMiri = wmm;
+                ph->KomaHeightMiri = hmm;
+                PhotoKomaRatioUpdate(ph);
+                LayoutPhoto(ph, DesignDpi(), true, false);
+            }
             ph->move(x, y);
             CtlMiriUpdate(ph, DesignDpi());
         }
@@ -464,7 +477,28 @@ public:
     ElementHandlers h;
     TColor designColor{0xFFFFFF};
     int margin = 0;
+    QSizeF sheetMm;  // the paper's size in millimetres
 };
+
+// The width (height) of the sheet in millimetres of whole design pixels: as wide as the design base,
+// whose pixels the page is printed from, and as the paper's millimetres, whichever is more, so that
+// an element of that size reaches every edge of the paper at any resolution.
+double sheetWidthMm(const Page& pg)
+{
+    return PixelsToMm(std::max(pg.W(), static_cast<int>(std::ceil(pg.sheetMm.width() * DesignDpi() / 25.4))), DesignDpi());
+}
+double sheetHeightMm(const Page& pg)
+{
+    return PixelsToMm(std::max(pg.H(), static_cast<int>(std::ceil(pg.sheetMm.height() * DesignDpi() / 25.4))),
+                      DesignDpi());
+}
+
+// A photo frame without a border across the whole width of the sheet at y, hmm high, with picture n
+// covering it: the top of a borderless sheet, or the whole sheet when hmm is its height.
+TPhoto* sheetPhoto(Page& pg, int y, double hmm, int n)
+{
+    return pg.photoFrame(0, y, sheetWidthMm(pg), hmm, n, false, TColor(0xFFFFFF), 4, false, true);
+}
 
 // A picture element standing alone, w x h pixels, with picture n.
 TImageWW* picture(Page& pg, QRect r, int n)
@@ -544,7 +578,7 @@ QList<Template> templates()
         pg.line(Page::px(15), Page::px(150), Page::px(267), true, 1, kGrey);
     });
     add(QStringLiteral("Photo_04"), A4, true, true, [](Page& pg) {
-        pg.photoFrame(0, 0, 297, 210, 10, false);
+        sheetPhoto(pg, 0, sheetHeightMm(pg), 10);
     });
     add(QStringLiteral("Photo_05"), A4, true, false, [](Page& pg) {
         pg.setBackground(TColor(0xF0F0F0));
@@ -597,8 +631,14 @@ QList<Template> templates()
         Page::MlOptions o;
         o.band = false;
         o.latticeMm = 1;
-        // 4 x 3 cells of 73.5 x 69.3 mm with 1 mm lattice fill the sheet.
-        pg.multiFrame(0, 0, 4, 3, 73.5, 69.3, 0, o);
+        // 4 x 3 cells with the lattice between them fill the sheet; the lattice around them lies
+        // beyond its edges.
+        const int L = Page::px(o.latticeMm);
+        const int W = Page::px(sheetWidthMm(pg)), H = Page::px(sheetHeightMm(pg));
+        const int cw = (W - 3 * L + 3) / 4, ch = (H - 2 * L + 2) / 3;
+        TMlImageWW* f = pg.multiFrame(-L, -L, 4, 3, PixelsToMm(cw, DesignDpi()), PixelsToMm(ch, DesignDpi()), 0, o);
+        f->move(-L, -L);
+        CtlMiriUpdate(f, DesignDpi());
     });
     add(QStringLiteral("MlImage_05"), A4, true, false, [](Page& pg) {
         Page::MlOptions o;
@@ -673,17 +713,18 @@ QList<Template> templates()
         pg.panel(QRect(Page::px(6), Page::px(86), Page::px(134), Page::px(2)), kRust);
     });
     add(QStringLiteral("Hagaki_04"), PC, false, true, [](Page& pg) {
-        pg.photoFrame(0, 0, 100, 148, 3, false);
+        sheetPhoto(pg, 0, sheetHeightMm(pg), 3);
     });
     add(QStringLiteral("Hagaki_05"), PC, false, true, [](Page& pg) {
         pg.setBackground(TColor(0xF4F8FA));
-        pg.photoFrame(0, 0, 100, 80, 9, false);
+        sheetPhoto(pg, 0, 80, 9);
         pg.label(Page::px(82), Page::px(84), QStringLiteral("謹賀新年"), 16, kRose, false, true);
         pg.line(Page::px(76), Page::px(86), Page::px(56), false, 1, kRose);
         pg.label(Page::px(8), Page::px(88), QStringLiteral("本年もどうぞ\r\nよろしくお願いいたします"), 10, kInk, false);
     });
     add(QStringLiteral("Hagaki_06"), PC, false, true, [](Page& pg) {
-        TPhoto* ph = pg.photoFrame(0, 0, 100, 75, 5, false);
+        pg.setBackground(TColor(0xF4F8FA));
+        TPhoto* ph = sheetPhoto(pg, 0, 75, 5);
         pg.panel(QRect(0, ph->height(), pg.W(), Page::px(3)), kSage);
         pg.calendar(QRect(Page::px(8), Page::px(84), Page::px(84), Page::px(58)), true);
     });

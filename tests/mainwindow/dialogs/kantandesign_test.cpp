@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -242,6 +243,60 @@ TEST(KantanDesignShipped, EverySlotShowsItsSamplePreview)
             EXPECT_TRUE(QFileInfo(w.SelectedPath).isFile()) << w.SelectedPath.toStdString();
             EXPECT_EQ(QFileInfo(w.SelectedPath).completeBaseName(),
                       QFileInfo(KantanDesignParams()[category + k - 1].FName).completeBaseName());
+        }
+    }
+}
+
+// The samples the wizard offers for borderless printing cover their sheet to every edge: along the
+// outermost rows and columns of the page as printed (drawn by the program's renderer through
+// layoutdump) no run of white is longer than the 1 mm white lattice between the photos of a
+// multi-image frame that meets the edge; bare paper along an edge would be a strip all its length.
+TEST(KantanDesignShipped, EveryBorderlessSampleCoversItsSheetToEveryEdge)
+{
+    testenv::resetUserFolders();
+    QDir().mkpath(SpecialFolders::dataFolder());
+    ASSERT_TRUE(textvault::Write_Caption_Hin(SpecialFolders::dataFolder() + QStringLiteral("CH.tmp")));
+    KantanDesignTable table;
+    ASSERT_TRUE(FillKantanDesignParams(table));
+    QStringList borderless;
+    for (const ControlRec& r : table)
+        if (r.FuchiKbn && !r.FName.isEmpty())
+            borderless << QFileInfo(r.FName).completeBaseName();
+    ASSERT_FALSE(borderless.isEmpty());
+    QTemporaryDir out;
+    for (const QString& name : borderless) {
+        SCOPED_TRACE(name.toStdString());
+        const QString png = out.filePath(name + QStringLiteral(".png"));
+        QProcess tool;
+        tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
+                   {GetSampleLayoutFolder() + name + QStringLiteral(".cp2"), QStringLiteral("--png"), png,
+                    QStringLiteral("150")});
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QImage page(png);
+        ASSERT_FALSE(page.isNull());
+        const int W = page.width(), H = page.height();
+        struct Edge {
+            const char* name;
+            QPoint from, step;
+            int length;
+        };
+        const Edge edges[] = {{"top", {0, 0}, {1, 0}, W},
+                              {"bottom", {0, H - 1}, {1, 0}, W},
+                              {"left", {0, 0}, {0, 1}, H},
+                              {"right", {W - 1, 0}, {0, 1}, H}};
+        const int twoMm = 2 * 150 * 10 / 254;
+        for (const Edge& e : edges) {
+            int run = 0, longest = 0, longestEnd = 0;
+            for (int i = 0; i < e.length; ++i) {
+                run = page.pixel(e.from + e.step * i) == qRgb(255, 255, 255) ? run + 1 : 0;
+                if (run > longest) {
+                    longest = run;
+                    longestEnd = i;
+                }
+            }
+            EXPECT_LT(longest, twoMm) << e.name << " edge: " << longest << " white pixels in a row up to "
+                                      << longestEnd << " of " << e.length;
         }
     }
 }
