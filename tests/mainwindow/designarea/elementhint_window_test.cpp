@@ -103,8 +103,9 @@ TEST_F(ElementHintTest, AnOpenedPageShowsWhereEachElementStandsWhenTheMouseRests
         // The hint shown is the one made for the element where it stands now.
         CtlHintUpdate(el);
         EXPECT_EQ(shown, el->toolTip());
-        if (el->CtlNo == 6)
+        if (el->CtlNo == 6) {
             EXPECT_TRUE(shown.contains(positionText(el))) << shown.toStdString() << " / " << positionText(el).toStdString();
+        }
         if (!row.hasLabel)
             continue;
         auto* label = firstUnderMouse<TLabelNW>(&at);
