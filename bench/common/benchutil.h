@@ -45,7 +45,7 @@ QStringList linkCopies(const QString& source, const QString& folder, int n, cons
 // "<program>: N figures to come", which `make bench` holds the program to. Every figure is printed as
 // "<what>: ratio R (target <= T)", "<what>: N s (target < T s)" or "<what>: N MB (target < M MB)"; one
 // that misses its target ends with "TARGET MISSED", and finish() prints a closing line that names
-// every missed figure, and the figures left out when fewer were printed than named.
+// every missed figure, and the number printed when it is not the number named.
 class Report {
 public:
     Report(const char* program, int figures);
