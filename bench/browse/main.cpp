@@ -307,7 +307,7 @@ int main(int argc, char** argv)
     std::printf("photo: 6000 x 4000, %.1f MB, Exif block %.1f KB with a %.1f KB thumbnail; %d cores\n",
                 plain.size() / 1048576.0, (exif.size() - plain.size()) / 1024.0, thumb.size() / 1024.0,
                 QThread::idealThreadCount());
-    bench::Report report("bench_browse");
+    bench::Report report("bench_browse", 7);
 
     TFramSBoxImageList strip;
     strip.resize(1400, 120);

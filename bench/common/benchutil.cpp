@@ -78,8 +78,15 @@ bool encodeTestPhoto(unsigned seed, unsigned shift, SetDest setDest, bool portra
 
 } // namespace
 
+Report::Report(const char* program, int figures) : m_program(program), m_named(figures)
+{
+    std::printf("%s: %d figure%s to come\n", program, figures, figures == 1 ? "" : "s");
+    std::fflush(stdout);
+}
+
 bool Report::figure(const std::string& what, bool met, const std::string& shown)
 {
+    ++m_printed;
     ++m_figures;
     if (!met)
         m_missed.push_back(what);
@@ -123,16 +130,22 @@ void Report::failed(const std::string& what)
 
 int Report::finish() const
 {
-    if (m_missed.empty()) {
-        std::printf("%s: all %d targets met\n\n", m_program, m_figures);
+    std::vector<std::string> missed = m_missed;
+    int figures = m_figures;
+    if (m_printed != m_named) {
+        missed.push_back("printed " + std::to_string(m_printed) + " of " + std::to_string(m_named) + " figures");
+        ++figures;
+    }
+    if (missed.empty()) {
+        std::printf("%s: all %d targets met\n\n", m_program, figures);
     } else {
-        std::printf("%s: %d of %d targets MISSED:", m_program, int(m_missed.size()), m_figures);
-        for (const std::string& m : m_missed)
+        std::printf("%s: %d of %d targets MISSED:", m_program, int(missed.size()), figures);
+        for (const std::string& m : missed)
             std::printf(" [%s]", m.c_str());
         std::printf("\n\n");
     }
     std::fflush(stdout);
-    return m_missed.empty() ? 0 : 1;
+    return missed.empty() ? 0 : 1;
 }
 
 double median(std::vector<double> samples)

@@ -41,18 +41,20 @@ bool parallelScaledDecode(const QStringList& files, int need, int threads);
 // n names for one file in folder (hard links where the file system has them, else copies).
 QStringList linkCopies(const QString& source, const QString& folder, int n, const QString& prefix = QStringLiteral("p"));
 
-// The figures a benchmark prints against their targets. Every figure is printed as
+// The figures a benchmark prints against their targets. The report starts with the line
+// "<program>: N figures to come", which `make bench` holds the program to. Every figure is printed as
 // "<what>: ratio R (target <= T)", "<what>: N s (target < T s)" or "<what>: N MB (target < M MB)"; one
 // that misses its target ends with "TARGET MISSED", and finish() prints a closing line that names
-// every missed figure.
+// every missed figure, and the number printed when it is not the number named.
 class Report {
 public:
-    explicit Report(const char* program) : m_program(program) {}
+    Report(const char* program, int figures);
     // Returns whether the figure met its target.
     bool ratio(const std::string& what, double value, double target);
     bool megabytes(const std::string& what, double mb, double targetBelow);
     bool seconds(const std::string& what, double s, double targetBelow);
-    // Something that went wrong outside the figures (a picture not placed, a crash): counts as missed.
+    // Something that went wrong outside the figures (a picture not placed, a crash): counts as missed,
+    // and is not one of the figures named.
     void failed(const std::string& what);
     // Prints the closing line; answers the program's exit status: 0 when every target was met, else 1
     // (`make bench` runs the next program either way and fails at its end).
@@ -61,7 +63,9 @@ public:
 private:
     bool figure(const std::string& what, bool met, const std::string& shown);
     const char* m_program;
-    int m_figures = 0;
+    int m_named;
+    int m_printed = 0;  // figures against a target
+    int m_figures = 0;  // and failures outside them
     std::vector<std::string> m_missed;
 };
 

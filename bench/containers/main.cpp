@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     const QStringList files(kPhotos, photo);
     const cgeo::MlImagePx px = cgeo::mlImagePixels(frame->params(), DesignDpi());
     const int need = displayNeedLongSide(QSize(px.IW + 2, px.IH + 2), 100, 1.0);
-    bench::Report report("bench_containers");
+    bench::Report report("bench_containers", 5);
 
     // The frame filled a fifth at a time, each fifth in turn with as many plain decodes.
     plainScaledDecode(bytes, need);

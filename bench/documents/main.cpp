@@ -7,8 +7,8 @@
 // The large documents (20,000 elements side by side, a 50 MB caption) are also opened as the user
 // opens them: the program started in a process of its own (offscreen) with the document named on its
 // command line, timed from the start to the first painting of its window with the page in it, in turns
-// with a plain start of the same program in the same run. Targets: within 0.5 s beyond the plain start
-// and within twice its peak memory.
+// with a plain start of the same program in the same run. Targets: within 0.5 s and 64 MB beyond the
+// plain start's time and peak memory.
 //
 //   bench_documents
 //   bench_documents --window [document]   (the child: starts the program, ends once its window is painted)
@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -28,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -195,7 +195,8 @@ private:
 
 // Large documents against their targets, each opened in the window of a started program in turns
 // with a plain start, five times, and the medians compared; the 50 MB document is also printed by
-// layoutdump in turns with the plain document.
+// layoutdump in turns with the plain document. Prints kLargeDocumentFigures figures.
+constexpr int kLargeDocumentFigures = 5;
 void largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir, bench::Report& report)
 {
     const QString plainFile = dir.filePath(QStringLiteral("plain.cp2"));
@@ -239,13 +240,11 @@ void largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir, bench::Rep
                     what, bench::median(docS), bench::median(docMiB), bench::median(plainS), bench::median(plainMiB),
                     bench::kRounds);
         report.seconds(std::string(what) + ": opened in the window beyond the plain start", extra, 0.5);
-        const double docOwnMiB = double(QFileInfo(file).size()) / 1048576.0;
-        if (docOwnMiB < 1)
-            report.ratio(std::string(what) + ": peak memory over the plain start's",
-                         bench::median(docMiB) / bench::median(plainMiB), 2.0);
-        else
-            report.megabytes(std::string(what) + ": peak memory beyond the plain start's and the document's bytes",
-                             bench::median(docMiB) - bench::median(plainMiB) - docOwnMiB, 64);
+        // The whole growth of the peak: the document's bytes are read before the window is built and
+        // need not be held at its peak, so they are no allowance here (taken off, a document let go
+        // before the peak would show less than nothing, a figure that cannot miss).
+        report.megabytes(std::string(what) + ": peak memory beyond the plain start's",
+                         bench::median(docMiB) - bench::median(plainMiB), 64);
     };
     opened("20000 elements side by side", flatFile);
     opened("a 50 MB caption", bigFile);
@@ -291,7 +290,7 @@ int main(int argc, char** argv)
         {"20000 elements side by side", hostile::flatElements(real, 19990), 2000},
     };
     QTemporaryDir dir;
-    bench::Report report("bench_documents");
+    bench::Report report("bench_documents", 3 * int(std::size(cases)) + kLargeDocumentFigures);
     for (const Case& c : cases) {
         const Outcome r = readAndBuild(c.bytes);
         const QString file = dir.filePath(QStringLiteral("doc.cp2"));

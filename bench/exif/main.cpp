@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
     std::printf("files: %lld per turn (%lld camera files x %d rounds)\n", qlonglong(all.size()), qlonglong(files.size()),
                 int(all.size() / files.size()));
-    bench::Report report("bench_exif");
+    bench::Report report("bench_exif", 1);
     if (exiv2.isEmpty()) {
         report.failed("exiv2 not found: no ratio");
         return report.finish();

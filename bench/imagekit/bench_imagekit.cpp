@@ -99,13 +99,13 @@ int main()
     const int W = 6000, H = 4000;
     const std::vector<uint8_t> jpeg = makeJpeg(W, H);
     std::printf("imagekit: %dx%d JPEG, %zu bytes\n", W, H, jpeg.size());
-    bench::Report report("bench_imagekit");
     struct Target {
         const char* name;
         int longSide;
         unsigned scale;  // libjpeg's scale for the same target
     };
     const Target targets[] = {{"display copy 4096", 4096, 6}, {"thumbnail 160", 160, 1}};
+    bench::Report report("bench_imagekit", int(std::size(targets)));
     for (const Target& t : targets) {
         QImage out;
         // Warm up both paths once. Each run makes a new picture, as a load does.

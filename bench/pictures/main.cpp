@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         });
     const double peakMb = peakKb() / 1024.0;
 
-    bench::Report report("bench_pictures");
+    bench::Report report("bench_pictures", 2);
     std::printf("photo: %s (%lld bytes)\n", qPrintable(photo), static_cast<long long>(bytes.size()));
     std::printf("place %d pictures: %.2f ms per picture; libjpeg-turbo scaled decode %.2f ms per picture (display copy "
                 "need %d px); median of %d in turns\n",

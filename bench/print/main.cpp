@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     printer.setOutputFileName(tmp.filePath(QStringLiteral("warm.pdf")));
     RunPrintJob(&printer);
 
-    bench::Report report("bench_print");
+    bench::Report report("bench_print", 2);
     // The page printed and the 8-thread decode floor, in turns.
     printer.setOutputFileName(pdf);
     long peak = 0;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "benchutil.h"
 #include "hostiledocs.h"
@@ -63,7 +64,7 @@ int main()
         {"progressive JPEG 14000x14000, 883 scans", hostile::manyScans(14000, 14000, 883)},
         {"progressive JPEG 4000x4000, 2647 scans", hostile::manyScans(4000, 4000, 2647)},
     };
-    bench::Report report("bench_refusals");
+    bench::Report report("bench_refusals", 3 * int(std::size(cases)));
     for (const Case& c : cases) {
         const long rssBefore = maxRssKiB();
         ik::resetLargestAdmitted();

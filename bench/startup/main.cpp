@@ -165,6 +165,9 @@ int main(int argc, char** argv)
 {
     const QByteArray program = argc > 1 ? QByteArray(argv[1]) : QByteArray(VELMORA_BIN_DIR "/Velmora");
     const int starts = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+    // The one figure this program prints, named first as every benchmark does for `make bench`.
+    std::printf("bench_startup: 1 figure to come\n");
+    std::fflush(stdout);
     if (access(program.constData(), X_OK) != 0) {
         std::fprintf(stderr, "bench_startup: %s is not there\n", program.constData());
         return 2;
