@@ -209,9 +209,6 @@ QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8, bool* withou
             }
         }
     }
-    // A second mark would be taken for the mark of the rewritten file and dropped.
-    if (text.startsWith(QChar(0xFEFF)))
-        whole = false;
     if (wasUtf8) *wasUtf8 = utf8Read;
     if (withoutLoss) *withoutLoss = whole;
     return text;

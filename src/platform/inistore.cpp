@@ -161,6 +161,12 @@ bool saved(const IniFile& ini, const QString& file)
 }
 } // namespace
 
+void IniStore::dropHeldValues()
+{
+    const QMutexLocker lock(&g_keptMutex);
+    keptStores().clear();
+}
+
 bool IniStore::takeWriteFailure()
 {
     const bool failed = g_writeFailed;

@@ -44,6 +44,9 @@ public:
                        const QStringList& remove) const;
     bool eraseSection(const QString& section) const;
 
+    // Forgets the values held for stores kept as they were: the end of the run they belonged to.
+    static void dropHeldValues();
+
     // True once when a write of any store failed since the last call (the disk was full or the
     // folder not writable); the store file then kept its previous contents.
     static bool takeWriteFailure();

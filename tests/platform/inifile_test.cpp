@@ -280,7 +280,7 @@ TEST_F(IniStoreTest, AStoreThatDecodesIsWrittenAndAnyOtherIsHeldInMemory)
         {"CP932 under a UTF-8 mark", "\xEF\xBB\xBF" + sjis(text), false},
         {"a stray byte in UTF-8", stray, false},
         {"cut short inside a character", cut, false},
-        {"two UTF-8 marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8(), false},
+        {"two UTF-8 marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -587,9 +587,10 @@ void TFrmVelmora::FormDestroy()
     FrmExifDisplay1->StoreAtClose = !StartFailed;
     if (!FrmExifDisplay1->Close(data, false))
         writeFailed = true;
-    // The writes refused to kept files were told at start.
     if (IniStore::takeWriteFailure() || (writeFailed && !SettingsKept))
         showError(captions::kWriteError);
+    // The settings of this run held for files kept as they were end with it.
+    IniStore::dropHeldValues();
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;

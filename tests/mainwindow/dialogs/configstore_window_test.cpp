@@ -155,14 +155,13 @@ TEST_P(ConfigStoreFormTest, ADialogChangeLastsAsLongAsTheFileAllowsAndEveryOther
     const FileForm& form = GetParam();
     const QString path = storePath();
     ASSERT_TRUE(writeFile(path, form.bytes));
-    const QStringList told =
-        form.kept ? QStringList{ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break +
-                                path + messages::DoubleBreak +
-                                ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"))}
-                  : QStringList();
+    QStringList told;  // read from the catalogue while the run has its working copy
     testenv::ui().reset();
     {
         auto w = start();
+        if (form.kept)
+            told << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break + path +
+                        messages::DoubleBreak + ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
         EXPECT_EQ(boxTexts(), told);
         EXPECT_EQ(designState().DesignZoom, 75) << "the file was not read";
         testenv::ui().reset();
@@ -214,8 +213,9 @@ TEST_P(ConfigStoreFormTest, ADialogChangeLastsAsLongAsTheFileAllowsAndEveryOther
         });
         EXPECT_TRUE(w->close());
     }
-    if (form.kept)
+    if (form.kept) {
         EXPECT_EQ(readFile(path), form.bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

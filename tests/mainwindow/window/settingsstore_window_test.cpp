@@ -216,6 +216,13 @@ QByteArray cp932(const QString& text)
     return enc.encode(text);
 }
 
+bool fitsCp932(const QString& text)
+{
+    QStringEncoder enc("Shift_JIS");
+    enc.encode(text);
+    return !enc.hasError();
+}
+
 // UTF-8 text with a byte no UTF-8 or CP932 text holds, after its first line.
 QByteArray strayByte(const QString& text)
 {
@@ -276,10 +283,12 @@ TEST_P(KeptFilesTest, AFileThatDecodesIsReadAndAnyOtherIsKeptAndToldOnce)
         {"UTF-16 with its little-endian mark", seal(utf16(sound, false)), 0, false},
         {"UTF-16 with its big-endian mark", seal(utf16(sound, true)), 0, false},
         {"a UTF-8 mark before UTF-8", seal("\xEF\xBB\xBF" + sound.toUtf8()), 0, false},
-        {"CP932", seal(cp932(sound)), 0, false},
+        // (A text with a character CP932 does not have is no CP932 text.)
+        {"CP932", seal(cp932(sound)), 0, !fitsCp932(sound)},
         {"UTF-16 without a mark", seal(utf16(sound, false, false)), 0, true},
         {"a UTF-16 mark before UTF-8", seal(QByteArray("\xFF\xFE", 2) + sound.toUtf8()), 0, true},
-        {"CP932 under a UTF-8 mark", seal("\xEF\xBB\xBF" + cp932(sound)), 0, true},
+        // (Text of ASCII alone is the same in both codes: UTF-8 with its mark.)
+        {"CP932 under a UTF-8 mark", seal("\xEF\xBB\xBF" + cp932(sound)), 0, cp932(sound) != sound.toUtf8()},
         {"a stray byte in UTF-8", seal(strayByte(sound)), 0, true},
         {"cut short", cut, 0, true},
         {"a FIFO", {}, 1, true},
@@ -300,8 +309,11 @@ TEST_P(KeptFilesTest, AFileThatDecodesIsReadAndAnyOtherIsKeptAndToldOnce)
             ASSERT_EQ(out.write(f.bytes), f.bytes.size());
         }
         testenv::ui().reset();
+        QStringList told;  // read from the catalogue while the run has its working copy
         {
             auto w = start();
+            if (f.kept)
+                told << keptFilesMessage({path});
             if (QLatin1String(file.name) == QLatin1String("CH.txt")) {
                 // The captions are the file's or, when it is kept, the built-in ones: never none.
                 const IniFile builtIn = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("CH.txt"))));
@@ -314,7 +326,6 @@ TEST_P(KeptFilesTest, AFileThatDecodesIsReadAndAnyOtherIsKeptAndToldOnce)
         QStringList texts;
         for (const auto& b : testenv::ui().boxes)
             texts << b.text;
-        const QStringList told = f.kept ? QStringList{keptFilesMessage({path})} : QStringList();
         EXPECT_EQ(texts, told) << texts.join(u'|').toStdString();
         const QFileInfo after(path);
         if (f.special == 1) {
@@ -330,8 +341,9 @@ TEST_P(KeptFilesTest, AFileThatDecodesIsReadAndAnyOtherIsKeptAndToldOnce)
             // store always, for the close writes the window's settings; an Exif item set when it is
             // the one shown).
             QByteArray written = readFile(path);
-            if (!file.store)
+            if (!file.store) {
                 ASSERT_TRUE(textvault::unprotectBytes(QByteArray(written), &written));
+            }
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString text = utf8.decode(written);
             EXPECT_FALSE(utf8.hasError());
