@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readEverything(fromFile);
 
     // The settings store over the user's settings file: read, then a value written through it. A
-    // file the store would not write the same way is left byte for byte; one it writes keeps every
-    // other value as it read.
+    // file that cannot be decoded without loss is left byte for byte and the value is held in memory;
+    // one the store writes keeps every other value as it read.
     const IniStore store(QStringLiteral("Software\\Zunaki\\Velmora\\"));
     writeFile(store.filePath(), bytes);
     QString v;
@@ -116,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool wrote = store.write(QStringLiteral("Env"), QStringLiteral("ThumbDisp"), QStringLiteral("1"));
     if (!writable) {
         QFile f(store.filePath());
-        if (wrote || !f.open(QIODevice::ReadOnly) || f.readAll() != bytes)
+        QString t;
+        if (!wrote || !f.open(QIODevice::ReadOnly) || f.readAll() != bytes ||
+            !store.read(QStringLiteral("Env"), QStringLiteral("ThumbDisp"), &t) || t != QStringLiteral("1"))
             std::abort();
     } else if (wrote) {
         QString t;

@@ -348,13 +348,13 @@ void TFrmExifDisplay::Init(const QString& dataFolder)
         };
         if (!QFileInfo::exists(dat))
             rebuild();
-        if (textvault::ParamFileDeSec(dat)) {
-            if (!IniFile(textvault::withExtension(txt, QStringLiteral(".tmp"))).readAsWritten())
-                m_keptSets << name;
-        } else if (QFileInfo::exists(dat)) {
-            // A damaged protected set stays as it is; this run reads its default.
+        const QString tmp = textvault::withExtension(txt, QStringLiteral(".tmp"));
+        const bool opened = textvault::ParamFileDeSec(dat);
+        if ((opened && !IniFile(tmp).decodedWithoutLoss()) || (!opened && QFileInfo::exists(dat))) {
+            // A damaged protected set, or one whose text cannot be decoded without loss, stays as it
+            // is; this run reads its default.
             m_keptSets << name;
-            writeDefaultItemSet(name, textvault::withExtension(txt, QStringLiteral(".tmp")));
+            writeDefaultItemSet(name, tmp);
         }
     }
     KeptDamagedFiles = !m_keptSets.isEmpty();

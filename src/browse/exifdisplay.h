@@ -101,8 +101,10 @@ public:
     // maker group and groups, the loaded set, its titles, the grid. The window tells the user about
     // the settings store and kept sets (KeptDamagedFiles), once for all of them.
     void Init(const QString& dataFolder);
-    // After Init: a protected set could not be read, or its text is not in the form the program writes.
+    // After Init: a protected set could not be read, or its text could not be decoded without loss.
     bool KeptDamagedFiles = false;
+    // The names of those sets ("EXE01.txt" ...).
+    const QStringList& keptSets() const { return m_keptSets; }
     // Exit: the stored values and the loaded set are saved, the working copies deleted. False when
     // something could not be written; tell false leaves telling that to the caller (the main window
     // tells its own settings and these in one message).

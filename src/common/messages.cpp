@@ -42,6 +42,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"F_KAVIDESK", 41, 41, false},
     {"FrmKantanDesign", 120, 121, false},
     {"FrmVelmora", 108, 109, false},
+    {"FrmVelmora", 130, 131, false},
     {"LibPrint", 78, 78, false},
 };
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -55,8 +56,68 @@ QList<QStringView> contentLines(QStringView text)
     return out;
 }
 
-// Whether two texts hold the same lines apart from line ends and blank lines.
-bool sameLines(const QString& a, const QString& b) { return contentLines(a) == contentLines(b); }
+// How far bytes are UTF-8: the characters of two to four bytes that are well formed, the bytes that
+// belong to no well-formed character, and whether the bytes end inside a character.
+struct Utf8Scan {
+    qsizetype wellFormed = 0;
+    qsizetype faults = 0;
+    bool cutAtEnd = false;
+};
+
+Utf8Scan scanUtf8(const QByteArray& bytes)
+{
+    Utf8Scan s;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the range of the byte after the first
+        if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            ++s.faults;
+            ++i;
+            continue;
+        }
+        int k = 1;
+        bool bad = false;
+        for (; k <= follow && i + k < n; ++k) {
+            const unsigned char f = b[i + k];
+            const bool inRange = k == 1 ? (f >= lo && f <= hi) : (f >= 0x80 && f <= 0xBF);
+            if (!inRange) {
+                bad = true;
+                break;
+            }
+        }
+        if (!bad && k <= follow) {
+            // The bytes end inside this character.
+            s.cutAtEnd = true;
+            break;
+        }
+        if (bad) {
+            ++s.faults;
+            ++i;
+            continue;
+        }
+        ++s.wellFormed;
+        i += follow + 1;
+    }
+    return s;
+}
 } // namespace
 
 // Only a regular file of at most kMaxIniBytes is read: a FIFO, a device or a larger file is a
@@ -92,11 +153,11 @@ IniFile::IniFile(const QString& path) : m_path(path)
         m_status = Status::ReadError;
         return;
     }
-    bool utf8 = false;
-    const QString text = decodeText(bytes, &utf8);
+    bool withoutLoss = false;
+    const QString text = decodeText(bytes, nullptr, &withoutLoss);
     parse(text);
     m_status = Status::Ok;
-    m_asWritten = utf8 && !bytes.startsWith("\xEF\xBB\xBF") && sameLines(text, toText());
+    m_withoutLoss = withoutLoss;
 }
 
 IniFile IniFile::fromText(const QString& text)
@@ -107,29 +168,50 @@ IniFile IniFile::fromText(const QString& text)
     return ini;
 }
 
-QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8)
+QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8, bool* withoutLoss)
 {
-    // UTF-16 by its byte-order mark (a text saved by a Windows editor).
+    bool utf8Read = false;
+    bool whole = false;
+    QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // UTF-16 by its byte-order mark (a text saved by a Windows editor). Text of single bytes
+        // behind the mark holds no NUL byte, so it never gives a character below 0x80, which every
+        // line of INI text has.
+        const QByteArray data = bytes.mid(2);
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
-        if (wasUtf8) *wasUtf8 = false;
-        return utf16.decode(bytes.mid(2));
+        text = utf16.decode(data);
+        const bool ascii = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        whole = data.size() % 2 == 0 && !utf16.hasError() && text.isValidUtf16() && !text.contains(QChar(0)) &&
+                (text.isEmpty() || ascii);
+    } else {
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+        const QByteArray data = marked ? bytes.mid(3) : bytes;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(data);
+        if (!utf8.hasError()) {
+            utf8Read = true;
+            whole = true;
+        } else {
+            // Not UTF-8: text written on Windows (CP932), unless the bytes are UTF-8 with faults (a
+            // mark that says so, a text cut short inside a character, or more well-formed characters
+            // of several bytes than stray bytes, which CP932 text does not give). Damaged UTF-8 is
+            // read as UTF-8, each fault a replacement character.
+            const Utf8Scan scan = scanUtf8(data);
+            const bool damagedUtf8 =
+                marked || (scan.cutAtEnd && scan.faults == 0) || scan.wellFormed > scan.faults;
+            QStringDecoder sjis("Shift_JIS", QStringDecoder::Flag::Stateless);
+            if (!damagedUtf8 && sjis.isValid()) {
+                text = sjis.decode(data);
+                whole = !sjis.hasError();
+            } else if (!sjis.isValid() && !damagedUtf8) {
+                text = QString::fromLatin1(data);
+            }
+        }
     }
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError()) {
-        if (wasUtf8) *wasUtf8 = true;
-        return text;
-    }
-    if (wasUtf8) *wasUtf8 = false;
-    QStringDecoder sjis("Shift_JIS");
-    if (sjis.isValid())
-        return sjis.decode(data);
-    return QString::fromLatin1(data);
+    if (wasUtf8) *wasUtf8 = utf8Read;
+    if (withoutLoss) *withoutLoss = whole;
+    return text;
 }
 
 void IniFile::parse(const QString& text)
@@ -143,7 +225,7 @@ void IniFile::parse(const QString& text)
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             if (close > 0) {
-                m_sections.push_back(Section{line.mid(1, close - 1).trimmed(), {}});
+                m_sections.push_back(Section{line.mid(1, close - 1).trimmed(), {}, rawLine});
                 cur = &m_sections.back();
                 continue;
             }
@@ -284,7 +366,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 {
     int si = findSection(section);
     if (si < 0) {
-        m_sections.push_back(Section{section, {}});
+        m_sections.push_back(Section{section, {}, QString()});
         si = static_cast<int>(m_sections.size()) - 1;
     }
     Section& s = m_sections[si];
@@ -342,7 +424,8 @@ QString IniFile::toText() const
     for (const QString& p : m_preamble)
         out += p + crlf;
     for (const Section& s : m_sections) {
-        out += u'[' + s.name + u']' + crlf;
+        // A section's line as it was read: text after its name stays.
+        out += (s.raw.isEmpty() ? u'[' + s.name + u']' : s.raw) + crlf;
         for (const Line& l : s.lines) {
             // A line as it was read, unless its value was written since: a rewrite for other values
             // leaves every value reading as before (a value read from quotes that itself begins

@@ -2,8 +2,9 @@
 // INI text files read and written by the rules of the Windows profile functions:
 // sections and keys compare without case, the first match wins, values are trimmed and one pair of
 // enclosing quotes is stripped, there are no escapes, and lines starting with ';' are comments.
-// Files are read as UTF-8 and, when the bytes are not valid UTF-8, as CP932 (Shift_JIS).
-// Files are written as UTF-8 with CRLF line ends, atomically.
+// Files are read as UTF-8 (with or without a byte-order mark), as UTF-16 after its byte-order mark,
+// and, when the bytes are neither, as CP932 (Shift_JIS). Files are written as UTF-8 with CRLF line
+// ends, atomically.
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -21,18 +22,20 @@ public:
 
     // Parses INI text held in memory (no file behind it; updateFile() then fails).
     static IniFile fromText(const QString& text);
-    // Decodes file bytes: UTF-8 (a BOM is skipped) or, when not valid UTF-8, CP932.
-    static QString decodeText(const QByteArray& bytes, bool* wasUtf8 = nullptr);
+    // Decodes file bytes: UTF-16 after its byte-order mark, UTF-8 (a mark is skipped) or, when the
+    // bytes are not UTF-8, CP932. *withoutLoss tells whether every byte was a character of that code:
+    // false for invalid bytes, a text cut short inside a character, or 8-bit text behind a UTF-16 mark.
+    static QString decodeText(const QByteArray& bytes, bool* wasUtf8 = nullptr, bool* withoutLoss = nullptr);
 
     const QString& path() const { return m_path; }
     Status status() const { return m_status; }
     bool ok() const { return m_status == Status::Ok; }
-    // True when the file was read and is in the form this class writes: UTF-8 without a byte-order
-    // mark, and every line that is not blank comes back as it was when the text is written again
-    // (line ends and blank lines aside). A file read in any other form (UTF-16, a byte-order mark,
-    // CP932, a section line the writer would shorten) must not be written over: its contents would
-    // change beyond the values written.
-    bool readAsWritten() const { return m_status == Status::Ok && m_asWritten; }
+    // True when the file was read and its bytes decoded without loss (UTF-8 with or without a
+    // byte-order mark, UTF-16 with its mark, CP932): written again, in UTF-8 with CRLF line ends, it
+    // holds every line it held. False for a file that could not be read, or whose bytes are no text
+    // of any of these codes (invalid bytes, cut short inside a character): such a file must not be
+    // written over, for what was read of it is not all it holds.
+    bool decodedWithoutLoss() const { return m_status == Status::Ok && m_withoutLoss; }
 
     QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
     // The value as a whole number (decimal, or hexadecimal with "$" or "0x"); def when missing or not a number.
@@ -77,6 +80,7 @@ private:
     struct Section {
         QString name;
         std::vector<Line> lines;
+        QString raw;     // the section's line as read (empty for a section added since)
     };
 
     void parse(const QString& text);
@@ -86,7 +90,7 @@ private:
 
     QString m_path;
     Status m_status = Status::Missing;
-    bool m_asWritten = true;
+    bool m_withoutLoss = true;
     std::vector<QString> m_preamble;   // lines before the first section
     std::vector<Section> m_sections;
 };

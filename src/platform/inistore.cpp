@@ -2,20 +2,84 @@
 
 #include "platform/inifile.h"
 
+#include "platform/filestamp.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QProcessEnvironment>
 
+#include <functional>
+
 namespace {
-// Reads the store file into *ini. False when it exists but cannot be read as a store: larger than
-// a store can be, no regular file, or not text.
-bool load(const QString& file, IniFile* ini)
+// A store file that cannot be decoded without loss, and the values this run holds in its place.
+struct KeptStore {
+    FileStamp stamp;
+    QByteArray bytes;  // the file's bytes when it is a regular file that can be read
+    IniFile values;
+};
+
+QMutex g_keptMutex;
+QHash<QString, KeptStore>& keptStores()
 {
-    const QFileInfo fi(file);
-    if (fi.isFile() && fi.size() > IniStore::kMaxStoreBytes)
-        return false;
-    *ini = IniFile(file);
-    return ini->status() != IniFile::Status::ReadError;
+    static QHash<QString, KeptStore> kept;
+    return kept;
+}
+
+// The bytes of a regular store file of at most kMaxStoreBytes; empty for any other.
+QByteArray storeBytes(const QString& file, const FileStamp& stamp)
+{
+    if (!stamp.regular || stamp.size > IniStore::kMaxStoreBytes)
+        return QByteArray();
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.read(IniStore::kMaxStoreBytes + 1) : QByteArray();
+}
+
+enum class Source { Missing, File, Kept };
+
+// The store's values for one access: the file as read (Missing when there is none), or, for a file
+// that cannot be read without loss, the values held for it in this run (Kept). Those are taken from
+// the file as far as it can be read the first time it is met, and dropped when the file changes.
+Source load(const QString& file, IniFile* ini)
+{
+    const FileStamp stamp = fileStampOf(file);
+    const QMutexLocker lock(&g_keptMutex);
+    QHash<QString, KeptStore>& kept = keptStores();
+    if (const auto it = kept.constFind(file); it != kept.cend()) {
+        if (stamp.exists && it->stamp == stamp && storeBytes(file, stamp) == it->bytes) {
+            *ini = it->values;
+            return Source::Kept;
+        }
+        kept.erase(it);
+    }
+    if (!stamp.exists) {
+        *ini = IniFile(file);
+        if (ini->status() == IniFile::Status::Missing)
+            return Source::Missing;
+    } else if (!stamp.regular || stamp.size > IniStore::kMaxStoreBytes) {
+        *ini = IniFile();
+    } else {
+        *ini = IniFile(file);
+        if (ini->status() == IniFile::Status::Missing)
+            return Source::Missing;
+        if (ini->decodedWithoutLoss())
+            return Source::File;
+    }
+    KeptStore k{stamp, storeBytes(file, stamp),
+                ini->status() == IniFile::Status::Ok ? *ini : IniFile::fromText(QString())};
+    *ini = k.values;
+    kept.insert(file, std::move(k));
+    return Source::Kept;
+}
+
+// Holds the values written to a kept store for the rest of the run.
+void keep(const QString& file, const IniFile& values)
+{
+    const QMutexLocker lock(&g_keptMutex);
+    if (const auto it = keptStores().find(file); it != keptStores().end())
+        it->values = values;
 }
 } // namespace
 
@@ -51,7 +115,7 @@ IniStore::IniStore(const QString& keyPath)
 bool IniStore::read(const QString& section, const QString& name, QString* value) const
 {
     IniFile ini;
-    if (!load(m_file, &ini) || !ini.ok() || !ini.valueExists(section, name))
+    if (load(m_file, &ini) == Source::Missing || !ini.valueExists(section, name))
         return false;
     *value = ini.readString(section, name);
     return true;
@@ -59,26 +123,30 @@ bool IniStore::read(const QString& section, const QString& name, QString* value)
 
 bool IniStore::readable() const
 {
-    IniFile ini;
-    return load(m_file, &ini);
+    const QFileInfo fi(m_file);
+    if (!fi.exists())
+        return true;
+    if (!fi.isFile() || fi.size() > kMaxStoreBytes)
+        return false;
+    return IniFile(m_file).status() != IniFile::Status::ReadError;
 }
 
 bool IniStore::writable() const
 {
     IniFile ini;
-    return load(m_file, &ini) && (ini.status() == IniFile::Status::Missing || ini.readAsWritten());
+    return load(m_file, &ini) != Source::Kept;
 }
 
 bool IniStore::valueExists(const QString& section, const QString& name) const
 {
     IniFile ini;
-    return load(m_file, &ini) && ini.ok() && ini.valueExists(section, name);
+    return load(m_file, &ini) != Source::Missing && ini.valueExists(section, name);
 }
 
 QStringList IniStore::valueNames(const QString& section) const
 {
     IniFile ini;
-    return load(m_file, &ini) && ini.ok() ? ini.readSection(section) : QStringList();
+    return load(m_file, &ini) != Source::Missing ? ini.readSection(section) : QStringList();
 }
 
 namespace {
@@ -93,6 +161,12 @@ bool saved(const IniFile& ini, const QString& file)
 }
 } // namespace
 
+void IniStore::dropHeldValues()
+{
+    const QMutexLocker lock(&g_keptMutex);
+    keptStores().clear();
+}
+
 bool IniStore::takeWriteFailure()
 {
     const bool failed = g_writeFailed;
@@ -100,17 +174,24 @@ bool IniStore::takeWriteFailure()
     return failed;
 }
 
-static bool openForWrite(const QString& file, IniFile* ini)
+namespace {
+// Reads the store, changes it and writes it back; a kept store holds the change in memory instead.
+bool update(const QString& file, const std::function<void(IniFile&)>& change)
 {
-    // Never overwrite a store that could not be read, or not as it would be written.
-    if (!load(file, ini) || (ini->status() != IniFile::Status::Missing && !ini->readAsWritten()))
-        return false;
-    if (ini->status() == IniFile::Status::Missing) {
+    IniFile ini;
+    const Source source = load(file, &ini);
+    if (source == Source::Missing) {
         QDir().mkpath(IniStore::storeFolder());
-        *ini = IniFile::fromText(QString());
+        ini = IniFile::fromText(QString());
     }
-    return true;
+    change(ini);
+    if (source == Source::Kept) {
+        keep(file, ini);
+        return true;
+    }
+    return saved(ini, file);
 }
+} // namespace
 
 bool IniStore::write(const QString& section, const QString& name, const QString& value) const
 {
@@ -119,41 +200,29 @@ bool IniStore::write(const QString& section, const QString& name, const QString&
 
 bool IniStore::writeMany(const QString& section, const QList<QPair<QString, QString>>& values) const
 {
-    IniFile ini;
-    if (!openForWrite(m_file, &ini))
-        return false;
-    for (const auto& [n, v] : values)
-        ini.writeString(section, n, v);
-    return saved(ini, m_file);
+    return update(m_file, [&](IniFile& ini) {
+        for (const auto& [n, v] : values)
+            ini.writeString(section, n, v);
+    });
 }
 
 bool IniStore::deleteValue(const QString& section, const QString& name) const
 {
-    IniFile ini;
-    if (!openForWrite(m_file, &ini))
-        return false;
-    ini.deleteKey(section, name);
-    return saved(ini, m_file);
+    return update(m_file, [&](IniFile& ini) { ini.deleteKey(section, name); });
 }
 
 bool IniStore::replaceValues(const QString& section, const QList<QPair<QString, QString>>& values,
                              const QStringList& remove) const
 {
-    IniFile ini;
-    if (!openForWrite(m_file, &ini))
-        return false;
-    for (const QString& n : remove)
-        ini.deleteKey(section, n);
-    for (const auto& [n, v] : values)
-        ini.writeString(section, n, v);
-    return saved(ini, m_file);
+    return update(m_file, [&](IniFile& ini) {
+        for (const QString& n : remove)
+            ini.deleteKey(section, n);
+        for (const auto& [n, v] : values)
+            ini.writeString(section, n, v);
+    });
 }
 
 bool IniStore::eraseSection(const QString& section) const
 {
-    IniFile ini;
-    if (!openForWrite(m_file, &ini))
-        return false;
-    ini.eraseSection(section);
-    return saved(ini, m_file);
+    return update(m_file, [&](IniFile& ini) { ini.eraseSection(section); });
 }

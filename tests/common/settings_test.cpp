@@ -7,6 +7,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -303,23 +304,28 @@ TEST_F(Settings, DamagedStoreGivesDefaults)
     }
 }
 
-TEST_F(Settings, UnreadableStoreGivesDefaultsAndWritesFail)
+TEST_F(Settings, UnreadableStoreGivesDefaultsAndHoldsWritesForTheRun)
 {
     // A folder where the store file should be: it can be neither read nor replaced.
     ASSERT_TRUE(QDir().mkpath(productFile()));
     EXPECT_EQ(ReadPreviewScale(), 100);
-    EXPECT_FALSE(WritePreviewScale(50));
-    EXPECT_FALSE(WriteMlImageTitleHeight(20));
-    EXPECT_FALSE(WriteEnvLayoutDir("/x/", ProductKey));
-    EXPECT_EQ(ReadPreviewScale(), 100);
-
+    // What is written is held in memory until the run ends, never written over the folder.
+    EXPECT_TRUE(WritePreviewScale(50));
+    EXPECT_TRUE(WriteMlImageTitleHeight(20));
+    EXPECT_TRUE(WriteEnvLayoutDir("/x/", ProductKey));
+    EXPECT_EQ(ReadPreviewScale(), 50);
+    EXPECT_EQ(ReadMlImageTitleHeight(), QStringLiteral("20"));
     QWidget w;
-    EXPECT_FALSE(SaveWindowPlacement(&w, PlacementKind::MainWindow));
+    EXPECT_TRUE(SaveWindowPlacement(&w, PlacementKind::MainWindow));
     ASSERT_TRUE(QDir().mkpath(familyFile()));
     std::array<TColor, 16> colors;
     colors.fill(tc::White);
     colors[0] = TColor(0x010203);
-    EXPECT_FALSE(SaveCustomColors(colors));
+    EXPECT_TRUE(SaveCustomColors(colors));
+    EXPECT_TRUE(QFileInfo(productFile()).isDir());
+    EXPECT_TRUE(QFileInfo(familyFile()).isDir());
+    IniStore::dropHeldValues();
+    EXPECT_EQ(ReadPreviewScale(), 100);
 }
 
 TEST_F(Settings, SnapShotFolderIsCreatedAndStoredWhenMissingOrEmpty)

@@ -121,6 +121,7 @@ TEST(IniFile, DecodesUtf8AndFallsBackToCp932)
         ASSERT_TRUE(writeBytes(path, c.bytes));
         const IniFile ini(path);
         ASSERT_EQ(ini.status(), IniFile::Status::Ok);
+        EXPECT_TRUE(ini.decodedWithoutLoss());
         EXPECT_EQ(ini.readString(QString::fromUtf8("写真"), QString::fromUtf8("題名")), QString::fromUtf8("夏の海"));
         // "ソ" ends in the byte 0x5C in CP932; it must not be taken for a backslash.
         EXPECT_EQ(ini.readString(QString::fromUtf8("写真"), QString::fromUtf8("ソ")), QString::fromUtf8("表示"));
@@ -224,35 +225,40 @@ TEST_F(IniStoreTest, ValuesWithoutCaseAndAtomicWrites)
     EXPECT_EQ(QDir(IniStore::storeFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Velmora.ini"});
 }
 
-TEST_F(IniStoreTest, StoreWrittenOnWindowsIsReadAndNeverRewritten)
+TEST_F(IniStoreTest, StoreWrittenOnWindowsIsReadAndWrittenBackInUtf8)
 {
     const IniStore store("Software\\Zunaki\\Velmora\\");
     QDir().mkpath(IniStore::storeFolder());
-    const QByteArray windows = sjis(QString::fromUtf8("[Contact]\r\nFilmName=フィルム\r\n[Env]\r\nA=1\r\n"));
-    ASSERT_TRUE(writeBytes(store.filePath(), windows));
+    const QString text = QString::fromUtf8("[Contact]\r\nFilmName=フィルム\r\n[Env]\r\nA=1\r\n");
+    ASSERT_TRUE(writeBytes(store.filePath(), sjis(text)));
     QString v;
     ASSERT_TRUE(store.read("Contact", "FilmName", &v));
     EXPECT_EQ(v, QString::fromUtf8("フィルム"));
     EXPECT_TRUE(store.readable());
-    EXPECT_FALSE(store.writable());
-    // A rewrite would change the file's code: the write is refused, and it is no write failure.
-    EXPECT_FALSE(store.write("Env", "B", "2"));
+    EXPECT_TRUE(store.writable());
+    ASSERT_TRUE(store.write("Env", "B", "2"));
     EXPECT_FALSE(IniStore::takeWriteFailure());
-    EXPECT_EQ(readBytes(store.filePath()), windows);
+    EXPECT_EQ(readBytes(store.filePath()), (text + "B=2\r\n").toUtf8());
 }
 
-TEST_F(IniStoreTest, OnlyAStoreInTheWrittenFormIsWritten)
+// Every form a store may come in: a text the store decodes without loss is written back in its own
+// form (UTF-8 without a mark, CRLF) with every value it held; any other is left byte for byte, and
+// what is written to it is held in memory and read back for the rest of the run.
+TEST_F(IniStoreTest, AStoreThatDecodesIsWrittenAndAnyOtherIsHeldInMemory)
 {
     const IniStore store("Software\\Zunaki\\Velmora\\");
     QDir().mkpath(IniStore::storeFolder());
     const QString text = QString::fromUtf8("[Env]\r\nA=1\r\n[Kinenbi]\r\nK0=0101 元日\r\n");
-    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2), bare;
     for (QChar c : text) {
         le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
         be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        bare.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     }
     QByteArray cut = text.toUtf8();
     cut.chop(4);  // inside the last character
+    QByteArray stray = text.toUtf8();
+    stray.insert(stray.indexOf('\n') + 1, "\x80");
     const struct {
         const char* what;
         QByteArray bytes;
@@ -262,31 +268,48 @@ TEST_F(IniStoreTest, OnlyAStoreInTheWrittenFormIsWritten)
         {"line feeds and blank lines", "\n[Env]\nA=1\n\n\n[Kinenbi]\nK0=x\n", true},
         {"no line end at the end", "[Env]\r\nA=1", true},
         {"comments and lines that are no values", "; note\r\n[Env]\r\n; more\r\nnot a value\r\nA=1\r\n", true},
-        {"UTF-16 with its little-endian mark", le, false},
-        {"UTF-16 with its big-endian mark", be, false},
+        {"text after a section's name", "[Env] ; the settings\r\nA=1\r\n", true},
+        {"blanks inside a section's brackets", "[ Env ]\r\nA=1\r\n", true},
+        {"UTF-16 with its little-endian mark", le, true},
+        {"UTF-16 with its big-endian mark", be, true},
+        {"a UTF-8 mark", "\xEF\xBB\xBF" + text.toUtf8(), true},
+        {"CP932", sjis(text), true},
+        {"UTF-16 without a mark", bare, false},
+        {"UTF-16 with an odd number of bytes", le + 'x', false},
         {"a UTF-16 mark before UTF-8", QByteArray("\xFF\xFE", 2) + text.toUtf8(), false},
-        {"a UTF-8 mark", "\xEF\xBB\xBF" + text.toUtf8(), false},
         {"CP932 under a UTF-8 mark", "\xEF\xBB\xBF" + sjis(text), false},
+        {"a stray byte in UTF-8", stray, false},
         {"cut short inside a character", cut, false},
-        {"text after a section's name", "[Env] ; the settings\r\nA=1\r\n", false},
-        {"blanks inside a section's brackets", "[ Env ]\r\nA=1\r\n", false},
+        {"two UTF-8 marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8(), true},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(writeBytes(store.filePath(), c.bytes)) << c.what;
-        EXPECT_EQ(store.writable(), c.writable) << c.what;
-        EXPECT_EQ(store.write("Env", "B", "2"), c.writable) << c.what;
-        EXPECT_FALSE(IniStore::takeWriteFailure()) << c.what;
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(store.filePath(), c.bytes));
+        const IniFile before(store.filePath());
+        EXPECT_EQ(before.decodedWithoutLoss(), c.writable);
+        EXPECT_EQ(store.writable(), c.writable);
+        EXPECT_TRUE(store.write("Env", "B", "2"));
+        EXPECT_FALSE(IniStore::takeWriteFailure());
+        QString b;
+        EXPECT_TRUE(store.read("Env", "B", &b));
+        EXPECT_EQ(b, "2");
         if (!c.writable) {
-            EXPECT_EQ(readBytes(store.filePath()), c.bytes) << c.what;
+            EXPECT_EQ(readBytes(store.filePath()), c.bytes);
+            // Held for the file as it is: another file in its place is read afresh.
+            ASSERT_TRUE(writeBytes(store.filePath(), "[Env]\r\nA=5\r\n"));
+            EXPECT_FALSE(store.valueExists("Env", "B"));
             continue;
         }
+        const QByteArray after = readBytes(store.filePath());
+        EXPECT_FALSE(after.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(after.count("\r\n"), after.count('\n'));
+        EXPECT_TRUE(IniFile(store.filePath()).decodedWithoutLoss());
         // Every value that was there reads as before.
-        const IniFile before = IniFile::fromText(IniFile::decodeText(c.bytes));
-        const IniFile after(store.filePath());
+        const IniFile written(store.filePath());
         for (const QString& sec : before.readSections())
             for (const auto& [k, v] : before.readSectionValues(sec))
-                EXPECT_EQ(after.readString(sec, k), v) << c.what << " " << k.toStdString();
-        EXPECT_EQ(after.readString("Env", "B"), "2") << c.what;
+                EXPECT_EQ(written.readString(sec, k), v) << k.toStdString();
+        EXPECT_EQ(written.readSections(), before.readSections());
     }
 }
 
@@ -297,10 +320,18 @@ TEST_F(IniStoreTest, AStoreThatCannotBeReadIsNeverOverwritten)
     QString v = "untouched";
     EXPECT_FALSE(store.read("Env", "A", &v));
     EXPECT_EQ(v, "untouched");
-    EXPECT_FALSE(store.write("Env", "A", "1"));
-    EXPECT_FALSE(store.writeMany("Env", {{"A", "1"}}));
-    EXPECT_FALSE(store.deleteValue("Env", "A"));
-    EXPECT_FALSE(store.eraseSection("Env"));
+    EXPECT_FALSE(store.writable());
+    // What is written is held for the rest of the run, never written over the folder.
+    EXPECT_TRUE(store.write("Env", "A", "1"));
+    EXPECT_TRUE(store.read("Env", "A", &v));
+    EXPECT_EQ(v, "1");
+    EXPECT_TRUE(store.writeMany("Env", {{"B", "2"}}));
+    EXPECT_TRUE(store.deleteValue("Env", "A"));
+    EXPECT_FALSE(store.valueExists("Env", "A"));
+    EXPECT_EQ(store.valueNames("Env"), QStringList{"B"});
+    EXPECT_TRUE(store.eraseSection("Env"));
+    EXPECT_TRUE(store.valueNames("Env").isEmpty());
+    EXPECT_FALSE(IniStore::takeWriteFailure());
     EXPECT_TRUE(QFileInfo(store.filePath()).isDir()) << "left as it was";
 }
 

@@ -158,9 +158,13 @@ TEST(SaveFile, SettingsStoreThatIsNoSmallTextFileIsNeitherWaitedOnNorOverwritten
         if (c.value) {
             EXPECT_EQ(v, QLatin1String(c.value)) << c.what;
         }
-        // None of these is a store the program wrote: read as far as it can be, never written over.
-        EXPECT_FALSE(store.write(QStringLiteral("Env"), QStringLiteral("Scale"), QStringLiteral("50"))) << c.what;
-        if (made.isFile() && !made.isSymLink()) {
+        // A store that cannot be read without loss is never written over: what is written is held
+        // for the run. UTF-16 with its mark is read and written back as UTF-8.
+        EXPECT_EQ(store.writable(), c.value != nullptr) << c.what;
+        EXPECT_TRUE(store.write(QStringLiteral("Env"), QStringLiteral("Scale"), QStringLiteral("50"))) << c.what;
+        EXPECT_TRUE(store.read(QStringLiteral("Env"), QStringLiteral("Scale"), &v)) << c.what;
+        EXPECT_EQ(v, QStringLiteral("50")) << c.what;
+        if (!c.value && made.isFile() && !made.isSymLink()) {
             EXPECT_EQ(QFileInfo(path).size(), sizeBefore) << c.what;
         }
         QFile::remove(path);

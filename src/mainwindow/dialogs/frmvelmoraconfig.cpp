@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -25,6 +24,7 @@
 #include "layout/editing/moveresize.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
 
@@ -300,11 +300,14 @@ TFrmVelmoraConfig::TFrmVelmoraConfig(QWidget* parent) : QDialog(parent)
 
 QWidget* TFrmVelmoraConfig::page(int index) const { return PageControl1->widget(index); }
 
-QSpinBox* TFrmVelmoraConfig::spin(QWidget* parent, const QString& name, int min, int max, int x, int y)
+NumUpDownEdit* TFrmVelmoraConfig::spin(QWidget* parent, const QString& name, int min, int max, int x, int y)
 {
-    auto* s = new QSpinBox(parent);
+    auto* s = new NumUpDownEdit(parent);
     s->setObjectName(name);
     s->setRange(min, max);
+    s->dotBeeps = true;
+    s->checkBeeps = true;
+    s->exitFillsEmpty = false;
     s->setGeometry(x, y, 60, 24);
     return s;
 }
@@ -492,6 +495,9 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
         const QString n = w->objectName();
         if (n.isEmpty() || n.startsWith(QLatin1String("qt_")))
             continue;
+        // The parts of a number field take no texts of their own: the field's hint is theirs.
+        if (qobject_cast<NumUpDownEdit*>(w->parentWidget()))
+            continue;
         if (n.startsWith(QLatin1String("Lbl")) || n.startsWith(QLatin1String("CBox")) || n.startsWith(QLatin1String("GBox"))
             || n.startsWith(QLatin1String("GExif"))) {
             if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
@@ -562,7 +568,7 @@ bool TFrmVelmoraConfig::SetCaptionHintTo_FrmKvConfig()
 
 void TFrmVelmoraConfig::ReadParam()
 {
-    auto setSpin = [this](const char* n, int v) { ctl<QSpinBox>(QLatin1String(n))->setValue(v); };
+    auto setSpin = [this](const char* n, int v) { ctl<NumUpDownEdit>(QLatin1String(n))->setPosition(v); };
     auto setCheck = [this](const char* n, bool v) { ctl<QCheckBox>(QLatin1String(n))->setChecked(v); };
     auto setColour = [this](const char* n, TColor c) { setColorOf(QLatin1String(n), c); };
 
@@ -647,7 +653,7 @@ void TFrmVelmoraConfig::ReadParam()
 
 void TFrmVelmoraConfig::WriteParam()
 {
-    auto spinV = [this](const char* n) { return ctl<QSpinBox>(QLatin1String(n))->value(); };
+    auto spinV = [this](const char* n) { return ctl<NumUpDownEdit>(QLatin1String(n))->position(); };
     auto on = [this](const char* n) { return ctl<QCheckBox>(QLatin1String(n))->isChecked(); };
     auto col = [this](const char* n) { return colorOf(QLatin1String(n)); };
     auto radio = [this](const char* n) { return ctl<QRadioButton>(QLatin1String(n))->isChecked(); };

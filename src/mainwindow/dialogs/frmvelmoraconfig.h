@@ -17,6 +17,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class NumUpDownEdit;
 class TFrmVelmora;
 
 class TFrmVelmoraConfig : public QDialog {
@@ -53,7 +54,9 @@ protected:
 
 private:
     QWidget* page(int index) const;
-    QSpinBox* spin(QWidget* parent, const QString& name, int min, int max, int x, int y);
+    // A whole-number field with its up-down, as on the settings pages: what is typed stays until
+    // Enter or leaving the field, where a value beyond the range becomes the range's end with a beep.
+    NumUpDownEdit* spin(QWidget* parent, const QString& name, int min, int max, int x, int y);
     QCheckBox* check(QWidget* parent, const QString& name, int x, int y, int w = 200);
     QLabel* label(QWidget* parent, const QString& name, int x, int y, int w = 120);
     QWidget* group(QWidget* parent, const QString& name, int x, int y, int w, int h);

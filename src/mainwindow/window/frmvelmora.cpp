@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -194,11 +195,18 @@ void TFrmVelmora::FormCreate()
     SetCaptionHintTo_ExifDisplay();
     SetCaptionHintTo_LenzeDB();
     // Damaged settings and text files are kept as they are and told once, all of them in one box.
-    const bool lensRead = Fram_LenDB1->Init();
-    SettingsKept = !lensRead || !keptTexts.isEmpty() || FrmExifDisplay1->KeptDamagedFiles ||
-                   !IniStore(mwenv::kProductKey).writable() || !IniStore(FamilyKey).writable();
+    Fram_LenDB1->Init();
+    QStringList keptFiles;
+    for (const QString& key : {mwenv::kProductKey, FamilyKey})
+        if (const IniStore store(key); !store.writable())
+            keptFiles << QDir::toNativeSeparators(store.filePath());
+    for (const QString& name : keptTexts + FrmExifDisplay1->keptSets())
+        keptFiles << QDir::toNativeSeparators(textfiles::datPath(data, name));
+    SettingsKept = !keptFiles.isEmpty();
     if (SettingsKept)
-        showError(captions::kReadError);
+        showError(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break +
+                  keptFiles.join(messages::Break) + messages::DoubleBreak +
+                  ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131")));
     // Rulers.
     JyougiYoko->setVertical(false);
     JyougiTate->setVertical(true);
@@ -579,9 +587,10 @@ void TFrmVelmora::FormDestroy()
     FrmExifDisplay1->StoreAtClose = !StartFailed;
     if (!FrmExifDisplay1->Close(data, false))
         writeFailed = true;
-    // The writes refused to kept files were told at start.
     if (IniStore::takeWriteFailure() || (writeFailed && !SettingsKept))
         showError(captions::kWriteError);
+    // The settings of this run held for files kept as they were end with it.
+    IniStore::dropHeldValues();
     FramSBoxImageList1->stopThumbnails();
     FreeImageKitLibraries();
     designState().DesignCtl = nullptr;

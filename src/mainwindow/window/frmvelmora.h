@@ -84,9 +84,8 @@ public:
     std::function<void(int page, QObject* element)> settingsPageFill;
 
     bool StartFailed = false;
-    // A settings store or text file of the program could not be read, or not in the form the program
-    // writes: it is kept as it was, the user was told at start, and the refused writes at exit say
-    // nothing more.
+    // A settings store or text file of the program could not be read without loss: it is kept as it
+    // was, the user was told at start which file it is, and its settings of this run end with it.
     bool SettingsKept = false;
     // True while the documents named on the command line are opened, as the window is first shown
     // (before it is on the screen).

@@ -66,12 +66,13 @@ bool prepareWorkingCopy(const QString& folder, const QString& txtName, const Def
     if (!there.exists() && !there.isSymLink())
         rebuildDat(folder, txtName, writer);
     if (textvault::ParamFileDeSec(dat)) {
-        if (kept && !IniFile(tmpPath(folder, txtName)).readAsWritten())
-            *kept = true;
-        return true;
-    }
-    if (!QFileInfo::exists(dat) && !QFileInfo(dat).isSymLink())
+        // Text in any code the reader decodes without loss is read as it is; text that is not (invalid
+        // bytes, cut short, binary) is damaged like a protected file that cannot be opened.
+        if (IniFile(tmpPath(folder, txtName)).decodedWithoutLoss())
+            return true;
+    } else if (!QFileInfo::exists(dat) && !QFileInfo(dat).isSymLink()) {
         return false;
+    }
     // The protected file is damaged or no file to read: it stays as it is (the user may still want
     // it), and this run reads the default text.
     if (kept)

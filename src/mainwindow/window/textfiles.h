@@ -23,9 +23,10 @@ using DefaultWriter = std::function<bool(const QString& txtPath)>;
 
 // Makes sure folder/<name>.dat exists (made from the default writer when missing), then makes the
 // working copy folder/<name>.tmp from it. A protected file that is there but cannot be read (damaged,
-// cut short, no regular file) is kept as it is and the working copy is made from the default text;
-// such a file, and one whose text is not in the form the program writes, sets *kept. False when no
-// working copy exists afterwards.
+// cut short, no regular file), or whose text cannot be decoded without loss, is kept as it is, the
+// working copy is made from the default text and *kept is set. Text in UTF-8 with or without a
+// byte-order mark, in UTF-16 with its mark or in CP932 is read as it is. False when no working copy
+// exists afterwards.
 bool prepareWorkingCopy(const QString& folder, const QString& txtName, const DefaultWriter& writer,
                         bool* kept = nullptr);
 

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -15,6 +14,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/dialogs/frmvelmoraconfig.h"
 #include "mainwindow/window/mwsettings.h"
+#include "mainwindow/window/numedit.h"
 #include "platform/inistore.h"
 #include "testenv.h"
 
@@ -59,11 +59,11 @@ TEST_F(ConfigDialogTest, EveryControlLoadsAndStoresItsValue)
     WriteLineLineWidth(9);
 
     auto d = open();
-    EXPECT_EQ(d->ctl<QSpinBox>(QStringLiteral("UpDwnMlImageKomaSuuV"))->value(), 4);
+    EXPECT_EQ(d->ctl<NumUpDownEdit>(QStringLiteral("UpDwnMlImageKomaSuuV"))->position(), 4);
     EXPECT_TRUE(d->ctl<QCheckBox>(QStringLiteral("CBoxMlImageKousi"))->isChecked());
     EXPECT_EQ(d->colorOf(QStringLiteral("ShpMlImageKousiColor")), TColor(0x112233));
     EXPECT_EQ(d->ctl<QLineEdit>(QStringLiteral("EdtContactFilmName"))->text(), QStringLiteral("FILM-400"));
-    EXPECT_EQ(d->ctl<QSpinBox>(QStringLiteral("UpDwnPhotoFuchiWidth"))->value(), 7);
+    EXPECT_EQ(d->ctl<NumUpDownEdit>(QStringLiteral("UpDwnPhotoFuchiWidth"))->position(), 7);
     EXPECT_TRUE(d->ctl<QRadioButton>(QStringLiteral("GBoxType2"))->isChecked());
     EXPECT_TRUE(d->ctl<QRadioButton>(QStringLiteral("GBoxWeek2"))->isChecked());
     EXPECT_TRUE(d->ctl<QRadioButton>(QStringLiteral("GBoxWakuType3"))->isChecked());
@@ -74,7 +74,7 @@ TEST_F(ConfigDialogTest, EveryControlLoadsAndStoresItsValue)
     EXPECT_TRUE(d->ctl<QToolButton>(QStringLiteral("SBtntlCenter"))->isChecked());
     EXPECT_EQ(d->ctl<QComboBox>(QStringLiteral("CBoxLineWidth"))->currentIndex(), 3);
 
-    d->ctl<QSpinBox>(QStringLiteral("UpDwnMlImageKomaSuuV"))->setValue(6);
+    d->ctl<NumUpDownEdit>(QStringLiteral("UpDwnMlImageKomaSuuV"))->setPosition(6);
     d->ctl<QCheckBox>(QStringLiteral("CBoxMlImageKousi"))->setChecked(false);
     d->setColorOf(QStringLiteral("SBtnFontColor2"), TColor(0x0000FF));
     d->ctl<QRadioButton>(QStringLiteral("GBoxType1"))->setChecked(true);
@@ -111,11 +111,11 @@ TEST_F(ConfigDialogTest, ValuesOutsideTheControlsRangeOpenAtTheNearestAndAreStor
     const Case cases[] = {
         // A photo caption height below the up-down's minimum opens as 3 and is stored as 3.
         {[] { WritePhotoCaptionHeight(2); },
-         [](TFrmVelmoraConfig& d) { EXPECT_EQ(d.ctl<QSpinBox>(QStringLiteral("UDwnPhotoCaptionH"))->value(), 3); },
+         [](TFrmVelmoraConfig& d) { EXPECT_EQ(d.ctl<NumUpDownEdit>(QStringLiteral("UDwnPhotoCaptionH"))->position(), 3); },
          [] { EXPECT_EQ(ReadPhotoCaptionHeight(), 3); }},
         // A multi-image title height below 3 mm reads as 10.
         {[] { IniStore(mwenv::kProductKey).write(QStringLiteral("MlImage"), QStringLiteral("TitleHeight"), QStringLiteral("2.5")); },
-         [](TFrmVelmoraConfig& d) { EXPECT_EQ(d.ctl<QSpinBox>(QStringLiteral("UpDownMlImageTitleH"))->value(), 10); },
+         [](TFrmVelmoraConfig& d) { EXPECT_EQ(d.ctl<NumUpDownEdit>(QStringLiteral("UpDownMlImageTitleH"))->position(), 10); },
          [] { EXPECT_EQ(ReadMlImageTitleHeight().toDouble(), 10.0); }},
         // A line width that is not in the list selects the first item and is stored as 1.
         {[] { WriteLineLineWidth(2); },
@@ -142,12 +142,12 @@ TEST_F(ConfigDialogTest, DependentControlsFollowTheirCheckBoxes)
     WritePhotoFuchi(false);
     WriteExifULine(true);
     auto d = open();
-    EXPECT_FALSE(d->ctl<QSpinBox>(QStringLiteral("UpDwnPhotoFuchiWidth"))->isEnabled());
+    EXPECT_FALSE(d->ctl<NumUpDownEdit>(QStringLiteral("UpDwnPhotoFuchiWidth"))->isEnabled());
     EXPECT_FALSE(d->ctl<QToolButton>(QStringLiteral("SBtnPhotoFuchiColor"))->isEnabled());
     EXPECT_TRUE(d->ctl<QToolButton>(QStringLiteral("SBtnEXifLineColor"))->isEnabled());
     d->ctl<QCheckBox>(QStringLiteral("CBoxPhotoFuchi"))->setChecked(true);
     d->ctl<QCheckBox>(QStringLiteral("CBoxExifULine"))->setChecked(false);
-    EXPECT_TRUE(d->ctl<QSpinBox>(QStringLiteral("UpDwnPhotoFuchiWidth"))->isEnabled());
+    EXPECT_TRUE(d->ctl<NumUpDownEdit>(QStringLiteral("UpDwnPhotoFuchiWidth"))->isEnabled());
     EXPECT_FALSE(d->ctl<QToolButton>(QStringLiteral("SBtnEXifLineColor"))->isEnabled());
 }
 

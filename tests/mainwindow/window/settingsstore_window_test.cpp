@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,14 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The box that names the files kept as they were, in the order the window gives them.
+QString keptFilesMessage(const QStringList& files)
+{
+    return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break +
+           files.join(messages::Break) + messages::DoubleBreak +
+           ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
 }
 
 class SettingsStoreWindowTest : public ::testing::Test {
@@ -123,7 +133,8 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
              return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
          },
          true, {}},
-        {"UTF-16 text", [&](const QString& p) { return writeBytes(p, utf16); }, true,
+        // Read without loss, and written back in the store's own form.
+        {"UTF-16 text", [&](const QString& p) { return writeBytes(p, utf16); }, false,
          [](TFrmVelmora&) { EXPECT_EQ(designState().DesignZoom, 75); }},
     };
     for (const Case& c : cases) {
@@ -137,7 +148,9 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
             auto w = start();
             if (c.refused) {
                 ASSERT_FALSE(testenv::ui().boxes.isEmpty()) << c.what;
-                EXPECT_EQ(testenv::ui().boxes[0].text, QStringLiteral("ReadError")) << c.what;
+                EXPECT_EQ(testenv::ui().boxes[0].text, keptFilesMessage({path})) << c.what;
+            } else {
+                EXPECT_TRUE(testenv::ui().boxes.isEmpty()) << c.what;
             }
             if (c.check)
                 c.check(*w);
@@ -173,9 +186,11 @@ TEST_F(SettingsStoreWindowTest, JpegExportOntoAFullDiskKeepsTheFilesThatWereTher
 
 namespace {
 
-// The settings stores and the program's text files in every form the program did not write: each is
-// read as far as it can be, left byte for byte as it was after a start and a close, and the user is
-// told once (one "ReadError" at start, nothing at the close).
+// The settings stores and the program's text files in every form of text a user's editor may leave,
+// and in forms that are no text of any code. A file that decodes without loss is read as it is, with
+// no box; a store is written back at the close in the program's own form (UTF-8, CRLF) with every
+// value it held. Any other file is left byte for byte as it was after a start and a close, and the
+// user is told once, at start, which file it is.
 struct KeptFile {
     const char* what;
     bool store;        // a settings store (plain INI text) or a protected text file of the data folder
@@ -184,9 +199,9 @@ struct KeptFile {
 
 class KeptFilesTest : public SettingsStoreWindowTest, public ::testing::WithParamInterface<KeptFile> {};
 
-QByteArray utf16(const QString& text, bool bigEndian)
+QByteArray utf16(const QString& text, bool bigEndian, bool mark = true)
 {
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    QByteArray out = !mark ? QByteArray() : bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
     for (QChar ch : text) {
         const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
         out.append(bigEndian ? hi : lo);
@@ -201,16 +216,31 @@ QByteArray cp932(const QString& text)
     return enc.encode(text);
 }
 
+bool fitsCp932(const QString& text)
+{
+    QStringEncoder enc("Shift_JIS");
+    enc.encode(text);
+    return !enc.hasError();
+}
+
+// UTF-8 text with a byte no UTF-8 or CP932 text holds, after its first line.
+QByteArray strayByte(const QString& text)
+{
+    QByteArray b = text.toUtf8();
+    b.insert(b.indexOf('\n') + 1, "\xFF");
+    return b;
+}
+
 } // namespace
 
-TEST_P(KeptFilesTest, AFileNotInTheWrittenFormIsKeptAsItIsAndToldOnce)
+TEST_P(KeptFilesTest, AFileThatDecodesIsReadAndAnyOtherIsKeptAndToldOnce)
 {
     const KeptFile& file = GetParam();
     const QString folder = testenv::root() + QStringLiteral("/config");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
     const QString storeFile = IniStore(QStringLiteral("Software\\Zunaki\\") + QLatin1String(file.name)).filePath();
     // A first start and close make every file the program keeps; the sound text of the file under test
-    // is what its damaged forms are made from.
+    // is what its other forms are made from.
     QDir().mkpath(IniStore::storeFolder());
     {
         QFile f(storePath());
@@ -247,17 +277,24 @@ TEST_P(KeptFilesTest, AFileNotInTheWrittenFormIsKeptAsItIsAndToldOnce)
         const char* what;
         QByteArray bytes;  // empty: made below (FIFO, folder)
         int special;       // 0: bytes, 1: FIFO, 2: folder
+        bool kept;         // kept as it is and told, or read without loss
     };
     const Form forms[] = {
-        {"UTF-16 with its little-endian mark", seal(utf16(sound, false)), 0},
-        {"UTF-16 with its big-endian mark", seal(utf16(sound, true)), 0},
-        {"a UTF-16 mark before UTF-8", seal(QByteArray("\xFF\xFE", 2) + sound.toUtf8()), 0},
-        {"a UTF-8 mark before UTF-8", seal("\xEF\xBB\xBF" + sound.toUtf8()), 0},
-        {"CP932 under a UTF-8 mark", seal("\xEF\xBB\xBF" + cp932(sound)), 0},
-        {"cut short", cut, 0},
-        {"a FIFO", {}, 1},
-        {"a folder", {}, 2},
+        {"UTF-16 with its little-endian mark", seal(utf16(sound, false)), 0, false},
+        {"UTF-16 with its big-endian mark", seal(utf16(sound, true)), 0, false},
+        {"a UTF-8 mark before UTF-8", seal("\xEF\xBB\xBF" + sound.toUtf8()), 0, false},
+        // (A text with a character CP932 does not have is no CP932 text.)
+        {"CP932", seal(cp932(sound)), 0, !fitsCp932(sound)},
+        {"UTF-16 without a mark", seal(utf16(sound, false, false)), 0, true},
+        {"a UTF-16 mark before UTF-8", seal(QByteArray("\xFF\xFE", 2) + sound.toUtf8()), 0, true},
+        // (Text of ASCII alone is the same in both codes: UTF-8 with its mark.)
+        {"CP932 under a UTF-8 mark", seal("\xEF\xBB\xBF" + cp932(sound)), 0, cp932(sound) != sound.toUtf8()},
+        {"a stray byte in UTF-8", seal(strayByte(sound)), 0, true},
+        {"cut short", cut, 0, true},
+        {"a FIFO", {}, 1, true},
+        {"a folder", {}, 2, true},
     };
+    const IniFile soundValues = IniFile::fromText(sound);
     for (const Form& f : forms) {
         SCOPED_TRACE(std::string(file.what) + ": " + f.what);
         QFile::remove(path);
@@ -272,22 +309,50 @@ TEST_P(KeptFilesTest, AFileNotInTheWrittenFormIsKeptAsItIsAndToldOnce)
             ASSERT_EQ(out.write(f.bytes), f.bytes.size());
         }
         testenv::ui().reset();
+        QStringList told;  // read from the catalogue while the run has its working copy
         {
             auto w = start();
+            if (f.kept)
+                told << keptFilesMessage({path});
+            if (QLatin1String(file.name) == QLatin1String("CH.txt")) {
+                // The captions are the file's or, when it is kept, the built-in ones: never none.
+                const IniFile builtIn = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("CH.txt"))));
+                auto* menu = w->comp<QMenu>(QStringLiteral("MMenu_File"));
+                ASSERT_TRUE(menu);
+                EXPECT_EQ(menu->title(), builtIn.readString(QStringLiteral("Main"), QStringLiteral("MMenu_File_CAPTION")));
+            }
             EXPECT_TRUE(w->close());
         }
         QStringList texts;
         for (const auto& b : testenv::ui().boxes)
             texts << b.text;
-        EXPECT_EQ(texts, QStringList{captions::kReadError}) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts, told) << texts.join(u'|').toStdString();
         const QFileInfo after(path);
         if (f.special == 1) {
             struct stat st {};
             EXPECT_TRUE(::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
         } else if (f.special == 2) {
             EXPECT_TRUE(after.isDir());
-        } else {
+        } else if (f.kept || (!file.store && readFile(path) == f.bytes)) {
+            // Kept, or a text file the program had nothing to write to.
             EXPECT_EQ(readFile(path), f.bytes);
+        } else {
+            // Written back in UTF-8 without a mark, with CRLF line ends and every value it held (a
+            // store always, for the close writes the window's settings; an Exif item set when it is
+            // the one shown).
+            QByteArray written = readFile(path);
+            if (!file.store) {
+                ASSERT_TRUE(textvault::unprotectBytes(QByteArray(written), &written));
+            }
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8.decode(written);
+            EXPECT_FALSE(utf8.hasError());
+            EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
+            EXPECT_EQ(written.count("\r\n"), written.count('\n'));
+            const IniFile back = IniFile::fromText(text);
+            for (const QString& sec : soundValues.readSections())
+                for (const auto& [k, v] : soundValues.readSectionValues(sec))
+                    EXPECT_EQ(back.readString(sec, k), v) << sec.toStdString() << "/" << k.toStdString();
         }
     }
     QFile::remove(path);
