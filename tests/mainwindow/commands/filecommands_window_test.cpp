@@ -698,7 +698,7 @@ namespace {
 QTreeWidgetItem* folderNode(TFrmFileGets2& p, const QString& folder)
 {
     QTreeWidgetItem* found = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         TFolderView* tv = p.FolderView_Frame1->FolderView;
         QList<QTreeWidgetItem*> todo;
         for (int i = 0; i < tv->topLevelItemCount(); ++i)
@@ -800,7 +800,7 @@ TEST_F(FileWindowTest, PickersStartInThePagesFolderOrTheLastOneSavedNeverInThePr
         QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, tv->viewport()->mapTo(p, tv->visualItemRect(n).center()));
         QListWidget* list = p->FileListView;
         QList<QListWidgetItem*> items;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             items = p->listing() ? QList<QListWidgetItem*>{} : list->findItems(QStringLiteral("trip.cp2"), Qt::MatchExactly);
             return !items.isEmpty();
         }, 20000);
