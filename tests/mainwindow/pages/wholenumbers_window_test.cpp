@@ -313,7 +313,11 @@ TEST_F(WholeNumberFieldsTest, WhatIsTypedAfterEnterIsAppliedWhenTheFieldIsLeft)
         EXPECT_EQ(r.holds(el).toStdString(), std::string(r.first)) << "Enter applied nothing";
         type(r.field, {r.second, 0, false, true});
         EXPECT_EQ(r.holds(el).toStdString(), std::string(r.second)) << "what was typed after Enter was not applied";
-        EXPECT_EQ(editOf(r.field)->text().toStdString(), std::string(r.second));
+        // (the millimetre fields show two decimals)
+        QString shown = editOf(r.field)->text();
+        if (shown.contains(u'.'))
+            shown = mm(shown.toDouble());
+        EXPECT_EQ(shown.toStdString(), std::string(r.second));
         SelectionClear();
         ds().CurrentCtl = nullptr;
         delete el;
@@ -337,6 +341,10 @@ TEST_F(WholeNumberFieldsTest, AMonthTypedAfterEnterAndLeftWithTabIsTheSavedMonth
     EXPECT_EQ(editOf("EdtMonth")->text(), QStringLiteral("8"));
     EXPECT_EQ(calendarShared().CalendarMonth, 8) << "the calendars stay on the month before";
     const int year = calendarShared().CalendarYear;
+    int shownYear = 0, shownMonth = 0;
+    CalendarFirstMonth(cal, &shownYear, &shownMonth);
+    EXPECT_EQ(shownMonth, 8) << "the calendar shows another month";
+    EXPECT_EQ(shownYear, year);
     EXPECT_EQ(editOf("EdtYear")->text().toInt(), year);
 
     pickerAnswer = dir.filePath(QStringLiteral("month.cp2"));
