@@ -539,10 +539,14 @@ TEST_F(PagesFollowTest, TheWizardsMultiImagePageOpensItsOwnSettingsPage)
     ASSERT_TRUE(p);
     clickOn(p);
     ASSERT_EQ(w->OpenSettingsPage, 2);
-    ds().DocModified = false;
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::No, MsgResult::No};  // the frame is not saved first
     ASSERT_TRUE(buildWithWizard(6, 1));
     auto* frame = qobject_cast<TMlImageWW*>(ds().CurrentCtl.data());
-    ASSERT_TRUE(frame) << "the wizard's page has no current multi-image frame";
+    ASSERT_TRUE(frame) << "the wizard's page has no current multi-image frame but kind "
+                       << ctlNoOf(ds().CurrentCtl.data()) << ", " << w->DesignCtl->findChildren<TMlImageWW*>().size()
+                       << " frames, " << w->DesignCtl->findChildren<TPhoto*>().size() << " photo frames, boxes "
+                       << testenv::ui().boxes.size() << " " << testenv::ui().boxes.value(0).text.toStdString();
     EXPECT_EQ(w->OpenSettingsPage, 0) << "the settings panel shows another kind's page";
     expectFollowing("the wizard built a multi-image page");
 }
@@ -555,9 +559,8 @@ TEST_F(PagesFollowTest, DeleteLeavesThePhotoPageAtItsDefaults)
     TPhoto* p = PhotoCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
     ASSERT_TRUE(p);
     clickOn(p);
-    clickControl("CBoxPhotoFuchi");
-    clickControl("CBoxPhotoCaption");
-    ASSERT_TRUE(p->FuchiFlg || p->CaptionFlg) << "the page's boxes changed nothing";
+    typeInto("EdtPhotoKomaWidth", QStringLiteral("45"));
+    ASSERT_NEAR(p->KomaWidthMiri, 45, 0.01) << "the page changed nothing";
     ASSERT_NE(pageValues(), atStart);
     // The frame clicked again (the focus leaves the page) and the Delete key.
     clickOn(p);
