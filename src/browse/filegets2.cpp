@@ -286,7 +286,10 @@ void TFrmFileGets2::FormShow()
         break;
     case 1:
     case 2:
-        PickStartFolder = ReadEnvLayoutDir(KeyPath);
+        // The layout commands name the folder (the page's own, or the folder of the last layout
+        // saved); without one the stored layout folder.
+        if (PickStartFolder.isEmpty())
+            PickStartFolder = ReadEnvLayoutDir(KeyPath);
         fallback = GetLayoutFolder();
         FolderView_Frame1->FileFilter = 1;
         break;
@@ -665,7 +668,8 @@ void TFrmFileGets2::BitBtnOkClick()
             PickResult = 1;
             return;
         }
-        WriteEnvLayoutDir(folder, KeyPath);
+        // Only a save records the layout folder: a layout opened from elsewhere (a sample beside
+        // the program) does not become the place the following pickers start in.
         accept();
         return;
     case 2:

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,41 @@ void setCaption(TFrmVelmora& w, const QString& path)
 }
 
 QString folderWithSlash(const QString& path) { return SpecialFolders::withSlash(QFileInfo(path).absolutePath()); }
+
+// A folder as the file system names it (links resolved where the folder exists), without a
+// trailing slash.
+QString realFolder(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    const QString real = fi.exists() ? fi.canonicalFilePath() : QString();
+    return QDir::cleanPath(real.isEmpty() ? fi.absoluteFilePath() : real);
+}
+
+// Whether a folder is the program's own folder or lies below it (its samples and resources).
+bool inProgramFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString program = realFolder(SpecialFolders::programFolder());
+    const QString f = realFolder(folder);
+    return f == program || f.startsWith(program + u'/');
+}
+
+// The folder the layout pickers start in: the folder of the page's own file, else the folder of the
+// last layout saved, else the default layout folder; never the program's own folder, whose samples
+// are opened but never saved over.
+QString layoutPickerFolder(const QString& pageFile)
+{
+    if (!pageFile.isEmpty()) {
+        const QString own = folderWithSlash(pageFile);
+        if (!inProgramFolder(own))
+            return own;
+    }
+    const QString last = ReadEnvLayoutDir(QString());
+    if (!last.isEmpty() && !inProgramFolder(last))
+        return last;
+    return GetLayoutFolder();
+}
 
 // Our own printer block is the 68-byte block of the printer code; anything else was written by
 // another system: only its device name is used.
@@ -422,7 +458,7 @@ void ControlsRead(TFrmVelmora& w)
 {
     if (!offerSave(w, false))
         return;
-    const QString path = layoutFilePicker()(&w, false, ReadEnvLayoutDir(QString()), QString());
+    const QString path = layoutFilePicker()(&w, false, layoutPickerFolder(QString()), QString());
     if (!path.isEmpty())
         ControlsRead2(w, path);
     w.MenuSet();
@@ -501,8 +537,7 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
 bool ControlsNameUpDate(TFrmVelmora& w)
 {
     const QString current = ds().LayoutFilePath;
-    const QString start = current.isEmpty() ? ReadEnvLayoutDir(QString()) : folderWithSlash(current);
-    const QString chosen = layoutFilePicker()(&w, true, start, current);
+    const QString chosen = layoutFilePicker()(&w, true, layoutPickerFolder(current), current);
     bool ok = false;
     if (!chosen.isEmpty()) {
         w.SaveExif();
@@ -575,11 +610,13 @@ void AttachLayoutCommands(TFrmVelmora& w)
         SampleLayOutRead(w, true, path);
         return true;
     };
-    w.containersSelectAllHandler = [] {
+    w.containersSelectAllHandler = [&w] {
         ContainersSelectAll();
-        // The frame made current shows its handles, as a click on it shows them: what Delete, Cut
-        // and the settings page act on is what the user sees selected.
-        if (QObject* cur = designState().CurrentCtl)
+        // The frame made current shows its handles and its settings page, as a click on it shows
+        // them: what Delete, Cut and the settings page act on is what the user sees selected.
+        if (QObject* cur = designState().CurrentCtl) {
             CtlStatusShow(cur);
+            w.CurrentCtlSetteiPanel();
+        }
     };
 }

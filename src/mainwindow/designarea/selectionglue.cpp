@@ -347,7 +347,10 @@ void TFrmVelmora::DisplayExif(QObject* element)
     panel->ExifTitleCopy();
     if (!panel->titleCopyHook)
         ExifTitles = picture->ImageExifTitle;
-    panel->MakerName = ExifData.MakerGroup;
+    // A photo from which no Exif data was read (no maker group) is shown with the standard item list,
+    // whose titles and values its record carries, never under the list of the photo shown before it.
+    const bool photoWithoutExif = ExifData.MakerGroup.isEmpty() && picture->hImage != 0;
+    panel->MakerName = photoWithoutExif ? ExifGroup::Others : ExifData.MakerGroup;
     panel->SetGridFromExif(0);
     panel->EdtExif->setText(panel->valueCell(0));
 }

@@ -21,6 +21,7 @@
 #include "mainwindow/dialogs/frmgetkinenbi.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
+#include "mainwindow/window/numedit.h"
 #include "platform/uiservices.h"
 
 namespace {
@@ -77,6 +78,10 @@ CalendarPage::CalendarPage(TFrmVelmora* w) : QObject(w), m_w(w)
 
     runDialog = [](TFrmGetKinenbi& dlg) { return dlg.exec() == QDialog::Accepted && dlg.CancelFlg == 0; };
 
+    // Whatever changes a field's text after an Enter is applied again when the field is left.
+    for (QSpinBox* box : {static_cast<QSpinBox*>(EdtYear), static_cast<QSpinBox*>(EdtMonth), EdtShiftMonth})
+        if (box)
+            ClearEnterAppliedOnTyping(box->findChild<QLineEdit*>());
     if (EdtYear) {
         EdtYear->setRange(1900, 2150);
         EdtYear->setKeyboardTracking(false);
@@ -342,12 +347,12 @@ bool CalendarPage::eventFilter(QObject* o, QEvent* e)
                 EdtMonthCheck();
             ds().EnterApplied = true;
             applySharedMonth();
-            box->nextInFocusChain()->setFocus();
+            FocusToNextControl(box);
             return true;
         }
         // Shift of the calendar.
         if (!ds().CurrentCtl) {
-            box->nextInFocusChain()->setFocus();
+            FocusToNextControl(box);
             return true;
         }
         if (!isCurrentCalendar()) {
@@ -362,7 +367,7 @@ bool CalendarPage::eventFilter(QObject* o, QEvent* e)
         applySharedMonth();
         CalendarShiftChange(EdtShiftMonth->value());
         ds().ToolEventsEnabled = was;
-        box->nextInFocusChain()->setFocus();
+        FocusToNextControl(box);
         return true;
     }
     if (e->type() == QEvent::FocusIn) {
@@ -370,6 +375,8 @@ bool CalendarPage::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (e->type() == QEvent::FocusOut) {
+        // What was typed since the last Enter applies; after an Enter with nothing typed since,
+        // nothing is applied again.
         if (yearOrMonth) {
             if (o == EdtYear)
                 EdtYearCheck();
@@ -380,6 +387,7 @@ bool CalendarPage::eventFilter(QObject* o, QEvent* e)
         } else {
             EdtShiftMonthCheck();
         }
+        ds().EnterApplied = false;
         return false;
     }
     return false;

@@ -40,8 +40,9 @@ struct Pages {
     QPointer<TFrmVelmora> w;
     // Millimetre fields that replace the whole-number boxes the page was built with.
     QPointer<QLineEdit> komaH, komaW, photoH, photoW;
-    // The element the pages last followed.
+    // The element the pages last followed, and whether there was one (it may be gone since).
     QPointer<QObject> followed;
+    bool following = false;
     double komaHAtEnter = 40, komaWAtEnter = 60;
     int rowsAtEnter = 2, colsAtEnter = 2;
 };
@@ -614,8 +615,11 @@ void bindContactPage()
                             box->interpretText();
                             ContactNumbersRenumber(box->value(), 1);
                             menuSet();
-                        } else if (currentKind() != 200 && current()) {
+                            FocusToNextControl(box);
+                        } else if (current()) {
                             ui().beep();
+                        } else {
+                            FocusToNextControl(box);
                         }
                         return true;
                     }
@@ -626,8 +630,10 @@ void bindContactPage()
         };
         auto* filter = new EnterFilter(s);
         s->installEventFilter(filter);
-        if (QLineEdit* le = s->findChild<QLineEdit*>())
+        if (QLineEdit* le = s->findChild<QLineEdit*>()) {
             le->installEventFilter(filter);
+            ClearEnterAppliedOnTyping(le);
+        }
         QObject::connect(s, &QSpinBox::editingFinished, s, [s] {
             if (ds().EnterApplied || currentKind() != 200) {
                 ds().EnterApplied = false;
@@ -999,12 +1005,15 @@ void SettingsPagesFromDefaults(TFrmVelmora& w)
     }
     // The element the pages followed is gone: the next current element fills its page again.
     pages().followed = nullptr;
+    pages().following = false;
 }
 
 void AttachContainerPages(TFrmVelmora& w)
 {
     Pages& pg = pages();
     pg.w = &w;
+    pg.followed = nullptr;
+    pg.following = false;
     bindMlImagePage();
     bindContactPage();
     bindPhotoPage();
@@ -1074,9 +1083,18 @@ void AttachContainerPages(TFrmVelmora& w)
     w.menuSetHooks << [wp] {
         Pages& pg = pages();
         QObject* cur = current();
-        if (!wp || cur == pg.followed.data())
+        if (!wp)
+            return;
+        // The element they showed was deleted or cut: the pages show the defaults again, as for
+        // a new page.
+        if (!cur && pg.following && pg.followed.isNull()) {
+            SettingsPagesFromDefaults(*wp);
+            return;
+        }
+        if (cur == pg.followed.data())
             return;
         pg.followed = cur;
+        pg.following = cur != nullptr;
         if (cur)
             wp->CurrentCtlSetteiPanel(false);
     };

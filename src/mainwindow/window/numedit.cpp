@@ -13,6 +13,29 @@
 #include "layout/page/designstate.h"
 #include "platform/uiservices.h"
 
+void ClearEnterAppliedOnTyping(QLineEdit* edit)
+{
+    if (edit)
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [] { designState().EnterApplied = false; });
+}
+
+void FocusToNextControl(QWidget* field)
+{
+    if (!field)
+        return;
+    QWidget* next = field->nextInFocusChain();
+    auto takesTab = [field](QWidget* w) {
+        return w != field && !field->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+               w->isEnabled() && (!w->focusProxy() || w->focusProxy() != field);
+    };
+    while (next && next != field && !takesTab(next))
+        next = next->nextInFocusChain();
+    if (next && next != field)
+        next->setFocus(Qt::TabFocusReason);
+    else
+        field->clearFocus();
+}
+
 NumUpDownEdit::NumUpDownEdit(QWidget* parent) : QWidget(parent)
 {
     auto* h = new QHBoxLayout(this);
@@ -42,6 +65,7 @@ NumUpDownEdit::NumUpDownEdit(QWidget* parent) : QWidget(parent)
     connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
     m_edit->installEventFilter(this);
+    ClearEnterAppliedOnTyping(m_edit);
     setFocusProxy(m_edit);
 }
 
@@ -113,17 +137,7 @@ void NumUpDownEdit::checkAndApply()
         apply(position());
 }
 
-void NumUpDownEdit::focusNext()
-{
-    // As the Tab key would move it.
-    QWidget* next = m_edit->nextInFocusChain();
-    while (next && next != m_edit && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()))
-        next = next->nextInFocusChain();
-    if (next && next != m_edit)
-        next->setFocus(Qt::TabFocusReason);
-    else
-        m_edit->clearFocus();
-}
+void NumUpDownEdit::focusNext() { FocusToNextControl(m_edit); }
 
 void NumUpDownEdit::step(int delta)
 {

@@ -9,6 +9,16 @@
 class QLineEdit;
 class QToolButton;
 
+// The rule of every field of the tool bars and settings pages that takes Enter: Enter checks and
+// applies the field and moves the focus on; leaving the field (Tab, a click elsewhere) applies it
+// unless Enter already did and nothing was typed since. The flag of the design state that says so
+// (EnterApplied) is cleared by whatever changes the field's text after Enter: keys, pasting,
+// cutting, undoing.
+void ClearEnterAppliedOnTyping(QLineEdit* edit);
+// Moves the focus from a field to the following control, as the Tab key would (the field's own
+// parts are skipped); the focus leaves the field when no other control takes it.
+void FocusToNextControl(QWidget* field);
+
 class NumUpDownEdit : public QWidget {
     Q_OBJECT
 public:

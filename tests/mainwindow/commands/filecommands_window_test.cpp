@@ -691,3 +691,150 @@ TEST_F(FileWindowTest, ARefusedDocumentLeavesThePageItsFileAndItsTitle)
         EXPECT_EQ(testenv::ui().boxes.size(), 1);
     }
 }
+
+namespace {
+
+// The node of a folder in the picker's tree, once the tree shows it.
+QTreeWidgetItem* folderNode(TFrmFileGets2& p, const QString& folder)
+{
+    QTreeWidgetItem* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        TFolderView* tv = p.FolderView_Frame1->FolderView;
+        QList<QTreeWidgetItem*> todo;
+        for (int i = 0; i < tv->topLevelItemCount(); ++i)
+            todo << tv->topLevelItem(i);
+        while (!todo.isEmpty() && !found) {
+            QTreeWidgetItem* n = todo.takeFirst();
+            if (AddTrailingBackslash(TFolderView::nodeData(n).Path) == folder)
+                found = n;
+            for (int i = 0; i < n->childCount(); ++i)
+                todo << n->child(i);
+        }
+        return found != nullptr;
+    }, 20000);
+    return found;
+}
+
+} // namespace
+
+// Where the layout pickers start: Save as and every question to save start in the folder of the page's
+// own file, a page without a file in the folder of the last layout saved; opening a layout records no
+// folder, and a page opened from the program's own folder (its samples) is never offered that folder.
+TEST_F(FileWindowTest, PickersStartInThePagesFolderOrTheLastOneSavedNeverInTheProgramsFolder)
+{
+    const QString sample = GetSampleLayoutFolder() + QStringLiteral("Hagaki_02.cp2");
+    ASSERT_TRUE(QFileInfo(sample).isFile()) << sample.toStdString();
+    const QString a = dir.filePath(QStringLiteral("a")) + u'/', b = dir.filePath(QStringLiteral("b")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    // A layout saved in b by an earlier run.
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    {
+        QString saved, error;
+        ASSERT_TRUE(SaveLayoutTo(*w, b + QStringLiteral("trip.cp2"), &saved, &error));
+    }
+    auto startedIn = [](QString* folder) {
+        return [folder](TFrmFileGets2& p) { *folder = AddTrailingBackslash(p.LblDirectory->text()); };
+    };
+    QString shown;
+
+    // A page saved in a under a name typed with its folder: a becomes the last folder saved in.
+    designState().DocModified = true;
+    script.add(saveAs(a + QStringLiteral("first")));
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(designState().LayoutFilePath, a + QStringLiteral("first.cp2"));
+    ASSERT_EQ(AddTrailingBackslash(ReadEnvLayoutDir(mwenv::kProductKey)), a);
+
+    // A sample dropped on the window opens from the program's folder; its Save as and the question
+    // before New start in a, not beside the program.
+    {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(sample)});
+        dropOnWindow(paperPoint(w->DesignCtl, QPoint(20, 20)), &mime);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return designState().LayoutFilePath == sample; }, 30000));
+    }
+    // A picker step that notes the folder shown and cancels.
+    auto lookAndCancel = [&shown](QDialog& d) {
+        if (TFrmFileGets2* p = readyPicker(d)) {
+            shown = AddTrailingBackslash(p->LblDirectory->text());
+            clickOn(p->PnlCancel);
+        } else {
+            d.reject();
+        }
+    };
+    script.add(lookAndCancel);
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(shown.toStdString(), a.toStdString()) << "Save as of a sample";
+    EXPECT_EQ(designState().LayoutFilePath, sample) << "the sample page lost its file";
+    designState().DocModified = true;
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::Yes};
+    shown.clear();
+    script.add(lookAndCancel);
+    chooseFile("MMenu_File_ControlsAddNew");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(testenv::ui().boxes.value(0).text, BuildErrMsg_E093());
+    EXPECT_EQ(shown.toStdString(), a.toStdString()) << "the question before New on a sample";
+    EXPECT_EQ(designState().LayoutFilePath, sample) << "a cancelled save gave the page up";
+
+    // File > Open starts in a; the layout in b is chosen in the tree and opened. Opening records no
+    // folder.
+    designState().DocModified = false;
+    testenv::ui().reset();
+    shown.clear();
+    script.add([&](QDialog& d) {
+        TFrmFileGets2* p = readyPicker(d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        shown = AddTrailingBackslash(p->LblDirectory->text());
+        TFolderView* tv = p->FolderView_Frame1->FolderView;
+        QTreeWidgetItem* n = folderNode(*p, b);
+        if (!n) {
+            clickOn(p->PnlCancel);
+            return;
+        }
+        tv->scrollToItem(n);
+        QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, tv->viewport()->mapTo(p, tv->visualItemRect(n).center()));
+        QListWidget* list = p->FileListView;
+        QList<QListWidgetItem*> items;
+        (void)QTest::qWaitFor([&] {
+            items = p->listing() ? QList<QListWidgetItem*>{} : list->findItems(QStringLiteral("trip.cp2"), Qt::MatchExactly);
+            return !items.isEmpty();
+        }, 20000);
+        if (items.isEmpty()) {
+            clickOn(p->PnlCancel);
+            return;
+        }
+        list->scrollToItem(items[0]);
+        clickAt(list->viewport(), list->visualItemRect(items[0]).center());
+        clickOn(p->PnlBtnOk);
+    });
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(shown.toStdString(), a.toStdString()) << "Open";
+    ASSERT_EQ(designState().LayoutFilePath, b + QStringLiteral("trip.cp2"));
+    EXPECT_EQ(AddTrailingBackslash(ReadEnvLayoutDir(mwenv::kProductKey)).toStdString(), a.toStdString())
+        << "opening a layout recorded its folder";
+
+    // Save as of the page opened from b starts in b and saves there; b is then the last folder.
+    shown.clear();
+    script.add(saveAs(QStringLiteral("again"), startedIn(&shown)));
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(shown.toStdString(), b.toStdString()) << "Save as of a page saved elsewhere";
+    EXPECT_EQ(designState().LayoutFilePath, b + QStringLiteral("again.cp2"));
+    EXPECT_EQ(AddTrailingBackslash(ReadEnvLayoutDir(mwenv::kProductKey)).toStdString(), b.toStdString());
+
+    // A new page without a file: its Save as starts in b, the folder of the last layout saved.
+    chooseFile("MMenu_File_ControlsAddNew");
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    designState().DocModified = true;
+    shown.clear();
+    script.add(lookAndCancel);
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(shown.toStdString(), b.toStdString()) << "Save as of a page without a file";
+}

@@ -22,6 +22,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "layout/page/selection.h"
+#include "layout/pictures/pictureload.h"
 #include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
@@ -244,6 +245,48 @@ TEST_F(ExifTitlesWindowTest, NewCellsLeaveTheShownPhotosTitles)
         clickInWindow(set->mapTo(w.get(), set->rect().center()));
         expectTitled(("display set " + set->text()).toStdString().c_str());
     }
+}
+
+
+// A photo without Exif data clicked after a camera's photo is shown under the standard item list, with
+// the titles its record carries, not under the camera maker's list of the photo shown before.
+TEST_F(ExifTitlesWindowTest, APhotoWithoutExifShowsTheStandardItemList)
+{
+    const QString corpus = testenv::corpusDir();
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "the shared corpus is not present";
+    testenv::useImagingModule();
+    TFrmExifDisplay* panel = w->FrmExifDisplay1;
+    const std::string standardTitles = titleColumn(panel);
+    ASSERT_EQ(panel->MakerName, QStringLiteral("OTHERS"));
+    TImageWW* plain = placePlainPhoto();
+    ASSERT_TRUE(plain);
+    TPhoto* canon = PhotoCtlNew(w->DesignCtl, 300, 20, designElementHandlers());
+    ASSERT_TRUE(canon);
+    ASSERT_GE(LoadPhotoImage(canon, {corpus + QStringLiteral("/exif/Canon.jpg")}, 0), 0);
+    SelectionClear();
+    designState().CurrentCtl = nullptr;
+    w->MenuSet();
+    auto clickPhoto = [&](TImageWW* pic) {
+        ASSERT_TRUE(pic);
+        w->ScrollBox1->ensureWidgetVisible(pic, 10, 10);
+        clickInWindow(pic->mapTo(w.get(), pic->rect().center()));
+        ASSERT_EQ(panel->TargetControl.data(), pic);
+    };
+    clickPhoto(canon->findChild<TImageWW*>());
+    ASSERT_EQ(panel->MakerName, QStringLiteral("CANON"));
+    const int bodyRow = panel->GetExifKoumokuPos(QStringLiteral("BODY_NO"));
+    ASSERT_NE(bodyRow, 999) << "the maker's list has no body number";
+    ASSERT_NE(titleColumn(panel), standardTitles);
+
+    clickPhoto(plain);
+    EXPECT_EQ(panel->MakerName, QStringLiteral("OTHERS"));
+    EXPECT_EQ(panel->GetExifKoumokuPos(QStringLiteral("BODY_NO")), 999) << "still the maker's item list";
+    EXPECT_EQ(titleColumn(panel), standardTitles);
+    const int fileRow = panel->GetExifKoumokuPos(QStringLiteral("FILENM"));
+    ASSERT_NE(fileRow, 999);
+    EXPECT_EQ(panel->valueCell(fileRow), QStringLiteral("plain.jpg"));
+    EXPECT_EQ(panel->titleCell(fileRow), ReadExifTitleText(QStringLiteral("TITLE"), QStringLiteral("FILENM")));
 }
 
 } // namespace

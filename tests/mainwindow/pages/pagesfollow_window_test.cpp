@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,6 +36,8 @@
 #include "layout/page/selection.h"
 #include "layout/editing/creation.h"
 #include "layout/editing/moveresize.h"
+#include "layout/document/layoutio.h"
+#include "layout/document/layoutload.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/dialogs/frmsetline.h"
@@ -525,6 +528,79 @@ TEST_F(PagesFollowTest, APhotoFrameTakesThePhotosOwnShape)
         // The next photo is dropped on empty paper again.
         SelectionClear();
         delete made;
+    }
+}
+
+// The wizard's multi-image page opens the multi-image settings page of its frame, not the photo page
+// that was open before (whose controls stand for no current element).
+TEST_F(PagesFollowTest, TheWizardsMultiImagePageOpensItsOwnSettingsPage)
+{
+    TPhoto* p = PhotoCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    ASSERT_TRUE(p);
+    clickOn(p);
+    ASSERT_EQ(w->OpenSettingsPage, 2);
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::No, MsgResult::No};  // the frame is not saved first
+    ASSERT_TRUE(buildWithWizard(6, 1));
+    auto* frame = qobject_cast<TMlImageWW*>(ds().CurrentCtl.data());
+    ASSERT_TRUE(frame) << "the wizard's page has no current multi-image frame but kind "
+                       << ctlNoOf(ds().CurrentCtl.data()) << ", " << w->DesignCtl->findChildren<TMlImageWW*>().size()
+                       << " frames, " << w->DesignCtl->findChildren<TPhoto*>().size() << " photo frames, boxes "
+                       << testenv::ui().boxes.size() << " " << testenv::ui().boxes.value(0).text.toStdString();
+    EXPECT_EQ(w->OpenSettingsPage, 0) << "the settings panel shows another kind's page";
+    expectFollowing("the wizard built a multi-image page");
+}
+
+// Delete takes the values of the deleted frame off the photo page: it shows the stored defaults, as
+// at start, with nothing current.
+TEST_F(PagesFollowTest, DeleteLeavesThePhotoPageAtItsDefaults)
+{
+    const QStringList atStart = pageValues();
+    TPhoto* p = PhotoCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    ASSERT_TRUE(p);
+    clickOn(p);
+    typeInto("EdtPhotoKomaWidth", QStringLiteral("45"));
+    ASSERT_NEAR(p->KomaWidthMiri, 45, 0.01) << "the page changed nothing";
+    ASSERT_NE(pageValues(), atStart);
+    // The frame clicked again (the focus leaves the page) and the Delete key.
+    clickOn(p);
+    QPointer<TPhoto> gone(p);
+    QTest::keyClick(win, Qt::Key_Delete);
+    ASSERT_TRUE(gone.isNull()) << "Delete removed nothing";
+    expectFollowing("the frame deleted");
+    EXPECT_EQ(pageValues().join(u'\n').toStdString(), atStart.join(u'\n').toStdString());
+}
+
+// The status bar gives a new line's size at the zoom it is made at: at 50 % the thickness a save
+// stores for the line, not its size at 100 %.
+TEST_F(PagesFollowTest, TheStatusBarGivesANewLinesSizeAtTheZoom)
+{
+    for (const int zoom : {50, 125, 100}) {
+        SCOPED_TRACE(zoom);
+        stepZoomTo(zoom);
+        const QList<TLineNW*> before = w->DesignCtl->findChildren<TLineNW*>();
+        dropTool("BBtnLineYoko", w->DesignCtl, QPoint(60, 60 + zoom));
+        TLineNW* line = nullptr;
+        for (TLineNW* l : w->DesignCtl->findChildren<TLineNW*>())
+            if (!before.contains(l))
+                line = l;
+        ASSERT_TRUE(line) << "the line tool made no line";
+        ASSERT_EQ(ds().CurrentCtl.data(), line);
+        const QString file = dir.filePath(QStringLiteral("line%1.cp2").arg(zoom));
+        QString written, error;
+        ASSERT_TRUE(SaveLayoutTo(*w, file, &written, &error)) << error.toStdString();
+        LoadedLayout doc;
+        QString detail;
+        ASSERT_EQ(LoadLayoutFile(written, &doc, &detail), LoadError::None) << detail.toStdString();
+        QString height;
+        for (const auto& sec : doc.ini.sections)
+            if (sec.name.compare(line->objectName(), Qt::CaseInsensitive) == 0)
+                for (const auto& kv : sec.values)
+                    if (kv.first.compare(QStringLiteral("Height"), Qt::CaseInsensitive) == 0)
+                        height = kv.second;
+        ASSERT_FALSE(height.isEmpty()) << "no saved height for " << line->objectName().toStdString();
+        const QString shown = QStringLiteral("高さ = %1mm").arg(formatMm(height.toDouble()));
+        EXPECT_TRUE(status().contains(shown)) << status().toStdString() << " / saved " << height.toStdString();
     }
 }
 

@@ -2,7 +2,11 @@
 // above the field's maximum or below its minimum and an empty field are corrected as each field's
 // check says, with a beep, and never lose a digit on the way; a valid number is applied as typed. The
 // contact sheet keeps the photos of every frame that the corrected number keeps.
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDate>
 #include <QImage>
 #include <QLineEdit>
@@ -13,14 +17,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "design/calendarctl.h"
 #include "design/containers.h"
+#include "design/labelcontrol.h"
 #include "design/libcalendar.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/calendarset.h"
+#include "layout/document/layoutload.h"
+#include "layout/page/labelbox.h"
 #include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "layout/page/selection.h"
 #include "mainwindow/designarea/drops.h"
+#include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/pages/calendarpage.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/numedit.h"
@@ -69,7 +78,23 @@ protected:
             return n->edit();
         if (auto* s = w->comp<QSpinBox>(QLatin1String(name)))
             return s->findChild<QLineEdit*>();
-        return nullptr;
+        if (auto* c = w->comp<QComboBox>(QLatin1String(name)))
+            return c->lineEdit();
+        return w->comp<QLineEdit>(QLatin1String(name));
+    }
+
+    // Chooses an entry of the File menu with the mouse.
+    void chooseFile(const char* action)
+    {
+        auto* menu = w->comp<QMenu>(QStringLiteral("MMenu_File"));
+        auto* a = w->comp<QAction>(QLatin1String(action));
+        ASSERT_TRUE(menu && a) << action;
+        QMenuBar* bar = w->menuBar();
+        const QPoint at = bar->actionGeometry(menu->menuAction()).center();
+        QTest::mouseClick(win, Qt::LeftButton, {}, bar->mapTo(w.get(), at));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 20000)) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(a).center());
     }
 
     // Clicks into the field, selects its text and types the text key by key, then Enter or Tab.
@@ -235,6 +260,101 @@ TEST_F(WholeNumberFieldsTest, Calendar)
                 [] { return calendarShared().CalendarYear; });
     expectTable("EdtMonth", {{"3", 3, false}, {"13", month, true}, {"11", 11, false}, {"0", month, true}, {"", month, true, true}},
                 [] { return calendarShared().CalendarMonth; });
+}
+
+
+// Every field that takes Enter follows one rule: what is typed after an Enter is applied when the
+// field is left with Tab, whatever came before; the element then holds what the field shows.
+TEST_F(WholeNumberFieldsTest, WhatIsTypedAfterEnterIsAppliedWhenTheFieldIsLeft)
+{
+    using Make = std::function<QObject*()>;
+    using Holds = std::function<QString(QObject*)>;
+    const Make label = [this]() -> QObject* {
+        int x = 20, y = 20;
+        return LabelCtlNew(w->DesignCtl, x, y, designElementHandlers(), 1, 255, true);
+    };
+    const Make frame = [this]() -> QObject* { return MlImageCtlNew(w->DesignCtl, 20, 20, designElementHandlers()); };
+    const Make photo = [this]() -> QObject* {
+        TPhoto* p = PhotoCtlNew(w->DesignCtl, 20, 20, designElementHandlers());
+        CtlSelectOnly(p);
+        PhotoFuchiFlgSet(w->DesignCtl, true);
+        SelectionClear();
+        return p;
+    };
+    const Make sheet = [this]() -> QObject* { return ContactCtlNew(w->DesignCtl, 20, 20, designElementHandlers()); };
+    const Make calendar = [this]() -> QObject* { return CalendarCtlNew(w->DesignCtl, 20, 20, designElementHandlers()); };
+    auto n = [](auto v) { return QString::number(v); };
+    auto mm = [](double v) { return QString::number(int(v + 0.5)); };
+    const struct {
+        const char* field;
+        Make make;
+        const char* first;   // typed and ended with Enter
+        const char* second;  // typed afterwards and left with Tab
+        Holds holds;
+    } rows[] = {
+        {"EdtGyoukan", label, "5", "8", [n](QObject* o) { return n(qobject_cast<TLabelNW*>(o)->Gyoukan); }},
+        {"EdtKomaSuuV", frame, "3", "4", [n](QObject* o) { return n(qobject_cast<TMlImageWW*>(o)->ImageVCnt); }},
+        {"EdtKomaWidth", frame, "50", "45", [mm](QObject* o) { return mm(qobject_cast<TMlImageWW*>(o)->ImageWidthMiri); }},
+        {"EdtPhotoFuchiTop", photo, "5", "8", [mm](QObject* o) { return mm(qobject_cast<TPhoto*>(o)->FuchiTopMiri); }},
+        {"EdtPhotoKomaWidth", photo, "50", "45", [mm](QObject* o) { return mm(qobject_cast<TPhoto*>(o)->KomaWidthMiri); }},
+        {"EdtKomaSuu", sheet, "6", "8", [n](QObject* o) { return n(qobject_cast<TContactWW*>(o)->KomaCnt); }},
+        {"EdtStartKomaNo", sheet, "5", "8", [n](QObject* o) { return n(qobject_cast<TContactWW*>(o)->StartKomaNo); }},
+        {"EdtFilmName", sheet, "5", "8", [](QObject* o) { return qobject_cast<TContactWW*>(o)->FilmName; }},
+        {"EdtShiftMonth", calendar, "5", "8", [n](QObject* o) { return n(qobject_cast<TImageNW*>(o)->Shift); }},
+        {"EdtYear", calendar, "2030", "2031", [n](QObject*) { return n(calendarShared().CalendarYear); }},
+        {"EdtMonth", calendar, "5", "8", [n](QObject*) { return n(calendarShared().CalendarMonth); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.field);
+        QObject* el = r.make();
+        ASSERT_TRUE(el);
+        clickOn(el);
+        type(r.field, {r.first, 0, false});
+        EXPECT_EQ(r.holds(el).toStdString(), std::string(r.first)) << "Enter applied nothing";
+        type(r.field, {r.second, 0, false, true});
+        EXPECT_EQ(r.holds(el).toStdString(), std::string(r.second)) << "what was typed after Enter was not applied";
+        // (the millimetre fields show two decimals)
+        QString shown = editOf(r.field)->text();
+        if (shown.contains(u'.'))
+            shown = mm(shown.toDouble());
+        EXPECT_EQ(shown.toStdString(), std::string(r.second));
+        SelectionClear();
+        ds().CurrentCtl = nullptr;
+        delete el;
+        w->MenuSet();
+    }
+}
+
+// The month typed after an Enter and left with Tab is the month the calendars show and the month the
+// saved document keeps.
+TEST_F(WholeNumberFieldsTest, AMonthTypedAfterEnterAndLeftWithTabIsTheSavedMonth)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    answerLayoutPicker();
+    TImageNW* cal = CalendarCtlNew(w->DesignCtl, 20, 20, designElementHandlers());
+    ASSERT_TRUE(cal);
+    clickOn(cal);
+    type("EdtMonth", {"5", 5, false});
+    ASSERT_EQ(calendarShared().CalendarMonth, 5);
+    type("EdtMonth", {"8", 8, false, true});
+    EXPECT_EQ(editOf("EdtMonth")->text(), QStringLiteral("8"));
+    EXPECT_EQ(calendarShared().CalendarMonth, 8) << "the calendars stay on the month before";
+    const int year = calendarShared().CalendarYear;
+    int shownYear = 0, shownMonth = 0;
+    CalendarFirstMonth(cal, &shownYear, &shownMonth);
+    EXPECT_EQ(shownMonth, 8) << "the calendar shows another month";
+    EXPECT_EQ(shownYear, year);
+    EXPECT_EQ(editOf("EdtYear")->text().toInt(), year);
+
+    pickerAnswer = dir.filePath(QStringLiteral("month.cp2"));
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_EQ(designState().LayoutFilePath, pickerAnswer);
+    LoadedLayout doc;
+    QString detail;
+    ASSERT_EQ(LoadLayoutFile(pickerAnswer, &doc, &detail), LoadError::None) << detail.toStdString();
+    EXPECT_EQ(doc.calendarMonth, 8);
+    EXPECT_EQ(doc.calendarYear, year);
 }
 
 } // namespace
