@@ -115,7 +115,7 @@ protected:
             return;
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        // Titles on, one pair per item, the tool bar's widths; three items of different lengths.
+        // Titles on, one pair per item, the tool bar's widths; items of different lengths.
         setDown("SBtnExifTitle", true);
         setDown("SBtnExif1Gyou", false);
         setDown("SBtnWidthAut", false);
@@ -123,9 +123,13 @@ protected:
         for (int r = 0; r < panel->KoumokuCount; ++r)
             if (panel->SelButtons[r]->isChecked())
                 panel->SelButtons[r]->click();
-        for (const char* key : {"M_MODEL", "SYTR", "RT_HSI"}) {
-            const int row = panel->GetExifKoumokuPos(QLatin1String(key));
-            ASSERT_NE(row, 999) << key;
+        // A contact frame is small: one item leaves room on its picture for the text label.
+        const QStringList keys = GetParam().holder == Holder::ContactSheet
+                                     ? QStringList{QStringLiteral("M_MODEL")}
+                                     : QStringList{QStringLiteral("M_MODEL"), QStringLiteral("SYTR"), QStringLiteral("RT_HSI")};
+        for (const QString& key : keys) {
+            const int row = panel->GetExifKoumokuPos(key);
+            ASSERT_NE(row, 999) << key.toStdString();
             panel->SelButtons[row]->click();
         }
         // Photos of different shapes, so that the cells crop them differently.
@@ -194,16 +198,34 @@ protected:
         dropOnWindow(pictureWindowPoint(QPoint(5, 5)), &m);
         ASSERT_TRUE(firstPicture() && firstPicture()->hImage) << "the photo was not taken";
     }
-    // The Exif tool dropped near the top-left corner of the first picture, the text tool lower down.
+    // The Exif tool dropped near the top-left corner of the first picture, then the text tool on a
+    // free spot of it, as low as there is one.
     void labelThePicture()
     {
         QMimeData exif;
         exif.setData(QLatin1String(kToolButtonMime), QByteArrayLiteral("BBtnExif"));
         dropOnWindow(pictureWindowPoint(QPoint(4, 4)), &exif);
-        QWidget* cell = firstPicture()->parentWidget();
+        // A point of the picture's visible part with nothing else on it: no label, no handle of a
+        // selected label of a neighbouring cell.
+        TImageWW* picture = firstPicture();
+        QWidget* cell = picture->parentWidget();
+        QList<QRect> taken;
+        for (TLabelNW* l : picture->findChildren<TLabelNW*>())
+            taken << l->geometry().adjusted(-2, -2, 2, 2);
+        QPoint at;
+        for (int y = cell->height() - 6; y >= 4 && at.isNull(); y -= 2)
+            for (int x = 8; x < cell->width() - 4; x += 2) {
+                const QPoint inPicture = picture->mapFrom(cell, QPoint(x, y));
+                bool free = std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.contains(inPicture); });
+                if (free && w->childAt(pictureWindowPoint(QPoint(x, y))) == picture) {
+                    at = QPoint(x, y);
+                    break;
+                }
+            }
+        ASSERT_FALSE(at.isNull()) << "no free point on the picture";
         QMimeData text;
         text.setData(QLatin1String(kToolButtonMime), QByteArrayLiteral("BBtnLabel"));
-        dropOnWindow(pictureWindowPoint(QPoint(8, cell->height() * 2 / 3)), &text);
+        dropOnWindow(pictureWindowPoint(at), &text);
     }
 
     // The page of the row, labelled, at the zoom it starts from.
