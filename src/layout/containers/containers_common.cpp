@@ -84,16 +84,39 @@ QList<TMlKomaBaseWW*> basesOf(const QWidget* container, int kind)
     return out;
 }
 
+namespace {
+
+// Whether the base holds a design element other than its cell picture.
+bool holdsFreeElements(TMlKomaBaseWW* base)
+{
+    for (QObject* o : designChildren(base))
+        if (o != base->KomaImage.data() && designProps(o))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void freeElementsRelayout(TMlKomaBaseWW* base)
 {
-    if (!base)
+    if (!base || !holdsFreeElements(base))
         return;
-    for (QObject* o : designChildren(base)) {
-        if (o != base->KomaImage.data() && designProps(o)) {
-            ControlsZoomRelayout(base, true);
-            ImageCtlRedisplay(base);
-            return;
-        }
+    ControlsZoomRelayout(base, true);
+    ImageCtlRedisplay(base);
+}
+
+void pictureElementsRelayout(QWidget* container)
+{
+    if (!container)
+        return;
+    for (TMlKomaBaseWW* cell : container->findChildren<TMlKomaBaseWW*>()) {
+        TImageWW* picture = cell->KomaImage.data();
+        if (!picture || picture->parentWidget() != cell || cell->MlImageOya != container)
+            continue;
+        // A cell with free elements of its own has laid out everything in it, its picture's too.
+        if (holdsFreeElements(cell) || designChildren(picture).isEmpty())
+            continue;
+        ControlsZoomRelayout(picture, true);
     }
 }
 
@@ -162,16 +185,21 @@ double GetMinImageMiri() { return cgeo::minImageMiri(screenPpi(), zoom()); }
 
 bool ContainerLayout(QObject* element, int dpi)
 {
+    // The container lays its parts out from their millimetres; then what stands on the cells'
+    // pictures follows the new resolution as elements on the paper do.
     if (auto* f = qobject_cast<TMlImageWW*>(element)) {
         LayoutMlImage(f, dpi, true);
+        pictureElementsRelayout(f);
         return true;
     }
     if (auto* s = qobject_cast<TContactWW*>(element)) {
         LayoutContact(s, dpi, true);
+        pictureElementsRelayout(s);
         return true;
     }
     if (auto* p = qobject_cast<TPhoto*>(element)) {
         LayoutPhoto(p, dpi, true, true);
+        pictureElementsRelayout(p);
         return true;
     }
     return false;

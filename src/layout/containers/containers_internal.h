@@ -30,6 +30,9 @@ void selectionRefreshBelow(QWidget* container);
 QList<TMlKomaBaseWW*> basesOf(const QWidget* container, int kind);
 // Lays the free elements inside a base out again for the zoom (everything but its cell picture).
 void freeElementsRelayout(TMlKomaBaseWW* base);
+// Lays the elements standing on the container's cell pictures out again for the zoom, from their
+// millimetres (those of cells with free elements are laid out with them already).
+void pictureElementsRelayout(QWidget* container);
 // The cell's picture fitted again (with its trimming) or laid out without an image.
 void cellPictureRefresh(TMlKomaBaseWW* cell);
 // Frees a part, forgetting it as the drop target.

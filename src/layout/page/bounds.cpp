@@ -286,8 +286,10 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested)
                     label->setCanvasDpi(dpi);
                 // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
                 // A box whose millimetres hold its text at 100 % keeps them untouched; one that
-                // cannot hold it there keeps the size it grows to.
-                if (labelFittedSize(label) != label->geometry().size()) {
+                // cannot hold it there keeps the size it grows to. An Exif label keeps the box the
+                // Exif tool gave it (its widths, within its cell) at every zoom: its text is laid
+                // out inside that box on the screen and on paper alike.
+                if (label->ExifItem.isEmpty() && labelFittedSize(label) != label->geometry().size()) {
                     const int dpi100 = ds().ScreenPpi;
                     const QSize at100(MmToPixels(dpi100, d->WidthMiri), MmToPixels(dpi100, d->HeightMiri));
                     const bool tooSmall = labelFittedSizeAt(label, dpi100, at100) != at100;

@@ -57,8 +57,8 @@ TEST_F(ZoomedLabelTest, SecondRunShowsTheLabel)
 }
 
 // On a new page, on a page opened with File > Open and on pages the wizard hands over, where the
-// picture of a photo frame or of a multi-image cell takes the label and lays it out at its
-// millimetres (it stays as the handle left it).
+// picture of a photo frame or of a multi-image cell takes the label: a label on a picture follows the
+// zoom as one on the paper does.
 TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
 {
     QTemporaryDir dir;
@@ -67,9 +67,8 @@ TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
     const struct {
         const char* what;
         std::function<QString()> labelMade;  // the page prepared, the name of its label
-        bool grows;
     } rows[] = {
-        {"a new page", [&] { return dropLabel(QPoint(40, 40)); }, true},
+        {"a new page", [&] { return dropLabel(QPoint(40, 40)); }},
         {"a page read from a file",
          [&] {
              const QString name = dropLabel(QPoint(40, 40));
@@ -80,14 +79,12 @@ TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
              w->comp<QAction>(QStringLiteral("MMenu_File_ControlsRead"))->trigger();
              EXPECT_EQ(designState().LayoutFilePath, saved);
              return name;
-         },
-         true},
+         }},
         {"the wizard's page",
          [&] {
              SampleLayOutRead(*w, true, GetSampleLayoutFolder() + QStringLiteral("/Hagaki_04.cp2"));
              return dropLabel(QPoint(60, 60));
-         },
-         false},
+         }},
         {"a cell of the wizard's multi-image page",
          [&] {
              SampleLayOutRead(*w, true, GetSampleLayoutFolder() + QStringLiteral("/MlImage_01.cp2"));
@@ -99,8 +96,7 @@ TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
              dropTool("BBtnLabel", cell, QPoint(10, 10));
              auto* l = qobject_cast<TLabelNW*>(designState().CurrentCtl.data());
              return l ? l->objectName() : QString();
-         },
-         false},
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -122,12 +118,8 @@ TEST_F(ZoomedLabelTest, ALabelGrownByAZoomIsSavedAtTheSizeItGrewTo)
         stepZoomTo(50);
         stepZoomTo(100);
         const QSize shown = label->geometry().size();
-        if (row.grows) {
-            ASSERT_GT(shown.width(), shrunk.width()) << "the label did not grow to its text";
-            ASSERT_GT(shown.height(), shrunk.height()) << "the label did not grow to its text";
-        } else {
-            ASSERT_EQ(shown, shrunk);
-        }
+        ASSERT_GT(shown.width(), shrunk.width()) << "the label did not grow to its text";
+        ASSERT_GT(shown.height(), shrunk.height()) << "the label did not grow to its text";
 
         QString saved, error;
         ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(QStringLiteral("label.cp2")), &saved, &error)) << error.toStdString();
