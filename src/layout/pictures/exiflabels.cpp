@@ -373,8 +373,10 @@ int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, i
     TLabelNW* valueLabel = make(valueX, valueY, place.valueWidth, value, false);
     if (titleLabel && valueLabel)
         titleLabel->ExifCtlNm = valueLabel->objectName();
+    // The next pair starts 2 pixels below this one (below its title too, should the title have
+    // grown taller than its value).
     if (valueLabel)
-        y = valueLabel->geometry().bottom() + 1 + 2;
+        y = std::max(valueLabel->geometry().bottom(), titleLabel ? titleLabel->geometry().bottom() : 0) + 1 + 2;
     return count;
 }
 

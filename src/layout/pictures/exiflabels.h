@@ -85,7 +85,7 @@ ExifPairPlace exifPairPlace(const QWidget* parent, int x, bool titleOn, int titl
 // A label's width from x within parent, by the same rule.
 int exifLabelWidthIn(const QWidget* parent, int x, int width);
 // One title label (when titles are on) and one value label at (x, y) in parent (the value beside or
-// under its title, exifPairPlace); y moves to the value label's bottom + 2, x stays. Returns the
+// under its title, exifPairPlace); y moves to the pair's bottom + 2, x stays. Returns the
 // labels made (1 or 2).
 int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
                     const QString& pictureName, const QString& title, const QString& value, int& y, int& x,

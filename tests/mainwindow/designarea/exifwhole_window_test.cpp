@@ -153,7 +153,7 @@ protected:
 
 // File names of different lengths, the shortest shown in the panel when the tool is dropped.
 const QStringList kNames = {QStringLiteral("a.jpg"),        QStringLiteral("Sample_02.jpg"), QStringLiteral("D2Hs.jpg"),
-                            QStringLiteral("IMG_4417x.jpg"), QStringLiteral("p.jpg"),         QStringLiteral("Zq_1DmkII.jpg")};
+                            QStringLiteral("DSC0417.jpg"), QStringLiteral("p.jpg"),         QStringLiteral("Zq_1DmkII.jpg")};
 
 TEST_F(ExifWholeWindowTest, ContactSheetFileNamesFitTheirBoxesAndPrintWholeAtEveryZoom)
 {
@@ -281,6 +281,7 @@ TEST_P(ExifWholeZoomTest, FramePairsStandInsideEveryCellWhateverItCropsOfItsPhot
 
     // Saved and opened again: every pair's millimetres lie inside its cell's.
     const QString saved = save(QStringLiteral("frame.cp2"));
+    designState().DocModified = false;
     ASSERT_TRUE(OpenLayoutFile(*w, saved));
     frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
     ASSERT_TRUE(frame);
@@ -319,7 +320,7 @@ TEST_P(ExifWholeZoomTest, LongLensNameWrapsInANarrowCaptionAndEveryLineShows)
     CtlSelectOnly(frame);
     MlImageSizeMiriSet(w->DesignCtl, 24, 16);
     MlImageCaptionFlgSet(w->DesignCtl, true);
-    MlImageCaptionMiriSet(w->DesignCtl, 20);
+    MlImageCaptionMiriSet(w->DesignCtl, 30);
     QList<TImageWW*> pictures = cellPictures(frame);
     ASSERT_EQ(pictures.size(), 4);
     QList<std::pair<QString, ExifPhotoSpec>> photos;
@@ -375,7 +376,15 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
         cut = cut || l->geometry().bottom() >= ctlParentWidget(l)->height();
     ASSERT_TRUE(cut);
 
+    // Opened again from the saved file, the page shows no selection.
     const QString saved = save(QStringLiteral("captions.cp2"));
+    designState().DocModified = false;
+    ASSERT_TRUE(OpenLayoutFile(*w, saved));
+    frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
+    ASSERT_TRUE(frame);
+    captions.clear();
+    for (int n = 0; n < 4; ++n)
+        captions << qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, n));
     const QImage screen = w->DesignCtl->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString png = dir.filePath(QStringLiteral("captions.png"));
     QProcess p;
@@ -394,12 +403,22 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
                     ++n;
         return n;
     };
+    // Inside each label, without its outline (drawn in the window only) and its underline: the part
+    // of it that its caption shows.
     for (QWidget* caption : captions) {
         SCOPED_TRACE(caption->objectName().toStdString());
-        // The caption without its outermost pixels, where the frame's lines are drawn.
-        const QRect r = QRect(caption->mapTo(w->DesignCtl, QPoint(0, 0)), caption->size()).adjusted(1, 1, -1, -1);
-        const int onScreen = dark(screen, r);
-        const int byTool = dark(drawn, r.translated(offset));
+        const QRect shown(caption->mapTo(w->DesignCtl, QPoint(0, 0)), caption->size());
+        int onScreen = 0, byTool = 0;
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+            if (ctlParentWidget(l) != caption)
+                continue;
+            const QRect r = (QRect(caption->mapTo(w->DesignCtl, l->geometry().topLeft()), l->geometry().size()) & shown)
+                                .adjusted(1, 1, -1, -3);
+            if (r.isEmpty())
+                continue;
+            onScreen += dark(screen, r);
+            byTool += dark(drawn, r.translated(offset));
+        }
         EXPECT_GT(onScreen, 20);
         EXPECT_NEAR(byTool, onScreen, onScreen / 4 + 10);
     }
