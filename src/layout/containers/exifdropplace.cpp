@@ -30,15 +30,20 @@ QPoint ExifDropPlanner::stepped(const ExifDropPicture& p)
     return m_t.drop + QPoint((p.column - m_refColumn) * p.pitch.x(), (p.row - m_refRow) * p.pitch.y());
 }
 
+QPoint ExifDropPlanner::inPictureOf(const ExifDropPicture& p) const
+{
+    return m_t.drop + m_t.pictureInCell - p.pictureInCell;
+}
+
 ExifDropPlace ExifDropPlanner::picture(const ExifDropPicture& p)
 {
     const QPoint d = m_t.drop;
     switch (m_t.kind) {
-    case 351: return {ExifDropParent::OwnPicture, d};
+    case 351: return {ExifDropParent::OwnPicture, inPictureOf(p)};
     case 320: return {ExifDropParent::OwnCaption, d};
-    case 251: return {ExifDropParent::TargetSheetPicture, d};
+    case 251: return {ExifDropParent::TargetSheetPicture, inPictureOf(p)};
     case 120: return {ExifDropParent::TargetFrameCaption, d};
-    case 151: return {ExifDropParent::TargetFramePicture, d};
+    case 151: return {ExifDropParent::TargetFramePicture, inPictureOf(p)};
     case 210: return {ExifDropParent::Target, d + QPoint(p.cellLeft, 0)};
     case 110: return {ExifDropParent::Target, p.container == 100 ? stepped(p) : d};
     default: break;
@@ -57,11 +62,11 @@ ExifDropPlace ExifDropPlanner::picture(const ExifDropPicture& p)
     }
 }
 
-ExifDropPlace ExifDropPlanner::photo(QPoint elementAt) const
+ExifDropPlace ExifDropPlanner::photo(const ExifDropPicture& p, QPoint elementAt) const
 {
     const QPoint s = elementStart(false, elementAt);
     if (isCellPicture(m_t))
-        return {ExifDropParent::OwnPicture, s, true};
+        return {ExifDropParent::OwnPicture, inPictureOf(p), true};
     if (isCaptionKind(m_t.kind))
         return {ExifDropParent::OwnCaption, s, true};
     return {ExifDropParent::Target, s, true};
@@ -73,7 +78,7 @@ ExifDropPlace ExifDropPlanner::contactCell(const ExifDropPicture& p, QPoint elem
     if (m_t.kind == 210 && targetInSheet)
         return {ExifDropParent::Target, s, true, QPoint(p.cellLeft, 0)};
     if (isCellPicture(m_t))
-        return {ExifDropParent::OwnPicture, m_t.drop + m_t.pictureInCell - p.pictureInCell};
+        return {ExifDropParent::OwnPicture, inPictureOf(p)};
     return {ExifDropParent::Target, s + QPoint(p.cellLeft, 0), true};
 }
 
@@ -88,7 +93,7 @@ ExifDropPlace ExifDropPlanner::frameCell(const ExifDropPicture& p, QPoint elemen
     if (m_t.kind == 131 && targetInFrame)
         return {ExifDropParent::Target, step};
     if (isCellPicture(m_t))
-        return {ExifDropParent::OwnPicture, s};
+        return {ExifDropParent::OwnPicture, inPictureOf(p)};
     return {ExifDropParent::Target, step, true};
 }
 
@@ -215,7 +220,7 @@ void ExifDropRun::label(QObject* element, const Create& create)
         auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
         if (!picture)
             return;
-        const ExifDropPlace place = m_planner.photo(elementAt(photo));
+        const ExifDropPlace place = m_planner.photo(pictureInfo(picture), elementAt(photo));
         QObject* own = place.parent == ExifDropParent::OwnCaption ? FindPhotoCtl(photo, 320) : picture;
         make(place, own, picture, create);
     } else if (auto* sheet = qobject_cast<TContactWW*>(element)) {

@@ -40,7 +40,8 @@ struct ExifDropTarget {
     bool picture = false;    // a picture
     bool cell = false;       // a cell base of a container (cell, caption base, title base ...)
     QPoint drop;             // the drop point in its pixels
-    QPoint pictureInCell;    // a picture: its top-left corner in its cell
+    QPoint pictureInCell;    // a picture: its top-left corner in its cell (negative where the cell
+                             // crops it)
 };
 
 // One picture whose labels are made.
@@ -66,8 +67,9 @@ public:
 
     // A selected picture.
     ExifDropPlace picture(const ExifDropPicture& p);
-    // A photo frame; elementAt: its position plus the kept offset, in the target's pixels.
-    ExifDropPlace photo(QPoint elementAt) const;
+    // A photo frame with its picture p; elementAt: its position plus the kept offset, in the
+    // target's pixels.
+    ExifDropPlace photo(const ExifDropPicture& p, QPoint elementAt) const;
     // One cell with a picture of a contact sheet; targetInSheet: the target is a cell of this sheet.
     ExifDropPlace contactCell(const ExifDropPicture& p, QPoint elementAt, bool targetInSheet) const;
     // One visible cell with a picture of a multi-image frame; targetInFrame: the target is a part
@@ -76,6 +78,9 @@ public:
 
 private:
     QPoint stepped(const ExifDropPicture& p);
+    // The drop point on a picture taken to picture p: the same place in p's cell, whatever part of
+    // each photo its cell crops away (pictures are placed in their cells by their own shapes).
+    QPoint inPictureOf(const ExifDropPicture& p) const;
     ExifDropTarget m_t;
     bool m_contactRef = false;
     int m_refLeft = 0;

@@ -1,5 +1,8 @@
 #include "layout/page/labelbox.h"
 
+#include <cmath>
+
+#include "common/libprint.h"
 #include "common/settings.h"
 #include "layout/page/bounds.h"
 #include "layout/page/designstate.h"
@@ -115,6 +118,54 @@ QSize labelFitSize(bool across, QSize current, int cx, int cy)
     return QSize(std::max(current.width(), w), std::max(current.height(), h));
 }
 
+QRect labelClipBox(const QWidget* parent)
+{
+    if (!parent || !designProps(parent))
+        return {};
+    QRect box = parent->rect();
+    QPoint at;  // the corner of w in parent's pixels, negated
+    for (const QWidget* w = parent; w->parentWidget() && designProps(w->parentWidget()); w = w->parentWidget()) {
+        at -= w->pos();
+        box &= w->parentWidget()->rect().translated(at);
+    }
+    return box;
+}
+
+int labelRoomRightOf(const QWidget* parent, int x)
+{
+    const QRect box = labelClipBox(parent);
+    return box.isValid() ? box.right() + 1 - x : 0;
+}
+
+bool labelWrapsInParent(const TLabelNW* l)
+{
+    return l && !l->ExifItem.isEmpty() && l->TateYokoKbn && labelClipBox(l->parentWidget()).isValid();
+}
+
+namespace {
+
+// The zooms of the window, in percent.
+constexpr int kWindowZooms[] = {50, 75, 100, 125};
+
+int dpiAtZoom(int zoom)
+{
+    const int ppi = ds().ScreenPpi > 0 ? ds().ScreenPpi : 96;
+    return vcl::roundInt(ppi * zoom / 100.0);
+}
+
+// The height that holds the label's text at dpi wrapped at width, as the label draws it there: the
+// lines' height grown by a fifth, as a label grows to its text.
+int wrappedTextHeight(const TLabelNW* l, const GdiText& t, int dpi, int width)
+{
+    int n = 0;
+    for (const QString& line : labelLines(l->GetLabelText()))
+        n += int(wrapAcross(line, t, width).size());
+    const int gap = MmToPixels(dpi, 0.5) * l->Gyoukan;
+    return vcl::roundInt((n * t.height() + (n - 1) * gap) * 1.2);
+}
+
+} // namespace
+
 QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current)
 {
     const GdiText t(labelGdiFont(l, dpi));
@@ -123,7 +174,16 @@ QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current)
     for (const QString& line : lines)
         cx = std::max(cx, TLabelNW::GetTextWidth(t, line));
     const int cy = t.height() * int(lines.size());
-    return labelFitSize(l->TateYokoKbn, current, vcl::roundInt(cx), cy);
+    const QSize grown = labelFitSize(l->TateYokoKbn, current, vcl::roundInt(cx), cy);
+    if (grown.width() == current.width() || !labelWrapsInParent(l))
+        return grown;
+    // The room is measured in the window's pixels; dpi may be another resolution.
+    const int designDpi = DesignDpi() > 0 ? DesignDpi() : dpi;
+    const int room = vcl::roundInt(labelRoomRightOf(l->parentWidget(), l->geometry().x()) * double(dpi) / designDpi);
+    if (room < kLabelMinRoom || grown.width() <= room)
+        return grown;
+    const int w = std::max(current.width(), room);
+    return QSize(w, std::max(current.height(), wrappedTextHeight(l, t, dpi, w)));
 }
 
 QSize labelFittedSize(const TLabelNW* l) { return labelFittedSizeAt(l, l->canvasDpi(), l->geometry().size()); }
@@ -136,6 +196,52 @@ void LabelFitText(TLabelNW* l)
     if (s != l->geometry().size())
         l->setGeometry(QRect(l->geometry().topLeft(), s));
     CtlMiriUpdate(l, DesignDpi());
+    CtlHintUpdate(l);
+    refreshSelected(l);
+}
+
+double labelTextWidthAtEveryZoom(const TLabelNW* l, const QString& text)
+{
+    const int here = DesignDpi() > 0 ? DesignDpi() : dpiAtZoom(100);
+    double widest = 0;
+    for (int zoom : kWindowZooms) {
+        const int dpi = dpiAtZoom(zoom);
+        const GdiText t(labelGdiFont(l, dpi));
+        widest = std::max(widest, TLabelNW::GetTextWidth(t, text) * here / dpi);
+    }
+    const GdiText t(labelGdiFont(l, here));
+    return std::max(widest, TLabelNW::GetTextWidth(t, text));
+}
+
+void LabelHoldWrappedText(TLabelNW* l)
+{
+    if (!l || !l->TateYokoKbn)
+        return;
+    const DesignProps* d = designProps(l);
+    const int here = DesignDpi();
+    if (!d || here <= 0)
+        return;
+    // Each zoom at which the text wraps at the label's width needs the height that holds the lines
+    // there, as the label is fitted to its text at that zoom; the most in millimetres wins, taken up
+    // to whole pixels here so that no zoom rounds it below what that zoom needs.
+    const int hardLines = int(labelLines(l->GetLabelText()).size());
+    double heightMm = 0;
+    for (int zoom : kWindowZooms) {
+        const int dpi = dpiAtZoom(zoom);
+        const GdiText t(labelGdiFont(l, dpi));
+        const int width = zoom == ds().DesignZoom ? l->width() : MmToPixels(dpi, d->WidthMiri);
+        int lines = 0;
+        for (const QString& line : labelLines(l->GetLabelText()))
+            lines += int(wrapAcross(line, t, width).size());
+        if (lines > hardLines)
+            heightMm = std::max(heightMm, PixelsToMm(wrappedTextHeight(l, t, dpi, width), dpi));
+    }
+    const int h = std::max(l->height(), int(std::ceil(heightMm * here / 25.4 - 1e-9)));
+    if (h == l->height())
+        return;
+    l->setGeometry(QRect(l->geometry().topLeft(), QSize(l->width(), h)));
+    l->OldRect = TRectI::of(l->geometry());
+    CtlMiriUpdate(l, here);
     CtlHintUpdate(l);
     refreshSelected(l);
 }

@@ -2,6 +2,7 @@
 // A text label's box on the page: a new label made where it is dropped, its colour against what
 // stands behind it, and its box grown to its text (also when the page is laid out again at another
 // zoom).
+#include <QRect>
 #include <QSize>
 
 #include "design/labelcontrol.h"
@@ -22,3 +23,23 @@ QSize labelFittedSize(const TLabelNW* label);
 QSize labelFittedSizeAt(const TLabelNW* label, int dpi, QSize current);
 // The size a label grows to for a text measuring cx x cy (never smaller than its current size).
 QSize labelFitSize(bool across, QSize current, int cx, int cy);
+
+// The part of an element that shows on the page, in its own pixels: its rectangle cut by every
+// element it lies in (a cell clips its picture, a frame its cells). An empty rectangle for the
+// design base, which clips nothing of the page.
+QRect labelClipBox(const QWidget* parent);
+// Less room than this, in pixels, is too little to fit a label into: it keeps the width it has.
+inline constexpr int kLabelMinRoom = 8;
+// The room from x to the right edge of parent's clip box; 0 where parent clips nothing.
+int labelRoomRightOf(const QWidget* parent, int x);
+
+// An Exif label written across inside an element grows across no further than the room to the
+// right edge of what its element shows (labelClipBox): its text wraps at its width there, and it
+// grows down to hold every line. labelFittedSizeAt and LabelFitText follow this rule for it.
+bool labelWrapsInParent(const TLabelNW* label);
+// The width of text on the label at the current zoom that holds it at every zoom of the window: its
+// widest measure at 50, 75, 100 and 125 %, in the current zoom's pixels.
+double labelTextWidthAtEveryZoom(const TLabelNW* label, const QString& text);
+// Grows a label written across down (never across, never smaller) so that its text, wrapped at its
+// width, shows every line at every zoom of the window; its millimetres follow.
+void LabelHoldWrappedText(TLabelNW* label);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/libprint.h"
 #include "common/settings.h"
 #include "design/labelcontrol.h"
 #include "exif/exifgetters.h"
@@ -48,14 +49,9 @@ void placeNew(TLabelNW* l, QRect r)
     CtlMiriUpdate(l, DesignDpi());
 }
 
-// The room from x to the right edge of a picture that holds labels (it clips them); 0 in any other
-// parent, where the labels keep the widths and places they are given.
-int roomRightOf(const QWidget* parent, int x)
-{
-    if (!qobject_cast<const TImageWW*>(parent))
-        return 0;
-    return parent->width() - x;
-}
+// The room from x to the right edge of what parent shows of itself: an element clips the labels it
+// holds; 0 on the design base, where the labels keep the widths and places they are given.
+int roomRightOf(const QWidget* parent, int x) { return labelRoomRightOf(parent, x); }
 
 } // namespace
 
@@ -357,6 +353,8 @@ int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, i
         l->ExifTitle = isTitle;
         l->UnderLine = st.underline;
         placeNew(l, QRect(lx, ly, std::max(1, width), l->height()));
+        if (labelWrapsInParent(l))
+            LabelHoldWrappedText(l);
         CtlSelect(l);
         ++count;
         if (made)
@@ -375,8 +373,10 @@ int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, i
     TLabelNW* valueLabel = make(valueX, valueY, place.valueWidth, value, false);
     if (titleLabel && valueLabel)
         titleLabel->ExifCtlNm = valueLabel->objectName();
+    // The next pair starts 2 pixels below this one (below its title too, should the title have
+    // grown taller than its value).
     if (valueLabel)
-        y = valueLabel->geometry().bottom() + 1 + 2;
+        y = std::max(valueLabel->geometry().bottom(), titleLabel ? titleLabel->geometry().bottom() : 0) + 1 + 2;
     return count;
 }
 
@@ -421,11 +421,11 @@ TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle
     l->ExifTitle = false;
     l->UnderLine = st.underline;
     int w = fixedWidth;
-    if (widthFromText) {
-        const GdiText t(labelGdiFont(l, l->canvasDpi()));
-        w = int(vcl::roundHalfEven(TLabelNW::GetTextWidth(t, l->caption()) * 1.07));
-    }
+    if (widthFromText)
+        w = int(vcl::roundHalfEven(labelTextWidthAtEveryZoom(l, l->caption()) * 1.07));
     placeNew(l, QRect(x, y, exifLabelWidthIn(parent, x, std::max(l->width(), w)), l->height()));
+    if (labelWrapsInParent(l))
+        LabelHoldWrappedText(l);
     CtlSelect(l);
     return l;
 }
@@ -438,20 +438,26 @@ int exifAutoWidth(int measured, double factor)
 
 void ExifLabelAutoSizeFrom(const QStringList& titles, const QStringList& values, int* titleWidth, int* valueWidth)
 {
+    // Measured and put on the grid in the pixels of 100 %, then taken to the current zoom through
+    // millimetres: the widths are the same on the paper whatever zoom the labels are made at, and
+    // hold their texts at every zoom.
     TLabelNW probe;
     probe.Font.Name = ReadLabelFontName();
     probe.FSize = ReadLabelFontSize();
     probe.Font.Size = probe.FSize;
-    const GdiText t(labelGdiFont(&probe, DesignDpi()));
-    int tw = 20, vw = 20;
-    for (const QString& s : titles)
-        tw = std::max(tw, int(std::ceil(t.widthF(QLatin1Char(' ') + s + QLatin1Char(' ')))));
-    for (const QString& s : values)
-        vw = std::max(vw, int(std::ceil(t.widthF(QLatin1Char(' ') + s + QLatin1Char(' ')))));
+    const int here = DesignDpi() > 0 ? DesignDpi() : 96;
+    const int ppi = ds().ScreenPpi > 0 ? ds().ScreenPpi : here;
+    auto widest = [&](const QStringList& texts) {
+        int w = 20;
+        for (const QString& s : texts)
+            w = std::max(w, int(std::ceil(labelTextWidthAtEveryZoom(&probe, QLatin1Char(' ') + s + QLatin1Char(' ')) * ppi / here)));
+        return w;
+    };
+    auto toHere = [&](int px100) { return here == ppi ? px100 : MmToPixels(here, PixelsToMm(px100, ppi)); };
     if (titleWidth)
-        *titleWidth = exifAutoWidth(tw, 1.05);
+        *titleWidth = toHere(exifAutoWidth(widest(titles), 1.05));
     if (valueWidth)
-        *valueWidth = exifAutoWidth(vw, 1.2);
+        *valueWidth = toHere(exifAutoWidth(widest(values), 1.2));
 }
 
 namespace {

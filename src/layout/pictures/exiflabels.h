@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "exif/exiftypes.h"
+#include "layout/page/labelbox.h"
 #include "layout/page/newelement.h"
 
 class QObject;
@@ -69,20 +70,22 @@ struct ExifLabelStyle {
     TColor labelFont{0};
     static ExifLabelStyle fromSettings();
 };
-// Where the two labels of an item go in parent. In a picture (a multi-image or contact cell's
-// picture, a photo frame's, one on its own), which clips them: the value beside its title as long as
-// both fit from x to the picture's right edge, else under its title; neither runs past that edge.
-// In any other parent the widths are kept as given, the value beside its title.
+// Where the two labels of an item go in parent. In an element (a picture, a cell, a caption or title
+// base), which clips them: the value beside its title as long as both fit from x to the right edge
+// of what the element shows of itself (its picture cropped by its cell), else under its title;
+// neither runs past that edge, and a value wider than its room wraps there and its label grows down
+// to hold every line (LabelHoldWrappedText). On the design base the widths are kept as given, the
+// value beside its title.
 struct ExifPairPlace {
     bool under = false;  // the value stands under its title
     int titleWidth = 0, valueWidth = 0;
 };
-inline constexpr int kExifMinRoom = 8;  // pixels: less room than this is left as it is
+inline constexpr int kExifMinRoom = kLabelMinRoom;  // pixels: less room than this is left as it is
 ExifPairPlace exifPairPlace(const QWidget* parent, int x, bool titleOn, int titleWidth, int valueWidth);
 // A label's width from x within parent, by the same rule.
 int exifLabelWidthIn(const QWidget* parent, int x, int width);
 // One title label (when titles are on) and one value label at (x, y) in parent (the value beside or
-// under its title, exifPairPlace); y moves to the value label's bottom + 2, x stays. Returns the
+// under its title, exifPairPlace); y moves to the pair's bottom + 2, x stays. Returns the
 // labels made (1 or 2).
 int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
                     const QString& pictureName, const QString& title, const QString& value, int& y, int& x,
@@ -97,7 +100,8 @@ TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle
                                            const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
                                            int fixedWidth, QPoint at, const ElementHandlers& h);
 // Auto widths from the widest " text " of titles and values (at least 20 pixels each), scaled by
-// 1.05 (titles) and 1.2 (values) and rounded up to the 4-pixel grid.
+// 1.05 (titles) and 1.2 (values) and rounded up to the 4-pixel grid, in the pixels of 100 % (the
+// texts measured at every zoom of the window), then in the current zoom's pixels.
 void ExifLabelAutoSizeFrom(const QStringList& titles, const QStringList& values, int* titleWidth, int* valueWidth);
 // The auto width rule on measured widths.
 int exifAutoWidth(int measured, double factor);

@@ -82,7 +82,7 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     }
     if (keys.isEmpty())
         return 0;
-    int titleW = mmToPixels(ds().ExifTitleWidthMm), valueW = mmToPixels(ds().ExifValueWidthMm);
+    int shownTitleW = mmToPixels(ds().ExifTitleWidthMm), shownValueW = mmToPixels(ds().ExifValueWidthMm);
     const bool autoWidth = isDown(*this, "SBtnWidthAut");
     if (autoWidth) {
         QStringList titles, values;
@@ -91,7 +91,7 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
                 titles << panel->titleCell(r);
                 values << panel->valueCell(r);
             }
-        ExifLabelAutoSizeFrom(titles, values, &titleW, &valueW);
+        ExifLabelAutoSizeFrom(titles, values, &shownTitleW, &shownValueW);
         ds().CurrentCtl = startCurrent;
     }
     ExifLabelStyle st = ExifLabelStyle::fromSettings();
@@ -113,6 +113,19 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     auto create = [&](QWidget* p, const TImageWW* pic, QPoint at) {
         if (!p || !pic)
             return;
+        // Measured widths hold the texts of the photo the panel shows and this picture's own.
+        int titleW = shownTitleW, valueW = shownValueW;
+        if (autoWidth && !st.oneLine) {
+            QStringList titles, values;
+            for (const QString& key : keys) {
+                titles << exifLabelTitle(pic->ImageExif, pic->ImageExifTitle, key, panel->MakerName);
+                values << exifLabelValue(pic->ImageExif, key, panel->MakerName);
+            }
+            int ownTitleW = 0, ownValueW = 0;
+            ExifLabelAutoSizeFrom(titles, values, &ownTitleW, &ownValueW);
+            titleW = std::max(titleW, ownTitleW);
+            valueW = std::max(valueW, ownValueW);
+        }
         if (st.oneLine) {
             const int fixed = st.titleOn ? titleW + valueW : valueW;
             if (TLabelNW* l = ExifLabelCreate_KoumokuList_Gyou(p, st, keys, pic, panel->MakerName, autoWidth, fixed, at, h)) {

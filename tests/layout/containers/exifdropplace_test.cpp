@@ -31,6 +31,8 @@ ExifDropPicture pic(int container, int column = 0, int row = 0, int cellLeft = 0
     p.cellLeft = cellLeft;
     p.pitch = QPoint(80, 60);
     p.photoAt = QPoint(7, 9);
+    // Its cell crops 10 pixels off its top (the target picture lies at (2, 3) in its cell).
+    p.pictureInCell = QPoint(0, -10);
     return p;
 }
 
@@ -46,16 +48,18 @@ struct Case {
 
 const QPoint D(100, 50);
 const QPoint E(300, 400);
+// The drop point on the target picture, taken to the same place in the labelled picture's cell.
+const QPoint DC = D + QPoint(2, 3) - QPoint(0, -10);
 
 TEST(ExifDropPlace, EachTargetKindGivesItsParentAndStart)
 {
     const Case cases[] = {
         // A selected picture.
-        {"picture on a photo's picture", on(351), Of::Picture, pic(300), E, false, {P::OwnPicture, D}},
+        {"picture on a photo's picture", on(351), Of::Picture, pic(300), E, false, {P::OwnPicture, DC}},
         {"picture on a photo's caption base", on(320), Of::Picture, pic(300), E, false, {P::OwnCaption, D}},
-        {"picture on a sheet's picture", on(251), Of::Picture, pic(200), E, false, {P::TargetSheetPicture, D}},
+        {"picture on a sheet's picture", on(251), Of::Picture, pic(200), E, false, {P::TargetSheetPicture, DC}},
         {"picture on a frame's caption base", on(120), Of::Picture, pic(100), E, false, {P::TargetFrameCaption, D}},
-        {"picture on a frame's picture", on(151), Of::Picture, pic(100), E, false, {P::TargetFramePicture, D}},
+        {"picture on a frame's picture", on(151), Of::Picture, pic(100), E, false, {P::TargetFramePicture, DC}},
         {"picture on a contact cell", on(210), Of::Picture, pic(200, 0, 0, 40), E, false,
          {P::Target, D + QPoint(40, 0)}},
         {"picture on a title base", on(110), Of::Picture, pic(100, 1, 1), E, false, {P::Target, D}},
@@ -63,7 +67,7 @@ TEST(ExifDropPlace, EachTargetKindGivesItsParentAndStart)
         {"lone picture on the paper", on(0), Of::Picture, pic(0), E, false, {}},
         {"lone picture on a panel", on(6), Of::Picture, pic(0), E, false, {}},
         // A photo frame: the start snapped; into its picture, its caption base or the target.
-        {"photo on its picture", on(351), Of::Photo, pic(300), E, true, {P::OwnPicture, D, true}},
+        {"photo on its picture", on(351), Of::Photo, pic(300), E, true, {P::OwnPicture, DC, true}},
         {"photo on its caption base", on(320), Of::Photo, pic(300), E, true, {P::OwnCaption, D, true}},
         {"photo on the paper", on(0), Of::Photo, pic(300), E, false, {P::Target, E, true}},
         {"photo on a label inside it", on(352), Of::Photo, pic(300), E, true, {P::Target, E, true}},
@@ -73,8 +77,7 @@ TEST(ExifDropPlace, EachTargetKindGivesItsParentAndStart)
          {P::Target, D, true, QPoint(140, 0)}},
         {"sheet cell on a cell of another sheet", on(210), Of::ContactCell, pic(200, 0, 0, 140), E, false,
          {P::Target, D + QPoint(140, 0), true}},
-        {"sheet cell on a picture", on(251), Of::ContactCell, pic(200, 0, 0, 140), E, true,
-         {P::OwnPicture, D + QPoint(2, 3)}},
+        {"sheet cell on a picture", on(251), Of::ContactCell, pic(200, 0, 0, 140), E, true, {P::OwnPicture, DC}},
         {"sheet cell on the paper", on(0), Of::ContactCell, pic(200, 0, 0, 140), E, false,
          {P::Target, E + QPoint(140, 0), true}},
         // A multi-image frame's visible cell with a picture, in column 2, row 1.
@@ -85,7 +88,7 @@ TEST(ExifDropPlace, EachTargetKindGivesItsParentAndStart)
          {P::Target, D + QPoint(160, 60)}},
         {"frame cell on another frame's cell", on(131), Of::FrameCell, pic(100, 2, 1), E, false,
          {P::Target, D + QPoint(160, 60), true}},
-        {"frame cell on a picture", on(151), Of::FrameCell, pic(100, 2, 1), E, true, {P::OwnPicture, D}},
+        {"frame cell on a picture", on(151), Of::FrameCell, pic(100, 2, 1), E, true, {P::OwnPicture, DC}},
         {"frame cell on the paper", on(0), Of::FrameCell, pic(100, 2, 1), E, false,
          {P::Target, E + QPoint(160, 60), true}},
         {"frame cell on a label in the frame", on(152), Of::FrameCell, pic(100, 2, 1), E, true,
@@ -97,7 +100,7 @@ TEST(ExifDropPlace, EachTargetKindGivesItsParentAndStart)
         ExifDropPlace got;
         switch (c.of) {
         case Of::Picture: got = planner.picture(c.picture); break;
-        case Of::Photo: got = planner.photo(c.elementAt); break;
+        case Of::Photo: got = planner.photo(c.picture, c.elementAt); break;
         case Of::ContactCell: got = planner.contactCell(c.picture, c.elementAt, c.inContainer); break;
         case Of::FrameCell: got = planner.frameCell(c.picture, c.elementAt, c.inContainer); break;
         }

@@ -4,7 +4,6 @@
 // draws it where the window shows it.
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -23,13 +22,13 @@
 #include "design/containers.h"
 #include "common/imagekit6.h"
 #include "design/labelcontrol.h"
-#include "exif/tiffwriter.h"
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/exifphotos.h"
 #include "mainwindow/windowfixture.h"
 #include "platform/gditext.h"
 #include "testenv.h"
@@ -37,23 +36,6 @@
 namespace {
 
 const QByteArray kLongModel = "Z-9000 Mark II";
-
-// A small JPEG whose Exif block names its camera.
-QByteArray exifJpeg(const QByteArray& model)
-{
-    QImage img(120, 80, QImage::Format_RGB32);
-    img.fill(QColor(200, 220, 240));
-    QByteArray plain;
-    QBuffer b(&plain);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPEG", 85);
-    tiffw::Ifd exif;
-    exif.add(tiffw::ascii(0x9003, "2026:05:12 10:20:30"));
-    tiffw::Ifd ifd0;
-    ifd0.add(tiffw::ascii(0x010F, "Zunaki Optical")).add(tiffw::ascii(0x0110, model)).add(tiffw::subIfd(0x8769, exif));
-    const QByteArray app1 = tiffw::exifApp1(tiffw::tiff(ifd0)).first();
-    return plain.left(2) + app1 + plain.mid(2);
-}
 
 struct ExifLabelSeen {
     QString parent;
@@ -109,7 +91,7 @@ protected:
             QFile f(p);
             if (!f.open(QIODevice::WriteOnly))
                 return nullptr;
-            f.write(exifJpeg(kLongModel));
+            f.write(exifPhotoJpeg({kLongModel}));
             f.close();
             urls << QUrl::fromLocalFile(p);
         }

@@ -94,7 +94,15 @@ TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)
         ASSERT_TRUE(value);
         EXPECT_EQ(ctlParentWidget(value), caption);
         EXPECT_EQ(value->MlImageOya.data(), frame);
-        EXPECT_EQ(value->geometry().top(), 2);
+        // The pair starts at the drop point's height; the value beside its title or, where both do
+        // not fit across the caption, under it.
+        TLabelNW* title = nullptr;
+        for (TLabelNW* l : labels)
+            if (l->ExifTitle && l->ImageCtlName == picture->objectName())
+                title = l;
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->geometry().top(), 2);
+        EXPECT_TRUE(value->geometry().top() == 2 || value->geometry().top() == title->geometry().bottom() + 1);
     }
     for (TLabelNW* l : labels)
         EXPECT_EQ(ctlNoOf(ctlParentWidget(l)), 120);
@@ -119,7 +127,7 @@ TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
     makeCurrent(sheet);
     const QList<TLabelNW*> labels = drop(empty, QPoint(5, 6));
     ASSERT_EQ(labels.size(), 4);
-    QList<TLabelNW*> values;
+    QList<TLabelNW*> values, titles;
     for (int n = 0; n < 2; ++n) {
         auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n));
         ASSERT_TRUE(cell && cell->KomaImage);
@@ -127,11 +135,16 @@ TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
         ASSERT_TRUE(value) << n;
         EXPECT_EQ(ctlParentWidget(value), empty);
         values << value;
+        for (TLabelNW* l : labels)
+            if (l->ExifTitle && l->ImageCtlName == value->ImageCtlName)
+                titles << l;
     }
-    // Each picture's labels move right by its cell's Left in the sheet; the point is on the grid.
+    ASSERT_EQ(titles.size(), 2);
+    // Each picture's labels move right by its cell's Left in the sheet (the pairs start at their
+    // titles); the point is on the grid.
     auto* cell0 = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 0));
     auto* cell1 = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 1));
-    EXPECT_EQ(values[1]->geometry().left() - values[0]->geometry().left(), cell1->x() - cell0->x());
+    EXPECT_EQ(titles[1]->geometry().left() - titles[0]->geometry().left(), cell1->x() - cell0->x());
     const QPoint inBase = empty->mapTo(w->DesignCtl, QPoint(5, 6));
     const QPoint snapped = DropPointGet(inBase.x(), inBase.y()) - empty->mapTo(w->DesignCtl, QPoint(0, 0));
     for (TLabelNW* l : labels) {

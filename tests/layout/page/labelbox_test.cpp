@@ -1,0 +1,98 @@
+// The box of an Exif label inside an element: what the element shows of itself (a picture cropped
+// by its cell), the width fitting never takes past that, and the height that holds the wrapped text
+// at every zoom of the window.
+#include <gtest/gtest.h>
+
+#include "common/libprint.h"
+#include "design/labelcontrol.h"
+#include "layout/designarea_fixture.h"
+#include "layout/page/bounds.h"
+#include "layout/page/labelbox.h"
+#include "platform/vclmath.h"
+
+namespace {
+
+class LabelBoxTest : public DesignAreaTest {
+protected:
+    void SetUp() override
+    {
+        DesignAreaTest::SetUp();
+        designState().ScreenPpi = 96;
+        designState().DesignZoom = 100;
+        // A cell of 100 x 60 pixels whose picture is 140 x 140, cropped by 20 at the left and 30 at the top.
+        cell = element<TMlKomaBaseWW>(base, 131, QRect(10, 10, 100, 60), "cell");
+        picture = element<TImageWW>(cell, 151, QRect(-20, -30, 140, 140), "picture");
+    }
+    TLabelNW* label(const QString& text, bool exif, QRect bounds)
+    {
+        auto* l = element<TLabelNW>(picture, 152, bounds);
+        l->setCanvasDpi(DesignDpi());
+        l->setCaption(text);
+        if (exif)
+            l->ExifItem = QStringLiteral("LZ_NM");
+        CtlMiriUpdate(l, DesignDpi());
+        return l;
+    }
+    TMlKomaBaseWW* cell = nullptr;
+    TImageWW* picture = nullptr;
+};
+
+const QString kLens = QStringLiteral(" EF16-35mm f/2.8L II USM");
+
+TEST_F(LabelBoxTest, WhatAnElementShowsOfItselfIsItsRectangleCutByItsCell)
+{
+    EXPECT_EQ(labelClipBox(picture), QRect(20, 30, 100, 60));
+    EXPECT_EQ(labelClipBox(cell), QRect(0, 0, 100, 60));
+    EXPECT_EQ(labelRoomRightOf(picture, 24), 96);
+    // The design base clips nothing of the page.
+    EXPECT_FALSE(labelClipBox(base).isValid());
+    EXPECT_EQ(labelRoomRightOf(base, 24), 0);
+}
+
+TEST_F(LabelBoxTest, AnExifLabelWiderThanItsRoomWrapsThereAndGrowsDown)
+{
+    TLabelNW* exif = label(kLens, true, QRect(24, 34, 40, 20));
+    TLabelNW* plain = label(kLens, false, QRect(24, 60, 40, 20));
+    const GdiText t(labelGdiFont(exif, DesignDpi()));
+    ASSERT_GT(TLabelNW::GetTextWidth(t, kLens), 96) << "the text must be wider than the room";
+
+    const QSize fitted = labelFittedSizeAt(exif, DesignDpi(), exif->geometry().size());
+    EXPECT_EQ(fitted.width(), 96) << "grows across up to the cell's right edge, no further";
+    const int lines = int(wrapAcross(kLens, t, fitted.width()).size());
+    ASSERT_GE(lines, 2);
+    EXPECT_GE(fitted.height(), 2 + lines * t.height());
+
+    // A label that is no Exif label grows to its text as ever.
+    EXPECT_GT(labelFittedSizeAt(plain, DesignDpi(), plain->geometry().size()).width(), 96);
+}
+
+// Made at 100 % or at 50 %, the box holds its wrapped text at every zoom: at each, every line it
+// wraps into stands in the box down to its baseline; the millimetres made at both zooms agree within
+// a pixel of 50 %.
+TEST_F(LabelBoxTest, AWrappedBoxHoldsItsLinesAtEveryZoom)
+{
+    QMap<int, double> heightMm;
+    for (int madeAt : {100, 50}) {
+        SCOPED_TRACE(madeAt);
+        designState().DesignZoom = madeAt;
+        const int dpi = DesignDpi();
+        const int widthPx = MmToPixels(dpi, 25.4);  // a 25.4 mm column, at the cell's left
+        TLabelNW* l = label(kLens, true, QRect(20, MmToPixels(dpi, 10), widthPx, MmToPixels(dpi, 5.3)));
+        LabelHoldWrappedText(l);
+        const DesignProps* d = designProps(l);
+        heightMm[madeAt] = d->HeightMiri;
+        for (int zoom : {50, 75, 100, 125}) {
+            SCOPED_TRACE(zoom);
+            const int zdpi = vcl::roundInt(96 * zoom / 100.0);
+            const QSize box(MmToPixels(zdpi, d->WidthMiri), MmToPixels(zdpi, d->HeightMiri));
+            const GdiText t(labelGdiFont(l, zdpi));
+            const int lines = int(wrapAcross(kLens, t, box.width()).size());
+            EXPECT_GE(lines, 2);
+            EXPECT_LE(2 + (lines - 1) * t.height() + t.ascent(), box.height());
+        }
+        delete l;
+    }
+    EXPECT_NEAR(heightMm[50], heightMm[100], 25.4 / 48 + 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,430 @@
+// Exif values shown whole. Labels made with the measured width (↔) hold their own photo's text, not
+// only the text of the photo the panel shows: a contact sheet's file names of different lengths each
+// fit their boxes and print whole, and their boxes are the same millimetres whatever zoom they are
+// made at; a lens name wider than a narrow caption wraps there onto lines that all show, on screen and
+// on paper; the pairs of a frame's cells stand inside their cells, also in a cell whose photo has
+// another shape (its cell crops it elsewhere).
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "browse/exifdisplay.h"
+#include "common/imagekit6.h"
+#include "common/libprint.h"
+#include "design/containers.h"
+#include "design/labelcontrol.h"
+#include "layout/containers/containerops.h"
+#include "layout/page/designstate.h"
+#include "layout/page/labelbox.h"
+#include "layout/page/selection.h"
+#include "layout/pictures/exiflabels.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/exifphotos.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/windowfixture.h"
+#include "testenv.h"
+
+namespace {
+
+QString whitespaceless(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+
+class ExifWholeWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so")));
+        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(dir.isValid());
+        answerLayoutPicker();
+        MainWindowTest::SetUp();
+    }
+    // The tool bar's Exif options: titles on, a pair per item, measured width.
+    void prepareTools(const QStringList& keys)
+    {
+        const std::pair<const char*, bool> options[] = {{"SBtnExifTitle", true}, {"SBtnExif1Gyou", false}, {"SBtnWidthAut", true}};
+        for (auto [name, down] : options) {
+            auto* b = w->comp<QToolButton>(QLatin1String(name));
+            ASSERT_TRUE(b) << name;
+            if (b->isChecked() != down)
+                b->click();
+        }
+        TFrmExifDisplay* panel = w->FrmExifDisplay1;
+        for (int r = 0; r < panel->KoumokuCount; ++r)
+            if (panel->SelButtons[r]->isChecked())
+                panel->SelButtons[r]->click();
+        for (const QString& key : keys) {
+            const int row = panel->GetExifKoumokuPos(key);
+            ASSERT_NE(row, 999) << key.toStdString();
+            panel->SelButtons[row]->click();
+        }
+        ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid(), keys);
+    }
+    // Photo files dropped from the file manager onto a picture: they fill the cells from there.
+    void dropPhotos(QWidget* picture, const QList<std::pair<QString, ExifPhotoSpec>>& photos)
+    {
+        QList<QUrl> urls;
+        for (const auto& [name, spec] : photos) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(exifPhotoJpeg(spec));
+            f.close();
+            urls << QUrl::fromLocalFile(f.fileName());
+        }
+        QMimeData m;
+        m.setUrls(urls);
+        // The point lies in what the picture's cell shows of it.
+        QWidget* cell = picture->parentWidget();
+        dropOnWindow(paperPoint(cell, cell->rect().center()), &m);
+    }
+    void clickOn(QWidget* picture)
+    {
+        QWidget* cell = picture->parentWidget();
+        QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
+    }
+    // Title and value label of one item of a picture.
+    std::pair<TLabelNW*, TLabelNW*> pairOf(const TImageWW* picture, const QString& key)
+    {
+        TLabelNW *title = nullptr, *value = nullptr;
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
+            if (l->ImageCtlName == picture->objectName() && l->ExifItem == key)
+                (l->ExifTitle ? title : value) = l;
+        return {title, value};
+    }
+    // The label drawn on its own canvas as the window draws it: together its lines are its text,
+    // each as wide as the box at most, and the last one stands in the box down to its baseline.
+    static QStringList expectWhole(TLabelNW* l)
+    {
+        QImage own(l->geometry().size(), QImage::Format_ARGB32_Premultiplied);
+        own.fill(Qt::transparent);
+        QPainter p(&own);
+        const QStringList lines = LabelTextOutYoko(l, p, l->canvasDpi(), LabelTarget{});
+        p.end();
+        const GdiText t(labelGdiFont(l, l->canvasDpi()));
+        EXPECT_EQ(lines.join(QString()), labelLines(l->caption()).join(QString()));
+        EXPECT_LE(2 + (int(lines.size()) - 1) * t.height() + t.ascent(), l->height())
+            << l->caption().toStdString() << ": " << lines.size() << " lines in a box " << l->height() << " high";
+        for (const QString& line : lines)
+            EXPECT_LE(TLabelNW::GetTextWidth(t, line), l->width()) << line.toStdString() << " is cut";
+        return lines;
+    }
+    // The label's box lies inside what its parent shows of itself.
+    static void expectInsideParent(const TLabelNW* l)
+    {
+        const QRect box = labelClipBox(l->parentWidget());
+        EXPECT_TRUE(box.contains(l->geometry()))
+            << l->caption().toStdString() << " at " << l->geometry().x() << "," << l->geometry().y() << " " << l->width() << "x" << l->height()
+            << " runs out of " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    }
+    QString save(const QString& name)
+    {
+        QString saved, error;
+        EXPECT_TRUE(SaveLayoutTo(*w, dir.filePath(name), &saved, &error)) << error.toStdString();
+        return saved;
+    }
+    // The saved document printed by the tool's print path, as text.
+    QString printedText(const QString& saved)
+    {
+        const QString pdf = saved + QStringLiteral(".pdf");
+        QProcess dump;
+        dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved, QStringLiteral("--pdf"), pdf});
+        EXPECT_TRUE(dump.waitForFinished(120000));
+        EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+        QProcess text;
+        // In the order drawn: the lines of one label follow each other.
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir;
+};
+
+// File names of different lengths, the shortest shown in the panel when the tool is dropped.
+const QStringList kNames = {QStringLiteral("a.jpg"),        QStringLiteral("Sample_02.jpg"), QStringLiteral("D2Hs.jpg"),
+                            QStringLiteral("DSC0417.jpg"), QStringLiteral("p.jpg"),         QStringLiteral("Zq_1DmkII.jpg")};
+
+TEST_F(ExifWholeWindowTest, ContactSheetFileNamesFitTheirBoxesAndPrintWholeAtEveryZoom)
+{
+    QMap<QString, double> widthAt100;
+    for (int zoom : {100, 50}) {
+        SCOPED_TRACE(zoom);
+        if (zoom != 100) {
+            ASSERT_NO_FATAL_FAILURE(openWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+        ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("FILENM")}));
+        dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+        const QList<TContactWW*> sheets = w->DesignCtl->findChildren<TContactWW*>();
+        ASSERT_EQ(sheets.size(), 1);
+        TContactWW* sheet = sheets.first();
+        ASSERT_EQ(sheet->KomaCnt, kNames.size());
+        QList<TImageWW*> pictures;
+        for (int n = 0; n < sheet->KomaCnt; ++n) {
+            auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n));
+            ASSERT_TRUE(cell && cell->KomaImage);
+            pictures << cell->KomaImage.data();
+        }
+        QList<std::pair<QString, ExifPhotoSpec>> photos;
+        for (const QString& name : kNames)
+            photos.append({name, ExifPhotoSpec("Z-1")});
+        ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+        clickOn(pictures.first());
+        ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), pictures.first());
+        // Dropped 2 mm into what the first picture shows.
+        const int in2mm = MmToPixels(DesignDpi(), 2);
+        dropTool("BBtnExif", pictures.first(), labelClipBox(pictures.first()).topLeft() + QPoint(in2mm, in2mm));
+        for (int n = 0; n < pictures.size(); ++n) {
+            SCOPED_TRACE(kNames[n].toStdString());
+            auto [title, value] = pairOf(pictures[n], QStringLiteral("FILENM"));
+            ASSERT_TRUE(title && value);
+            ASSERT_EQ(value->caption().trimmed(), kNames[n]);
+            const QStringList lines = expectWhole(value);
+            EXPECT_EQ(lines.size(), 1) << "a file name that fits its cell stays on one line";
+            expectInsideParent(title);
+            expectInsideParent(value);
+            const double mm = designProps(value)->WidthMiri;
+            if (zoom == 100)
+                widthAt100[kNames[n]] = mm;
+            else  // within the rounding of the drop point and of the width to pixels of 50 %
+                EXPECT_NEAR(mm, widthAt100.value(kNames[n]), 2 * 25.4 / DesignDpi()) << "the width depends on the zoom";
+        }
+        const QString printed = printedText(save(QStringLiteral("sheet%1.cp2").arg(zoom)));
+        for (const QString& name : kNames)
+            EXPECT_TRUE(printed.contains(name)) << name.toStdString() << " is not printed whole:\n" << printed.toStdString();
+    }
+}
+
+class ExifWholeZoomTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ExifWholeWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(GetParam()));
+    }
+    TMlImageWW* frameFromTool()
+    {
+        dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
+        const QList<TMlImageWW*> frames = w->DesignCtl->findChildren<TMlImageWW*>();
+        return frames.size() == 1 ? frames.first() : nullptr;
+    }
+    QList<TImageWW*> cellPictures(TMlImageWW* frame)
+    {
+        QList<TImageWW*> out;
+        for (int n = 0; n < frame->ImageHCnt * frame->ImageVCnt; ++n)
+            if (auto* p = qobject_cast<TImageWW*>(FindMlImageCtl(frame, 151, n)))
+                out << p;
+        return out;
+    }
+};
+
+// Three square photos and one landscape photo in 60 x 40 mm cells: the cells crop them differently,
+// and every cell's pairs stand at the same place in the cell, inside it, in the window and in the
+// millimetres saved.
+TEST_P(ExifWholeZoomTest, FramePairsStandInsideEveryCellWhateverItCropsOfItsPhoto)
+{
+    const QStringList keys = {QStringLiteral("M_MODEL"), QStringLiteral("DATE"), QStringLiteral("TIME")};
+    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+    TMlImageWW* frame = frameFromTool();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->ImageHCnt * frame->ImageVCnt, 4);
+    QList<TImageWW*> pictures = cellPictures(frame);
+    ASSERT_EQ(pictures.size(), 4);
+    const ExifPhotoSpec square("Z-1", QSize(100, 100));
+    const ExifPhotoSpec landscape("Z-1", QSize(150, 100));
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), {{QStringLiteral("s0.jpg"), square},
+                                                           {QStringLiteral("s1.jpg"), square},
+                                                           {QStringLiteral("s2.jpg"), square},
+                                                           {QStringLiteral("land.jpg"), landscape}}));
+    pictures = cellPictures(frame);
+    for (TImageWW* p : pictures)
+        ASSERT_NE(p->hImage, 0u);
+    // The fixture shows the fault only when the cells crop the photos at different places.
+    ASSERT_NE(pictures[0]->pos(), pictures[3]->pos());
+    clickOn(pictures.first());
+    dropTool("BBtnExif", pictures.first()->parentWidget(), QPoint(6, 6));
+
+    QPoint firstInCell;
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        QWidget* cell = pictures[n]->parentWidget();
+        for (const QString& key : keys) {
+            auto [title, value] = pairOf(pictures[n], key);
+            ASSERT_TRUE(title && value) << key.toStdString();
+            for (TLabelNW* l : {title, value}) {
+                EXPECT_TRUE(cell->rect().contains(QRect(l->parentWidget()->mapTo(cell, l->geometry().topLeft()), l->geometry().size())))
+                    << l->caption().toStdString() << " runs out of its cell";
+                expectWhole(l);
+            }
+            if (key == keys.first()) {
+                const QPoint inCell = title->parentWidget()->mapTo(cell, title->geometry().topLeft());
+                if (n == 0)
+                    firstInCell = inCell;
+                else
+                    EXPECT_EQ(inCell, firstInCell) << "the cell's pairs stand elsewhere than the first cell's";
+            }
+        }
+    }
+
+    // Saved and opened again: every pair's millimetres lie inside its cell's.
+    const QString saved = save(QStringLiteral("frame.cp2"));
+    designState().DocModified = false;
+    ASSERT_TRUE(OpenLayoutFile(*w, saved));
+    frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
+    ASSERT_TRUE(frame);
+    pictures = cellPictures(frame);
+    ASSERT_EQ(pictures.size(), 4);
+    int pairs = 0;
+    for (TImageWW* picture : pictures) {
+        const DesignProps* pic = designProps(picture);
+        const DesignProps* cell = designProps(picture->parentWidget());
+        ASSERT_TRUE(pic && cell);
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+            if (l->ImageCtlName != picture->objectName())
+                continue;
+            SCOPED_TRACE(l->caption().toStdString());
+            const DesignProps* d = designProps(l);
+            const double left = pic->LeftMiri + d->LeftMiri, top = pic->TopMiri + d->TopMiri;
+            EXPECT_GE(left, -0.01);
+            EXPECT_GE(top, -0.01);
+            EXPECT_LE(left + d->WidthMiri, cell->WidthMiri + 0.01);
+            EXPECT_LE(top + d->HeightMiri, cell->HeightMiri + 0.01);
+            ++pairs;
+        }
+    }
+    EXPECT_EQ(pairs, 4 * 2 * int(keys.size()));
+}
+
+// A lens name wider than a narrow caption: its value label takes the caption's width, its text wraps
+// there and the label grows down to hold every line; the print holds the whole name.
+TEST_P(ExifWholeZoomTest, LongLensNameWrapsInANarrowCaptionAndEveryLineShows)
+{
+    const QByteArray lens = "FE 24-70mm F2.8 GM II";
+    ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("LZ_NM")}));
+    TMlImageWW* frame = frameFromTool();
+    ASSERT_TRUE(frame);
+    designState().CurrentCtl = frame;
+    CtlSelectOnly(frame);
+    MlImageSizeMiriSet(w->DesignCtl, 24, 16);
+    MlImageCaptionFlgSet(w->DesignCtl, true);
+    MlImageCaptionMiriSet(w->DesignCtl, 30);
+    QList<TImageWW*> pictures = cellPictures(frame);
+    ASSERT_EQ(pictures.size(), 4);
+    QList<std::pair<QString, ExifPhotoSpec>> photos;
+    for (int n = 0; n < 4; ++n)
+        photos.append({QStringLiteral("lens%1.jpg").arg(n), ExifPhotoSpec("ILCE-7M4", QSize(120, 80), "SONY", lens)});
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+    pictures = cellPictures(frame);
+    clickOn(pictures.first());
+    auto* caption0 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 0));
+    ASSERT_TRUE(caption0);
+    dropTool("BBtnExif", caption0, QPoint(4, 2));
+    for (TImageWW* picture : pictures) {
+        SCOPED_TRACE(picture->objectName().toStdString());
+        auto [title, value] = pairOf(picture, QStringLiteral("LZ_NM"));
+        ASSERT_TRUE(title && value);
+        ASSERT_EQ(value->caption().trimmed(), QString::fromLatin1(lens));
+        EXPECT_EQ(ctlNoOf(ctlParentWidget(value)), 120);
+        EXPECT_GT(expectWhole(value).size(), 1) << "the name fits; the case needs one that wraps";
+        expectInsideParent(title);
+        expectInsideParent(value);
+    }
+    const QString printed = printedText(save(QStringLiteral("lens.cp2")));
+    EXPECT_EQ(whitespaceless(printed).count(whitespaceless(QString::fromLatin1(lens))), 4) << printed.toStdString();
+}
+
+// Captions too low for all the pairs: what each caption shows of them in the window is what the
+// tool's drawing of the saved page shows there (the pairs below are cut at the caption's edge alike).
+TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
+{
+    const QStringList keys = {QStringLiteral("M_MODEL"), QStringLiteral("DATE"), QStringLiteral("TIME")};
+    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+    TMlImageWW* frame = frameFromTool();
+    ASSERT_TRUE(frame);
+    designState().CurrentCtl = frame;
+    CtlSelectOnly(frame);
+    MlImageCaptionFlgSet(w->DesignCtl, true);
+    QList<TImageWW*> pictures = cellPictures(frame);
+    ASSERT_EQ(pictures.size(), 4);
+    QList<std::pair<QString, ExifPhotoSpec>> photos;
+    for (int n = 0; n < 4; ++n)
+        photos.append({QStringLiteral("c%1.jpg").arg(n), ExifPhotoSpec("Z-9000 Mark II")});
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+    clickOn(cellPictures(frame).first());
+    auto* caption0 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 0));
+    ASSERT_TRUE(caption0);
+    dropTool("BBtnExif", caption0, QPoint(4, 2));
+    QList<QWidget*> captions;
+    for (int n = 0; n < 4; ++n)
+        captions << qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, n));
+    // The case needs pairs that run below their caption.
+    bool cut = false;
+    for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
+        cut = cut || l->geometry().bottom() >= ctlParentWidget(l)->height();
+    ASSERT_TRUE(cut);
+
+    // Opened again from the saved file, the page shows no selection.
+    const QString saved = save(QStringLiteral("captions.cp2"));
+    designState().DocModified = false;
+    ASSERT_TRUE(OpenLayoutFile(*w, saved));
+    frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
+    ASSERT_TRUE(frame);
+    captions.clear();
+    for (int n = 0; n < 4; ++n)
+        captions << qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, n));
+    const QImage screen = w->DesignCtl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString png = dir.filePath(QStringLiteral("captions.png"));
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
+            {saved, QStringLiteral("--png"), png, QString::number(DesignDpi())});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage drawn = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(drawn.isNull());
+    const QPoint offset = w->DesignCtl->mapTo(designState().PaperPanel, QPoint(0, 0));
+    auto dark = [](const QImage& img, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 100)
+                    ++n;
+        return n;
+    };
+    // Inside each label, without its outline (drawn in the window only) and its underline: the part
+    // of it that its caption shows.
+    for (QWidget* caption : captions) {
+        SCOPED_TRACE(caption->objectName().toStdString());
+        const QRect shown(caption->mapTo(w->DesignCtl, QPoint(0, 0)), caption->size());
+        int onScreen = 0, byTool = 0;
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+            if (ctlParentWidget(l) != caption)
+                continue;
+            const QRect r = (QRect(caption->mapTo(w->DesignCtl, l->geometry().topLeft()), l->geometry().size()) & shown)
+                                .adjusted(1, 1, -1, -3);
+            if (r.isEmpty())
+                continue;
+            onScreen += dark(screen, r);
+            byTool += dark(drawn, r.translated(offset));
+        }
+        EXPECT_GT(onScreen, 20);
+        EXPECT_NEAR(byTool, onScreen, onScreen / 4 + 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ExifWholeZoomTest, ::testing::Values(100, 50),
+                         [](const ::testing::TestParamInfo<int>& i) { return "At" + std::to_string(i.param); });
+
+} // namespace
