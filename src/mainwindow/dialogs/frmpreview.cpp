@@ -291,7 +291,8 @@ void TFrmPreview::BBtnPrintClick()
 {
     m_printing = true;
     if (QPrinter* printer = RunPrintDialog(this)) {
-        ReportPrintFailure(RunPrintJob(printer, ProgressBar1));
+        const PrintResult r = RunPrintJob(printer, ProgressBar1);
+        ReportPrintFailure(r);
     }
     m_printing = false;
     renderFlags().PrintToPrinter = false;
