@@ -252,7 +252,7 @@ QByteArray GetPrinterDevMode()
     put16(block, 54, 1);    // copies
     put16(block, 56, 0);    // paper source: the printer's own choice
     put16(block, 58, clamp16(b.resolution()));
-    put16(block, kBorderlessAt, rec.borderless ? 1 : 0);
+    put16(block, kBorderlessAt, b.borderless() ? 1 : 0);
     return block;
 }
 

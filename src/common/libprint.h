@@ -76,8 +76,10 @@ bool SetPrinterPaper(const TPrinterRec& rec, QString* error = nullptr);
 // Little-endian, DevModeBlockSize bytes: the printer's name (UTF-8, at most 31 bytes, zero-padded to
 // 32), then version, driver version, the block's size, extra bytes (0), the field mask, and the
 // orientation, paper size code, paper length and width (0.1 mm), scale, copies, paper source and
-// resolution as 16-bit numbers, then whether the page prints borderless (16 bits, marked in the field
-// mask with bit 28; blocks without the mark leave the printer's borderless setting as it is).
+// resolution as 16-bit numbers, then whether borderless printing was asked for and the printer can
+// do it (a printer without margins prints the whole sheet without being asked) (16 bits, marked in
+// the field mask with bit 28; blocks without the mark leave the printer's borderless setting as it
+// is).
 inline constexpr int DevModeBlockSize = 68;
 // The bytes of the name field at the start of the block.
 inline constexpr int DevModeNameBytes = 32;

@@ -134,10 +134,12 @@ public:
         return twin && wholeSheetAt(p, size);
     }
 
-    bool borderless() const override
+    bool borderless() const override { return borderlessAsked() && canPrintBorderless(); }
+
+    bool borderlessAsked() const override
     {
         const auto it = m_borderless.find(m_current);
-        return it != m_borderless.end() && it->second && canPrintBorderless();
+        return it != m_borderless.end() && it->second;
     }
 
     bool setBorderless(bool on) override

@@ -61,6 +61,8 @@ public:
     virtual bool isBorderlessForm(const QPageSize& /*size*/) const { return false; }
     // True when the current printer was asked to print borderless and can.
     virtual bool borderless() const = 0;
+    // True when the current printer was asked to print borderless, whether or not it can.
+    virtual bool borderlessAsked() const { return borderless(); }
     // Asks the current printer to print borderless (on) or with its margins (off); the request stays
     // with the printer through later paper and orientation changes. False when on was asked and the
     // printer cannot: it then prints with its margins.

@@ -383,3 +383,29 @@ TEST_F(Paper, SettingsBlockCarriesBorderlessPrinting)
     }
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }
+
+// A page set up on a printer without margins, borderless printing not asked for: its block does
+// not ask for it either, so the page opened again (and the printer setup after it) leaves
+// borderless printing unticked, on that printer and on one with borderless paper.
+TEST_F(Paper, SettingsBlockOfAPrinterWithoutMarginsDoesNotAskForBorderless)
+{
+    FakePrinterBackend::Printer photo = printer("Photo");
+    photo.borderlessForms = true;
+    fake.setPrinters({printer("Full", 600, QMargins()), photo}, "Full");
+    ASSERT_TRUE(fake.selectPrinter("Full"));
+    ASSERT_TRUE(PrinterIsBorderless());
+    const QByteArray block = GetPrinterDevMode();
+    ASSERT_EQ(block.size(), DevModeBlockSize);
+    QByteArray onPhoto = block;
+    onPhoto.replace(0, 5, QByteArray("Photo", 5));
+    for (const QByteArray& b : {block, onPhoto}) {
+        ASSERT_TRUE(fake.selectPrinter("Photo"));
+        ASSERT_TRUE(fake.setBorderless(true));
+        ASSERT_TRUE(fake.selectPrinter("Full"));
+        ASSERT_TRUE(fake.setBorderless(true));
+        ASSERT_TRUE(SetPrinterDevMode(b));
+        EXPECT_EQ(fake.currentPrinterName(), DevModeDeviceName(b));
+        EXPECT_FALSE(fake.borderlessAsked());
+    }
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+}

@@ -178,6 +178,12 @@ bool FakePrinterBackend::borderless() const
     return s && s->borderless && canPrintBorderless();
 }
 
+bool FakePrinterBackend::borderlessAsked() const
+{
+    const State* s = cur();
+    return s && s->borderless;
+}
+
 bool FakePrinterBackend::setBorderless(bool on)
 {
     State* s = cur();

@@ -52,6 +52,7 @@ public:
     QSize printableSize() const override;
     bool canPrintBorderless() const override;
     bool borderless() const override;
+    bool borderlessAsked() const override;
     bool setBorderless(bool on) override;
     // A PDF-writing QPrinter set up like the current printer (its output file is the caller's choice).
     QPrinter* qprinter() override;

@@ -1,17 +1,23 @@
 #include "layout/render/printjob.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 
+#include <memory>
+
 #include "common/globals.h"
 #include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
+#include "platform/cupsqueue.h"
+#include "platform/savefile.h"
 
 QString PrintJobTitle()
 {
@@ -52,6 +58,49 @@ bool stillPrinting(const QPrinter* p)
 {
     return p->printerState() != QPrinter::Aborted && p->printerState() != QPrinter::Error;
 }
+
+// The page of a printer that writes a PDF file is drawn into memory with the printer's settings and
+// written to its file only when complete, through a temporary file renamed over the old one: a
+// failed write (a full disk) leaves the file that was there as it was.
+class PdfInMemory {
+public:
+    explicit PdfInMemory(const QPrinter& printer) : m_file(printer.outputFileName()), m_buffer(&m_bytes)
+    {
+        m_buffer.open(QIODevice::WriteOnly);
+        m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+        m_writer->setPdfVersion(printer.pdfVersion());
+        m_writer->setCreator(printer.creator());
+        m_writer->setTitle(printer.docName());
+        m_writer->setResolution(printer.resolution());
+        m_writer->setPageLayout(printer.pageLayout());
+    }
+    QPaintDevice* device() { return m_file.isEmpty() ? nullptr : m_writer.get(); }
+    bool write()
+    {
+        m_buffer.close();
+        if (m_file.isEmpty() || m_bytes.isEmpty() || !savefile::writeAtomically(m_file, m_bytes))
+            return false;
+        savefile::removeKilledSaveLeftovers(m_file);
+        return true;
+    }
+
+private:
+    QString m_file;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+// Whether a job can go to the printer's queue now; a queue that refuses jobs or is gone fails the
+// job before anything is drawn. (Asking also clears the error of the last request, so that the
+// hand-over of this job is what jobHandedOver sees.)
+bool queueTakesJobs(const QPrinter& printer)
+{
+    const cupsqueue::State s = cupsqueue::queueState(printer.printerName());
+    return s == cupsqueue::State::Accepting || s == cupsqueue::State::Unknown;
+}
+
+bool jobHandedOver() { return !cupsqueue::lastRequestFailed(); }
 
 } // namespace
 
@@ -103,8 +152,15 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
         renderFlags().PrintAbortFlag = false;
         return PrintResult::Aborted;
     }
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    if (!toFile && !queueTakesJobs(*printer))
+        return PrintResult::Failed;
+    std::unique_ptr<PdfInMemory> pdf;
+    if (toFile)
+        pdf = std::make_unique<PdfInMemory>(*printer);
+    QPaintDevice* device = pdf ? pdf->device() : printer;
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!device || !painter.begin(device))
         return PrintResult::Failed;
     // The printer's vertical resolution.
     draw(painter, printer->resolution(), job);
@@ -119,5 +175,8 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
     const bool ended = painter.end();
     if (!ended || !stillPrinting(printer))
         return PrintResult::Failed;
-    return PrintResult::Printed;
+    if (pdf)
+        return pdf->write() ? PrintResult::Printed : PrintResult::FileNotWritten;
+    // Qt hands the finished job to the queue without saying whether the queue took it.
+    return jobHandedOver() ? PrintResult::Printed : PrintResult::Failed;
 }

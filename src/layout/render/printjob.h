@@ -15,14 +15,16 @@ class QProgressBar;
 enum class PrintResult {
     Printed,   // the page went to the printer
     Aborted,   // a picture could not be printed; nothing was sent to the printer (the user was told)
-    Failed,    // the printer could not start or finish the job
+    Failed,    // the printer could not start or finish the job, or its queue refused it
+    FileNotWritten,  // the PDF file could not be written; a file that was there is as it was
 };
 
 // "<application title>(<layout name without folder and extension, or the unsaved name>)".
 QString PrintJobTitle();
 
 // Prints the page on printer. A printer whose printable area starts at the sheet's corner (at most
-// 2 device pixels away) prints the full page with zero margins.
+// 2 device pixels away) prints the full page with zero margins. A printer that writes a PDF file
+// replaces the file only with a complete PDF.
 PrintResult RunPrintJob(QPrinter* printer, QProgressBar* progress = nullptr);
 
 // The same job with another drawing: draw gets the printer's painter, its resolution and the job.

@@ -31,42 +31,70 @@ void reportOutcome(PrintResult r)
 {
     if (r == PrintResult::Printed)
         return;
-    ui().beep();
     // A picture that could not be printed was reported by the renderer already.
-    if (r == PrintResult::Aborted)
+    if (r == PrintResult::Aborted) {
+        ui().beep();
         ui().messageBox(MsgKind::Information, GetErrMsg_E095());
-    else
-        showError(GetErrMsg_E094());
+    } else {
+        ReportPrintFailure(r);
+    }
 }
 
-// The PDF the user last printed a saved layout to, and that layout.
+// The PDF the user last printed a document to, and that document: one for the page (the layout) and
+// one for the Exif list (the picture whose list it is), so that neither offers the other's file.
 struct LastPdf {
-    QString layout;
+    QString source;
     QString file;
 };
-LastPdf& lastPdf()
+LastPdf& lastPdf(bool exifList)
 {
-    static LastPdf last;
-    return last;
+    static LastPdf page, exif;
+    return exifList ? exif : page;
 }
 
-void rememberPdf(const QString& file) { lastPdf() = {designState().LayoutFilePath, file}; }
-
-// Where the "PDF file" printer proposes to write: where the user printed this layout before, else
-// beside the layout under its name, or for a page not yet saved under the unsaved name in Velmora/ of
-// the documents folder, which is made when it is missing. Another document's PDF is never proposed.
-QString proposedPdfPath()
+// The document a PDF is printed from: the Exif list's picture, else the layout.
+QString pdfSource(const QString& exifPicture)
 {
+    return exifPicture.isEmpty() ? designState().LayoutFilePath : exifPicture;
+}
+
+void rememberPdf(const QString& exifPicture, const QString& file)
+{
+    lastPdf(!exifPicture.isEmpty()) = {pdfSource(exifPicture), file};
+}
+
+// Where the "PDF file" printer proposes to write: where the user printed this document before, else
+// beside the layout, or for a page not yet saved in Velmora/ of the documents folder (made when it is
+// missing), under the layout's name (the unsaved name) for the page and under the picture's name for
+// its Exif list. Another document's PDF is never proposed.
+QString proposedPdfPath(const QString& exifPicture)
+{
+    const QString source = pdfSource(exifPicture);
+    const LastPdf& last = lastPdf(!exifPicture.isEmpty());
+    if (!source.isEmpty() && last.source == source && !last.file.isEmpty())
+        return last.file;
     const QString layout = designState().LayoutFilePath;
+    QString folder;
     if (!layout.isEmpty()) {
-        if (lastPdf().layout == layout && !lastPdf().file.isEmpty())
-            return lastPdf().file;
-        const QFileInfo fi(layout);
-        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
+        folder = QFileInfo(layout).absolutePath() + QLatin1Char('/');
+    } else {
+        folder = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
+        QDir().mkpath(folder);
     }
-    const QString folder = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
-    QDir().mkpath(folder);
-    return folder + NoNameText + QStringLiteral(".pdf");
+    const QString name = source.isEmpty() ? NoNameText : QFileInfo(source).completeBaseName();
+    return folder + name + QStringLiteral(".pdf");
+}
+
+// The printer chosen in the printer setup is still there (the "PDF file" printer always is); else
+// the user is told, and nothing is printed elsewhere.
+bool currentPrinterThere(PrinterBackend& b)
+{
+    const QString current = b.currentPrinterName();
+    if (current.isEmpty() || current == pdfPrinterName() || b.printerNames().contains(current))
+        return true;
+    ui().beep();
+    showError(GetErrMsg_E094() + messages::Break + GetErrMsg_E017());
+    return false;
 }
 
 // The page's paper and orientation on the printer the job goes to: the print dialog's own paper
@@ -82,16 +110,29 @@ void keepPagePaper(PrinterBackend& b, const QPageSize& paper, QPageLayout::Orien
 
 } // namespace
 
-QPrinter* RunPrintDialog(QWidget* parent)
+void ReportPrintFailure(PrintResult r)
+{
+    if (r != PrintResult::Failed && r != PrintResult::FileNotWritten)
+        return;
+    ui().beep();
+    showError(r == PrintResult::FileNotWritten ? GetErrMsg_E094() + messages::Break + GetErrMsg_E070()
+                                               : GetErrMsg_E094());
+}
+
+QPrinter* RunPrintDialog(QWidget* parent, const QString& exifPicture)
 {
     PrinterBackend& b = printerBackend();
+    if (!currentPrinterThere(b))
+        return nullptr;
     QPrinter* printer = b.qprinter();
     if (!printer)
         return nullptr;
     const QString current = b.currentPrinterName();
+    // The page prints borderless where it was set up so; a printer chosen in the dialog takes that.
+    const bool borderlessAsked = exifPicture.isEmpty() && b.borderlessAsked();
     const bool currentIsFile = printer->outputFormat() == QPrinter::PdfFormat;
     if (currentIsFile)
-        printer->setOutputFileName(proposedPdfPath());
+        printer->setOutputFileName(proposedPdfPath(exifPicture));
     const QString fileBefore = printer->outputFileName();
     const QString queueBefore = printer->printerName();
     const QPageLayout layoutBefore = printer->pageLayout();
@@ -108,7 +149,7 @@ QPrinter* RunPrintDialog(QWidget* parent)
     if (same) {
         keepPagePaper(b, paper, orientation);
         if (toFile)
-            rememberPdf(printer->outputFileName());
+            rememberPdf(exifPicture, printer->outputFileName());
         return printer;
     }
     // Another printer was chosen there: it becomes current with the page's paper (and the dialog's
@@ -125,11 +166,14 @@ QPrinter* RunPrintDialog(QWidget* parent)
     printer->setPageLayout(layoutBefore);
     if (!b.selectPrinter(chosen) || !b.qprinter())
         return nullptr;
+    // It prints borderless, or says once that it cannot and prints with its margins.
+    if (borderlessAsked)
+        SetPrinterBorderless(true);
     keepPagePaper(b, paper, orientation);
     QPrinter* now = b.qprinter();
     if (toFile) {
         now->setOutputFileName(file);
-        rememberPdf(file);
+        rememberPdf(exifPicture, file);
     }
     return now;
 }
@@ -139,10 +183,6 @@ void TFrmVelmora::SBtnPrintClick()
     QPrinter* printer = RunPrintDialog(this);
     if (!printer)
         return;
-    // A page set up to print borderless: the printer chosen now prints it so, or says once that it
-    // cannot and prints with its margins.
-    if (CurrentPaper.borderless)
-        SetPrinterBorderless(true);
     PrintResult result = PrintResult::Failed;
     {
         // The page goes to paper as laid out at 100 %, whatever the window's zoom.
@@ -160,7 +200,7 @@ void TFrmVelmora::SBtnPrintExifClick()
         ui().messageBox(MsgKind::Information, GetErrMsg_E122());
         return;
     }
-    QPrinter* printer = RunPrintDialog(this);
+    QPrinter* printer = RunPrintDialog(this, shown->FileName);
     if (!printer)
         return;
     SetPaper(true);

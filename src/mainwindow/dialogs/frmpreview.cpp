@@ -292,10 +292,7 @@ void TFrmPreview::BBtnPrintClick()
     m_printing = true;
     if (QPrinter* printer = RunPrintDialog(this)) {
         const PrintResult r = RunPrintJob(printer, ProgressBar1);
-        if (r == PrintResult::Failed) {
-            ui().beep();
-            showError(GetErrMsg_E094());
-        }
+        ReportPrintFailure(r);
     }
     m_printing = false;
     renderFlags().PrintToPrinter = false;

@@ -82,7 +82,7 @@ TFrmPrinterSetup::TFrmPrinterSetup(QWidget* parent) : QDialog(parent)
     const QString start = m_startPrinter.isEmpty() ? b.defaultPrinterName() : m_startPrinter;
     CBoxPrinter->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(start))));
     connect(CBoxPrinter, &QComboBox::currentIndexChanged, this, [this] { printerChosen(); });
-    connect(CBoxFuchi, &QCheckBox::toggled, this, [this] { proposeForm(); });
+    connect(CBoxFuchi, &QCheckBox::toggled, this, [this] { fillPapers(shownSize()); });
     printerChosen();
     readCaptions();
     setMinimumWidth(420);
@@ -108,8 +108,7 @@ void TFrmPrinterSetup::printerChosen()
     // Another printer keeps what the dialog shows: the paper (when the printer has that sheet), the
     // orientation and borderless printing stay as the user set them for the page.
     const bool another = m_filled;
-    const int shownIndex = CBoxPaper->currentIndex();
-    const QPageSize shownPaper = shownIndex >= 0 && shownIndex < m_sizes.size() ? m_sizes[shownIndex] : QPageSize();
+    const QPageSize shownPaper = shownSize();
     const QString name = CBoxPrinter->currentText();
     if (!name.isEmpty() && name != b.currentPrinterName())
         b.selectPrinter(name);
@@ -123,51 +122,70 @@ void TFrmPrinterSetup::printerChosen()
         CBoxFuchi->setChecked(b.borderless());
     }
     // The paper sizes of this printer, the one in use chosen.
-    const QSignalBlocker block(CBoxPaper);
-    CBoxPaper->clear();
-    m_sizes = b.paperSizes();
+    m_allSizes = b.paperSizes();
     auto offered = [&](const QPageSize& size) {
-        return std::any_of(m_sizes.begin(), m_sizes.end(), [&](const QPageSize& s) { return sameSheet(s, size); });
+        return std::any_of(m_allSizes.begin(), m_allSizes.end(), [&](const QPageSize& s) { return sameSheet(s, size); });
     };
     QPageSize now = b.pageSize();
     if (another && shownPaper.isValid() && offered(shownPaper))
         now = shownPaper;
     if (now.isValid() && !offered(now))
-        m_sizes.prepend(now);
-    const captions::CaptionFile ch;
-    const QString borderlessMark = ch.read(QStringLiteral("PaperName"), QStringLiteral("Borderless"));
-    m_borderlessForm.clear();
-    for (const QPageSize& s : m_sizes) {
-        const bool form = b.isBorderlessForm(s);
-        m_borderlessForm << form;
-        CBoxPaper->addItem(PaperDisplayName(ch, s, s.name()) + (form ? borderlessMark : QString()));
-    }
-    int chosen = -1;
-    for (int i = 0; chosen < 0 && i < m_sizes.size(); ++i)
-        if (now.isValid() && m_sizes[i].key() == now.key())
-            chosen = i;
-    for (int i = 0; chosen < 0 && i < m_sizes.size(); ++i)
-        if (now.isValid() && sameSheet(m_sizes[i], now))
-            chosen = i;
-    CBoxPaper->setCurrentIndex(std::max(0, chosen));
-    proposeForm();
+        m_allSizes.prepend(now);
+    m_allForms.clear();
+    for (const QPageSize& s : m_allSizes)
+        m_allForms << b.isBorderlessForm(s);
+    fillPapers(now);
     m_filled = true;
 }
 
-void TFrmPrinterSetup::proposeForm()
+QPageSize TFrmPrinterSetup::shownSize() const
 {
-    // A borderless form is proposed only with borderless printing ticked, and the sheet's form with
-    // margins only without it, where the printer offers both. (The tick decides at OK: a borderless
-    // form chosen by hand without it prints with the printer's margins.)
     const int i = CBoxPaper->currentIndex();
-    if (i < 0 || i >= m_sizes.size() || m_borderlessForm.value(i) == CBoxFuchi->isChecked())
-        return;
-    for (int j = 0; j < m_sizes.size(); ++j)
-        if (j != i && sameSheet(m_sizes[j], m_sizes[i]) && m_borderlessForm.value(j) == CBoxFuchi->isChecked()) {
-            const QSignalBlocker block(CBoxPaper);
-            CBoxPaper->setCurrentIndex(j);
-            return;
+    return i >= 0 && i < m_sizes.size() ? m_sizes[i] : QPageSize();
+}
+
+void TFrmPrinterSetup::fillPapers(const QPageSize& keep)
+{
+    // A borderless form is offered only with borderless printing ticked; each name is offered once
+    // (a printer may list one sheet under two keys that read the same).
+    const bool ticked = CBoxFuchi->isChecked();
+    const captions::CaptionFile ch;
+    const QString borderlessMark = ch.read(QStringLiteral("PaperName"), QStringLiteral("Borderless"));
+    const QSignalBlocker block(CBoxPaper);
+    CBoxPaper->clear();
+    m_sizes.clear();
+    m_borderlessForm.clear();
+    QStringList names;
+    for (int i = 0; i < m_allSizes.size(); ++i) {
+        const QPageSize& s = m_allSizes[i];
+        const bool form = m_allForms.value(i);
+        if (form && !ticked)
+            continue;
+        const QString text = PaperDisplayName(ch, s, s.name()) + (form ? borderlessMark : QString());
+        if (const qsizetype twin = names.indexOf(text); twin >= 0) {
+            // The entry stands for the sheet in use when it is one of the two.
+            if (keep.isValid() && s.key() == keep.key())
+                m_sizes[twin] = s;
+            continue;
         }
+        names << text;
+        m_sizes << s;
+        m_borderlessForm << form;
+        CBoxPaper->addItem(text);
+    }
+    // The kept sheet, in the form the tick asks for where the printer offers it.
+    int chosen = -1;
+    if (keep.isValid()) {
+        auto find = [&](auto&& fits) {
+            for (int i = 0; chosen < 0 && i < m_sizes.size(); ++i)
+                if (fits(i))
+                    chosen = i;
+        };
+        find([&](int i) { return m_sizes[i].key() == keep.key() && m_borderlessForm[i] == ticked; });
+        find([&](int i) { return sameSheet(m_sizes[i], keep) && m_borderlessForm[i] == ticked; });
+        find([&](int i) { return sameSheet(m_sizes[i], keep); });
+    }
+    CBoxPaper->setCurrentIndex(std::max(0, chosen));
 }
 
 bool TFrmPrinterSetup::Apply()

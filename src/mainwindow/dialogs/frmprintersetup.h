@@ -32,11 +32,16 @@ public:
 
 private:
     void printerChosen();
-    void proposeForm();
+    // Fills the paper list from the printer's sizes for the tick of borderless printing and chooses
+    // keep's sheet in the form the tick asks for.
+    void fillPapers(const QPageSize& keep);
+    QPageSize shownSize() const;
     void readCaptions();
 
     QString m_startPrinter;
     bool m_filled = false;  // the controls show a printer's settings
-    QList<QPageSize> m_sizes;
-    QList<bool> m_borderlessForm;  // by entry of m_sizes: a borderless form of the printer
+    QList<QPageSize> m_allSizes;   // every paper size of the printer
+    QList<bool> m_allForms;        // by entry of m_allSizes: a borderless form of the printer
+    QList<QPageSize> m_sizes;      // the sizes the paper list shows, in its order
+    QList<bool> m_borderlessForm;  // by entry of m_sizes
 };

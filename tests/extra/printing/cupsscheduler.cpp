@@ -21,6 +21,7 @@ namespace {
 const char* const kCupsd = "/usr/sbin/cupsd";
 const char* const kLpadmin = "/usr/sbin/lpadmin";
 const char* const kLpstat = "/usr/bin/lpstat";
+const char* const kCupsreject = "/usr/sbin/cupsreject";
 const char* const kBackend = "/usr/lib/cups/backend/cups-pdf";
 const char* const kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 const char* const kPdftoppm = "/usr/bin/pdftoppm";
@@ -233,6 +234,16 @@ bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double 
                                                QStringLiteral("-E")});
 }
 
+bool CupsScheduler::rejectJobs(const QString& queue)
+{
+    return m_dir && run(QString::fromLatin1(kCupsreject), {queue});
+}
+
+bool CupsScheduler::removeQueue(const QString& queue)
+{
+    return m_dir && run(QString::fromLatin1(kLpadmin), {QStringLiteral("-x"), queue});
+}
+
 void CupsScheduler::stop()
 {
     if (m_cupsd.state() != QProcess::NotRunning) {
@@ -253,6 +264,14 @@ QStringList CupsScheduler::pdfs() const
     for (const QFileInfo& fi : QDir(outputFolder()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
         out << fi.absoluteFilePath();
     return out;
+}
+
+QStringList CupsScheduler::jobs()
+{
+    QString out;
+    if (!m_dir || !run(QString::fromLatin1(kLpstat), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}, &out))
+        return {QStringLiteral("lpstat failed: ") + m_error};
+    return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString CupsScheduler::waitForPdf(int timeoutMs, const QStringList& before)

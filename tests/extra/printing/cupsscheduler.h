@@ -26,6 +26,10 @@ public:
     // whole sheet printable, the way the borderless sizes of photo printers are offered.
     bool addQueue(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop,
                   bool borderlessForms = false);
+    // The queue stops taking jobs, as with cupsreject: the scheduler refuses every job sent to it.
+    bool rejectJobs(const QString& queue);
+    // Deletes a queue of the scheduler, as lpadmin -x does.
+    bool removeQueue(const QString& queue);
     void stop();
     QString error() const { return m_error; }
     QString queue() const { return m_queue; }
@@ -35,6 +39,8 @@ public:
     // empty text after timeoutMs.
     QString waitForPdf(int timeoutMs, const QStringList& before);
     QStringList pdfs() const;
+    // Every job the scheduler has taken, on any queue, done or not (lpstat -W all -o).
+    QStringList jobs();
     // The media of each page the scheduler logged for the queue, oldest first.
     QStringList jobMedia(const QString& queue) const;
     // The scheduler's error log (for failure messages).

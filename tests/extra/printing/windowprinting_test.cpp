@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include "common/libprint.h"
 #include "common/messages.h"
 #include "cupsscheduler.h"
+#include "fulldisk.h"
 #include "imagingmodule.h"
 #include "design/containers.h"
 #include "layout/containers/containerops.h"
@@ -36,6 +39,7 @@
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "browse/exifdisplay.h"
 #include "platform/printerbackend.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
@@ -160,11 +164,12 @@ protected:
     }
 
     // Opens the easy-design sample with one photo frame over the whole landscape A4 sheet, as a
-    // document named on the command line, and drops the photo onto its frame from the file manager.
-    void openFullSheetPhoto(const QString& photo)
+    // document named on the command line (a copy in folder, else in dir), and drops the photo onto
+    // its frame from the file manager.
+    void openFullSheetPhoto(const QString& photo, const QString& folder = QString())
     {
         const QString sample = SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/Photo_04.cp2");
-        const QString copy = dir.filePath(QStringLiteral("Photo_04.cp2"));
+        const QString copy = (folder.isEmpty() ? dir.path() : folder) + QStringLiteral("/Photo_04.cp2");
         ASSERT_TRUE(QFile::copy(sample, copy)) << sample.toStdString();
         w->runCommandLine({copy});
         ASSERT_EQ(designState().LayoutFilePath.toStdString(), copy.toStdString());
@@ -472,7 +477,12 @@ TEST_P(PaperWindowPrintingTest, PagePrintsOnItsOwnPaperAndStaysAsItWas)
     EXPECT_EQ(seen.paperBeforeTick.toStdString(), paperName.toStdString());
     const bool formShown = c.photoQueue && c.borderless;
     EXPECT_EQ(seen.paperAtOk.toStdString(), (formShown ? paperName + borderlessMark : paperName).toStdString());
-    EXPECT_EQ(seen.papers.contains(paperName + borderlessMark), c.photoQueue);
+    // The printer's borderless forms are in the list only while フチなし印刷 is ticked.
+    EXPECT_EQ(seen.papers.contains(paperName + borderlessMark), formShown);
+    if (!c.borderless) {
+        for (const QString& p : seen.papers)
+            EXPECT_FALSE(p.endsWith(borderlessMark)) << p.toStdString();
+    }
     ASSERT_EQ(printerBackend().currentPrinterName(), queue);
     ASSERT_EQ(w->CurrentPaper.paperSize, PaperCodeFromPageSize(QPageSize(c.paper)));
     ASSERT_EQ(w->CurrentPaper.orientation, OrientationPortrait);
@@ -570,5 +580,203 @@ TEST_F(WindowPrintingTest, FirstPdfOnAFreshProfileAndEachDocumentItsOwnPdf)
         testenv::ui().boxes.clear();
         ASSERT_TRUE(setUpPrinter(pdfPrinterName(), false).shown);
         printPdf(dir.filePath(QLatin1String(name) + QStringLiteral(".pdf")));
+    }
+}
+
+// A print on a queue without margins and one on the "PDF file" printer, both without フチなし印刷,
+// leave the box unticked: the setup opened again shows it unticked, and a photo printer with
+// borderless forms chosen then proposes the postcard with margins, lists none of its borderless
+// forms, and the job goes out on the postcard with margins. Each paper is listed once.
+TEST_F(WindowPrintingTest, PrintsWithoutMarginsLeaveBorderlessUnticked)
+{
+    const captions::CaptionFile ch;
+    const QString postcard = PaperDisplayName(ch, QPageSize(QPageSize::Postcard), QString());
+    const QString borderlessMark = ch.read(QStringLiteral("PaperName"), QStringLiteral("Borderless"));
+    auto listedOnce = [](const SetupSeen& seen) {
+        for (const QString& p : seen.papers)
+            EXPECT_EQ(seen.papers.count(p), 1) << p.toStdString();
+    };
+    const SetupSeen full = setUpPrinter(fullQueue(), false, postcard);
+    ASSERT_TRUE(full.shown);
+    EXPECT_FALSE(full.borderlessAtStart);
+    listedOnce(full);
+    ASSERT_FALSE(printFromMenu().isNull());
+
+    const SetupSeen pdf = setUpPrinter(pdfPrinterName(), false, postcard);
+    ASSERT_TRUE(pdf.shown);
+    EXPECT_FALSE(pdf.borderlessAtStart);
+    listedOnce(pdf);
+    trigger("MMenu_File_Print");
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(SpecialFolders::myDocuments() + QStringLiteral("Velmora/") +
+                                  ch.read(QStringLiteral("Main"), QStringLiteral("NONAME")) + QStringLiteral(".pdf")));
+
+    const SetupSeen photo = setUpPrinter(photoQueue(), false);
+    ASSERT_TRUE(photo.shown);
+    EXPECT_FALSE(photo.borderlessAtStart);
+    EXPECT_FALSE(photo.borderlessAfterChoice);
+    EXPECT_EQ(photo.paperAtOk.toStdString(), postcard.toStdString());
+    for (const QString& p : photo.papers)
+        EXPECT_FALSE(p.endsWith(borderlessMark)) << p.toStdString();
+    listedOnce(photo);
+    EXPECT_FALSE(w->CurrentPaper.borderless);
+    ASSERT_FALSE(printFromMenu().isNull());
+    const QStringList media = s_cups->jobMedia(photoQueue());
+    ASSERT_FALSE(media.isEmpty());
+    EXPECT_EQ(media.last().toStdString(), "Postcard");
+    // The office queue lists Letter and ANSI A, the same sheet under one name: once.
+    const SetupSeen office = setUpPrinter(officeQueue(), false);
+    ASSERT_TRUE(office.shown);
+    listedOnce(office);
+}
+
+namespace {
+
+// A queue that fails the way a user meets it: it refuses jobs (cupsreject), or it was deleted after
+// it was chosen in the printer setup.
+struct QueueFault {
+    const char* name;
+    bool deleted;  // else it refuses jobs
+};
+const QueueFault kQueueFaults[] = {{"QueueRefusingJobs", false}, {"QueueDeleted", true}};
+
+} // namespace
+
+class QueueFaultWindowPrintingTest : public WindowPrintingTest, public ::testing::WithParamInterface<QueueFault> {};
+
+// One box tells the user, and the page goes nowhere: not to that queue, not to another queue, not
+// into a file. A deleted queue is found out before the print dialog could offer another printer.
+TEST_P(QueueFaultWindowPrintingTest, PrintSaysSoOnceAndGoesNowhereElse)
+{
+    const QueueFault& c = GetParam();
+    const QString queue = officeQueue() + (c.deleted ? QStringLiteral("-gone") : QStringLiteral("-reject"));
+    ASSERT_TRUE(s_cups->addQueue(queue, 0, 0, 0, 0)) << s_cups->error().toStdString();
+    ASSERT_TRUE(setUpPrinter(queue, false).shown);
+    ASSERT_EQ(printerBackend().currentPrinterName(), queue);
+    ASSERT_TRUE(c.deleted ? s_cups->removeQueue(queue) : s_cups->rejectJobs(queue)) << s_cups->error().toStdString();
+    const QStringList jobsBefore = s_cups->jobs();
+    const QStringList pdfsBefore = s_cups->pdfs();
+    const QString homePdf = QDir::home().filePath(QStringLiteral("print.pdf"));
+    testenv::ui().boxes.clear();
+    testenv::ui().printDialogs = 0;
+    trigger("MMenu_File_Print");
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    const QString expected = c.deleted ? GetErrMsg_E094() + messages::Break + GetErrMsg_E017() : GetErrMsg_E094();
+    EXPECT_EQ(testenv::ui().boxes.first().text.toStdString(), expected.toStdString());
+    EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
+    EXPECT_EQ(testenv::ui().printDialogs, c.deleted ? 0 : 1);
+    EXPECT_EQ(printerBackend().currentPrinterName(), queue);
+    EXPECT_EQ(s_cups->jobs(), jobsBefore);
+    EXPECT_EQ(s_cups->pdfs(), pdfsBefore);
+    EXPECT_FALSE(QFileInfo::exists(homePdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, QueueFaultWindowPrintingTest, ::testing::ValuesIn(kQueueFaults),
+                         [](const ::testing::TestParamInfo<QueueFault>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The two prints that write a PDF: the page and the Exif list of the shown photo.
+struct PdfPrint {
+    const char* action;
+    bool exifList;
+};
+const PdfPrint kPagePrint{"MMenu_File_Print", false};
+const PdfPrint kExifListPrint{"MMenu_Fille_Exif_Print", true};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The page print and the Exif list print each offer their own PDF: the page's beside the layout
+// under its name, the list's under the photo's name, and each the file the user chose for it last,
+// never the one chosen for the other.
+TEST_F(WindowPrintingTest, PagePrintAndExifListPrintEachOfferTheirOwnPdf)
+{
+    const QString photo = bandedPhoto(1000, 707);
+    openFullSheetPhoto(photo);
+    auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(w->DesignCtl->findChild<TPhoto*>(), 351));
+    ASSERT_TRUE(picture);
+    if (w->FrmExifDisplay1->TargetControl.data() != picture)
+        QTest::mouseClick(win, Qt::LeftButton, {}, picture->mapTo(w.get(), picture->rect().center()));
+    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), picture);
+    ASSERT_TRUE(setUpPrinter(pdfPrinterName(), false).shown);
+    struct Step {
+        PdfPrint print;
+        QString offered;  // the file the print dialog offers
+        QString chosen;   // the file the user writes instead; empty: the offered one
+    };
+    const Step steps[] = {
+        {kPagePrint, dir.filePath(QStringLiteral("Photo_04.pdf")), dir.filePath(QStringLiteral("page-choice.pdf"))},
+        {kExifListPrint, dir.filePath(QStringLiteral("banded.pdf")), dir.filePath(QStringLiteral("list-choice.pdf"))},
+        {kPagePrint, dir.filePath(QStringLiteral("page-choice.pdf")), QString()},
+        {kExifListPrint, dir.filePath(QStringLiteral("list-choice.pdf")), QString()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.print.action + std::string(" ") + step.offered.toStdString());
+        QString offeredNow;
+        testenv::ui().onPrintDialog = [&](QPrinter* p) {
+            offeredNow = p->outputFileName();
+            if (!step.chosen.isEmpty())
+                p->setOutputFileName(step.chosen);
+        };
+        trigger(step.print.action);
+        testenv::ui().onPrintDialog = nullptr;
+        EXPECT_EQ(offeredNow.toStdString(), step.offered.toStdString());
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+        testenv::ui().boxes.clear();
+        EXPECT_TRUE(QFileInfo::exists(step.chosen.isEmpty() ? step.offered : step.chosen));
+    }
+}
+
+// A PDF printed over an existing PDF on a full disk: one box says the file could not be written, the
+// old PDF is byte for byte as it was, and nothing else is left in the folder; for the page and for
+// the Exif list alike.
+TEST_F(WindowPrintingTest, PdfOverAnExistingPdfOnAFullDiskLeavesTheOldPdfWhole)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.valid());
+    openFullSheetPhoto(bandedPhoto(1000, 707), disk.path());
+    auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(w->DesignCtl->findChild<TPhoto*>(), 351));
+    ASSERT_TRUE(picture);
+    if (w->FrmExifDisplay1->TargetControl.data() != picture)
+        QTest::mouseClick(win, Qt::LeftButton, {}, picture->mapTo(w.get(), picture->rect().center()));
+    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), picture);
+    ASSERT_TRUE(setUpPrinter(pdfPrinterName(), false).shown);
+    // The PDFs printed there before: small one-page PDFs.
+    QStringList names = {QStringLiteral("Photo_04.cp2")};
+    for (const char* name : {"Photo_04.pdf", "banded.pdf"}) {
+        QPdfWriter old(disk.filePath(QLatin1String(name)));
+        QPainter p(&old);
+        p.drawText(100, 100, QLatin1String(name));
+        ASSERT_TRUE(p.end());
+        names << QLatin1String(name);
+    }
+    names.sort();
+    const QByteArray oldPage = fileBytes(disk.filePath(QStringLiteral("Photo_04.pdf")));
+    const QByteArray oldList = fileBytes(disk.filePath(QStringLiteral("banded.pdf")));
+    ASSERT_FALSE(oldPage.isEmpty());
+    ASSERT_FALSE(oldList.isEmpty());
+    disk.fill();
+
+    for (const PdfPrint& print : {kPagePrint, kExifListPrint}) {
+        SCOPED_TRACE(print.action);
+        testenv::ui().boxes.clear();
+        testenv::ui().printDialogs = 0;
+        trigger(print.action);
+        EXPECT_EQ(testenv::ui().printDialogs, 1);
+        ASSERT_EQ(testenv::ui().boxes.size(), 1);
+        EXPECT_EQ(testenv::ui().boxes.first().text.toStdString(),
+                  (GetErrMsg_E094() + messages::Break + GetErrMsg_E070()).toStdString());
+        EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
+        EXPECT_EQ(fileBytes(disk.filePath(QStringLiteral("Photo_04.pdf"))), oldPage);
+        EXPECT_EQ(fileBytes(disk.filePath(QStringLiteral("banded.pdf"))), oldList);
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        left.removeAll(QStringLiteral(".filler"));
+        EXPECT_EQ(left, names);
     }
 }

@@ -29,6 +29,7 @@
 #include "design/containers.h"
 #include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
+#include "fulldisk.h"
 #include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
@@ -499,25 +500,51 @@ TEST_F(PreviewTest, ExportWritesThePictureAndItsThumbnailWithTheirDensity)
     EXPECT_EQ(thumb.size(), ReducedSize(page.size(), 160));
 }
 
+// An export that cannot be written (the thumbnail's name taken by a folder, or a full disk) says so
+// once and leaves the picture and the thumbnail of an earlier export byte for byte as they were.
 TEST_F(PreviewTest, FailedExportSaysSoAndLeavesTheOldFiles)
 {
-    const QString target = dir.filePath(QStringLiteral("keep.JPG"));
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old picture");
-    old.close();
-    // The thumbnail's name is taken by a folder: it cannot be written.
-    ASSERT_TRUE(QDir().mkpath(ExportThumbName(target)));
-    preview->chooseExportTarget = [&](const QString&, const QString&, QString* folder, QString* name) {
-        *folder = dir.path();
-        *name = QStringLiteral("keep.JPG");
-        return true;
+    struct Case {
+        const char* what;
+        bool fullDisk;  // else the thumbnail's name is taken by a folder
     };
-    preview->SBtnImgFileOutClick();
-    ASSERT_EQ(testenv::ui().boxes.size(), 1);
-    EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
-    EXPECT_EQ(testenv::ui().boxes.first().text, GetErrMsg_E100());
-    EXPECT_EQ(readAll(target), QByteArray("old picture"));
+    for (const Case c : {Case{"thumbnail name taken", false}, Case{"full disk", true}}) {
+        SCOPED_TRACE(c.what);
+        testenv::ui().reset();
+        FullDisk disk;
+        ASSERT_TRUE(disk.valid());
+        const QString folder = c.fullDisk ? disk.path() : dir.path();
+        const QString target = folder + QStringLiteral("/keep.JPG");
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+        old.close();
+        if (c.fullDisk) {
+            QFile oldThumb(ExportThumbName(target));
+            ASSERT_TRUE(oldThumb.open(QIODevice::WriteOnly));
+            oldThumb.write("old thumbnail");
+            oldThumb.close();
+            disk.fill();
+        } else {
+            ASSERT_TRUE(QDir().mkpath(ExportThumbName(target)));
+        }
+        preview->chooseExportTarget = [&](const QString&, const QString&, QString* chosenFolder, QString* name) {
+            *chosenFolder = folder;
+            *name = QStringLiteral("keep.JPG");
+            return true;
+        };
+        preview->SBtnImgFileOutClick();
+        ASSERT_EQ(testenv::ui().boxes.size(), 1);
+        EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
+        EXPECT_EQ(testenv::ui().boxes.first().text, GetErrMsg_E100());
+        EXPECT_EQ(readAll(target), QByteArray("old picture"));
+        if (c.fullDisk) {
+            EXPECT_EQ(readAll(ExportThumbName(target)), QByteArray("old thumbnail"));
+            QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            left.removeAll(QStringLiteral(".filler"));
+            EXPECT_EQ(left, QStringList({QStringLiteral("keep.JPG"), QStringLiteral("keep_S.JPG")}));
+        }
+    }
 }
 
 } // namespace
