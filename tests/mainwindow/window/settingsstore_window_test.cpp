@@ -219,8 +219,8 @@ QByteArray cp932(const QString& text)
 bool fitsCp932(const QString& text)
 {
     QStringEncoder enc("Shift_JIS");
-    enc.encode(text);
-    return !enc.hasError();
+    const QByteArray bytes = enc.encode(text);
+    return !bytes.isEmpty() && !enc.hasError();
 }
 
 // UTF-8 text with a byte no UTF-8 or CP932 text holds, after its first line.
