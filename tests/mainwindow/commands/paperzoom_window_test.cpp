@@ -17,8 +17,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "pixels.h"
-
 #include "common/files.h"
 #include "common/imagekit6.h"
 #include "common/settings.h"
@@ -30,13 +28,11 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
 namespace {
-
-// The dpi the printed pages are looked at.
-constexpr int kLookDpi = 150;
 
 enum class Page { GridCalendar, LineCalendar, SampleOpened, SampleFromWizard };
 
@@ -57,31 +53,6 @@ const char* pageName(Page p)
 }
 
 void PrintTo(const PaperCase& c, std::ostream* os) { *os << pageName(c.page) << c.zoom; }
-
-// Pixels of a that no pixel of b within one pixel matches (in grey level, to a tolerance for the
-// smoothing of edges), and the other way round: what one page has that the other lacks, a pixel
-// of rounding apart counted as the same place.
-int unmatched(const QImage& a, const QImage& b)
-{
-    auto oneWay = [](const QImage& x, const QImage& y) {
-        int n = 0;
-        for (int py = 0; py < x.height(); ++py)
-            for (int px = 0; px < x.width(); ++px) {
-                const int g = qGray(x.pixel(px, py));
-                bool found = false;
-                for (int dy = -1; dy <= 1 && !found; ++dy)
-                    for (int dx = -1; dx <= 1 && !found; ++dx) {
-                        const int qx = px + dx, qy = py + dy;
-                        if (qx >= 0 && qy >= 0 && qx < y.width() && qy < y.height())
-                            found = std::abs(qGray(y.pixel(qx, qy)) - g) < 80;
-                    }
-                if (!found)
-                    ++n;
-            }
-        return n;
-    };
-    return oneWay(a, b) + oneWay(b, a);
-}
 
 class PaperZoomBase : public MainWindowTest {
 protected:
@@ -192,28 +163,14 @@ protected:
     // File > Print to the PDF printer's file, rasterised.
     QImage printed(const QString& name)
     {
-        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-        testenv::ui().onPrintDialog = [pdf](QPrinter* p) { p->setOutputFileName(pdf); };
-        trigger("MMenu_File_Print");
-        testenv::ui().onPrintDialog = nullptr;
-        backToWindow();
-        EXPECT_TRUE(testenv::ui().boxes.isEmpty())
-            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
-        return pixels::rasterisedPdf(pdf, kLookDpi, dir.filePath(name));
+        return paperprint::printedFromMenu(*w, dir.filePath(name + QStringLiteral(".pdf")), dir.filePath(name));
     }
 
     // layoutdump --pdf of a saved document, rasterised.
     QImage dumped(const QString& doc, const QString& name)
     {
-        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-        QProcess p;
-        p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
-                {doc, QStringLiteral("--pdf"), pdf, QStringLiteral("--month"), QStringLiteral("2027-10")});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "layoutdump: " << p.readAllStandardError().toStdString();
-            return {};
-        }
-        return pixels::rasterisedPdf(pdf, kLookDpi, dir.filePath(name));
+        return paperprint::dumpedPdf(doc, dir.filePath(name + QStringLiteral(".pdf")), dir.filePath(name),
+                                     {QStringLiteral("--month"), QStringLiteral("2027-10")});
     }
 
     QByteArray save(const QString& name)
@@ -293,7 +250,7 @@ TEST_P(PaperZoomTest, PrintsTheSamePageAtEveryZoom)
     EXPECT_TRUE(save(QStringLiteral("after.cp2")) == before) << "a save after the print differs from one before";
 
     ASSERT_EQ(atZoom.size(), at100.size());
-    EXPECT_LE(unmatched(atZoom, at100), 40) << "printed at " << c.zoom << " % against 100 %";
+    EXPECT_LE(paperprint::unmatched(atZoom, at100), 40) << "printed at " << c.zoom << " % against 100 %";
     const QImage tool = dumped(dir.filePath(QStringLiteral("before.cp2")), QStringLiteral("dump"));
     ASSERT_FALSE(tool.isNull());
     if (qEnvironmentVariableIsSet("PAPERZOOM_KEEP")) {
@@ -302,7 +259,7 @@ TEST_P(PaperZoomTest, PrintsTheSamePageAtEveryZoom)
         atZoom.save(QStringLiteral("/tmp/pz_zoom.png"));
     }
     ASSERT_EQ(tool.size(), at100.size());
-    EXPECT_LE(unmatched(tool, at100), 40) << "layoutdump of the page saved at " << c.zoom << " %";
+    EXPECT_LE(paperprint::unmatched(tool, at100), 40) << "layoutdump of the page saved at " << c.zoom << " %";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PaperZoomTest,
@@ -346,7 +303,7 @@ TEST_F(PreviewZoomTest, ThePreviewIsTheSameAtEveryZoom)
         const WindowSeen was = seen();
         const QImage shown = previewed();
         ASSERT_EQ(shown.size(), at100.size());
-        EXPECT_LE(unmatched(shown, at100), 40);
+        EXPECT_LE(paperprint::unmatched(shown, at100), 40);
         EXPECT_TRUE(seen() == was) << "the window changed with the preview";
     }
 }

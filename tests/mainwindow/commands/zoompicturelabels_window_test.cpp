@@ -27,6 +27,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
 #include "testenv.h"
 
@@ -359,6 +360,31 @@ TEST_P(ZoomPictureLabelsTest, EachZoomShowsWhatOpeningTheDocumentThereShows)
         const QMap<QString, Placed> opened = page();
         for (auto it = zoomed.begin(); it != zoomed.end(); ++it)
             EXPECT_EQ(opened.value(it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+// The labels on the pictures print where and as large at every zoom of the window as at 100 %, and
+// as layoutdump prints the document saved at that zoom.
+TEST_P(ZoomPictureLabelsTest, PrintsAsAt100AtEveryZoom)
+{
+    ASSERT_NO_FATAL_FAILURE(preparePage());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_NO_FATAL_FAILURE(stepZoomTo(100));
+    const QImage at100 = paperprint::printedFromMenu(*w, dir.filePath(QStringLiteral("at100.pdf")), dir.filePath(QStringLiteral("at100")));
+    ASSERT_FALSE(at100.isNull());
+    for (int zoom : {50, 75, 125}) {
+        SCOPED_TRACE(testing::Message() << "at " << zoom << " %");
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+        const QString name = QStringLiteral("at%1").arg(zoom);
+        const QImage printed = paperprint::printedFromMenu(*w, dir.filePath(name + QStringLiteral(".pdf")), dir.filePath(name));
+        ASSERT_EQ(printed.size(), at100.size());
+        EXPECT_LE(paperprint::unmatched(printed, at100), 40) << "the window's print";
+        QString saved, error;
+        ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(name + QStringLiteral(".cp2")), &saved, &error)) << error.toStdString();
+        const QImage dumped = paperprint::dumpedPdf(saved, dir.filePath(name + QStringLiteral("d.pdf")), dir.filePath(name + QStringLiteral("d")));
+        ASSERT_EQ(dumped.size(), at100.size());
+        EXPECT_LE(paperprint::unmatched(dumped, at100), 40) << "layoutdump";
     }
 }
 
