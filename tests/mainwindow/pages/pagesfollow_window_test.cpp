@@ -689,7 +689,7 @@ INSTANTIATE_TEST_SUITE_P(Categories, SeenSelectionTest, ::testing::Values(0, 6, 
 
 TEST_F(SeenSelection, AfterNewOpenAndAHandOver)
 {
-    const QString sample = GetSampleLayoutFolder() + QStringLiteral("/Hagaki_06.cp2");
+    const QString sample = GetSampleLayoutFolder() + QStringLiteral("/Hagaki_03.cp2");
     struct Stage {
         const char* name;
         std::function<void()> act;
