@@ -1,7 +1,10 @@
 #pragma once
 // The main window as a user meets it: started with a fake printer list, shown and exposed before a
 // case begins, and closed at the end answering No to the question whether to save a changed page.
+#include <QAction>
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -18,6 +21,7 @@
 #include "layout/editing/jyougi.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"
 
@@ -126,6 +130,54 @@ protected:
             QTest::keyClick(win, designState().DesignZoom > zoom ? Qt::Key_Down : Qt::Key_Up);
         }
         ASSERT_EQ(designState().DesignZoom, zoom);
+    }
+
+    // Runs the easy-design wizard from the menu as a user does: the category, the slot, Next, the
+    // printer, Next, Build. True when the page was built.
+    bool buildWithWizard(int category, int slot)
+    {
+        TFrmVelmora* window = w.get();
+        w->kantanDesignHandler = [window] { window->KantanDesign(); };
+        bool built = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            TFrmKantanDesign* d = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* k = qobject_cast<TFrmKantanDesign*>(top); k && k->isVisible())
+                    d = k;
+            if (!d) {
+                ADD_FAILURE() << "the wizard is not shown";
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            bool ok = true;
+            auto click = [d, &ok](QWidget* c) {
+                if (!ok || !c || !c->isVisibleTo(d) || !c->isEnabled()) {
+                    if (ok)
+                        ADD_FAILURE() << (c ? c->objectName().toStdString() : std::string("no control")) << " cannot be clicked";
+                    ok = false;
+                    return;
+                }
+                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, c->mapTo(d, c->rect().center()));
+            };
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->property("Tag").isValid() && b->property("Tag").toInt() == category && b->isVisibleTo(d))
+                    click(b);
+            click(d->slot(slot));
+            click(d->PnlNext);
+            click(d->PnlSetPrinter);
+            click(d->PnlNext);
+            click(d->PnlPageBuild);
+            built = ok;
+            if (d->isVisible())
+                d->reject();
+        });
+        w->MenuSet();
+        auto* a = w->comp<QAction>(QStringLiteral("MMenu_File_KantanDesign"));
+        EXPECT_TRUE(a && a->isEnabled());
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        return built;
     }
 
     QSize windowSize;

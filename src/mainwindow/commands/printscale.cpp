@@ -53,8 +53,11 @@ PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
 PaperLayoutScope::~PaperLayoutScope()
 {
     DesignState& ds = designState();
-    ds.DesignZoom = m_zoom;
-    m_w.SetPaper(true);
+    // At 100 % the page already stands as the window shows it.
+    if (ds.DesignZoom != m_zoom) {
+        ds.DesignZoom = m_zoom;
+        m_w.SetPaper(true);
+    }
     // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
     for (const Kept& k : m_miri) {
         if (DesignProps* d = designProps(k.element.data())) {

@@ -117,49 +117,6 @@ protected:
         ASSERT_FALSE(designChildren(w->DesignCtl).isEmpty());
     }
 
-    // Runs the easy-design wizard from the menu as a user does: the category, the slot, Next, the
-    // printer, Next, Build. True when the page was built.
-    bool buildWithWizard(int category, int slot)
-    {
-        TFrmVelmora* window = w.get();
-        w->kantanDesignHandler = [window] { window->KantanDesign(); };
-        bool built = false;
-        QTimer::singleShot(0, w.get(), [&] {
-            TFrmKantanDesign* d = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* k = qobject_cast<TFrmKantanDesign*>(top); k && k->isVisible())
-                    d = k;
-            if (!d) {
-                ADD_FAILURE() << "the wizard is not shown";
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-            bool ok = true;
-            auto click = [d, &ok](QWidget* c) {
-                if (!ok || !c || !c->isVisibleTo(d) || !c->isEnabled()) {
-                    if (ok)
-                        ADD_FAILURE() << (c ? c->objectName().toStdString() : std::string("no control")) << " cannot be clicked";
-                    ok = false;
-                    return;
-                }
-                QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, c->mapTo(d, c->rect().center()));
-            };
-            for (QPushButton* b : d->findChildren<QPushButton*>())
-                if (b->property("Tag").isValid() && b->property("Tag").toInt() == category && b->isVisibleTo(d))
-                    click(b);
-            click(d->slot(slot));
-            click(d->PnlNext);
-            click(d->PnlSetPrinter);
-            click(d->PnlNext);
-            click(d->PnlPageBuild);
-            built = ok;
-            if (d->isVisible())
-                d->reject();
-        });
-        trigger("MMenu_File_KantanDesign");
-        return built;
-    }
-
     // File > Print to the PDF printer's file, rasterised.
     QImage printed(const QString& name)
     {
