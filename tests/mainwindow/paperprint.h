@@ -75,4 +75,16 @@ inline QImage dumpedPdf(const QString& doc, const QString& pdf, const QString& b
     return pixels::rasterisedPdf(pdf, kLookDpi, base);
 }
 
+// layoutdump --png of a saved document at dpi; a null image (and a failure) when the tool fails.
+inline QImage dumpedPng(const QString& doc, const QString& png, int dpi)
+{
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {doc, QStringLiteral("--png"), png, QString::number(dpi)});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "layoutdump: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace paperprint

@@ -30,6 +30,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -58,8 +59,7 @@ class PaperZoomBase : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so")));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
         ASSERT_TRUE(dir.isValid());
         answerLayoutPicker();
         MainWindowTest::SetUp();

@@ -29,6 +29,7 @@
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -107,8 +108,7 @@ class ZoomPictureLabelsTest : public MainWindowTest, public ::testing::WithParam
 protected:
     void SetUp() override
     {
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so")));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
         ASSERT_TRUE(dir.isValid());
         answerLayoutPicker();
         MainWindowTest::SetUp();

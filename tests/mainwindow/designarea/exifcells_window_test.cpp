@@ -29,8 +29,10 @@
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/exifphotos.h"
+#include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
 #include "platform/gditext.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -50,8 +52,7 @@ protected:
     void SetUp() override
     {
         // Photos need the imaging module.
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so")));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
         ASSERT_TRUE(dir.isValid());
         answerLayoutPicker();
         MainWindowTest::SetUp();
@@ -215,13 +216,7 @@ TEST_F(ExifCellsWindowTest, LabelsComeBackFromSaveAndOpenAndTheToolDrawsThemInPl
     // The window's page beside the tool's drawing at the design resolution: the dark pixels of each
     // label's rectangle.
     const QImage screen = w->DesignCtl->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString png = dir.filePath(QStringLiteral("cells.png"));
-    QProcess p;
-    p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
-            {saved, QStringLiteral("--png"), png, QString::number(DesignDpi())});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QImage drawn = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = paperprint::dumpedPng(saved, dir.filePath(QStringLiteral("cells.png")), DesignDpi());
     ASSERT_FALSE(drawn.isNull());
     // The tool's page is the whole sheet; the window's design base starts at its paper offset.
     const QPoint offset = w->DesignCtl->mapTo(designState().PaperPanel, QPoint(0, 0));

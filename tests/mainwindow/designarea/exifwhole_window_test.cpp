@@ -29,7 +29,9 @@
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -44,8 +46,7 @@ class ExifWholeWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        qputenv("VELMORA_IMAGEKIT", QFile::encodeName(QStringLiteral(VELMORA_MODULE_DIR) + QStringLiteral("/libvelmora_imagekit.so")));
-        ASSERT_TRUE(LoadImageKitLibraries());
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
         ASSERT_TRUE(dir.isValid());
         answerLayoutPicker();
         MainWindowTest::SetUp();
@@ -386,13 +387,7 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
     for (int n = 0; n < 4; ++n)
         captions << qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, n));
     const QImage screen = w->DesignCtl->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString png = dir.filePath(QStringLiteral("captions.png"));
-    QProcess p;
-    p.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"),
-            {saved, QStringLiteral("--png"), png, QString::number(DesignDpi())});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QImage drawn = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = paperprint::dumpedPng(saved, dir.filePath(QStringLiteral("captions.png")), DesignDpi());
     ASSERT_FALSE(drawn.isNull());
     const QPoint offset = w->DesignCtl->mapTo(designState().PaperPanel, QPoint(0, 0));
     auto dark = [](const QImage& img, const QRect& r) {
