@@ -163,14 +163,9 @@ using GrownLabels = std::vector<QPointer<QObject>>;
 GrownLabels* g_grown = nullptr;
 void ControlsZoomRelayoutPass(QObject* container, bool nested);
 
-struct MiriKept {
-    QPointer<QObject> element;
-    double left, top, width, height;
-};
-
 void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
 {
-    if (depth > kMaxElementDepth)
+    if (!container || depth > kMaxElementDepth)
         return;
     for (QObject* c : designChildren(container)) {
         if (const DesignProps* d = designProps(c))
@@ -181,6 +176,13 @@ void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
 }
 
 } // namespace
+
+std::vector<MiriKept> MiriCollect(QObject* container)
+{
+    std::vector<MiriKept> out;
+    collectMiri(container, &out);
+    return out;
+}
 
 void MiriBoundsNote(QObject* container)
 {
@@ -216,8 +218,7 @@ void ControlsZoomRelayout(QObject* container, bool nested)
     // afterwards, so that no zoom moves or resizes anything by a rounded pixel. A label made smaller
     // than its text (by a handle) grows to its text and keeps the size it grew to: the page saves it
     // as the window shows it.
-    std::vector<MiriKept> kept;
-    collectMiri(container, &kept);
+    const std::vector<MiriKept> kept = MiriCollect(container);
     GrownLabels grown;
     GrownLabels* const outer = std::exchange(g_grown, &grown);
     ControlsZoomRelayoutPass(container, false);

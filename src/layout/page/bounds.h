@@ -3,8 +3,10 @@
 // pictures' fitting rules (cover-fit in a cell, the size of a display copy), and the page laid out
 // again from its millimetres after a zoom or paper change.
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -43,6 +45,14 @@ void ControlsZoomRelayout(QObject* container, bool nested = false);
 // again for a zoom or a paper) are noted on it. While it still stands there, its millimetres are its
 // geometry as the document keeps it; once moved, resized or laid out otherwise, its pixels are.
 void MiriBoundsNote(QObject* container);
+
+// The millimetres of every element below a container, to be put back after work that lays the page
+// out in whole pixels of another zoom.
+struct MiriKept {
+    QPointer<QObject> element;
+    double left, top, width, height;
+};
+std::vector<MiriKept> MiriCollect(QObject* container);
 bool MiriBoundsKept(const QObject* element);
 
 // What the kinds built on the page do when it is laid out again: a container lays itself and its

@@ -4,28 +4,12 @@
 #include <QWidget>
 
 #include "design/designcontrol.h"
-#include "design/elementdepth.h"
 #include "layout/editing/jyougi.h"
 #include "layout/page/designstate.h"
-#include "mainwindow/window/frmvelmora.h"
+#include "layout/page/bounds.h"
 #include "layout/page/selection.h"
+#include "mainwindow/window/frmvelmora.h"
 
-namespace {
-
-template <class Kept>
-void collect(QObject* parent, std::vector<Kept>* out, int depth = 1)
-{
-    if (!parent || depth > kMaxElementDepth)
-        return;
-    for (QObject* c : designChildren(parent)) {
-        if (const DesignProps* d = designProps(c))
-            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri});
-        if (c->isWidgetType())
-            collect(c, out, depth + 1);
-    }
-}
-
-} // namespace
 
 PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
 {
@@ -36,7 +20,7 @@ PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
         m_scrollX = m_w.ScrollBox1->horizontalScrollBar()->value();
         m_scrollY = m_w.ScrollBox1->verticalScrollBar()->value();
     }
-    collect(m_w.DesignCtl, &m_miri);
+    m_miri = MiriCollect(m_w.DesignCtl);
     // The window keeps showing the page as it was until the scope ends.
     for (QWidget* v : {static_cast<QWidget*>(m_w.ScrollBox1), static_cast<QWidget*>(m_w.JyougiYoko),
                        static_cast<QWidget*>(m_w.JyougiTate)}) {
@@ -59,7 +43,7 @@ PaperLayoutScope::~PaperLayoutScope()
         m_w.SetPaper(true);
     }
     // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
-    for (const Kept& k : m_miri) {
+    for (const MiriKept& k : m_miri) {
         if (DesignProps* d = designProps(k.element.data())) {
             d->LeftMiri = k.left;
             d->TopMiri = k.top;

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <vector>
 
+#include "layout/page/bounds.h"
+
 class QObject;
 class QWidget;
 class TFrmVelmora;
@@ -21,14 +23,10 @@ public:
     static constexpr int kPaperZoom = 100;
 
 private:
-    struct Kept {
-        QPointer<QObject> element;
-        double left, top, width, height;
-    };
     TFrmVelmora& m_w;
     int m_zoom = 0;
     bool m_modified = false;
     int m_scrollX = 0, m_scrollY = 0;
-    std::vector<Kept> m_miri;
+    std::vector<MiriKept> m_miri;
     std::vector<QPointer<QWidget>> m_frozen;
 };
