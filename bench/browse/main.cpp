@@ -1,19 +1,22 @@
 // Photo browsing speed, printed as ratios in one run; each measured baseline runs in turns with what
 // it is compared with, the median of 5 each:
-//  1. a folder of 300 copies of a 24-megapixel JPEG that carries an Exif block as cameras write it
-//     (the main directories, a maker note of some 40 KB in the Exif directory, and a 160 x 120
-//     thumbnail after the second directory, at the end of the block): the time until every cell of
+//  1. a folder of 300 different 24-megapixel JPEGs that carry an Exif block as cameras write it
+//     (the main directories, a maker note of some 40 KiB in the Exif directory, and a 160 x 120
+//     thumbnail after the second directory, at the end of the block; each file has a thumbnail and
+//     Exif fields of its own, the picture is the same): the time until every cell of
 //     the thumbnail strip shows its thumbnail, against `exiv2 -et` extracting the same 300 thumbnails
 //     in one process (target at most 0.25), and the first screen (from the folder asked for until
 //     the first listed cells on screen show their thumbnails) for 300 and for 3,000 such photos,
 //     against 0.2 s (target at most 1.0);
-//  2. the same folder without Exif thumbnails, against libjpeg-turbo decoding the 300 files at 1/8
+//  2. a folder of 300 names of that photo without Exif thumbnails, against libjpeg-turbo decoding the 300 files at 1/8
 //     scale on one thread (target at most 1/4, using all cores);
 //  3. 20 such photos dropped on the paper at once, until every picture shows, against decoding the
 //     20 at the scale used on all cores at once (target at most 1.2);
 //  4. the folder tree: a folder of 1,000 sub-folders opened until its nodes show, against 50 ms, and
 //     the tree at start walked down to that folder until it is idle, against 0.3 s (targets at most
 //     1.0).
+// A figure whose measured action failed (cells without their thumbnail, pictures not shown, exiv2
+// writing fewer thumbnails) is printed as missed with the reason.
 //
 //   bench_browse            (the photos are written into a temporary folder first)
 #include <QApplication>
@@ -122,9 +125,10 @@ struct Ifd {
 };
 
 // The photo with an APP1 Exif block laid out as cameras write it: IFD0 with the camera's fields, the
-// Exif directory with the shot's fields and a maker note of some 40 KB, then IFD1 and the JPEG
+// Exif directory with the shot's fields and a maker note of some 40 KiB, then IFD1 and the JPEG
 // thumbnail it points at, last in the block.
-QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
+// serial makes the shot's own fields (its time, the maker note's bytes) differ from file to file.
+QByteArray cameraExifSegment(const QByteArray& thumb, int serial)
 {
     QByteArray tiff("II*\0", 4);
     put32(tiff, 8);
@@ -136,7 +140,12 @@ QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
     ifd0.rational(0x011B, 300, 1);
     ifd0.shortValue(0x0128, 2);
     ifd0.ascii(0x0131, "Firmware 1.00");
-    ifd0.ascii(0x0132, "2026:05:01 10:20:30");
+    const QByteArray shot = QStringLiteral("2026:05:01 %1:%2:%3")
+                                .arg(10 + serial / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(serial / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(serial % 60, 2, 10, QLatin1Char('0'))
+                                .toLatin1();
+    ifd0.ascii(0x0132, shot);
     ifd0.shortValue(0x0213, 2);
     ifd0.longValue(0x8769, 0);  // the Exif directory, set below
     const QHash<quint16, int> at0 = ifd0.write(tiff, 0);
@@ -146,13 +155,13 @@ QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
     exif.rational(0x829D, 56, 10);
     exif.shortValue(0x8827, 200);
     exif.add(0x9000, 7, 4, QByteArray("0231"));
-    exif.ascii(0x9003, "2026:05:01 10:20:30");
-    exif.ascii(0x9004, "2026:05:01 10:20:30");
+    exif.ascii(0x9003, shot);
+    exif.ascii(0x9004, shot);
     exif.rational(0x920A, 350, 10);
     // A maker note of a camera: its own directory of many entries and their binary blocks.
     QByteArray note("BENCHCAM\0\0", 10);
     for (int i = 0; note.size() < 40 * 1024; ++i)
-        note += char((i * 131 + (i >> 7)) & 0xFF);
+        note += char((i * 131 + (i >> 7) + serial * 7) & 0xFF);
     exif.add(0x927C, 7, quint32(note.size()), note);
     exif.add(0xA000, 7, 4, QByteArray("0100"));
     exif.shortValue(0xA001, 1);
@@ -182,12 +191,66 @@ QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
     const int len = int(app1.size()) + 2;
     seg.append(char(len >> 8)).append(char(len & 0xFF));
     seg += app1;
-    return main.left(2) + seg + main.mid(2);
+    return seg;
+}
+
+QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
+{
+    return main.left(2) + cameraExifSegment(thumb, 0) + main.mid(2);
 }
 
 QStringList copies(const QString& source, const QString& folder, int n)
 {
     return bench::linkCopies(source, folder, n);
+}
+
+QByteArray encodedJpeg(const QImage& image)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "JPEG", 90);
+    return out;
+}
+
+// n different photos with Exif thumbnails in folder: the same picture, each with a thumbnail of its
+// own (the reduced picture with a band of the file's own colour and place) and Exif fields of its
+// own. Empty when one could not be written.
+QStringList distinctPhotos(const QByteArray& main, const QImage& reduced, const QString& folder, int n)
+{
+    QDir().mkpath(folder);
+    QStringList out;
+    for (int i = 0; i < n; ++i) {
+        QImage t = reduced.copy();
+        for (int y = (i * 7) % 100; y < (i * 7) % 100 + 20; ++y)
+            for (int x = 0; x < t.width(); ++x)
+                t.setPixel(x, y, qRgb((i * 37) & 255, (i * 91) & 255, (x * 255 / t.width() + i) & 255));
+        const QByteArray seg = cameraExifSegment(encodedJpeg(t), i + 1);
+        const QString path = folder + QStringLiteral("/d%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(main.constData(), 2) != 2 || f.write(seg) != seg.size() ||
+            f.write(main.constData() + 2, main.size() - 2) != main.size() - 2)
+            return {};
+        out << path;
+    }
+    return out;
+}
+
+// Names in folder for the files, one each (hard links where the file system has them, else copies):
+// a turn of its own over the same different files.
+QStringList linksTo(const QStringList& files, const QString& folder, int n)
+{
+    QDir().mkpath(folder);
+    QStringList out;
+    for (int i = 0; i < n; ++i) {
+        const QString& source = files[i % files.size()];
+        const QString p = folder + QStringLiteral("/p%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(p).constData()) != 0 &&
+            !QFile::copy(source, p))
+            return {};
+        out << p;
+    }
+    return out;
 }
 
 // Camera files are old when they are looked at: the copies get a time of last change well past.
@@ -269,13 +332,10 @@ int main(int argc, char** argv)
     // The thumbnail as a camera makes it: the picture itself, reduced.
     QImage photo;
     photo.loadFromData(plain, "JPEG");
-    QByteArray thumb;
-    {
-        QBuffer b(&thumb);
-        b.open(QIODevice::WriteOnly);
-        photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&b, "JPEG", 90);
-    }
+    const QImage reduced = photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
     photo = QImage();
+    const QByteArray thumb = encodedJpeg(reduced);
     const QByteArray exif = withCameraExif(plain, thumb);
     const QString plainFile = tmp.filePath(QStringLiteral("plain.jpg"));
     const QString exifFile = tmp.filePath(QStringLiteral("exif.jpg"));
@@ -287,24 +347,34 @@ int main(int argc, char** argv)
     }
     pf.close();
     ef.close();
-    ageFiles({plainFile, exifFile});
     constexpr int kFiles = 300;
     constexpr int kMany = 3000;
     constexpr int kDrop = 20;
-    // Each turn lists folders of its own (links to the same two photos), so that no turn finds what
-    // an earlier one kept.
+    // The photos with Exif thumbnails: kFiles different files. Each turn lists a folder of its own
+    // (names of its own for those files), so that no turn finds what an earlier one kept; the
+    // photos without are links to one photo, decoded whole each time.
+    const QStringList distinct = distinctPhotos(plain, reduced, tmp.filePath(QStringLiteral("distinct")), kFiles);
+    if (distinct.size() != kFiles) {
+        std::fprintf(stderr, "could not write the test photos\n");
+        return 2;
+    }
+    ageFiles(distinct + QStringList{plainFile, exifFile});
     QList<QStringList> withThumbs, without;
     for (int r = 0; r < bench::kRounds; ++r) {
-        withThumbs << copies(exifFile, tmp.filePath(QStringLiteral("exif%1").arg(r)), kFiles);
+        withThumbs << linksTo(distinct, tmp.filePath(QStringLiteral("exif%1").arg(r)), kFiles);
         without << copies(plainFile, tmp.filePath(QStringLiteral("plain%1").arg(r)), kFiles);
+        if (withThumbs.last().size() != kFiles || without.last().size() != kFiles) {
+            std::fprintf(stderr, "could not name the test photos\n");
+            return 2;
+        }
     }
-    copies(exifFile, tmp.filePath(QStringLiteral("many")), kMany);
+    linksTo(distinct, tmp.filePath(QStringLiteral("many")), kMany);
     const QString warmFolder = tmp.filePath(QStringLiteral("warm"));
     copies(exifFile, warmFolder, 20);
     // Photos are looked at well after they were written; the imaging module keeps what it read of a
     // file's start only once the file has not changed for two seconds (its time stamps are coarse).
     QThread::msleep(2100);
-    std::printf("photo: 6000 x 4000, %.1f MB, Exif block %.1f KB with a %.1f KB thumbnail; %d cores\n",
+    std::printf("photo: 6000 x 4000, %.1f MiB, Exif block %.1f KiB with a %.1f KiB thumbnail; %d cores\n",
                 plain.size() / 1048576.0, (exif.size() - plain.size()) / 1024.0, thumb.size() / 1024.0,
                 QThread::idealThreadCount());
     bench::Report report("bench_browse", 7);
@@ -315,26 +385,39 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     // The code paths warmed once on a folder of their own, as the print bench does.
     timeStrip(strip, warmFolder);
+    // The cells that show a thumbnail; a strip that shows fewer than all has failed its measure.
+    auto shownCells = [&strip] {
+        int shown = 0;
+        for (const StripCell& cell : strip.model().cells)
+            shown += cell.state == ThumbState::Shown;
+        return shown;
+    };
 
     // 1. With Exif thumbnails, in turns with exiv2 extracting the same thumbnails.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
     std::vector<double> firstScreens;
     int round = 0, exivRound = 0;
+    std::string failed;  // why case 1 has no figures
     const bench::Paired a = bench::measureInTurns(
         bench::kRounds,
         [&] {
             const StripTimes st = timeStrip(strip, tmp.filePath(QStringLiteral("exif%1").arg(round++)));
             firstScreens.push_back(st.firstScreenMs);
-            int shownCells = 0;
-            for (const StripCell& cell : strip.model().cells)
-                shownCells += cell.state == ThumbState::Shown;
-            if (shownCells != kFiles)
-                std::fprintf(stderr, "only %d of %d cells show a thumbnail\n", shownCells, kFiles);
+            if (const int shown = shownCells(); shown != kFiles) {
+                failed = "only " + std::to_string(shown) + " of " + std::to_string(kFiles) + " cells show a thumbnail";
+                return -1.0;
+            }
+            if (st.firstScreenMs < 0) {
+                failed = "the first screen never showed its thumbnails";
+                return -1.0;
+            }
             return st.allMs;
         },
         [&] {
-            if (exiv2.isEmpty())
-                return 1.0;
+            if (exiv2.isEmpty()) {
+                failed = "exiv2 not found";
+                return -1.0;
+            }
             const QString out = tmp.filePath(QStringLiteral("thumbs%1").arg(exivRound));
             QDir().mkpath(out);
             QStringList args{QStringLiteral("-et"), QStringLiteral("-l"), out};
@@ -348,54 +431,71 @@ int main(int argc, char** argv)
             // exiv2 ends with a non-zero code even when every extraction worked: count what it wrote.
             const qsizetype written = QDir(out).entryList(QDir::Files).size();
             if (written != kFiles) {
-                std::fprintf(stderr, "exiv2 wrote %d of %d thumbnails: %s\n", int(written), kFiles,
-                             p.readAllStandardError().left(300).constData());
+                failed = "exiv2 -et wrote " + std::to_string(written) + " of " + std::to_string(kFiles) + " thumbnails";
+                std::fprintf(stderr, "exiv2: %s\n", p.readAllStandardError().left(300).constData());
                 return -1.0;
             }
             return ms;
         });
-    const double firstScreen = bench::median(firstScreens);
-    std::printf("1. strip of %d photos with Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n", kFiles,
-                a.program, firstScreen);
-    if (exiv2.isEmpty() || a.program < 0) {
-        report.failed("exiv2 -et not found or failed: no ratio");
+    const char* const everyCell = "every cell over exiv2 -et";
+    const std::string firstOf300 = QStringLiteral("first screen of %1 photos over 200 ms").arg(kFiles).toStdString();
+    if (a.program < 0) {
+        report.notMeasured(everyCell, failed, "<= 0.25");
+        report.notMeasured(firstOf300, failed, "<= 1.00");
     } else {
+        const double firstScreen = bench::median(firstScreens);
+        std::printf("1. strip of %d different photos with Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n",
+                    kFiles, a.program, firstScreen);
         std::printf("   exiv2 -et of the %d: %.0f ms (median of %d in turns)\n", kFiles, a.baseline, bench::kRounds);
-        report.ratio("every cell over exiv2 -et", a.program / a.baseline, 0.25);
+        report.ratio(everyCell, a.program / a.baseline, 0.25);
+        report.ratio(firstOf300, firstScreen / 200.0, 1.0);
     }
-    report.ratio(QStringLiteral("first screen of %1 photos over 200 ms").arg(kFiles).toStdString(), firstScreen / 200.0,
-                 1.0);
     const StripTimes m = timeStrip(strip, tmp.filePath(QStringLiteral("many")));
+    const std::string firstOfMany = QStringLiteral("first screen of %1 photos over 200 ms").arg(kMany).toStdString();
     std::printf("   %d photos: first screen %.0f ms, every cell %.0f ms\n", kMany, m.firstScreenMs, m.allMs);
-    report.ratio(QStringLiteral("first screen of %1 photos over 200 ms").arg(kMany).toStdString(), m.firstScreenMs / 200.0,
-                 1.0);
+    if (const int shown = shownCells(); shown != kMany || m.firstScreenMs < 0)
+        report.notMeasured(firstOfMany,
+                           "only " + std::to_string(shown) + " of " + std::to_string(kMany) + " cells show a thumbnail",
+                           "<= 1.00");
+    else
+        report.ratio(firstOfMany, m.firstScreenMs / 200.0, 1.0);
 
     // 2. Without Exif thumbnails, in turns with libjpeg-turbo decoding the same files at 1/8.
     round = 0;
     int turboRound = 0;
     std::vector<double> plainFirst;
+    failed.clear();
     const bench::Paired b = bench::measureInTurns(
         bench::kRounds,
         [&] {
             const StripTimes st = timeStrip(strip, tmp.filePath(QStringLiteral("plain%1").arg(round++)));
             plainFirst.push_back(st.firstScreenMs);
+            if (const int shown = shownCells(); shown != kFiles) {
+                failed = "only " + std::to_string(shown) + " of " + std::to_string(kFiles) + " cells show a thumbnail";
+                return -1.0;
+            }
             return st.allMs;
         },
         [&] {
             QElapsedTimer c;
             c.start();
             for (const QString& f : without[turboRound])
-                if (!bench::plainScaledDecode(bench::readFile(f), 1))
+                if (!bench::plainScaledDecode(bench::readFile(f), 1)) {
+                    failed = "libjpeg-turbo did not decode a photo";
                     return -1.0;
+                }
             ++turboRound;
             return c.nsecsElapsed() / 1e6;
         });
-    if (b.program < 0)
-        return 2;
-    std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms; libjpeg-turbo 1/8 decode of "
-                "the %d on one thread %.0f ms (median of %d in turns)\n",
-                b.program, bench::median(plainFirst), kFiles, b.baseline, bench::kRounds);
-    report.ratio("every cell over the one-thread 1/8 decode", b.program / b.baseline, 0.25);
+    const char* const everyPlainCell = "every cell over the one-thread 1/8 decode";
+    if (b.program < 0) {
+        report.notMeasured(everyPlainCell, failed, "<= 0.25");
+    } else {
+        std::printf("2. strip without Exif thumbnails: every cell %.0f ms, first screen %.0f ms; libjpeg-turbo 1/8 "
+                    "decode of the %d on one thread %.0f ms (median of %d in turns)\n",
+                    b.program, bench::median(plainFirst), kFiles, b.baseline, bench::kRounds);
+        report.ratio(everyPlainCell, b.program / b.baseline, 0.25);
+    }
 
     // 3. Twenty photos dropped on the paper, in turns with decoding the same 20 at the scale used on
     // all cores at once; each turn drops photos of its own.
@@ -415,7 +515,7 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             const double ms = c.nsecsElapsed() / 1e6;
             shown = int(base->findChildren<TImageWW*>().size()) - before;
-            return ms;
+            return shown == kDrop ? ms : -1.0;
         },
         [&] {
             QElapsedTimer c;
@@ -424,12 +524,18 @@ int main(int argc, char** argv)
                        ? c.nsecsElapsed() / 1e6
                        : -1.0;
         });
-    if (drop.program < 0)
-        return 2;
-    std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; the 20 decoded at the scale used on %d cores "
-                "%.0f ms (median of %d in turns)\n",
-                drop.program, shown, cores, drop.baseline, bench::kRounds);
-    report.ratio("drop over the decode on all cores", drop.program / drop.baseline, 1.2);
+    const char* const dropped = "drop over the decode on all cores";
+    if (drop.program < 0) {
+        report.notMeasured(dropped,
+                           shown != kDrop ? "only " + std::to_string(shown) + " of 20 dropped photos show"
+                                          : std::string("libjpeg-turbo did not decode a photo"),
+                           "<= 1.20");
+    } else {
+        std::printf("3. 20 photos dropped: %.0f ms until %d pictures show; the 20 decoded at the scale used on %d "
+                    "cores %.0f ms (median of %d in turns)\n",
+                    drop.program, shown, cores, drop.baseline, bench::kRounds);
+        report.ratio(dropped, drop.program / drop.baseline, 1.2);
+    }
     strip.stopThumbnails();
 
     // 4. The folder tree.
@@ -451,14 +557,16 @@ int main(int argc, char** argv)
     waitTreeIdle(frame.FolderView, c);
     QApplication::processEvents();  // painted
     const double startMs = c.nsecsElapsed() / 1e6;
+    QTreeWidgetItem* node = frame.FolderView->currentItem();
+    if (!node || node->childCount() != 1000) {
+        const char* why = "the tree did not reach the folder of 1,000 sub-folders";
+        report.notMeasured("tree at start over 300 ms", why, "<= 1.00");
+        report.notMeasured("1,000 sub-folders over 50 ms", why, "<= 1.00");
+        return report.finish();
+    }
     std::printf("4. tree at start, walked to a folder of 1,000 sub-folders until idle: %.1f ms\n", startMs);
     report.ratio("tree at start over 300 ms", startMs / 300.0, 1.0);
     // The folder opened again: its 1,000 nodes replace the present ones.
-    QTreeWidgetItem* node = frame.FolderView->currentItem();
-    if (!node || node->childCount() != 1000) {
-        std::fprintf(stderr, "the tree did not reach the folder of 1,000 sub-folders\n");
-        return 2;
-    }
     c.restart();
     frame.FolderView->StartFolderThread(node);
     waitTreeIdle(frame.FolderView, c);

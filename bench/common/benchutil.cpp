@@ -109,10 +109,15 @@ bool Report::ratio(const std::string& what, double value, double target)
     return figure(what, value <= target, formatted("ratio %.2f (target <= %.2f)", value, target));
 }
 
-bool Report::megabytes(const std::string& what, double mb, double targetBelow)
+bool Report::megabytes(const std::string& what, double mib, double targetBelow)
 {
-    const double shown = std::abs(mb) < 0.5 ? 0.0 : mb;  // no "-0"
-    return figure(what, mb < targetBelow, formatted("%.0f MB (target < %.0f MB)", shown, targetBelow));
+    const double shown = std::abs(mib) < 0.5 ? 0.0 : mib;  // no "-0"
+    return figure(what, mib < targetBelow, formatted("%.0f MiB (target < %.0f MiB)", shown, targetBelow));
+}
+
+void Report::notMeasured(const std::string& what, const std::string& why, const std::string& target)
+{
+    figure(what, false, "not measured, " + why + " (target " + target + ")");
 }
 
 bool Report::seconds(const std::string& what, double s, double targetBelow)

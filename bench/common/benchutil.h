@@ -43,16 +43,21 @@ QStringList linkCopies(const QString& source, const QString& folder, int n, cons
 
 // The figures a benchmark prints against their targets. The report starts with the line
 // "<program>: N figures to come", which `make bench` holds the program to. Every figure is printed as
-// "<what>: ratio R (target <= T)", "<what>: N s (target < T s)" or "<what>: N MB (target < M MB)"; one
+// "<what>: ratio R (target <= T)", "<what>: N s (target < T s)" or "<what>: N MiB (target < M MiB)"; one
 // that misses its target ends with "TARGET MISSED", and finish() prints a closing line that names
-// every missed figure, and the number printed when it is not the number named.
+// every missed figure, and the number printed when it is not the number named. A figure whose
+// measured action failed is printed in its place as "<what>: not measured, <why> (target ...)" and
+// missed, so that a failure never passes on a short time.
 class Report {
 public:
     Report(const char* program, int figures);
     // Returns whether the figure met its target.
     bool ratio(const std::string& what, double value, double target);
-    bool megabytes(const std::string& what, double mb, double targetBelow);
+    // Memory in MiB (2^20 bytes), as the system reports it in KiB / 1024.
+    bool megabytes(const std::string& what, double mib, double targetBelow);
     bool seconds(const std::string& what, double s, double targetBelow);
+    // The figure could not be measured (why: what failed); target as printed, e.g. "<= 0.25".
+    void notMeasured(const std::string& what, const std::string& why, const std::string& target);
     // Something that went wrong outside the figures (a picture not placed, a crash): counts as missed,
     // and is not one of the figures named.
     void failed(const std::string& what);

@@ -5,7 +5,7 @@
 // the floor of that decode on this machine's cores. Each pair is measured in turns, the median of 5
 // of each. Prints the process's peak memory after filling and while printing. Targets: filling at
 // most 1.2 times the decode and under 1.5 GB; printing at most 1.5 times the 8-thread decode and
-// under 400 MB. Last, 400 photos dropped into an empty 20 x 20 frame as the window drops them (decoded
+// under 400 MiB. Last, 400 photos dropped into an empty 20 x 20 frame as the window drops them (decoded
 // ahead on worker threads) against the 400 files decoded on every core: at most 1.2 times.
 //
 //   bench_containers [photo.jpg]     (without a photo a 6000 x 4000 test photo is written first)

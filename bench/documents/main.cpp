@@ -4,23 +4,26 @@
 // of its own. Targets: every case within 0.5 s and 64 MiB beyond the document's own bytes, and
 // 20,000 elements side by side open in under 2 s.
 //
-// The large documents (20,000 elements side by side, a 50 MB caption) are also opened as the user
+// The large documents (20,000 elements side by side, a 50 MiB caption) are also opened as the user
 // opens them: the program started in a process of its own (offscreen) with the document named on its
 // command line, timed from the start to the first painting of its window with the page in it, in turns
-// with a plain start of the same program in the same run. Targets: within 0.5 s and 64 MB beyond the
+// with a plain start of the same program in the same run. Targets: within 0.5 s and 64 MiB beyond the
 // plain start's time and peak memory.
 //
 //   bench_documents
 //   bench_documents --window [document]   (the child: starts the program, ends once its window is painted)
+//   bench_documents --peak PROGRAM ARG... (the child: runs PROGRAM and prints the peak memory of that run)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,21 +76,73 @@ Outcome readAndBuild(const QByteArray& bytes)
     return o;
 }
 
-// layoutdump --pdf in a child process: wall time and the child's peak memory.
+// layoutdump --pdf in a process of its own: wall time, its outcome and the peak memory of that run
+// alone. The run is started through this program ("--peak"), a small process that waits for it and
+// prints its peak: a process started by this one directly would carry this process's memory over
+// into the peak the system reports for it.
 Outcome printInChild(const QString& doc, const QString& pdf)
 {
     Outcome o;
+    QFile::remove(pdf);
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start(QStringLiteral(VELMORA_BIN_DIR "/layoutdump"), {doc, QStringLiteral("--pdf"), pdf});
-    p.waitForFinished(-1);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--peak"), QStringLiteral(VELMORA_BIN_DIR "/layoutdump"), doc, QStringLiteral("--pdf"), pdf});
+    const bool ended = p.waitForFinished(-1);
     o.ms = double(t.nsecsElapsed()) / 1e6;
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);  // the largest child so far
-    o.extraMiB = double(u.ru_maxrss) / 1024.0;
-    o.result = p.exitStatus() != QProcess::NormalExit ? "CRASHED" : p.exitCode() == 0 ? "printed" : "refused";
+    const QByteArray said = p.readAllStandardOutput();
+    const qsizetype at = said.lastIndexOf("peak ");
+    o.extraMiB = at < 0 ? -1 : said.mid(at + 5).split(' ').value(0).toDouble() / 1024.0;
+    if (!ended || p.exitStatus() != QProcess::NormalExit || at < 0)
+        o.result = "not run";
+    else if (p.exitCode() >= 128)
+        o.result = "CRASHED";
+    else if (p.exitCode() != 0)
+        o.result = "refused";
+    else
+        o.result = QFileInfo(pdf).size() > 0 ? "printed" : "printed nothing";
     return o;
+}
+
+// The "--peak" child: runs the program with its arguments, its output dropped, waits for it and
+// prints "peak <KiB>" (the largest resident size of that run and what it waited for); ends with the
+// program's status, 128 + the signal when it was killed, 127 when it could not be run.
+int peakChild(char** argv)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            ::dup2(null, STDOUT_FILENO);
+        ::execv(argv[0], argv);
+        _exit(127);
+    }
+    int status = 0;
+    rusage u{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &u) != pid)
+        return 127;
+    std::printf("peak %ld KiB\n", u.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What layoutdump must do with a document that the program reads as `read`: print what it shows,
+// refuse what it refuses. Empty when it did so, else why the print figure is not measured.
+std::string printJudged(const Outcome& read, const Outcome& print)
+{
+    const bool shown = QByteArray(read.result).startsWith("shown");
+    const QByteArray result(print.result);
+    if (result == "CRASHED")
+        return "layoutdump crashed";
+    if (result == "not run")
+        return "layoutdump could not be run";
+    if (shown && result != "printed")
+        return "layoutdump " + result.toStdString() + " a document the program shows";
+    if (!shown && result == "printed")
+        return "layoutdump printed a document the program refuses";
+    if (!shown && result != "refused")
+        return "layoutdump " + result.toStdString();
+    return {};
 }
 
 // ---- The program started with a document, in a child process ----
@@ -194,7 +249,7 @@ private:
 };
 
 // Large documents against their targets, each opened in the window of a started program in turns
-// with a plain start, five times, and the medians compared; the 50 MB document is also printed by
+// with a plain start, five times, and the medians compared; the 50 MiB document is also printed by
 // layoutdump in turns with the plain document. Prints kLargeDocumentFigures figures.
 constexpr int kLargeDocumentFigures = 5;
 void largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir, bench::Report& report)
@@ -231,11 +286,14 @@ void largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir, bench::Rep
             plainMiB.push_back(b.peakMiB);
         }
         if (!ok) {
-            report.failed(std::string(what) + ": the program did not show the page");
+            report.notMeasured(std::string(what) + ": opened in the window beyond the plain start",
+                               "the program did not show the page", "< 0.5 s");
+            report.notMeasured(std::string(what) + ": peak memory beyond the plain start's",
+                               "the program did not show the page", "< 64 MiB");
             return;
         }
         const double extra = bench::median(docS) - bench::median(plainS);
-        std::printf("%s, opened in the window: %.3f s, peak %.0f MB; the plain start %.3f s, peak %.0f MB (median of "
+        std::printf("%s, opened in the window: %.3f s, peak %.0f MiB; the plain start %.3f s, peak %.0f MiB (median of "
                     "%d in turns)\n",
                     what, bench::median(docS), bench::median(docMiB), bench::median(plainS), bench::median(plainMiB),
                     bench::kRounds);
@@ -247,16 +305,28 @@ void largeDocumentFigures(const QByteArray& real, QTemporaryDir& dir, bench::Rep
                          bench::median(docMiB) - bench::median(plainMiB), 64);
     };
     opened("20000 elements side by side", flatFile);
-    opened("a 50 MB caption", bigFile);
+    opened("a 50 MiB caption", bigFile);
 
     std::vector<double> printBase, printBig;
-    for (int i = 0; i < bench::kRounds; ++i) {
-        printBase.push_back(printInChild(plainFile, dir.filePath(QStringLiteral("large.pdf"))).ms / 1000.0);
-        printBig.push_back(printInChild(bigFile, dir.filePath(QStringLiteral("large.pdf"))).ms / 1000.0);
+    std::string failed;
+    for (int i = 0; i < bench::kRounds && failed.empty(); ++i) {
+        const Outcome base = printInChild(plainFile, dir.filePath(QStringLiteral("large.pdf")));
+        const Outcome big = printInChild(bigFile, dir.filePath(QStringLiteral("large.pdf")));
+        if (QByteArray(base.result) != "printed")
+            failed = std::string("the plain document: layoutdump ") + base.result;
+        else if (QByteArray(big.result) != "printed")
+            failed = std::string("layoutdump ") + big.result;
+        printBase.push_back(base.ms / 1000.0);
+        printBig.push_back(big.ms / 1000.0);
     }
-    std::printf("a 50 MB caption, printed by layoutdump --pdf: %.3f s; the plain document %.3f s (median of 5 in turns)\n",
+    const char* what = "a 50 MiB caption printed by layoutdump --pdf";
+    if (!failed.empty()) {
+        report.notMeasured(what, failed, "< 1.0 s");
+        return;
+    }
+    std::printf("a 50 MiB caption, printed by layoutdump --pdf: %.3f s; the plain document %.3f s (median of 5 in turns)\n",
                 bench::median(printBig), bench::median(printBase));
-    report.seconds("a 50 MB caption printed by layoutdump --pdf", bench::median(printBig), 1.0);
+    report.seconds(what, bench::median(printBig), 1.0);
 }
 
 } // namespace
@@ -265,6 +335,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--window")
         return windowChild(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--peak")
+        return peakChild(argv + 2);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -284,7 +356,7 @@ int main(int argc, char** argv)
     };
     const Case cases[] = {
         {"panels 20000 deep", hostile::deepNesting(real, 19990), 500},
-        {"a 50 MB caption", hostile::hugeCaption(real, qsizetype(50) << 20), 500},
+        {"a 50 MiB caption", hostile::hugeCaption(real, qsizetype(50) << 20), 500},
         {"a picture path of 100000 characters", hostile::longPath(real, 100000), 500},
         {"an embedded JPEG of 2647 scans", hostile::embeddedScanBomb(real), 500},
         {"20000 elements side by side", hostile::flatElements(real, 19990), 2000},
@@ -300,14 +372,15 @@ int main(int argc, char** argv)
         f.close();
         const Outcome p = printInChild(file, dir.filePath(QStringLiteral("doc.pdf")));
         const double docMiB = double(c.bytes.size()) / 1048576.0;
-        std::printf("%s (%.1f MB): read %s in %.1f ms; layoutdump --pdf %s in %.1f ms, its peak %.1f MB\n", c.name,
+        std::printf("%s (%.1f MiB): read %s in %.1f ms; layoutdump --pdf %s in %.1f ms, its peak %.1f MiB\n", c.name,
                     docMiB, r.result, r.ms, p.result, p.ms, p.extraMiB);
-        if (QByteArray(p.result) == "CRASHED")
-            report.failed(std::string(c.name) + ": layoutdump crashed");
         report.ratio(QStringLiteral("read and built, over %1 ms").arg(c.limitMs).toStdString(), r.ms / c.limitMs, 1.0);
         report.megabytes("memory beyond the document's own bytes", r.extraMiB - docMiB, 64);
-        report.ratio(QStringLiteral("printed by layoutdump, over %1 ms").arg(c.limitMs * 4).toStdString(),
-                     p.ms / (c.limitMs * 4), 1.0);
+        const std::string printed = QStringLiteral("printed by layoutdump, over %1 ms").arg(c.limitMs * 4).toStdString();
+        if (const std::string why = printJudged(r, p); !why.empty())
+            report.notMeasured(printed, why, "<= 1.00");
+        else
+            report.ratio(printed, p.ms / (c.limitMs * 4), 1.0);
     }
     largeDocumentFigures(real, dir, report);
     return report.finish();

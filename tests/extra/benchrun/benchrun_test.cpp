@@ -1,21 +1,26 @@
 // `make bench` fails when a benchmark crashes, prints no figure or another number of figures than it
-// named, misses a target or runs past the time limit (it is then stopped with what it started), and
-// its last line names each failure; a run where every program meets its targets passes.
+// named, misses a target (also one whose measured action failed), runs past the time limit or leaves
+// processes running when it ends: every process it started is then stopped, also one that ignores
+// TERM or began a session of its own, and the run goes on. Its last line names each failure; a run
+// where every program meets its targets passes.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
 #include <vector>
 
 namespace {
 
 struct Bench {
     const char* name;
-    const char* body;  // shell commands
+    std::string body;  // shell commands
 };
 
 struct Case {
@@ -24,26 +29,54 @@ struct Case {
     int status;
     std::vector<const char*> named;  // parts of the last line
     const char* limit = nullptr;     // VELMORA_BENCH_LIMIT, unset when null
+    bool guardBeside = true;         // the guard built with the programs lies beside them
 };
 
 const char* const kMet = "echo 'bench: 2 figures to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; "
-                         "echo 'memory: 12 MB (target < 64 MB)'";
+                         "echo 'memory: 12 MiB (target < 64 MiB)'";
 
-// Runs scripts/run-benches over a folder of the case's programs: exit status and last line.
-std::pair<int, QString> runBenches(const std::vector<Bench>& benches, const char* limit)
+// The processes whose environment holds the mark: those the stand-ins started and left behind.
+QStringList processesMarked(const QByteArray& mark)
+{
+    QStringList found;
+    const QByteArray entry = "VELMORA_BENCHRUN_MARK=" + mark;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit())
+            continue;
+        QFile env(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!env.open(QIODevice::ReadOnly) || !env.readAll().split('\0').contains(entry))
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray st = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const qsizetype close = st.lastIndexOf(')');
+        if (close >= 0 && st.mid(close + 2, 1) == "Z")
+            continue;  // ended, waiting for its parent (not one of ours: the runner has ended)
+        found << pid + QStringLiteral(" ") + QString::fromUtf8(st.left(close + 1));
+    }
+    return found;
+}
+
+// Runs scripts/run-benches over a folder of the case's programs: exit status and last line. Every
+// process the run starts carries a mark of this run in its environment; none may be left once the
+// runner has ended.
+std::pair<int, QString> runBenches(const std::vector<Bench>& benches, const char* limit, bool guardBeside = true)
 {
     QTemporaryDir dir;
+    if (guardBeside && !QFile::link(QStringLiteral(VELMORA_BENCH_GUARD), dir.filePath(QStringLiteral("bench-guard"))))
+        return {-1, QString()};
     for (const Bench& b : benches) {
         QFile f(dir.filePath(QLatin1String(b.name)));
         if (!f.open(QIODevice::WriteOnly))
             return {-1, QString()};
-        f.write(QByteArray("#!/bin/sh\n") + b.body + '\n');
+        f.write(QByteArray("#!/bin/sh\n") + QByteArray::fromStdString(b.body) + '\n');
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VELMORA_BENCH_LIMIT"));
+    const QByteArray mark = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    env.insert(QStringLiteral("VELMORA_BENCHRUN_MARK"), QString::fromLatin1(mark));
     if (limit)
         env.insert(QStringLiteral("VELMORA_BENCH_LIMIT"), QLatin1String(limit));
     p.setProcessEnvironment(env);
@@ -55,13 +88,17 @@ std::pair<int, QString> runBenches(const std::vector<Bench>& benches, const char
         return {-1, QString()};
     }
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList left = processesMarked(mark);
+    EXPECT_TRUE(left.isEmpty()) << "left running: " << left.join(u'\n').toStdString();
+    for (const QString& l : left)
+        ::kill(l.section(u' ', 0, 0).toInt(), SIGKILL);
     return {p.exitCode(), lines.isEmpty() ? QString() : lines.last()};
 }
 
 void expectRun(const Case& c)
 {
     SCOPED_TRACE(c.what);
-    const auto [status, last] = runBenches(c.benches, c.limit);
+    const auto [status, last] = runBenches(c.benches, c.limit, c.guardBeside);
     EXPECT_EQ(status, c.status) << last.toStdString();
     EXPECT_TRUE(last.startsWith(QLatin1String("make bench: "))) << last.toStdString();
     for (const char* n : c.named)
@@ -106,9 +143,22 @@ TEST(MakeBench, FailsWhenABenchmarkCrashesPrintsAnotherNumberOfFiguresThanNamedO
          {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; exit 3"}},
          1,
          {"bench_a ended with status 3"}},
+        {"a figure whose measured action failed",
+         {{"bench_a", "echo 'bench_a: 2 figures to come'; echo 'every cell over exiv2 -et: not measured, only 212 of 300 "
+                      "cells show a thumbnail (target <= 0.25)  TARGET MISSED'; echo 'memory: 12 MiB (target < 64 "
+                      "MiB)'; exit 1"},
+          {"bench_b", kMet}},
+         1,
+         {"[bench_a missed: every cell over exiv2 -et]", "1 failures in 2 programs"}},
+        {"the guard built by the runner when the folder has none",
+         {{"bench_a", kMet}},
+         0,
+         {"all 1 programs met every target"},
+         nullptr,
+         false},
         {"several at once",
          {{"bench_a", "echo 'bench_a: 2 figures to come'; echo 'a: ratio 2.00 (target <= 1.20)  TARGET MISSED'; "
-                      "echo 'b: 90 MB (target < 64 MB)  TARGET MISSED'"},
+                      "echo 'b: 90 MiB (target < 64 MiB)  TARGET MISSED'"},
           {"bench_b", "kill -ABRT $$"},
           {"bench_c", kMet}},
          1,
@@ -136,7 +186,55 @@ TEST(MakeBench, StopsABenchmarkThatRunsPastTheTimeLimit)
          1,
          {"[bench_a stopped after the time limit of 2 s]", "1 failures in 2 programs"},
          "2"},
+        {"a child in a session of its own",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; setsid sleep 600 & wait"}, {"bench_b", kMet}},
+         1,
+         {"[bench_a stopped after the time limit of 2 s]", "[bench_a printed no figure]", "2 failures in 2 programs"},
+         "2"},
         {"a limit that is not a number of seconds", {{"bench_a", kMet}}, 2, {"VELMORA_BENCH_LIMIT"}, "ten"},
+    };
+    for (const Case& c : cases)
+        expectRun(c);
+}
+
+// A child that ignores TERM is killed after the grace, also when it began a session of its own and
+// its parent, the benchmark, was stopped at the limit.
+TEST(MakeBench, StopsAChildThatIgnoresBeingStopped)
+{
+    const Case cases[] = {
+        {"a child ignoring TERM in a session of its own",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; setsid sh -c \"trap '' TERM; sleep 600\" & sleep 600"},
+          {"bench_b", kMet}},
+         1,
+         {"[bench_a stopped after the time limit of 2 s]", "[bench_a printed no figure]", "2 failures in 2 programs"},
+         "2"},
+        {"a child ignoring TERM under a benchmark that does not",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; "
+                      "(trap '' TERM; sleep 600) & wait"},
+          {"bench_b", kMet}},
+         1,
+         {"[bench_a stopped after the time limit of 2 s]", "1 failures in 2 programs"},
+         "2"},
+    };
+    for (const Case& c : cases)
+        expectRun(c);
+}
+
+// A program that ends leaving processes running fails, and they are stopped at once: the run does
+// not wait for them, however they were started.
+TEST(MakeBench, StopsWhatABenchmarkLeavesRunningWhenItEnds)
+{
+    const char* figures = "echo 'bench_a: 1 figure to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; ";
+    const Case cases[] = {
+        {"a child left behind", {{"bench_a", std::string(figures) + "sleep 600 & exit 0"}, {"bench_b", kMet}},
+         1, {"[bench_a left a process running when it ended (stopped)]", "1 failures in 2 programs"}, "30"},
+        {"a grandchild without a parent",
+         {{"bench_a", std::string(figures) + "(sleep 600 &); (sleep 600 &); exit 0"}, {"bench_b", kMet}},
+         1, {"[bench_a left 2 processes running when it ended (stopped)]"}, "30"},
+        {"a child in a session of its own that ignores TERM",
+         {{"bench_a", std::string(figures) + "setsid sh -c \"trap '' TERM; sleep 600\" & exit 0"},
+          {"bench_b", kMet}},
+         1, {"[bench_a left a process running when it ended (stopped)]", "1 failures in 2 programs"}, "30"},
     };
     for (const Case& c : cases)
         expectRun(c);
