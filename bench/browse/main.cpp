@@ -35,7 +35,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -264,6 +268,71 @@ void ageFiles(const QStringList& files)
     }
 }
 
+// The embedded JPEG thumbnail of a camera JPEG whose start is head: the bytes IFD1 of its Exif block
+// points at, or empty when head holds none.
+QByteArray embeddedThumbnail(const QByteArray& head)
+{
+    const auto* d = reinterpret_cast<const uchar*>(head.constData());
+    const qsizetype n = head.size();
+    qsizetype pos = 2;
+    while (pos + 4 <= n && d[pos] == 0xFF && d[pos + 1] != 0xDA) {
+        const qsizetype len = qsizetype(d[pos + 2]) << 8 | d[pos + 3];
+        if (d[pos + 1] == 0xE1 && pos + 2 + len <= n && len > 16 && std::memcmp(d + pos + 4, "Exif\0\0", 6) == 0) {
+            const uchar* t = d + pos + 10;
+            const qsizetype size = len - 8;
+            const bool big = t[0] == 'M';
+            auto u16 = [&](qsizetype o) { return o + 2 > size ? 0u : big ? unsigned(t[o] << 8 | t[o + 1]) : unsigned(t[o + 1] << 8 | t[o]); };
+            auto u32 = [&](qsizetype o) {
+                return o + 4 > size ? 0u : big ? unsigned(t[o] << 24 | t[o + 1] << 16 | t[o + 2] << 8 | t[o + 3])
+                                                : unsigned(t[o + 3] << 24 | t[o + 2] << 16 | t[o + 1] << 8 | t[o]);
+            };
+            const unsigned ifd0 = u32(4);
+            const unsigned ifd1 = u32(ifd0 + 2 + 12 * u16(ifd0));
+            unsigned at = 0, length = 0;
+            for (unsigned i = 0, count = ifd1 ? u16(ifd1) : 0; i < count; ++i) {
+                const qsizetype e = ifd1 + 2 + 12 * i;
+                if (u16(e) == 0x0201)
+                    at = u32(e + 8);
+                else if (u16(e) == 0x0202)
+                    length = u32(e + 8);
+            }
+            if (!at || !length || qsizetype(at) + length > size)
+                return {};
+            return QByteArray(reinterpret_cast<const char*>(t + at), length);
+        }
+        pos += 2 + len;
+    }
+    return {};
+}
+
+// The floor of the strip with Exif thumbnails: the start of each file read (the 64 KiB where a
+// camera's Exif block lies, as the imaging module reads it) and its embedded thumbnail decoded whole
+// by libjpeg-turbo, on `threads` threads at once (each takes the next file). False when one has no
+// thumbnail or it does not decode.
+bool parallelThumbnailDecode(const QStringList& files, int threads)
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&] {
+            QByteArray head(64 * 1024, Qt::Uninitialized);
+            for (int i; (i = next++) < files.size();) {
+                const int fd = ::open(QFile::encodeName(files[i]).constData(), O_RDONLY | O_CLOEXEC);
+                const ssize_t got = fd < 0 ? -1 : ::pread(fd, head.data(), size_t(head.size()), 0);
+                if (fd >= 0)
+                    ::close(fd);
+                const QByteArray thumb =
+                    got > 0 ? embeddedThumbnail(QByteArray::fromRawData(head.constData(), qsizetype(got))) : QByteArray();
+                if (thumb.isEmpty() || !bench::plainScaledDecode(thumb, 1 << 20))
+                    ok = false;
+            }
+        });
+    for (std::thread& t : pool)
+        t.join();
+    return ok;
+}
+
 struct StripTimes {
     double firstScreenMs = -1;
     double allMs = -1;
@@ -393,10 +462,12 @@ int main(int argc, char** argv)
         return shown;
     };
 
-    // 1. With Exif thumbnails, in turns with exiv2 extracting the same thumbnails.
+    // 1. With Exif thumbnails, in turns with their floor (every embedded thumbnail read and decoded
+    // on all cores) and with exiv2 extracting the same thumbnails.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
-    std::vector<double> firstScreens;
-    int round = 0, exivRound = 0;
+    const int cores = QThread::idealThreadCount();
+    std::vector<double> firstScreens, exivTimes;
+    int round = 0, floorTurn = 0;
     std::string failed;  // why case 1 has no figures
     const bench::Paired a = bench::measureInTurns(
         bench::kRounds,
@@ -414,17 +485,22 @@ int main(int argc, char** argv)
             return st.allMs;
         },
         [&] {
-            if (exiv2.isEmpty()) {
-                failed = "exiv2 not found";
-                return -1.0;
-            }
-            const QString out = tmp.filePath(QStringLiteral("thumbs%1").arg(exivRound));
-            QDir().mkpath(out);
-            QStringList args{QStringLiteral("-et"), QStringLiteral("-l"), out};
-            args += withThumbs[exivRound++];
-            QProcess p;
+            const int turn = floorTurn++;
             QElapsedTimer c;
             c.start();
+            if (!parallelThumbnailDecode(withThumbs[turn], cores)) {
+                failed = "an embedded thumbnail did not decode";
+                return -1.0;
+            }
+            const double floorMs = c.nsecsElapsed() / 1e6;
+            if (exiv2.isEmpty())
+                return floorMs;
+            const QString out = tmp.filePath(QStringLiteral("thumbs%1").arg(turn));
+            QDir().mkpath(out);
+            QStringList args{QStringLiteral("-et"), QStringLiteral("-l"), out};
+            args += withThumbs[turn];
+            QProcess p;
+            c.restart();
             p.start(exiv2, args);
             p.waitForFinished(600000);
             const double ms = c.nsecsElapsed() / 1e6;
@@ -435,19 +511,26 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "exiv2: %s\n", p.readAllStandardError().left(300).constData());
                 return -1.0;
             }
-            return ms;
+            exivTimes.push_back(ms);
+            return floorMs;
         });
-    const char* const everyCell = "every cell over exiv2 -et";
+    const char* const everyCell = "every cell over the thumbnails read and decoded on all cores";
     const std::string firstOf300 = QStringLiteral("first screen of %1 photos over 200 ms").arg(kFiles).toStdString();
     if (a.program < 0) {
-        report.notMeasured(everyCell, failed, "<= 0.25");
+        report.notMeasured(everyCell, failed, "<= 1.20");
         report.notMeasured(firstOf300, failed, "<= 1.00");
     } else {
         const double firstScreen = bench::median(firstScreens);
-        std::printf("1. strip of %d different photos with Exif thumbnails: every cell %.0f ms, first screen %.0f ms\n",
+        std::printf("1. strip of %d different photos with Exif thumbnails: every cell %.1f ms, first screen %.1f ms\n",
                     kFiles, a.program, firstScreen);
-        std::printf("   exiv2 -et of the %d: %.0f ms (median of %d in turns)\n", kFiles, a.baseline, bench::kRounds);
-        report.ratio(everyCell, a.program / a.baseline, 0.25);
+        std::printf("   the %d embedded thumbnails read and decoded on %d cores: %.1f ms (median of %d in turns)\n",
+                    kFiles, cores, a.baseline, bench::kRounds);
+        if (!exivTimes.empty())
+            std::printf("   exiv2 -et of the %d: %.1f ms (median of %d in turns): every cell over it, ratio %.2f\n",
+                        kFiles, bench::median(exivTimes), bench::kRounds, a.program / bench::median(exivTimes));
+        else
+            std::printf("   exiv2 not found: no comparison with exiv2 -et\n");
+        report.ratio(everyCell, a.program / a.baseline, 1.2);
         report.ratio(firstOf300, firstScreen / 200.0, 1.0);
     }
     const StripTimes m = timeStrip(strip, tmp.filePath(QStringLiteral("many")));
@@ -502,7 +585,6 @@ int main(int argc, char** argv)
     bench::DesignArea area(QSize(2290, 2290));
     QWidget* base = area.base();
     const int need = displayNeedLongSide(QSize(200, 200), 100, 1.0);
-    const int cores = QThread::idealThreadCount();
     int dropRound = 0, floorRound = 0, shown = 0;
     const bench::Paired drop = bench::measureInTurns(
         bench::kRounds,

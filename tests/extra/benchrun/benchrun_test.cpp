@@ -231,8 +231,11 @@ TEST(MakeBench, StopsWhatABenchmarkLeavesRunningWhenItEnds)
         {"a grandchild without a parent",
          {{"bench_a", std::string(figures) + "(sleep 600 &); (sleep 600 &); exit 0"}, {"bench_b", kMet}},
          1, {"[bench_a left 2 processes running when it ended (stopped)]"}, "30"},
+        // The benchmark ends once its child ignores TERM (it says so through a pipe).
         {"a child in a session of its own that ignores TERM",
-         {{"bench_a", std::string(figures) + "setsid sh -c \"trap '' TERM; sleep 600\" & exit 0"},
+         {{"bench_a", std::string(figures) + "d=$(mktemp -d); mkfifo $d/ready; "
+                                             "setsid sh -c \"trap '' TERM; echo > $d/ready; exec sleep 600\" & "
+                                             "read x < $d/ready; rm -r $d; exit 0"},
           {"bench_b", kMet}},
          1, {"[bench_a left a process running when it ended (stopped)]", "1 failures in 2 programs"}, "30"},
     };
