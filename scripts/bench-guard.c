@@ -64,7 +64,7 @@ static size_t listProcesses(struct proc** out)
         return 0;
     }
     while ((e = readdir(d)) != NULL) {
-        char path[64], buf[512];
+        char path[300], buf[512];
         const char* close;
         FILE* f;
         size_t len;

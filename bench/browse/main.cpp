@@ -3,13 +3,15 @@
 //  1. a folder of 300 different 24-megapixel JPEGs that carry an Exif block as cameras write it
 //     (the main directories, a maker note of some 40 KiB in the Exif directory, and a 160 x 120
 //     thumbnail after the second directory, at the end of the block; each file has a thumbnail and
-//     Exif fields of its own, the picture is the same): the time until every cell of
-//     the thumbnail strip shows its thumbnail, against `exiv2 -et` extracting the same 300 thumbnails
-//     in one process (target at most 0.25), and the first screen (from the folder asked for until
-//     the first listed cells on screen show their thumbnails) for 300 and for 3,000 such photos,
-//     against 0.2 s (target at most 1.0);
-//  2. a folder of 300 names of that photo without Exif thumbnails, against libjpeg-turbo decoding the 300 files at 1/8
-//     scale on one thread (target at most 1/4, using all cores);
+//     Exif fields of its own, the picture is the same): the time until every cell of the thumbnail
+//     strip shows its thumbnail, against its floor, the 300 embedded thumbnails read (the 64 KiB at
+//     the file's start) and decoded whole by libjpeg-turbo on all cores in this process (target at
+//     most 1.2; the strip also lists the folder and fits each thumbnail to its cell); `exiv2 -et`
+//     extracting the same 300 thumbnails in one process is timed beside them and printed. Also the
+//     first screen (from the folder asked for until the first listed cells on screen show their
+//     thumbnails) for 300 and for 3,000 such photos, against 0.2 s (target at most 1.0);
+//  2. a folder of 300 names of one photo without Exif thumbnails, against libjpeg-turbo decoding
+//     the 300 files at 1/8 scale on one thread (target at most 1/4, using all cores);
 //  3. 20 such photos dropped on the paper at once, until every picture shows, against decoding the
 //     20 at the scale used on all cores at once (target at most 1.2);
 //  4. the folder tree: a folder of 1,000 sub-folders opened until its nodes show, against 50 ms, and
@@ -334,6 +336,7 @@ bool parallelThumbnailDecode(const QStringList& files, int threads)
 }
 
 struct StripTimes {
+    double listedMs = -1;  // the folder listed and its thumbnails asked for
     double firstScreenMs = -1;
     double allMs = -1;
 };
@@ -362,12 +365,15 @@ StripTimes timeStrip(TFramSBoxImageList& strip, const QString& folder)
         t.allMs = clock.nsecsElapsed() / 1e6;
         loop.quit();
     });
+    auto onListed =
+        QObject::connect(&strip, &TFramSBoxImageList::filesListed, [&] { t.listedMs = clock.nsecsElapsed() / 1e6; });
     clock.start();
     strip.FileRead_Set_SBoxImage(folder);
     if (t.allMs < 0)
         loop.exec();
     QObject::disconnect(onDone);
     QObject::disconnect(onThumb);
+    QObject::disconnect(onListed);
     return t;
 }
 
@@ -466,7 +472,7 @@ int main(int argc, char** argv)
     // on all cores) and with exiv2 extracting the same thumbnails.
     const QString exiv2 = QStandardPaths::findExecutable(QStringLiteral("exiv2"));
     const int cores = QThread::idealThreadCount();
-    std::vector<double> firstScreens, exivTimes;
+    std::vector<double> firstScreens, listings, exivTimes;
     int round = 0, floorTurn = 0;
     std::string failed;  // why case 1 has no figures
     const bench::Paired a = bench::measureInTurns(
@@ -474,6 +480,7 @@ int main(int argc, char** argv)
         [&] {
             const StripTimes st = timeStrip(strip, tmp.filePath(QStringLiteral("exif%1").arg(round++)));
             firstScreens.push_back(st.firstScreenMs);
+            listings.push_back(st.listedMs);
             if (const int shown = shownCells(); shown != kFiles) {
                 failed = "only " + std::to_string(shown) + " of " + std::to_string(kFiles) + " cells show a thumbnail";
                 return -1.0;
@@ -521,8 +528,9 @@ int main(int argc, char** argv)
         report.notMeasured(firstOf300, failed, "<= 1.00");
     } else {
         const double firstScreen = bench::median(firstScreens);
-        std::printf("1. strip of %d different photos with Exif thumbnails: every cell %.1f ms, first screen %.1f ms\n",
-                    kFiles, a.program, firstScreen);
+        std::printf("1. strip of %d different photos with Exif thumbnails: every cell %.1f ms (the folder listed after "
+                    "%.1f ms), first screen %.1f ms\n",
+                    kFiles, a.program, bench::median(listings), firstScreen);
         std::printf("   the %d embedded thumbnails read and decoded on %d cores: %.1f ms (median of %d in turns)\n",
                     kFiles, cores, a.baseline, bench::kRounds);
         if (!exivTimes.empty())

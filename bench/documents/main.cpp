@@ -94,7 +94,7 @@ Outcome printInChild(const QString& doc, const QString& pdf)
     const QByteArray said = p.readAllStandardOutput();
     const qsizetype at = said.lastIndexOf("peak ");
     o.extraMiB = at < 0 ? -1 : said.mid(at + 5).split(' ').value(0).toDouble() / 1024.0;
-    if (!ended || p.exitStatus() != QProcess::NormalExit || at < 0)
+    if (!ended || p.exitStatus() != QProcess::NormalExit || at < 0 || p.exitCode() == 127)
         o.result = "not run";
     else if (p.exitCode() >= 128)
         o.result = "CRASHED";

@@ -105,16 +105,10 @@ void expectRun(const Case& c)
         EXPECT_TRUE(last.contains(QLatin1String(n))) << last.toStdString() << "\nlacks: " << n;
 }
 
-TEST(MakeBench, FailsWhenABenchmarkCrashesPrintsAnotherNumberOfFiguresThanNamedOrMissesATarget)
+TEST(MakeBench, FailsWhenABenchmarkCrashesOrPrintsAnotherNumberOfFiguresThanNamed)
 {
     const Case cases[] = {
         {"every target met", {{"bench_a", kMet}, {"bench_b", kMet}}, 0, {"all 2 programs met every target"}},
-        {"a figure missed",
-         {{"bench_a", kMet},
-          {"bench_b", "echo 'bench_b: 1 figure to come'; echo 'opening the page: 0.90 s (target < 0.5 s)  TARGET "
-                      "MISSED'; exit 1"}},
-         1,
-         {"bench_b missed: opening the page"}},
         {"a crash after its figures",
          {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; kill -SEGV $$"},
           {"bench_b", kMet}},
@@ -126,13 +120,13 @@ TEST(MakeBench, FailsWhenABenchmarkCrashesPrintsAnotherNumberOfFiguresThanNamedO
          {"bench_a printed no figure"}},
         {"fewer figures than named",
          {{"bench_a", "echo 'bench_a: 3 figures to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; echo 'memory: "
-                      "12 MB (target < 64 MB)'"},
+                      "12 MiB (target < 64 MiB)'"},
           {"bench_b", kMet}},
          1,
          {"[bench_a printed 2 of 3 figures]", "1 failures in 2 programs"}},
         {"more figures than named",
          {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; echo 'memory: "
-                      "12 MB (target < 64 MB)'"}},
+                      "12 MiB (target < 64 MiB)'"}},
          1,
          {"[bench_a printed 2 of 1 figures]"}},
         {"figures never named",
@@ -143,6 +137,22 @@ TEST(MakeBench, FailsWhenABenchmarkCrashesPrintsAnotherNumberOfFiguresThanNamedO
          {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'decode: ratio 0.90 (target <= 1.20)'; exit 3"}},
          1,
          {"bench_a ended with status 3"}},
+    };
+    for (const Case& c : cases)
+        expectRun(c);
+}
+
+// Each missed figure is named, also one whose measured action failed (printed in its place as not
+// measured), beside every other failure of the run.
+TEST(MakeBench, NamesEveryMissedFigure)
+{
+    const Case cases[] = {
+        {"a figure missed",
+         {{"bench_a", kMet},
+          {"bench_b", "echo 'bench_b: 1 figure to come'; echo 'opening the page: 0.90 s (target < 0.5 s)  TARGET "
+                      "MISSED'; exit 1"}},
+         1,
+         {"bench_b missed: opening the page"}},
         {"a figure whose measured action failed",
          {{"bench_a", "echo 'bench_a: 2 figures to come'; echo 'every cell over exiv2 -et: not measured, only 212 of 300 "
                       "cells show a thumbnail (target <= 0.25)  TARGET MISSED'; echo 'memory: 12 MiB (target < 64 "
