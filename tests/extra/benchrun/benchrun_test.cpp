@@ -82,16 +82,18 @@ std::pair<int, QString> runBenches(const std::vector<Bench>& benches, const char
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELMORA_SOURCE_DIR "/scripts/run-benches"), {dir.path()});
     // Well beyond every case, the stopped ones included: a runner that does not end fails here.
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+    const bool ended = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+    if (!ended) {
         p.kill();
         p.waitForFinished();
-        return {-1, QString()};
     }
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     const QStringList left = processesMarked(mark);
     EXPECT_TRUE(left.isEmpty()) << "left running: " << left.join(u'\n').toStdString();
     for (const QString& l : left)
         ::kill(l.section(u' ', 0, 0).toInt(), SIGKILL);
+    if (!ended)
+        return {-1, QString()};
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     return {p.exitCode(), lines.isEmpty() ? QString() : lines.last()};
 }
 
