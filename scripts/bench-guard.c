@@ -100,7 +100,35 @@ static size_t listProcesses(struct proc** out)
     return n;
 }
 
-/* Sends sig to every running process below the guard; answers how many there were. */
+/* The processes sent TERM already: each gets it once, so that one that cleans up when told to stop
+ * is not told again while it does. */
+static pid_t* termed;
+static size_t termedCount, termedCap;
+
+static int wasTermed(pid_t pid)
+{
+    size_t i;
+    for (i = 0; i < termedCount; ++i)
+        if (termed[i] == pid)
+            return 1;
+    return 0;
+}
+
+static void rememberTermed(pid_t pid)
+{
+    if (termedCount == termedCap) {
+        const size_t cap = termedCap ? 2 * termedCap : 64;
+        pid_t* more = realloc(termed, cap * sizeof *termed);
+        if (!more)
+            return;
+        termed = more;
+        termedCap = cap;
+    }
+    termed[termedCount++] = pid;
+}
+
+/* Sends sig to every running process below the guard (TERM only to those not sent it before);
+ * answers how many there were. */
 static int signalDescendants(int sig)
 {
     struct proc* all;
@@ -132,6 +160,11 @@ static int signalDescendants(int sig)
     for (i = 0; i < n; ++i)
         if (below[i] && all[i].live) {
             ++count;
+            if (sig == SIGTERM) {
+                if (wasTermed(all[i].pid))
+                    continue;
+                rememberTermed(all[i].pid);
+            }
             if (sig)
                 kill(all[i].pid, sig);
         }
