@@ -130,10 +130,10 @@ struct Ifd {
     }
 };
 
-// The photo with an APP1 Exif block laid out as cameras write it: IFD0 with the camera's fields, the
-// Exif directory with the shot's fields and a maker note of some 40 KiB, then IFD1 and the JPEG
-// thumbnail it points at, last in the block.
-// serial makes the shot's own fields (its time, the maker note's bytes) differ from file to file.
+// An APP1 Exif block laid out as cameras write it: IFD0 with the camera's fields, the Exif directory
+// with the shot's fields and a maker note of some 40 KiB, then IFD1 and the JPEG thumbnail it points
+// at, last in the block. serial makes the shot's own fields (its time, the maker note's bytes) differ
+// from file to file.
 QByteArray cameraExifSegment(const QByteArray& thumb, int serial)
 {
     QByteArray tiff("II*\0", 4);
@@ -200,6 +200,7 @@ QByteArray cameraExifSegment(const QByteArray& thumb, int serial)
     return seg;
 }
 
+// The photo with that block after its start marker.
 QByteArray withCameraExif(const QByteArray& main, const QByteArray& thumb)
 {
     return main.left(2) + cameraExifSegment(thumb, 0) + main.mid(2);

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,13 +88,17 @@ Outcome printInChild(const QString& doc, const QString& pdf)
     QElapsedTimer t;
     t.start();
     QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--peak"), QStringLiteral(VELMORA_BIN_DIR "/layoutdump"), doc, QStringLiteral("--pdf"), pdf});
     const bool ended = p.waitForFinished(-1);
     o.ms = double(t.nsecsElapsed()) / 1e6;
     const QByteArray said = p.readAllStandardOutput();
     const qsizetype at = said.lastIndexOf("peak ");
-    o.extraMiB = at < 0 ? -1 : said.mid(at + 5).split(' ').value(0).toDouble() / 1024.0;
+    const QList<QByteArray> words = at < 0 ? QList<QByteArray>() : said.mid(at).trimmed().split(' ');
+    o.extraMiB = words.value(1).toDouble() / 1024.0;
+    if (words.size() >= 5)  // the run alone, without the start of the process that waited for it
+        o.ms = words.value(4).toDouble();
     if (!ended || p.exitStatus() != QProcess::NormalExit || at < 0 || p.exitCode() == 127)
         o.result = "not run";
     else if (p.exitCode() >= 128)
@@ -106,10 +111,13 @@ Outcome printInChild(const QString& doc, const QString& pdf)
 }
 
 // The "--peak" child: runs the program with its arguments, its output dropped, waits for it and
-// prints "peak <KiB>" (the largest resident size of that run and what it waited for); ends with the
-// program's status, 128 + the signal when it was killed, 127 when it could not be run.
+// prints "peak <KiB> KiB in <ms> ms" (the largest resident size of that run and what it waited for,
+// and its time from start to end); ends with the program's status, 128 + the signal when it was
+// killed, 127 when it could not be run.
 int peakChild(char** argv)
 {
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
@@ -122,7 +130,9 @@ int peakChild(char** argv)
     rusage u{};
     if (pid < 0 || ::wait4(pid, &status, 0, &u) != pid)
         return 127;
-    std::printf("peak %ld KiB\n", u.ru_maxrss);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const double ms = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    std::printf("peak %ld KiB in %.3f ms\n", u.ru_maxrss, ms);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
