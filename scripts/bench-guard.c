@@ -311,5 +311,6 @@ int main(int argc, char** argv)
         fprintf(report, "left %d\n", left);
     if (stuck)
         fprintf(report, "unkillable %d\n", stuck);
+    free(termed);
     return fclose(report) == 0 ? 0 : 2;
 }
