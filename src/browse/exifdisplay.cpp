@@ -215,9 +215,11 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     SGrdExif->setSelectionBehavior(QAbstractItemView::SelectRows);
     SGrdExif->setSelectionMode(QAbstractItemView::SingleSelection);
     SGrdExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The grid is as tall as its rows: the scroll box scrolls it together with the toggles.
+    // The grid is as tall as its rows: the scroll box scrolls it together with the toggles, and the
+    // grid never scrolls itself (a click on a value would slide the titles under the toggles).
     SGrdExif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrdExif->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGrdExif->setAutoScroll(false);
     SGrdExif->setFrameShape(QFrame::NoFrame);
     h->addWidget(SGrdExif, 1, Qt::AlignTop);
     SBoxExif->setWidget(inner);

@@ -471,8 +471,10 @@ TEST_F(Messages, CatalogPathFollowsDataFolder)
     EXPECT_EQ(BuildErrMsg_E077(), QStringLiteral("Custom"));
     DataFolderPath.clear();
     ui().reset();
-    EXPECT_EQ(BuildErrMsg_E077(), QString());   // nothing in the default data folder
-    EXPECT_EQ(ui().boxes.size(), 1);
+    // Nothing in the default data folder: the built-in catalogue.
+    const IniFile builtIn = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("ER.txt"))));
+    EXPECT_EQ(BuildErrMsg_E077(), builtIn.readString(QStringLiteral("LibPrint"), QStringLiteral("E077")));
+    EXPECT_TRUE(ui().boxes.isEmpty());
 }
 
 TEST_F(Messages, DefaultCatalogHoldsEveryCodeOnce)
@@ -627,10 +629,18 @@ TEST_F(Messages, SelfTestShowsEveryStepInOrder)
         EXPECT_NE(b.text, QStringLiteral("ReadError"));
 }
 
-TEST_F(Messages, SelfTestWithoutCatalogReportsOnce)
+TEST_F(Messages, SelfTestWithoutCatalogShowsTheBuiltInTexts)
 {
-    MsgTestAll();
-    ASSERT_EQ(ui().boxes.size(), 1);
-    EXPECT_EQ(ui().boxes[0].text, QStringLiteral("ReadError"));
-    EXPECT_EQ(ui().boxes[0].kind, MsgKind::Error);
+    auto texts = [this] {
+        ui().reset();
+        MsgTestAll();
+        QStringList t;
+        for (const auto& b : ui().boxes)
+            t << b.text;
+        return t;
+    };
+    const QStringList without = texts();
+    ASSERT_TRUE(writeDefaultCatalog());
+    EXPECT_EQ(without, texts());
+    EXPECT_FALSE(without.contains(QStringLiteral("ReadError")));
 }

@@ -550,7 +550,7 @@ TEST_F(PagesFollowTest, TheStatusBarGivesALinesWidthSettingAsItsHint)
         QTest::keyClick(win, Qt::Key_End);
         ASSERT_EQ(line->LineWidth, 17);
         // The line clicked again.
-        clickInWindow(paperPoint(w->DesignCtl, ctlBounds(line).center()));
+        clickInWindow(paperPoint(ctlBounds(line).center()));
         ASSERT_EQ(ds().CurrentCtl.data(), line);
         const QRect b = ctlBounds(line);
         const QString size = QStringLiteral("[ %1 ,  17 ]").arg(b.width());

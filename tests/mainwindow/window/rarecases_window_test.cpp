@@ -1,4 +1,6 @@
 // Rare cases of the main window, one row each: what the user does and what the window must show then.
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,7 +16,9 @@
 #include "browse/exifdisplay.h"
 #include "common/messages.h"
 #include "design/containers.h"
+#include "design/designcontrol.h"
 #include "hostiledocs.h"
+#include "layout/containers/containerops.h"
 #include "layout/document/layoutkinds.h"
 #include "layout/page/designstate.h"
 #include "layout/page/selection.h"
@@ -36,6 +40,7 @@ struct RareCase {
     const char* name;
     std::function<void(RareCasesTest&)> run;
 };
+void PrintTo(const RareCase& c, std::ostream* os) { *os << c.name; }
 
 class RareCasesTest : public MainWindowTest, public ::testing::WithParamInterface<RareCase> {
 public:
@@ -48,6 +53,7 @@ public:
     using MainWindowTest::win;
     using MainWindowTest::windowSize;
 
+    RareCasesTest() : MainWindowTest(QSize(1500, 950)) {}
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -63,7 +69,9 @@ public:
     {
         auto* c = w->comp<QWidget>(QLatin1String(name));
         ASSERT_TRUE(c && c->isEnabled() && c->isVisibleTo(w.get())) << name;
-        clickInWindow(c->mapTo(w.get(), c->rect().center()));
+        // On a check box's own box, whatever the width of the control.
+        const QPoint at = qobject_cast<QCheckBox*>(c) ? QPoint(8, c->height() / 2) : c->rect().center();
+        clickInWindow(c->mapTo(w.get(), at));
     }
     QString photo(const char* name)
     {
@@ -140,9 +148,10 @@ const RareCase kRareCases[] = {
              if (!t.w->comp<QCheckBox>(QLatin1String(box))->isChecked())
                  t.clickControl(box);
          ASSERT_TRUE(t.enabled("EdtKousiWidth") && t.enabled("PnlKousiColor"));
-         ASSERT_TRUE(t.enabled("EdtWakuWidth") && t.enabled("PnlWakuColor"));
+         ASSERT_TRUE(t.enabled("EdtWakuWidth") && t.enabled("PnlWakuColor"))
+             << "frame border " << frame->KomaWakuFlg << ", box " << t.w->comp<QCheckBox>(QStringLiteral("CBoxWaku"))->isChecked();
          // The frame clicked (the focus leaves the page) and the Delete key.
-         t.clickInWindow(t.paperPoint(frame, QPoint(3, 3)));
+         t.clickInWindow(t.paperPoint(frame, frame->rect().center()));
          ASSERT_EQ(designState().CurrentCtl.data(), frame.data());
          QTest::keyClick(t.win, Qt::Key_Delete);
          ASSERT_TRUE(frame.isNull()) << "Delete removed nothing";
@@ -169,10 +178,11 @@ const RareCase kRareCases[] = {
          const QPoint value = cellInWindow(1).topLeft() + QPoint(30, cellInWindow(1).height() / 2);
          ASSERT_EQ(t.w->childAt(value), grid->viewport());
          QTest::mouseClick(t.win, Qt::LeftButton, {}, value);
-         QCoreApplication::processEvents();
          EXPECT_EQ(grid->currentRow(), row);
-         EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
-         EXPECT_EQ(cellInWindow(0), title) << "the titles moved";
+         // A view scrolls to a clicked cell once the time of a double click has passed.
+         EXPECT_FALSE(QTest::qWaitFor([&] { return grid->horizontalScrollBar()->value() != 0 || cellInWindow(0) != title; },
+                                      QApplication::doubleClickInterval() + 500))
+             << "the titles moved by " << title.left() - cellInWindow(0).left() << " px";
      }},
     // The working copies of the program's texts removed while it runs: the texts stay, no box says
     // "ReadError", and the question at the end has its words.
@@ -205,7 +215,7 @@ const RareCase kRareCases[] = {
              EXPECT_FALSE(b.text.trimmed().isEmpty());
          }
          EXPECT_EQ(testenv::ui().boxes.last().kind, MsgKind::Confirmation);
-         EXPECT_EQ(testenv::ui().boxes.last().text, builtIn.readString(QStringLiteral("FrmVelmora"), QStringLiteral("E093")));
+         EXPECT_EQ(testenv::ui().boxes.last().text, builtIn.readString(QStringLiteral("F_KAVIDESK"), QStringLiteral("E019")));
      }},
     // A picture named at start that cannot be read leaves a page with nothing to save.
     {"AnUnreadablePictureNamedAtStartLeavesThePageUnchanged",
