@@ -137,7 +137,7 @@ TEST_P(RareCasesTest, Holds)
 }
 
 const RareCase kRareCases[] = {
-    // MenuSet row 4: with no multi-image frame current, every control of its page is off, also those
+    // With no multi-image frame current, every control of its page is off, also those
     // that follow a ticked box.
     {"DeletingAFrameTurnsOffEveryControlOfItsPage",
      [](RareCasesTest& t) {
