@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "platform/inifile.h"
 #include "platform/specialfolders.h"
+#include "platform/textvault.h"
 
 namespace {
 QString captionPath()
@@ -16,7 +17,7 @@ namespace browsetexts {
 
 QString caption(const QString& section, const QString& key, const QString& fallback)
 {
-    const IniFile ini(captionPath());
+    const IniFile ini = textvault::readWorkingCopy(captionPath());
     return ini.readString(section, key, fallback);
 }
 

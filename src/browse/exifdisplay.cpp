@@ -215,9 +215,11 @@ TFrmExifDisplay::TFrmExifDisplay(QWidget* parent) : QFrame(parent)
     SGrdExif->setSelectionBehavior(QAbstractItemView::SelectRows);
     SGrdExif->setSelectionMode(QAbstractItemView::SingleSelection);
     SGrdExif->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The grid is as tall as its rows: the scroll box scrolls it together with the toggles.
+    // The grid is as tall as its rows: the scroll box scrolls it together with the toggles, and the
+    // grid never scrolls itself (a click on a value would slide the titles under the toggles).
     SGrdExif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SGrdExif->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGrdExif->setAutoScroll(false);
     SGrdExif->setFrameShape(QFrame::NoFrame);
     h->addWidget(SGrdExif, 1, Qt::AlignTop);
     SBoxExif->setWidget(inner);
@@ -458,7 +460,13 @@ void TFrmExifDisplay::Read_ExifSelect(const QString& makerGroup)
     KoumokuCount = f.rows;
     GroupNo = exifClampGroup(GroupNo);
     if (!f.fileName.isEmpty()) {
-        const IniFile ini(textvault::withExtension(m_dataFolder + f.fileName, QStringLiteral(".tmp")));
+        // A working copy removed while the program runs reads as the set it was made from.
+        QByteArray builtIn;
+        for (const ExifItemSet& set : exifDefaultItemSets())
+            if (set.fileName.compare(f.fileName, Qt::CaseInsensitive) == 0)
+                builtIn = exifItemSetText(set);
+        const IniFile ini = textvault::readWorkingCopy(
+            textvault::withExtension(m_dataFolder + f.fileName, QStringLiteral(".tmp")), builtIn);
         bool failed = ini.status() == IniFile::Status::ReadError;
         for (int g = 0; g < 3 && !failed; ++g) {
             const QString sec = QStringLiteral("Group_%1").arg(g);

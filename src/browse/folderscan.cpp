@@ -1,6 +1,7 @@
 #include "browse/folderscan.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
 #include <condition_variable>
@@ -134,7 +135,7 @@ void runDetached(std::function<void()> job)
 int detachedJobsInFlight() { return poolState()->inFlight.load(); }
 
 void scanFolderJob(const std::shared_ptr<ScanPostBox>& box, const CancelToken& cancel, quint64 anchorId,
-                   const QStringList& below, const QString& folder, int batchSize)
+                   const QStringList& below, const QString& folder, int batchSize, const QString& wayOn)
 {
     const FolderLister lister = currentFolderLister();
     QStringList names;
@@ -142,6 +143,8 @@ void scanFolderJob(const std::shared_ptr<ScanPostBox>& box, const CancelToken& c
         return;
     lister(folder, *cancel, &names);
     names.erase(std::remove_if(names.begin(), names.end(), isExcludedFolderName), names.end());
+    if (!wayOn.isEmpty() && !names.contains(wayOn) && QFileInfo(AddTrailingBackslash(folder) + wayOn).isDir())
+        names << wayOn;
     sortFolderNames(&names);
     ScanBatch batch;
     batch.anchorId = anchorId;

@@ -113,5 +113,8 @@ int detachedJobsInFlight();
 
 // The sub-folders of folder, each with its first sub-folder, posted in batches of at most
 // batchSize entries. Stops quietly when cancelled.
+// wayOn: the sub-folder a walk to a chosen folder goes on through; it is listed even when the lister
+// leaves it out (a hidden folder on the way to the folder the user chose).
 void scanFolderJob(const std::shared_ptr<ScanPostBox>& box, const CancelToken& cancel, quint64 anchorId,
-                   const QStringList& below, const QString& folder, int batchSize = 256);
+                   const QStringList& below, const QString& folder, int batchSize = 256,
+                   const QString& wayOn = QString());

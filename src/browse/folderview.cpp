@@ -296,7 +296,7 @@ void TFolderView::walkTo(QTreeWidgetItem* from, const QStringList& names)
         QString folder = base;
         QStringList below;
         for (int i = 0; i <= names.size() && !token->load(); ++i) {
-            scanFolderJob(box, token, id, below, folder);
+            scanFolderJob(box, token, id, below, folder, 256, i < names.size() ? names[i] : QString());
             if (i == names.size())
                 break;
             below << names[i];

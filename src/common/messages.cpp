@@ -3,9 +3,11 @@
 #include "common/globals.h"
 #include "platform/inifile.h"
 #include "platform/specialfolders.h"
+#include "platform/textvault.h"
 #include "platform/uiservices.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -42,7 +44,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"F_KAVIDESK", 41, 41, false},
     {"FrmKantanDesign", 120, 121, false},
     {"FrmVelmora", 108, 109, false},
-    {"FrmVelmora", 130, 131, false},
+    {"FrmVelmora", 130, 134, false},
     {"LibPrint", 78, 78, false},
 };
 
@@ -72,11 +74,17 @@ public:
 // The catalogue is a few kilobytes; anything beyond this is not a catalogue.
 constexpr qint64 kMaxCatalogBytes = 4 * 1024 * 1024;
 
-// Reads the text of the working copy (UTF-8, or CP932 when the bytes are not UTF-8). False when it is
-// missing, cannot be opened or read, or is far too large to be a catalogue.
+// Reads the text of the working copy (UTF-8, or CP932 when the bytes are not UTF-8), or what stands
+// for it when it is gone. False when it cannot be opened or read, or is far too large to be a catalogue.
 bool loadCatalogText(QString* text)
 {
-    QFile f(messages::catalogPath());
+    const QString path = messages::catalogPath();
+    // A working copy removed while the program runs: the catalogue it was made from, or the built-in one.
+    if (!QFileInfo(path).exists()) {
+        *text = textvault::textInPlaceOfWorkingCopy(path);
+        return true;
+    }
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCatalogBytes)
         return false;
     const QByteArray bytes = f.readAll();

@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/specialfolders.h"
 #include "platform/errorreport.h"
+#include "platform/textvault.h"
 
 namespace {
 
@@ -82,9 +83,8 @@ const ParsedIni& ensureLoaded(ParsedIni& f, const QString& path)
     f.loaded = true;
     f.stamp = stamp;
     f.checkedInScope = g_scope;
-    if (!stamp.exists)
-        return f;
-    const IniFile ini(path);
+    // A working copy removed while the program runs reads as the file it was made from.
+    const IniFile ini = textvault::readWorkingCopy(path);
     if (ini.status() == IniFile::Status::ReadError) {
         f.failed = true;
         showReadError(path);

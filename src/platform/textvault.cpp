@@ -129,6 +129,28 @@ QByteArray defaultText(const QString& fileName)
     return f.readAll();
 }
 
+QString textInPlaceOfWorkingCopy(const QString& tmpPath, const QByteArray& builtIn)
+{
+    QByteArray sealed, plain;
+    if (readWhole(withExtension(tmpPath, QStringLiteral(".dat")), &sealed) && unprotectBytes(sealed, &plain)) {
+        bool whole = false;
+        const QString text = IniFile::decodeText(plain, nullptr, &whole);
+        if (whole)
+            return text;
+    }
+    const QByteArray text =
+        builtIn.isNull() ? defaultText(QFileInfo(withExtension(tmpPath, QStringLiteral(".txt"))).fileName()) : builtIn;
+    return IniFile::decodeText(text);
+}
+
+IniFile readWorkingCopy(const QString& tmpPath, const QByteArray& builtIn)
+{
+    IniFile copy(tmpPath);
+    if (copy.status() != IniFile::Status::Missing)
+        return copy;
+    return IniFile::fromText(textInPlaceOfWorkingCopy(tmpPath, builtIn));
+}
+
 bool writeDefault(const QString& path) { return writeDefaultAs(QFileInfo(path).fileName(), path); }
 
 bool writeDefaultAs(const QString& fileName, const QString& path)

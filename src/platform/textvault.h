@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/inifile.h"
+
 namespace textvault {
 
 // Scrambles plain bytes into the protected form and back; unprotectBytes returns false when the
@@ -30,6 +32,14 @@ bool Write_ErrorMsg(const QString& path);     // the message catalogue ER.txt
 bool Write_Caption_Hin(const QString& path);  // the caption file CH.txt
 bool Write_Title(const QString& path);        // the Exif title file EXT01.txt
 bool Write_Kubun(const QString& path);        // the Exif value-text file EXK01.txt
+
+// What a reader of a working copy reads. The working copy "<name>.tmp" as it is; when it is gone (removed
+// while the program runs), the text of its protected file "<name>.dat" beside it when that is sound
+// and decodes without loss, else builtIn (by default the built-in text of "<name>.txt"). Nothing is
+// written. A working copy that is there but cannot be read is given as it is (status ReadError).
+IniFile readWorkingCopy(const QString& tmpPath, const QByteArray& builtIn = QByteArray());
+// The text that stands for a working copy that is gone, as readWorkingCopy finds it.
+QString textInPlaceOfWorkingCopy(const QString& tmpPath, const QByteArray& builtIn = QByteArray());
 
 // path with its extension replaced ("/d/ER.txt", ".tmp" -> "/d/ER.tmp").
 QString withExtension(const QString& path, const QString& ext);

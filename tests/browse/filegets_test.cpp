@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -523,6 +524,24 @@ TEST_F(PickTest, TheProgramEndsWhileJobsStillHang)
 } // namespace
 
 namespace {
+// A start folder inside a hidden folder (one the tree does not list) is walked to and chosen, with
+// its files shown; the hidden folder shows on the way to it.
+TEST_F(PickTest, OpensAtAFolderInsideAHiddenFolder)
+{
+    mk(QStringLiteral(".hidden/photos"));
+    mk(QStringLiteral("seen"));
+    const QString folder = root + QStringLiteral(".hidden/photos/");
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(folder + QStringLiteral("a.jpg"), "JPEG"));
+    auto d = open(4, folder);
+    QTreeWidgetItem* current = d->FolderView_Frame1->FolderView->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(TFolderView::nodeData(current).Path, folder);
+    EXPECT_EQ(d->LblDirectory->text(), folder);
+    EXPECT_EQ(entries(*d), QStringList{QStringLiteral("a.jpg")});
+}
+
 TEST_F(PickTest, OpensAtARealFolderOfPhotos)
 {
     const QString corpus = testenv::corpusDir();

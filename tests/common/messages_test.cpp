@@ -63,7 +63,7 @@ const QList<SectionCodes>& expectedCodes()
             {"FrmFileGets2", range(201, 204)},
             {"GetDir", range(81, 85)},
             {"MisinmeFileGet", range(86, 88)},
-            {"FrmVelmora", range(89, 109) + QList<int>{130, 131}},
+            {"FrmVelmora", range(89, 109) + QList<int>{130, 131, 132, 133, 134}},
             {"Common", range(110, 116)},
             {"ALLFORM", {2}},
             {"FrmKantanDesign", {120, 121}},
@@ -333,7 +333,32 @@ TEST_F(Messages, EveryAccessorReadsItsCodeFromItsSection)
     EXPECT_TRUE(ui().boxes.isEmpty());
 }
 
-TEST_F(Messages, MissingOrUnreadableCatalogShowsReadErrorOncePerCall)
+TEST_F(Messages, AMissingCatalogReadsAsTheOneItWasMadeFrom)
+{
+    // The working copy gone while the program runs: the protected catalogue beside it, else the
+    // built-in one; no box.
+    ASSERT_FALSE(QFile::exists(messages::catalogPath()));
+    ASSERT_TRUE(writeDefaultCatalog());
+    const QString builtIn = BuildErrMsg_E015_E004(QStringLiteral("a.jpg"));
+    const QString question = BuildErrMsg_E093();
+    ASSERT_FALSE(question.isEmpty());
+    ASSERT_TRUE(QFile::remove(messages::catalogPath()));
+    ui().reset();
+    EXPECT_EQ(BuildErrMsg_E015_E004(QStringLiteral("a.jpg")), builtIn);
+    EXPECT_EQ(BuildErrMsg_E093(), question);
+    EXPECT_TRUE(ui().boxes.isEmpty());
+
+    const QString dat = textvault::withExtension(messages::catalogPath(), QStringLiteral(".dat"));
+    ASSERT_TRUE(writeBytes(dat, textvault::protectBytes("[FrmVelmora]\nE093=kept?\n")));
+    EXPECT_EQ(BuildErrMsg_E093(), QStringLiteral("kept?"));
+    // A protected catalogue that is damaged gives way to the built-in one.
+    ASSERT_TRUE(writeBytes(dat, "VMTV damaged"));
+    EXPECT_EQ(BuildErrMsg_E093(), question);
+    EXPECT_TRUE(ui().boxes.isEmpty());
+    QFile::remove(dat);
+}
+
+TEST_F(Messages, UnreadableCatalogShowsReadErrorOncePerCall)
 {
     // Without a readable working copy every builder returns only its fixed parts.
     const struct {
@@ -362,9 +387,6 @@ TEST_F(Messages, MissingOrUnreadableCatalogShowsReadErrorOncePerCall)
             EXPECT_EQ(ui().boxes[0].buttons, MsgButtons::Ok);
         }
     };
-    ASSERT_FALSE(QFile::exists(messages::catalogPath()));
-    checkAll("missing");
-
     // A working copy that cannot be opened as a file.
     ASSERT_TRUE(QDir().mkpath(messages::catalogPath()));
     checkAll("folder in its place");
@@ -449,8 +471,10 @@ TEST_F(Messages, CatalogPathFollowsDataFolder)
     EXPECT_EQ(BuildErrMsg_E077(), QStringLiteral("Custom"));
     DataFolderPath.clear();
     ui().reset();
-    EXPECT_EQ(BuildErrMsg_E077(), QString());   // nothing in the default data folder
-    EXPECT_EQ(ui().boxes.size(), 1);
+    // Nothing in the default data folder: the built-in catalogue.
+    const IniFile builtIn = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("ER.txt"))));
+    EXPECT_EQ(BuildErrMsg_E077(), builtIn.readString(QStringLiteral("LibPrint"), QStringLiteral("E077")));
+    EXPECT_TRUE(ui().boxes.isEmpty());
 }
 
 TEST_F(Messages, DefaultCatalogHoldsEveryCodeOnce)
@@ -605,10 +629,18 @@ TEST_F(Messages, SelfTestShowsEveryStepInOrder)
         EXPECT_NE(b.text, QStringLiteral("ReadError"));
 }
 
-TEST_F(Messages, SelfTestWithoutCatalogReportsOnce)
+TEST_F(Messages, SelfTestWithoutCatalogShowsTheBuiltInTexts)
 {
-    MsgTestAll();
-    ASSERT_EQ(ui().boxes.size(), 1);
-    EXPECT_EQ(ui().boxes[0].text, QStringLiteral("ReadError"));
-    EXPECT_EQ(ui().boxes[0].kind, MsgKind::Error);
+    auto texts = [this] {
+        ui().reset();
+        MsgTestAll();
+        QStringList t;
+        for (const auto& b : ui().boxes)
+            t << b.text;
+        return t;
+    };
+    const QStringList without = texts();
+    ASSERT_TRUE(writeDefaultCatalog());
+    EXPECT_EQ(without, texts());
+    EXPECT_FALSE(without.contains(QStringLiteral("ReadError")));
 }

@@ -1,10 +1,13 @@
 // Date and time texts for every date and time format setting.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include "common/settings.h"
 #include "exif/exifdatetime.h"
+#include "exif/exiftexts.h"
 #include "exiftestutil.h"
 
 namespace {
@@ -75,6 +78,13 @@ TEST_F(ExifDateTime, TheZeroDateTimeIgnoresTheFormats)
 TEST_F(ExifDateTime, AMissingPatternIsUsedAsItIs)
 {
     testenv::resetUserFolders();
+    // A value-text file without the patterns.
+    QDir().mkpath(exifDataFolder());
+    {
+        QFile f(exifKubunFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[DateTimeFormat]\r\n");
+    }
     resetExifTextCache();
     WriteExifDateFormat(2);
     QString date, time;

@@ -9,6 +9,7 @@
 #include "exif/exiftypes.h"
 #include "exiftestutil.h"
 #include "platform/inifile.h"
+#include "platform/textvault.h"
 
 namespace {
 
@@ -35,17 +36,27 @@ protected:
     void SetUp() override { exiftest::freshDefaults(); }
 };
 
-TEST_F(ExifTexts, WithoutWorkingCopiesEverythingIsEmptyAndSilent)
+// Without working copies (removed while the program runs, or never made) the built-in texts are read,
+// without a box.
+TEST_F(ExifTexts, WithoutWorkingCopiesTheBuiltInTextsAreReadSilently)
 {
     testenv::resetUserFolders();
     resetExifTextCache();
+    const IniFile titles = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("EXT01.txt"))));
+    const IniFile kubun = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("EXK01.txt"))));
     ExifTitles.SYTR = QStringLiteral("old");
-    for (auto loader : {&LoadExifTitles, &LoadExifTitlesNikon, &LoadExifTitlesFujifilm, &LoadExifTitlesNoExif}) {
-        loader(ExifTitles);
-        for (const auto& s : kExifTitleSlots)
-            EXPECT_TRUE((ExifTitles.*(s.member)).isEmpty()) << s.key;
-    }
-    EXPECT_TRUE(GetKubun(Kubun::X01, QStringLiteral("1")).isEmpty());
+    LoadExifTitles(ExifTitles);
+    QStringList shown, builtIn;
+    for (const auto& s : kExifTitleSlots)
+        if (!(ExifTitles.*(s.member)).isEmpty())
+            shown << ExifTitles.*(s.member);
+    for (const QString& key : titles.readSection(QStringLiteral("TITLE")))
+        builtIn << titles.readString(QStringLiteral("TITLE"), key);
+    EXPECT_GT(shown.size(), 10);
+    for (const QString& t : shown)
+        EXPECT_TRUE(builtIn.contains(t)) << t.toStdString();
+    EXPECT_NE(ExifTitles.SYTR, QStringLiteral("old"));
+    EXPECT_EQ(GetKubun(Kubun::X01, QStringLiteral("1")), kubun.readString(QStringLiteral("X01"), QStringLiteral("1")));
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
 }
 

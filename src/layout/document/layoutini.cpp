@@ -15,7 +15,8 @@ namespace layoutkinds {
 
 namespace {
 
-constexpr int kMaxSections = 20000;
+// The elements and the two sections that are no element ("Head", and "Tavrin" of an older text).
+constexpr int kMaxSections = kMaxLayoutElements + 2;
 constexpr int kMaxKeysPerSection = 400;
 // Longest section or key name read (an element name has 11 characters).
 constexpr qsizetype kMaxNameBytes = 256;
@@ -252,6 +253,20 @@ bool parseText(const QByteArray& bytes, TextCode code, IniText* out, QString* er
                 return false;
             }
             if (out->sections.size() >= static_cast<size_t>(kMaxSections)) {
+                // The rest is only counted, for the user to be told how many elements it holds.
+                qsizetype count = qsizetype(out->sections.size()) + 1;
+                for (qsizetype at = pos; at < n;) {
+                    qsizetype e = at;
+                    while (e < n && p[e] != '\r' && p[e] != '\n')
+                        ++e;
+                    qsizetype b = at;
+                    while (!ours && b < e && isSpace(p[b]))
+                        ++b;
+                    if (b < e && p[b] == '[')
+                        ++count;
+                    at = e + 1;
+                }
+                out->sectionLines = count;
                 *error = QStringLiteral("too many sections");
                 return false;
             }

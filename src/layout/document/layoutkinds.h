@@ -64,6 +64,9 @@ inline constexpr int kMaxLabelTextChars = 100000;
 inline constexpr qsizetype kMaxPathBytes = 4096;
 // Notes kept of what a reading had to correct (the user is told once, whatever their number).
 inline constexpr qsizetype kMaxNotes = 1000;
+// The most elements a document may hold; one with more is refused whole, and the reader counts its
+// sections to say how many it has.
+inline constexpr int kMaxLayoutElements = 20000;
 
 // The second line of our own texts, after "[Head]": it tells them from texts written elsewhere.
 inline constexpr char kOurTextMarker[] = "TextCode=UTF-8";
@@ -77,6 +80,9 @@ public:
     std::vector<IniSection> sections;
     // Values and keys that were too long and were cut or skipped while parsing.
     QStringList cut;
+    // Set when the text holds more sections than a document may: how many section lines it has
+    // (the parsing stopped at the bound; the rest were only counted).
+    qsizetype sectionLines = 0;
 
     const IniSection* section(const QString& name) const;
     // Parses text bytes. Lines are split and "=" found on the raw bytes; each value is decoded on its

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 #include "common/libprint.h"
@@ -68,6 +69,95 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
 
 namespace {
 
+bool isHeadSection(const IniSection& s, bool oldText)
+{
+    return s.name.compare(QLatin1String("Head"), Qt::CaseInsensitive) == 0 ||
+           (oldText && s.name.compare(QLatin1String("Tavrin"), Qt::CaseInsensitive) == 0);
+}
+
+// The elements of a text that holds more sections than a document may: every section line but the
+// ones that are no element.
+qsizetype elementsOfCutText(const IniText& ini, bool oldText)
+{
+    qsizetype heads = 0;
+    for (const IniSection& s : ini.sections)
+        if (isHeadSection(s, oldText))
+            ++heads;
+    return ini.sectionLines - heads;
+}
+
+// Elements whose chain of "Parent" names comes back to itself (panels that name each other) have no
+// place on the page, nor has anything placed in them: their sections are taken out of the text and
+// their names returned, in the text's order.
+QStringList leaveOutParentCycles(IniText& ini, bool oldText)
+{
+    // The parent each element names, where that is an element that can hold others.
+    QHash<QString, QString> parentOf;
+    QSet<QString> holders;
+    QStringList order;
+    ReadContext rc;
+    for (const IniSection& s : ini.sections) {
+        if (isHeadSection(s, oldText) || !isElementName(s.name))
+            continue;
+        SectionReader r(s, rc);
+        const KindInfo* k = nullptr;
+        if (r.has(QStringLiteral("ControlType")))
+            k = kindInfoForOldClass(r.readString(QStringLiteral("ControlType")));
+        if (!k)
+            k = kindInfoForCode(r.readInt(QStringLiteral("CtlNo"), 0));
+        if (!k)
+            continue;
+        const QString name = widenElementName(s.name);
+        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
+        if (pn.size() == 9 && isElementName(pn))
+            pn = widenElementName(pn);
+        parentOf.insert(name, pn);
+        order << name;
+        if (k->windowed)
+            holders.insert(name);
+    }
+    enum { Unknown, OnWalk, Placed, LeftOut };
+    QHash<QString, int> state;
+    for (const QString& start : std::as_const(order)) {
+        QStringList walk;
+        QString at = start;
+        int end = Placed;
+        for (;;) {
+            const int st = state.value(at, Unknown);
+            if (st == Placed || st == LeftOut) {
+                end = st;
+                break;
+            }
+            if (st == OnWalk) {
+                end = LeftOut;  // back at an element of this walk
+                break;
+            }
+            state.insert(at, OnWalk);
+            walk << at;
+            const QString parent = parentOf.value(at);
+            // The design base, or a name of nothing that holds elements: the page builder places it.
+            if (!holders.contains(parent))
+                break;
+            at = parent;
+        }
+        for (const QString& n : std::as_const(walk))
+            state.insert(n, end);
+    }
+    QStringList out;
+    for (const QString& n : std::as_const(order))
+        if (state.value(n) == LeftOut)
+            out << n;
+    if (!out.isEmpty()) {
+        const QSet<QString> gone(out.cbegin(), out.cend());
+        ini.sections.erase(std::remove_if(ini.sections.begin(), ini.sections.end(),
+                                          [&](const IniSection& s) {
+                                              return isElementName(s.name) && gone.contains(widenElementName(s.name));
+                                          }),
+                           ini.sections.end());
+    }
+    return out;
+}
+
 // Reads bytes; when owned is given (the same bytes, the caller's to give up), the document's text is
 // made in that buffer instead of in a copy.
 LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* out, QString* detail)
@@ -81,8 +171,12 @@ LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* o
     }
     layoutdoc::Header& h = out->header;
     if (out->format == layoutdoc::FormatText) {
-        if (!IniText::parse(bytes, &out->ini, detail))
-            return LoadError::Damaged;
+        if (!IniText::parse(bytes, &out->ini, detail)) {
+            if (out->ini.sectionLines == 0)
+                return LoadError::Damaged;
+            out->elementCount = elementsOfCutText(out->ini, true);
+            return LoadError::TooManyElements;
+        }
         const IniSection* t = out->ini.section(QStringLiteral("Tavrin"));
         if (!t) {
             *detail = QStringLiteral("no [Tavrin] section");
@@ -115,8 +209,12 @@ LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* o
                     : layoutdoc::decodeDocument(bytes, &doc, detail)))
             return LoadError::Damaged;
         h = doc.header;
-        if (!IniText::parse(doc.iniText, &out->ini, detail))
-            return LoadError::Damaged;
+        if (!IniText::parse(doc.iniText, &out->ini, detail)) {
+            if (out->ini.sectionLines == 0)
+                return LoadError::Damaged;
+            out->elementCount = elementsOfCutText(out->ini, false);
+            return LoadError::TooManyElements;
+        }
         out->printerBlock = doc.printerBlock;
         int thumbs = 0;
         if (const IniSection* head = out->ini.section(QStringLiteral("Head"))) {
@@ -139,8 +237,18 @@ LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* o
         out->pictures = doc.pictures.mid(0, thumbs);
     }
     out->messages << out->ini.cut;
+    qsizetype elements = 0;
+    for (const IniSection& s : out->ini.sections)
+        if (!isHeadSection(s, out->format == layoutdoc::FormatText))
+            ++elements;
+    if (elements > kMaxLayoutElements) {
+        out->elementCount = elements;
+        *detail = QStringLiteral("%1 elements").arg(elements);
+        return LoadError::TooManyElements;
+    }
     if (!CheckLayoutSections(out->ini, out->format == layoutdoc::FormatText, detail))
         return LoadError::Damaged;
+    out->leftOut = leaveOutParentCycles(out->ini, out->format == layoutdoc::FormatText);
     // Header values the page cannot take are corrected here, once for every caller.
     if (h.orientation != OrientationPortrait && h.orientation != OrientationLandscape) {
         out->messages << QStringLiteral("orientation %1 read as portrait").arg(h.orientation);

@@ -24,9 +24,13 @@ struct LoadedLayout {
     bool zoomGiven = true;                // a text layout without "Scale" keeps the current zoom
     int calendarYear = 0;                 // the month the calendars started from when it was saved;
     int calendarMonth = 0;                // both 0 when the document does not keep one
+    qsizetype elementCount = 0;           // with TooManyElements: how many elements the text holds
+    QStringList leftOut;                  // elements not built: their "Parent" names lead back to them
 };
 
-enum class LoadError { None, NotLayout, Damaged, Unreadable };
+// TooManyElements: the document holds more than kMaxLayoutElements elements (elementCount says how
+// many); nothing of it is built.
+enum class LoadError { None, NotLayout, Damaged, Unreadable, TooManyElements };
 // The checks a text must pass before anything of it is built or applied: every element section
 // has a sound name, no name appears twice, and no element stands more than kMaxElementDepth
 // elements deep (counted through the "Parent" names as the page builder resolves them).

@@ -47,13 +47,21 @@ namespace {
 // from inside the event).
 class InformWhenExposed final : public QObject {
 public:
-    InformWhenExposed(QWidget* window, QString text) : QObject(window), m_window(window), m_text(std::move(text)) {}
+    InformWhenExposed(QWidget* window, MsgKind kind, QString text)
+        : QObject(window), m_window(window), m_kind(kind), m_text(std::move(text))
+    {
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Expose && m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
             o->removeEventFilter(this);
             QMetaObject::invokeMethod(
-                m_window, [w = m_window, text = m_text] { ui().messageBox(MsgKind::Information, text, QString(), MsgButtons::Ok, w); },
+                m_window,
+                [w = m_window, kind = m_kind, text = m_text] {
+                    if (kind == MsgKind::Error)
+                        ui().beep();
+                    ui().messageBox(kind, text, QString(), MsgButtons::Ok, w);
+                },
                 Qt::QueuedConnection);
             deleteLater();
         }
@@ -62,20 +70,23 @@ public:
 
 private:
     QWidget* m_window;
+    MsgKind m_kind;
     QString m_text;
 };
 
-// An information box about the page just opened. A document named on the command line is opened
-// while the window is being shown: its box waits for the window, so that it never stands alone on
-// an empty screen.
-void informOverWindow(TFrmVelmora& w, const QString& text)
+// A box about the page just opened (an error box beeps). A document named on the command line is
+// opened while the window is being shown: its box waits for the window, so that it never stands alone
+// on an empty screen.
+void informOverWindow(TFrmVelmora& w, const QString& text, MsgKind kind = MsgKind::Information)
 {
     QWindow* handle = w.windowHandle();
     if (!w.OpeningCommandLine || !handle || handle->isExposed()) {
-        ui().messageBox(MsgKind::Information, text, QString(), MsgButtons::Ok, &w);
+        if (kind == MsgKind::Error)
+            ui().beep();
+        ui().messageBox(kind, text, QString(), MsgButtons::Ok, &w);
         return;
     }
-    handle->installEventFilter(new InformWhenExposed(&w, text));
+    handle->installEventFilter(new InformWhenExposed(&w, kind, text));
 }
 
 DesignState& ds() { return designState(); }
@@ -236,7 +247,7 @@ QString defaultPicker(QWidget* parent, bool save, const QString& startFolder, co
 // Reads and checks the whole document, with nothing on screen changed; a refused one is told
 // (E092 or E002) and gives false. sample: the wizard's sample layouts, which open only as versions
 // 350 and 300 of a plain layout.
-bool loadForPage(const QString& path, LoadedLayout* doc, bool sample)
+bool loadForPage(TFrmVelmora& w, const QString& path, LoadedLayout* doc, bool sample)
 {
     QString detail;
     switch (LoadLayoutFile(path, doc, &detail)) {
@@ -244,6 +255,13 @@ bool loadForPage(const QString& path, LoadedLayout* doc, bool sample)
     case LoadError::NotLayout: showE092(); return false;
     case LoadError::Damaged:
     case LoadError::Unreadable: showDamaged(); return false;
+    case LoadError::TooManyElements:
+        // How many it holds and how many the program opens (numbers without grouping).
+        informOverWindow(w,
+                         ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E133"))
+                             .arg(QString::number(doc->elementCount), QString::number(layoutkinds::kMaxLayoutElements)),
+                         MsgKind::Error);
+        return false;
     }
     const bool text = doc->format == layoutdoc::FormatText;
     if (!text && doc->header.kind == layoutdoc::KindPlain) {
@@ -346,8 +364,15 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
     // A page with a multi-image frame works with the cell lock on.
     if (!w.DesignCtl->findChildren<TMlImageWW*>().isEmpty())
         MlImageLockCheck(w);
+    // One box: the elements left out by name, then whether values were put right.
+    QStringList told;
+    if (!doc.leftOut.isEmpty())
+        told << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E134")) + messages::Break +
+                    doc.leftOut.join(messages::Break);
     if (!notes.isEmpty())
-        informOverWindow(w, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108")));
+        told << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108"));
+    if (!told.isEmpty())
+        informOverWindow(w, told.join(messages::DoubleBreak));
     return true;
 }
 
@@ -409,7 +434,7 @@ bool ControlsRead2(TFrmVelmora& w, const QString& path)
         ProgressLoan loan(w);
         // The page, its file and its title stay until the new document has been read whole.
         LoadedLayout doc;
-        if (loadForPage(path, &doc, false)) {
+        if (loadForPage(w, path, &doc, false)) {
             ds().CtlNameCounter = 0;
             clearPage(w);
             w.DesignInit();
@@ -442,7 +467,7 @@ void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
         clearPage(w);
         w.DesignInit();
         LoadedLayout doc;
-        if (loadForPage(path, &doc, true) && applyToPage(w, doc, true)) {
+        if (loadForPage(w, path, &doc, true) && applyToPage(w, doc, true)) {
             ds().LayoutFilePath.clear();
             setCaption(w, QString());
         }

@@ -107,10 +107,9 @@ QString statusSizeText(const QObject* el)
 {
     if (const auto* photo = qobject_cast<const TPhoto*>(el))
         return CtlSizeText(ctlBounds(el).size(), photoFrameMm(photo));
-    // A line's thickness is the one it has at this zoom, which is also what a save stores.
+    // A line gives its width setting in place of its thickness, as the hint of its handles does.
     const auto* line = qobject_cast<const TLineNW*>(el);
-    const QRect b = ctlBounds(el);
-    return CtlPosSizeText(5, b, kindOf(el), line ? (line->Yoko ? b.height() : b.width()) : 0, DesignDpi());
+    return CtlPosSizeText(5, ctlBounds(el), kindOf(el), line ? line->LineWidth : 0, DesignDpi());
 }
 
 bool isCalendarOrBox(const QObject* o)

@@ -90,12 +90,16 @@ void showRefusal(int status)
     ui().messageBox(MsgKind::Confirmation, text, QString(), MsgButtons::Ok, dropHooks().window);
 }
 
-void afterChange(QObject* exifElement)
+void afterChange(QObject* exifElement, bool changed = true)
 {
     SizeHandlesColorSet(0);
-    ds().DocModified = true;
-    if (dropHooks().designChanged)
-        dropHooks().designChanged();
+    if (changed) {
+        ds().DocModified = true;
+        if (dropHooks().designChanged)
+            dropHooks().designChanged();
+    } else if (TFrmVelmora* w = mainWindow()) {
+        w->MenuSet();
+    }
     if (dropHooks().exifShow)
         dropHooks().exifShow(exifElement);
     if (dropHooks().settingsPage)
@@ -129,7 +133,8 @@ void PlaceImagesAsPhotos(QWidget* parent, QPoint start, const QStringList& files
         last = el;
     }
     PicturesPredecodeClear();
-    afterChange(last);
+    // Files of which none could be read leave the page as it was, unchanged.
+    afterChange(last, last != nullptr);
 }
 
 // Loads the files into one container from its cell number first on, starting at file pos; returns the

@@ -165,6 +165,13 @@ void enableAll(std::initializer_list<const char*> names, bool on)
             c->setEnabled(on);
 }
 
+// The controls that follow a check box: on with its tick while the box itself is enabled (an element
+// of its page is current), off while it is not, also when the page is filled with its defaults.
+void followBox(const QCheckBox* box, std::initializer_list<const char*> names, bool on)
+{
+    enableAll(names, on && box->isEnabled());
+}
+
 // The colour dialog of a swatch: the swatch takes the chosen colour; nothing when cancelled.
 std::optional<TColor> pickColour(const char* swatch)
 {
@@ -410,10 +417,10 @@ void bindMlImagePage()
             continue;
         const std::vector<const char*> deps(g.deps);
         auto flag = g.flag;
-        QObject::connect(c, &QCheckBox::clicked, c, [deps, flag](bool on) {
+        QObject::connect(c, &QCheckBox::clicked, c, [c, deps, flag](bool on) {
             for (const char* d : deps)
                 if (auto* w = comp<QWidget>(d))
-                    w->setEnabled(on);
+                    w->setEnabled(on && c->isEnabled());
             mlImageFlag(on, flag);
         });
     }
@@ -748,14 +755,14 @@ void bindPhotoPage()
         if (e)
             QObject::connect(e, &QLineEdit::editingFinished, e, [h = height] { photoSizeEdited(h); });
     if (auto* c = comp<QCheckBox>("CBoxPhotoFuchi"))
-        QObject::connect(c, &QCheckBox::clicked, c, [](bool on) {
-            enableAll({"EdtPhotoFuchiTop", "PnlPhotoFuchiColor"}, on);
+        QObject::connect(c, &QCheckBox::clicked, c, [c](bool on) {
+            followBox(c, {"EdtPhotoFuchiTop", "PnlPhotoFuchiColor"}, on);
             if (ds().ToolEventsEnabled)
                 photoApply([&] { PhotoFuchiFlgSet(root(), on); });
         });
     if (auto* c = comp<QCheckBox>("CBoxPhotoCaption"))
-        QObject::connect(c, &QCheckBox::clicked, c, [](bool on) {
-            enableAll({"RGroupPhotoCaptionIchi", "EdtPhotoCaptionH"}, on);
+        QObject::connect(c, &QCheckBox::clicked, c, [c](bool on) {
+            followBox(c, {"RGroupPhotoCaptionIchi", "EdtPhotoCaptionH"}, on);
             if (ds().ToolEventsEnabled)
                 photoApply([&] { PhotoCaptionFlgSet(root(), on); });
         });

@@ -36,7 +36,8 @@ std::shared_ptr<const IniFile> openCaptionFile(const QString& path)
     const QMutexLocker lock(&mutex);
     if (kept.ini && kept.path == path && kept.stamp == stamp)
         return kept.ini;
-    auto ini = std::make_shared<const IniFile>(path);
+    // A working copy removed while the program runs reads as the file it was made from.
+    auto ini = std::make_shared<const IniFile>(textvault::readWorkingCopy(path));
     if (ini->status() == IniFile::Status::ReadError)
         kept = Kept();
     else

@@ -71,6 +71,21 @@ const QColor kRed(0xFF, 0x70, 0x70);
 void setFontColor(QWidget* w, const QColor& c) { mwui::setTextColor(w, c); }
 } // namespace
 
+QString KeptFilesMessage(const QStringList& stores, const QStringList& textFiles)
+{
+    // A settings store is read where it can be and this run's changes end with it; a text file of the
+    // program gives way to the program's own texts. Each is told with what happens to it.
+    QStringList parts;
+    if (!stores.isEmpty())
+        parts << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break +
+                     stores.join(messages::Break) + messages::DoubleBreak +
+                     ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
+    if (!textFiles.isEmpty())
+        parts << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E132")) + messages::Break +
+                     textFiles.join(messages::Break);
+    return parts.join(messages::DoubleBreak);
+}
+
 CommandLinePlan planCommandLine(const QStringList& params)
 {
     CommandLinePlan plan;
@@ -196,17 +211,15 @@ void TFrmVelmora::FormCreate()
     SetCaptionHintTo_LenzeDB();
     // Damaged settings and text files are kept as they are and told once, all of them in one box.
     Fram_LenDB1->Init();
-    QStringList keptFiles;
+    QStringList keptStores, keptTextFiles;
     for (const QString& key : {mwenv::kProductKey, FamilyKey})
         if (const IniStore store(key); !store.writable())
-            keptFiles << QDir::toNativeSeparators(store.filePath());
+            keptStores << QDir::toNativeSeparators(store.filePath());
     for (const QString& name : keptTexts + FrmExifDisplay1->keptSets())
-        keptFiles << QDir::toNativeSeparators(textfiles::datPath(data, name));
-    SettingsKept = !keptFiles.isEmpty();
+        keptTextFiles << QDir::toNativeSeparators(textfiles::datPath(data, name));
+    SettingsKept = !keptStores.isEmpty() || !keptTextFiles.isEmpty();
     if (SettingsKept)
-        showError(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break +
-                  keptFiles.join(messages::Break) + messages::DoubleBreak +
-                  ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131")));
+        showError(KeptFilesMessage(keptStores, keptTextFiles));
     // Rulers.
     JyougiYoko->setVertical(false);
     JyougiTate->setVertical(true);

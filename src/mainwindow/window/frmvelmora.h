@@ -36,6 +36,11 @@ struct CommandLinePlan {
 };
 CommandLinePlan planCommandLine(const QStringList& params);
 
+// The box told at start about the files kept as they were: the settings stores (read where they
+// could be; this run's changes are not written to them) and the program's text files (the built-in
+// texts are used in their place), each list with what happens to its files.
+QString KeptFilesMessage(const QStringList& stores, const QStringList& textFiles);
+
 // The short part of the paper hint and the two long parts (texts of section "PaperHint").
 QString GetPaperHint(const captions::CaptionFile& ch, const PaperRecord& paper);
 QString GetPaperYohaku(const captions::CaptionFile& ch);

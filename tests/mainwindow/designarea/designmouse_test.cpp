@@ -208,7 +208,7 @@ TEST_F(DesignMouseTest, LinesAreHitThroughTheirParentAndShowTheirEndHandles)
     EXPECT_TRUE(visibleHandles().isEmpty());
 }
 
-TEST_F(DesignMouseTest, StatusBarShowsALinesThicknessAtTheZoomInPlaceOfItsWidthSetting)
+TEST_F(DesignMouseTest, StatusBarShowsTheSizeWithALinesWidthSettingInPlaceOfItsThickness)
 {
     QStringList status;
     designMouse().hooks.status = [&](const QString& t) { status << t; };
@@ -217,31 +217,27 @@ TEST_F(DesignMouseTest, StatusBarShowsALinesThicknessAtTheZoomInPlaceOfItsWidthS
     TLineNW* down = LineCtlNew(base, 502, 103, handlers, 0, nullptr);
     down->LineWidth = 9;
     TPaintBoxWW* p = panel({202, 403});
-    // A line's thickness is the one its control has at this zoom (what a save stores), whatever its
-    // width setting says.
-    const int acrossThick = ctlBounds(across).height(), downThick = ctlBounds(down).width();
-    ASSERT_NE(acrossThick, across->LineWidth);
+    // The width setting, not the thickness the line's control has.
+    ASSERT_NE(ctlBounds(across).height(), across->LineWidth);
     struct Case {
         QObject* element;
-        QString size;  // "[ W ,  H ]" of the text
+        const char* size;  // "[ W ,  H ]" of the text
     };
-    const Case cases[] = {{across, QStringLiteral("[ 200 ,  %1 ]").arg(acrossThick)},
-                          {down, QStringLiteral("[ %1 ,  200 ]").arg(downThick)},
-                          {p, QStringLiteral("[ 200 ,  200 ]")}};
+    const Case cases[] = {{across, "[ 200 ,  5 ]"}, {down, "[ 9 ,  200 ]"}, {p, "[ 200 ,  200 ]"}};
     for (const Case& c : cases) {
         status.clear();
         click(centre(c.element));
-        ASSERT_FALSE(status.isEmpty()) << c.size.toStdString();
-        EXPECT_TRUE(status.last().contains(c.size)) << status.last().toStdString() << " / " << c.size.toStdString();
+        ASSERT_FALSE(status.isEmpty()) << c.size;
+        EXPECT_TRUE(status.last().contains(QLatin1String(c.size))) << status.last().toStdString();
     }
-    // While a resize handle is dragged the text follows the new length, with the same thickness.
+    // While a resize handle is dragged the text follows the new length, still with the width setting.
     click(centre(across));
     const QPoint from = sharedResizeHandles()[1]->mapTo(backdrop.get(), QPoint(4, 4));
     status.clear();
     QTest::mousePress(win, Qt::LeftButton, {}, from);
     moveTo(from + QPoint(40, 0));
     ASSERT_FALSE(status.isEmpty());
-    EXPECT_TRUE(status.last().contains(QStringLiteral("[ 240 ,  %1 ]").arg(acrossThick))) << status.last().toStdString();
+    EXPECT_TRUE(status.last().contains(QLatin1String("[ 240 ,  5 ]"))) << status.last().toStdString();
     QTest::mouseRelease(win, Qt::LeftButton, {}, from + QPoint(40, 0));
 }
 

@@ -527,9 +527,9 @@ TEST_F(PagesFollowTest, DeleteLeavesThePhotoPageAtItsDefaults)
     EXPECT_EQ(pageValues().join(u'\n').toStdString(), atStart.join(u'\n').toStdString());
 }
 
-// The status bar gives a new line's size at the zoom it is made at: at 50 % the thickness a save
-// stores for the line, not its size at 100 %.
-TEST_F(PagesFollowTest, TheStatusBarGivesANewLinesSizeAtTheZoom)
+// The status bar gives a selected line's size with its width setting in place of its thickness, the
+// same text as the hint of its handles, at every zoom.
+TEST_F(PagesFollowTest, TheStatusBarGivesALinesWidthSettingAsItsHint)
 {
     for (const int zoom : {50, 125, 100}) {
         SCOPED_TRACE(zoom);
@@ -542,21 +542,23 @@ TEST_F(PagesFollowTest, TheStatusBarGivesANewLinesSizeAtTheZoom)
                 line = l;
         ASSERT_TRUE(line) << "the line tool made no line";
         ASSERT_EQ(ds().CurrentCtl.data(), line);
-        const QString file = dir.filePath(QStringLiteral("line%1.cp2").arg(zoom));
-        QString written, error;
-        ASSERT_TRUE(SaveLayoutTo(*w, file, &written, &error)) << error.toStdString();
-        LoadedLayout doc;
-        QString detail;
-        ASSERT_EQ(LoadLayoutFile(written, &doc, &detail), LoadError::None) << detail.toStdString();
-        QString height;
-        for (const auto& sec : doc.ini.sections)
-            if (sec.name.compare(line->objectName(), Qt::CaseInsensitive) == 0)
-                for (const auto& kv : sec.values)
-                    if (kv.first.compare(QStringLiteral("Height"), Qt::CaseInsensitive) == 0)
-                        height = kv.second;
-        ASSERT_FALSE(height.isEmpty()) << "no saved height for " << line->objectName().toStdString();
-        const QString shown = QStringLiteral("高さ = %1mm").arg(formatMm(height.toDouble()));
-        EXPECT_TRUE(status().contains(shown)) << status().toStdString() << " / saved " << height.toStdString();
+        // The widest entry of the tool bar's width box, chosen with the keyboard.
+        auto* box = w->comp<QComboBox>(QStringLiteral("CBoxLineWidth"));
+        ASSERT_TRUE(box && box->isEnabled());
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
+        QTest::keyClick(win, Qt::Key_End);
+        ASSERT_EQ(line->LineWidth, 17);
+        // The line clicked again.
+        clickInWindow(paperPoint(ctlBounds(line).center()));
+        ASSERT_EQ(ds().CurrentCtl.data(), line);
+        const QRect b = ctlBounds(line);
+        const QString size = QStringLiteral("[ %1 ,  17 ]").arg(b.width());
+        const QString height = QStringLiteral("高さ = %1mm").arg(formatMm(17 * 25.4 / DesignDpi()));
+        EXPECT_TRUE(status().contains(size) && status().contains(height)) << status().toStdString();
+        THandleWOya* handle = sharedResizeHandles()[1];
+        ASSERT_TRUE(handle && handle->isVisible());
+        EXPECT_EQ(status(), handle->toolTip());
     }
 }
 

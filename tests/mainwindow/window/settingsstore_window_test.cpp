@@ -34,12 +34,19 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The box that names the files kept as they were, in the order the window gives them.
+// The box that names the settings stores kept as they were, in the order the window gives them: what
+// could be read is used, and this run's changes are not written.
 QString keptFilesMessage(const QStringList& files)
 {
     return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E130")) + messages::Break +
            files.join(messages::Break) + messages::DoubleBreak +
            ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
+}
+// The box that names a text file of the program kept as it was: the built-in texts are used in its
+// place. Nothing in it speaks of settings.
+QString keptTextFileMessage(const QString& file)
+{
+    return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E132")) + messages::Break + file;
 }
 
 class SettingsStoreWindowTest : public ::testing::Test {
@@ -312,8 +319,13 @@ TEST_P(KeptFilesTest, AFileThatDecodesIsReadAndAnyOtherIsKeptAndToldOnce)
         QStringList told;  // read from the catalogue while the run has its working copy
         {
             auto w = start();
-            if (f.kept)
-                told << keptFilesMessage({path});
+            if (f.kept) {
+                told << (file.store ? keptFilesMessage({path}) : keptTextFileMessage(path));
+                if (!file.store) {
+                    EXPECT_FALSE(told.last().contains(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"))));
+                    EXPECT_TRUE(told.last().contains(QStringLiteral("組み込まれている"))) << told.last().toStdString();
+                }
+            }
             if (QLatin1String(file.name) == QLatin1String("CH.txt")) {
                 // The captions are the file's or, when it is kept, the built-in ones: never none.
                 const IniFile builtIn = IniFile::fromText(IniFile::decodeText(textvault::defaultText(QStringLiteral("CH.txt"))));
