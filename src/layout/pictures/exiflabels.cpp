@@ -491,7 +491,7 @@ int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const
             title->ExifCtlNm = value->objectName();
         if (value)
             y = belowPair(title, value);
-        pairs.append({title, value});
+        pairs.append(std::make_pair(title, value));
     }
     // The block moved from the drop point as far left and up as it needs to lie in the box, never
     // past the box's top-left corner; the pairs still below the box are counted.
