@@ -241,12 +241,14 @@ QString trimmedEnd(QString s)
 
 } // namespace
 
-QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limit)
+namespace {
+
+// The text cut into runs that each end where a break is allowed: after a blank (the last of several)
+// and on either side of a wide character; with marks also after a hyphen, slash or separator that a
+// letter follows. Blanks before the first letter belong to it.
+QStringList breakRuns(const QString& text, bool marks)
 {
-    const QStringList cps = splitCodePoints(line);
-    // The line cut into runs that each end where a break is allowed: after a blank (the last of
-    // several), after a hyphen, slash or separator that a letter follows, and on either side of a
-    // wide character. Blanks before the first letter belong to it.
+    const QStringList cps = splitCodePoints(text);
     QStringList runs;
     QString run;
     bool letters = false;
@@ -261,7 +263,7 @@ QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limi
             if (isBlank(ch))
                 cut = !isBlank(next);
             else
-                cut = (breaksAfter(ch) && !isBlank(next)) || isWide(ch) || isWide(next);
+                cut = (marks && breaksAfter(ch) && !isBlank(next)) || isWide(ch) || isWide(next);
         }
         if (cut) {
             runs << run;
@@ -270,10 +272,14 @@ QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limi
     }
     if (!run.isEmpty())
         runs << run;
-    if (runs.isEmpty())
-        return {line};
-    // Greedy: each run joins the line when the line without its closing blanks still fits; a run
-    // wider than the limit on its own breaks between characters.
+    return runs;
+}
+
+// Greedy lines over runs: each run joins the line when the line without its closing blanks still
+// fits. A run too wide on its own breaks at its marks (at the level of words), then between
+// characters. The last line keeps its closing blanks, so that the caller may go on after it.
+QStringList fillRuns(const QStringList& runs, const GdiText& t, double limit, bool words)
+{
     auto fits = [&](const QString& s) { return TLabelNW::GetTextWidth(t, trimmedEnd(s)) <= limit; };
     QStringList out;
     QString piece;
@@ -282,7 +288,7 @@ QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limi
             piece += r;
             continue;
         }
-        if (!piece.isEmpty() && !trimmedEnd(piece).isEmpty()) {
+        if (!trimmedEnd(piece).isEmpty()) {
             out << trimmedEnd(piece);
             piece.clear();
         }
@@ -291,12 +297,27 @@ QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limi
             piece = word;
             continue;
         }
-        const QStringList parts = wrapAcross(word, t, limit);
+        const QStringList parts = words ? fillRuns(breakRuns(word, true), t, limit, false) : wrapAcross(word, t, limit);
         out += parts.mid(0, parts.size() - 1);
         piece = parts.last();
     }
-    const QString end = trimmedEnd(piece);
-    out << (end.isEmpty() && out.isEmpty() ? piece : end);
+    out << piece;
+    return out;
+}
+
+} // namespace
+
+QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limit)
+{
+    const QStringList runs = breakRuns(line, false);
+    if (runs.isEmpty())
+        return {line};
+    QStringList out = fillRuns(runs, t, limit, true);
+    const QString end = trimmedEnd(out.last());
+    if (!end.isEmpty() || out.size() > 1)
+        out.last() = end;
+    if (out.size() > 1 && out.last().isEmpty())
+        out.removeLast();
     return out;
 }
 

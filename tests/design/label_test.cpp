@@ -61,8 +61,8 @@ TEST(LabelWrap, AcrossByCodePoints)
         EXPECT_EQ(wrapAcross(c.line, t, c.limit), c.pieces) << qPrintable(c.line) << " " << c.limit;
 }
 
-// Exif values break at blanks and after hyphens, slashes and separators before they break inside a
-// word; a word wider than the limit on its own breaks between characters; text without such places
+// Exif values break at blanks; a word wider than the limit breaks after its hyphens, slashes and
+// separators, and between characters only where a part of it is still wider; text without such places
 // (Japanese) wraps as any label does. IPAGothic at 20 pixels: Latin letters 10 pixels wide.
 TEST(LabelWrap, AtWordsBeforeInsideThem)
 {
@@ -78,7 +78,8 @@ TEST(LabelWrap, AtWordsBeforeInsideThem)
         // One letter short of 「II」: the line breaks before it, not inside it.
         {lens, 190, {QStringLiteral(" EF16-35mm f/2.8L"), QStringLiteral("II USM")}},
         {lens, 100, {QStringLiteral(" EF16-35mm"), QStringLiteral("f/2.8L II"), QStringLiteral("USM")}},
-        {lens, 80, {QStringLiteral(" EF16-"), QStringLiteral("35mm f/"), QStringLiteral("2.8L II"), QStringLiteral("USM")}},
+        // A word wider than the limit breaks after its hyphen.
+        {lens, 80, {QStringLiteral(" EF16-"), QStringLiteral("35mm"), QStringLiteral("f/2.8L"), QStringLiteral("II USM")}},
         // A file name without such places breaks where the limit falls.
         {QStringLiteral(" P1012345_edit_01.jpg"), 100, {QStringLiteral(" P1012345_"), QStringLiteral("edit_01.jp"), QStringLiteral("g")}},
         {QStringLiteral("あいうえお"), 45, {QStringLiteral("あい"), QStringLiteral("うえ"), QStringLiteral("お")}},

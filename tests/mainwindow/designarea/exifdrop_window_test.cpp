@@ -119,14 +119,16 @@ TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)
         ASSERT_TRUE(value);
         EXPECT_EQ(ctlParentWidget(value), caption);
         EXPECT_EQ(value->MlImageOya.data(), frame);
-        // The pair starts at the drop point's height; the value beside its title or, where both do
-        // not fit across the caption, under it.
+        // The value beside its title or, where both do not fit across the caption, under it.
         TLabelNW* title = nullptr;
         for (TLabelNW* l : labels)
             if (l->ExifTitle && l->ImageCtlName == picture->objectName())
                 title = l;
         ASSERT_TRUE(title);
-        EXPECT_EQ(title->geometry().top(), 2);
+        // The pair stays at the drop point's height where the caption holds it from there, else it
+        // moves up as far as it needs, never above the caption's top.
+        const int pairHeight = std::max(title->geometry().bottom(), value->geometry().bottom()) + 1 - title->geometry().top();
+        EXPECT_EQ(title->geometry().top(), std::max(0, std::min(2, ctlParentWidget(title)->height() - pairHeight)));
         EXPECT_TRUE(value->geometry().top() == 2 || value->geometry().top() == title->geometry().bottom() + 1);
     }
     for (TLabelNW* l : labels)
