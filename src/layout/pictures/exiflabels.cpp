@@ -374,6 +374,12 @@ int ownValueWidth(const QString& value)
     return w;
 }
 
+// The width a label's text takes at every zoom of the window, in the current zoom's pixels.
+int textNeed(const TLabelNW* label)
+{
+    return int(std::ceil(labelTextWidthAtEveryZoom(label, label->caption()) - 1e-9));
+}
+
 } // namespace
 
 bool exifBlockKeptIn(const QWidget* parent, const TImageWW* picture)
@@ -475,18 +481,22 @@ int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const
     int y = 0;
     for (const Item& it : items) {
         const int vw = valueWidthOf(it);
-        const bool under = st.titleOn && titleWidth + vw > room;
+        const int tw = std::min(titleWidth, room);
         TLabelNW* title = nullptr;
-        int valueX = 0, valueY = y;
-        if (st.titleOn) {
-            title = newPairLabel(parent, st, 0, y, std::min(titleWidth, room), it.title, true, it.key, picture->objectName(), h);
-            if (under && title)
-                valueY = title->geometry().bottom() + 1;
-            else
-                valueX = std::min(titleWidth, room);
-        }
-        TLabelNW* value = newPairLabel(parent, st, valueX, valueY, std::min(vw, room), it.value, false, it.key,
+        if (st.titleOn)
+            title = newPairLabel(parent, st, 0, y, tw, it.title, true, it.key, picture->objectName(), h);
+        TLabelNW* value = newPairLabel(parent, st, 0, y, std::min(vw, room), it.value, false, it.key,
                                        picture->objectName(), h);
+        // Side by side where the value's text stands whole beside its title (its label no wider than
+        // what is left of the box); else under it.
+        if (title && value) {
+            const bool under = tw + std::min(vw, textNeed(value)) > room;
+            const QRect r = under ? QRect(0, title->geometry().bottom() + 1, std::min(vw, room), value->height())
+                                  : QRect(tw, y, std::min(vw, room - tw), value->height());
+            placeNew(value, r);
+            if (labelWrapsInParent(value))
+                LabelHoldWrappedText(value);
+        }
         if (title && value)
             title->ExifCtlNm = value->objectName();
         if (value)

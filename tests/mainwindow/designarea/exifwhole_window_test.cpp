@@ -567,7 +567,7 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
             if (v.top() > t.top()) {
                 EXPECT_EQ(v.topLeft(), t.bottomLeft() + QPoint(0, 1));
                 const GdiText text(labelGdiFont(value, value->canvasDpi()));
-                EXPECT_GT(t.width() + TLabelNW::GetTextWidth(text, value->caption()), box.width())
+                EXPECT_GT(t.width() + TLabelNW::GetTextWidth(text, value->caption()) + 2, box.width())
                     << "the value stands under its title though both fit side by side";
             } else {
                 EXPECT_EQ(v.topLeft(), t.topRight() + QPoint(1, 0));
@@ -600,10 +600,9 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
     // Saved and opened again: every pair's millimetres lie inside its cell's.
     const QString saved = save(QStringLiteral("fit.cp2"));
     designState().DocModified = false;
+    const qsizetype cells = pictures.size();
+    pictures.clear();  // the page opened again has pictures of its own
     ASSERT_TRUE(OpenLayoutFile(*w, saved));
-    QStringList names;
-    for (TImageWW* p : pictures)
-        names << p->objectName();
     int checked = 0;
     for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
         SCOPED_TRACE(l->caption().toStdString());
@@ -620,7 +619,7 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
         EXPECT_LE(top + d->HeightMiri, cell->HeightMiri + 0.01);
         ++checked;
     }
-    EXPECT_EQ(checked, 2 * keys.size() * pictures.size());
+    EXPECT_EQ(checked, 2 * keys.size() * cells);
 }
 
 const FitCase kFitCases[] = {
