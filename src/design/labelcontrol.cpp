@@ -214,6 +214,118 @@ QStringList wrapAcross(const QString& line, const GdiText& t, double limit)
     return out;
 }
 
+namespace {
+
+bool isBlank(const QString& ch) { return ch == QLatin1String(" ") || ch == QStringLiteral("\u3000") || ch == QLatin1String("\t"); }
+
+// A wide (East Asian) character: a line may break before and after it.
+bool isWide(const QString& ch)
+{
+    const char32_t c = ch.isEmpty() ? 0 : QStringView(ch).toUcs4().value(0);
+    return c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFFDC);
+}
+
+// Characters after which a word may be broken: hyphens, slashes and the separators of lists.
+bool breaksAfter(const QString& ch)
+{
+    static const QString marks = QStringLiteral("-/,;)]}\u2010\u2013\u2014");
+    return ch.size() == 1 && marks.contains(ch.front());
+}
+
+QString trimmedEnd(QString s)
+{
+    while (!s.isEmpty() && isBlank(s.right(1)))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+namespace {
+
+// The text cut into runs that each end where a break is allowed: after a blank (the last of several)
+// and on either side of a wide character; with marks also after a hyphen, slash or separator that a
+// letter follows. Blanks before the first letter belong to it.
+QStringList breakRuns(const QString& text, bool marks)
+{
+    const QStringList cps = splitCodePoints(text);
+    QStringList runs;
+    QString run;
+    bool letters = false;
+    for (int i = 0; i < cps.size(); ++i) {
+        const QString& ch = cps[i];
+        run += ch;
+        letters = letters || !isBlank(ch);
+        const bool last = i + 1 == cps.size();
+        const QString next = last ? QString() : cps[i + 1];
+        bool cut = false;
+        if (letters && !last) {
+            if (isBlank(ch))
+                cut = !isBlank(next);
+            else
+                cut = (marks && breaksAfter(ch) && !isBlank(next)) || isWide(ch) || isWide(next);
+        }
+        if (cut) {
+            runs << run;
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
+
+// Greedy lines over runs: each run joins the line when the line without its closing blanks still
+// fits. A run too wide on its own breaks at its marks (at the level of words), then between
+// characters. The last line keeps its closing blanks, so that the caller may go on after it.
+QStringList fillRuns(const QStringList& runs, const GdiText& t, double limit, bool words)
+{
+    auto fits = [&](const QString& s) { return TLabelNW::GetTextWidth(t, trimmedEnd(s)) <= limit; };
+    QStringList out;
+    QString piece;
+    for (const QString& r : runs) {
+        if (fits(piece + r)) {
+            piece += r;
+            continue;
+        }
+        if (!trimmedEnd(piece).isEmpty()) {
+            out << trimmedEnd(piece);
+            piece.clear();
+        }
+        const QString word = piece + r;
+        if (fits(word)) {
+            piece = word;
+            continue;
+        }
+        const QStringList parts = words ? fillRuns(breakRuns(word, true), t, limit, false) : wrapAcross(word, t, limit);
+        out += parts.mid(0, parts.size() - 1);
+        piece = parts.last();
+    }
+    out << piece;
+    return out;
+}
+
+} // namespace
+
+QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limit)
+{
+    const QStringList runs = breakRuns(line, false);
+    if (runs.isEmpty())
+        return {line};
+    QStringList out = fillRuns(runs, t, limit, true);
+    const QString end = trimmedEnd(out.last());
+    if (!end.isEmpty() || out.size() > 1)
+        out.last() = end;
+    if (out.size() > 1 && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+QStringList labelWrapAcross(const TLabelNW* l, const QString& line, const GdiText& t, double limit)
+{
+    return l && !l->ExifItem.isEmpty() ? wrapAcrossAtWords(line, t, limit) : wrapAcross(line, t, limit);
+}
+
 QStringList wrapDown(const QString& line, const GdiText& t, double limit)
 {
     QStringList out;
@@ -303,7 +415,7 @@ QStringList LabelTextOutYoko(TLabelNW* l, QPainter& p, int dpi, const LabelTarge
     const double limit = target.ownCanvas ? W : TLabelNW::GetTextWidth(t, l->LongString);
     QStringList pieces;
     for (const QString& line : labelLines(l->GetLabelText()))
-        pieces += wrapAcross(line, t, limit);
+        pieces += labelWrapAcross(l, line, t, limit);
     const int n = int(pieces.size());
     const int h = t.height();
     const int block = n * h;

@@ -61,6 +61,40 @@ TEST(LabelWrap, AcrossByCodePoints)
         EXPECT_EQ(wrapAcross(c.line, t, c.limit), c.pieces) << qPrintable(c.line) << " " << c.limit;
 }
 
+// Exif values break at blanks; a word wider than the limit breaks after its hyphens, slashes and
+// separators, and between characters only where a part of it is still wider; text without such places
+// (Japanese) wraps as any label does. IPAGothic at 20 pixels: Latin letters 10 pixels wide.
+TEST(LabelWrap, AtWordsBeforeInsideThem)
+{
+    const GdiText t = ipaGothic(20);
+    const QString lens = QStringLiteral(" EF16-35mm f/2.8L II USM");
+    const struct {
+        QString line;
+        double limit;
+        QStringList pieces;
+    } cases[] = {
+        {lens, 1000, {lens}},
+        {lens, 200, {QStringLiteral(" EF16-35mm f/2.8L II"), QStringLiteral("USM")}},
+        // One letter short of 「II」: the line breaks before it, not inside it.
+        {lens, 190, {QStringLiteral(" EF16-35mm f/2.8L"), QStringLiteral("II USM")}},
+        {lens, 100, {QStringLiteral(" EF16-35mm"), QStringLiteral("f/2.8L II"), QStringLiteral("USM")}},
+        // A word wider than the limit breaks after its hyphen.
+        {lens, 80, {QStringLiteral(" EF16-"), QStringLiteral("35mm"), QStringLiteral("f/2.8L"), QStringLiteral("II USM")}},
+        // A file name without such places breaks where the limit falls.
+        {QStringLiteral(" P1012345_edit_01.jpg"), 100, {QStringLiteral(" P1012345_"), QStringLiteral("edit_01.jp"), QStringLiteral("g")}},
+        {QStringLiteral("あいうえお"), 45, {QStringLiteral("あい"), QStringLiteral("うえ"), QStringLiteral("お")}},
+        {QStringLiteral(" "), 5, {QStringLiteral(" ")}},
+        {QString(), 100, {QString()}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapAcrossAtWords(c.line, t, c.limit), c.pieces) << qPrintable(c.line) << " " << c.limit;
+    // Only Exif labels break at words.
+    TLabelNW exif, plain;
+    exif.ExifItem = QStringLiteral("LZ_NM");
+    EXPECT_EQ(labelWrapAcross(&exif, lens, t, 190), wrapAcrossAtWords(lens, t, 190));
+    EXPECT_EQ(labelWrapAcross(&plain, lens, t, 190), wrapAcross(lens, t, 190));
+}
+
 TEST(LabelWrap, SurrogatePairsAreNeverSplit)
 {
     const GdiText t = ipaGothic(20);

@@ -1,6 +1,7 @@
 #pragma once
 // Photos for the Exif label tests: small JPEGs of a chosen shape whose Exif block names the camera's
-// maker and model, the time taken and, when given, the lens.
+// maker and model, the time taken, the exposure (1/250 s, F2.8, no compensation) and, when given,
+// the lens.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -30,7 +31,8 @@ inline QByteArray exifPhotoJpeg(const ExifPhotoSpec& s)
     b.open(QIODevice::WriteOnly);
     img.save(&b, "JPEG", 85);
     tiffw::Ifd exif;
-    exif.add(tiffw::ascii(0x9003, "2026:05:12 10:20:30"));
+    exif.add(tiffw::rational(0x829A, 1, 250)).add(tiffw::rational(0x829D, 28, 10));
+    exif.add(tiffw::ascii(0x9003, "2026:05:12 10:20:30")).add(tiffw::srational(0x9204, 0, 3));
     if (!s.lens.isEmpty())
         exif.add(tiffw::ascii(0xA434, s.lens));
     tiffw::Ifd ifd0;

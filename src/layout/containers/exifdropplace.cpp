@@ -130,6 +130,9 @@ int komaNoOf(const QObject* o)
     return d ? d->KomaNo : 0;
 }
 
+// Only a picture that holds a photo is labelled: a cell or photo frame left empty gets no labels.
+bool holdsPhoto(const TImageWW* picture) { return picture && picture->hImage != 0; }
+
 } // namespace
 
 ExifDropRun::ExifDropRun(QWidget* target, QPoint drop, QObject* current)
@@ -211,6 +214,8 @@ void ExifDropRun::make(const ExifDropPlace& place, QObject* own, const TImageWW*
 void ExifDropRun::label(QObject* element, const Create& create)
 {
     if (auto* picture = qobject_cast<TImageWW*>(element)) {
+        if (!holdsPhoto(picture))
+            return;
         const ExifDropPlace place = m_planner.picture(pictureInfo(picture));
         QObject* own = picture;
         if (place.parent == ExifDropParent::OwnCaption)
@@ -218,7 +223,7 @@ void ExifDropRun::label(QObject* element, const Create& create)
         make(place, own, picture, create);
     } else if (auto* photo = qobject_cast<TPhoto*>(element)) {
         auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
-        if (!picture)
+        if (!holdsPhoto(picture))
             return;
         const ExifDropPlace place = m_planner.photo(pictureInfo(picture), elementAt(photo));
         QObject* own = place.parent == ExifDropParent::OwnCaption ? FindPhotoCtl(photo, 320) : picture;
@@ -229,7 +234,7 @@ void ExifDropRun::label(QObject* element, const Create& create)
         for (int n = 0; n < sheet->KomaCnt; ++n) {
             auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n));
             TImageWW* picture = cell ? cell->KomaImage.data() : nullptr;
-            if (!picture)
+            if (!holdsPhoto(picture))
                 continue;
             make(m_planner.contactCell(pictureInfo(picture), at, inSheet), picture, picture, create);
         }
@@ -240,7 +245,7 @@ void ExifDropRun::label(QObject* element, const Create& create)
             for (int r = 0; r < frame->ImageHCnt; ++r) {
                 TMlKomaBaseWW* outer = FindMlImageKomaAt(frame, 130, r, g);
                 TImageWW* picture = outer && !outer->isHidden() ? outer->KomaImage.data() : nullptr;
-                if (!picture)
+                if (!holdsPhoto(picture))
                     continue;
                 const ExifDropPlace place = m_planner.frameCell(pictureInfo(picture), at, inFrame);
                 QObject* own = picture;

@@ -88,7 +88,8 @@ private:
     int m_refColumn = 0, m_refRow = 0;
 };
 
-// One drop on the page: finds for every element being labelled its pictures, the element that takes
+// One drop on the page: finds for every element being labelled its pictures that hold a photo (an
+// empty cell or photo frame gets no labels), the element that takes
 // each picture's labels and the start point there, and hands them to create. An element of a
 // container that does not exist (a caption base of a frame without captions, a cell number the
 // target's sheet lacks) leaves the labels with the target.

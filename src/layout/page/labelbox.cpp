@@ -159,7 +159,7 @@ int wrappedTextHeight(const TLabelNW* l, const GdiText& t, int dpi, int width)
 {
     int n = 0;
     for (const QString& line : labelLines(l->GetLabelText()))
-        n += int(wrapAcross(line, t, width).size());
+        n += int(labelWrapAcross(l, line, t, width).size());
     const int gap = MmToPixels(dpi, 0.5) * l->Gyoukan;
     return vcl::roundInt((n * t.height() + (n - 1) * gap) * 1.2);
 }
@@ -232,7 +232,7 @@ void LabelHoldWrappedText(TLabelNW* l)
         const int width = zoom == ds().DesignZoom ? l->width() : MmToPixels(dpi, d->WidthMiri);
         int lines = 0;
         for (const QString& line : labelLines(l->GetLabelText()))
-            lines += int(wrapAcross(line, t, width).size());
+            lines += int(labelWrapAcross(l, line, t, width).size());
         if (lines > hardLines)
             heightMm = std::max(heightMm, PixelsToMm(wrappedTextHeight(l, t, dpi, width), dpi));
     }

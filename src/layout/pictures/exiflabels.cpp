@@ -331,62 +331,130 @@ ExifLabelStyle ExifLabelStyle::fromSettings()
     return s;
 }
 
+namespace {
+
+// A new title or value label of a pair at (x, y) in parent, width pixels wide (grown down to hold its
+// text where it wraps in its element); not yet selected.
+TLabelNW* newPairLabel(QWidget* parent, const ExifLabelStyle& st, int x, int y, int width, const QString& text,
+                       bool isTitle, const QString& key, const QString& pictureName, const ElementHandlers& h)
+{
+    int lx = x, ly = y;
+    TLabelNW* l = LabelCtlNew(parent, lx, ly, h, 0, 255, true);
+    if (!l)
+        return l;
+    l->Font.Color = LabelColorAgainstParent(isTitle ? st.titleFont : st.valueFont, parent);
+    l->setColor(isTitle ? st.titleBack : st.valueBack);
+    l->setTransparent(isTitle ? st.titleTransparent : st.valueTransparent);
+    l->setCaption(text);
+    l->ImageCtlName = pictureName;
+    l->ExifItem = key;
+    l->ExifTitle = isTitle;
+    l->UnderLine = st.underline;
+    placeNew(l, QRect(lx, ly, std::max(1, width), l->height()));
+    if (labelWrapsInParent(l))
+        LabelHoldWrappedText(l);
+    return l;
+}
+
+// The y of the pair after the labels given: 2 pixels below the lower one.
+int belowPair(const TLabelNW* a, const TLabelNW* b)
+{
+    int bottom = 0;
+    for (const TLabelNW* l : {a, b})
+        if (l)
+            bottom = std::max(bottom, l->geometry().bottom());
+    return bottom + 1 + 2;
+}
+
+// The width of a value label that holds its own text at every zoom (the auto-width rule).
+int ownValueWidth(const QString& value)
+{
+    int w = 0;
+    ExifLabelAutoSizeFrom({}, {value.trimmed()}, nullptr, &w);
+    return w;
+}
+
+// The width a label's text takes at every zoom of the window, in the current zoom's pixels.
+int textNeed(const TLabelNW* label)
+{
+    return int(std::ceil(labelTextWidthAtEveryZoom(label, label->caption()) - 1e-9));
+}
+
+} // namespace
+
+bool exifBlockKeptIn(const QWidget* parent, const TImageWW* picture)
+{
+    const QRect box = labelClipBox(parent);
+    if (!parent || !picture || !box.isValid() || box.width() < kExifMinRoom)
+        return false;
+    // A frame, a contact sheet as a whole and a frame's title base hold the labels of every cell,
+    // each block at its own cell's distance from the drop point.
+    const int k = ctlNoOf(parent);
+    if (k == 100 || k == 110 || k == 200)
+        return false;
+    if (parent == picture || parent->isAncestorOf(picture))
+        return true;
+    // The caption base of the picture's own cell or photo frame.
+    const DesignProps* c = designProps(parent);
+    const DesignProps* p = designProps(picture);
+    return (k == 120 || k == 320) && c && p && c->MlImageOya && c->MlImageOya == p->MlImageOya &&
+           (k == 320 || c->KomaNo == p->KomaNo);
+}
+
+QPoint exifBlockStart(const QRect& box, QPoint at, QSize block)
+{
+    const int x = std::max(box.left(), std::min(at.x(), box.right() + 1 - block.width()));
+    const int y = std::max(box.top(), std::min(at.y(), box.bottom() + 1 - block.height()));
+    return QPoint(x, y);
+}
+
 int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
                     const QString& pictureName, const QString& title, const QString& value, int& y, int& x,
                     const ElementHandlers& h, QList<TLabelNW*>* made)
 {
     if (!parent)
         return 0;
-    int count = 0;
-    TLabelNW* titleLabel = nullptr;
-    auto make = [&](int at, int top, int width, const QString& text, bool isTitle) {
-        int lx = at, ly = top;
-        TLabelNW* l = LabelCtlNew(parent, lx, ly, h, 0, 255, true);
-        if (!l)
-            return l;
-        l->Font.Color = LabelColorAgainstParent(isTitle ? st.titleFont : st.valueFont, parent);
-        l->setColor(isTitle ? st.titleBack : st.valueBack);
-        l->setTransparent(isTitle ? st.titleTransparent : st.valueTransparent);
-        l->setCaption(text);
-        l->ImageCtlName = pictureName;
-        l->ExifItem = key;
-        l->ExifTitle = isTitle;
-        l->UnderLine = st.underline;
-        placeNew(l, QRect(lx, ly, std::max(1, width), l->height()));
-        if (labelWrapsInParent(l))
-            LabelHoldWrappedText(l);
-        CtlSelect(l);
-        ++count;
-        if (made)
-            made->append(l);
-        return l;
-    };
     const ExifPairPlace place = exifPairPlace(parent, x, st.titleOn, titleWidth, valueWidth);
+    TLabelNW* titleLabel = nullptr;
     int valueX = x, valueY = y;
     if (st.titleOn) {
-        titleLabel = make(x, y, place.titleWidth, title, true);
+        titleLabel = newPairLabel(parent, st, x, y, place.titleWidth, title, true, key, pictureName, h);
         if (place.under && titleLabel)
             valueY = titleLabel->geometry().bottom() + 1;
         else
             valueX = x + place.titleWidth;
     }
-    TLabelNW* valueLabel = make(valueX, valueY, place.valueWidth, value, false);
+    TLabelNW* valueLabel = newPairLabel(parent, st, valueX, valueY, place.valueWidth, value, false, key, pictureName, h);
     if (titleLabel && valueLabel)
         titleLabel->ExifCtlNm = valueLabel->objectName();
+    int count = 0;
+    for (TLabelNW* l : {titleLabel, valueLabel})
+        if (l) {
+            CtlSelect(l);
+            ++count;
+            if (made)
+                made->append(l);
+        }
     // The next pair starts 2 pixels below this one (below its title too, should the title have
     // grown taller than its value).
     if (valueLabel)
-        y = std::max(valueLabel->geometry().bottom(), titleLabel ? titleLabel->geometry().bottom() : 0) + 1 + 2;
+        y = belowPair(titleLabel, valueLabel);
     return count;
 }
 
 int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                 const TImageWW* picture, const QString& fallbackGroup, int valueWidth,
-                                int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made)
+                                int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made,
+                                bool valueFromText, int* cut)
 {
-    if (!picture)
+    if (cut)
+        *cut = 0;
+    if (!picture || !parent)
         return 0;
-    int x = at.x(), y = at.y(), count = 0;
+    struct Item {
+        QString key, title, value;
+    };
+    QList<Item> items;
     for (const QString& key : keys) {
         QString v = exifLabelValue(picture->ImageExif, key, fallbackGroup);
         QString t = exifLabelTitle(picture->ImageExif, picture->ImageExifTitle, key, fallbackGroup);
@@ -394,15 +462,81 @@ int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const
             v.prepend(QLatin1Char(' '));
         if (!t.isEmpty())
             t.prepend(QLatin1Char(' '));
-        count += ExifLabelCreate(parent, st, valueWidth, titleWidth, key, picture->objectName(), t, v, y, x, h, made);
+        items.append({key, t, v});
+    }
+    auto valueWidthOf = [&](const Item& it) { return valueFromText ? ownValueWidth(it.value) : valueWidth; };
+    if (!exifBlockKeptIn(parent, picture)) {
+        int x = at.x(), y = at.y(), count = 0;
+        for (const Item& it : items)
+            count += ExifLabelCreate(parent, st, valueWidthOf(it), titleWidth, it.key, picture->objectName(), it.title,
+                                     it.value, y, x, h, made);
+        return count;
+    }
+    // Laid out from the box's corner: each value beside its title, or under it where the two do not
+    // stand side by side across the whole box; no label wider than the box (a longer value wraps and
+    // its label grows down); each pair 2 pixels below the one before.
+    const QRect box = labelClipBox(parent);
+    const int room = box.width();
+    QList<std::pair<TLabelNW*, TLabelNW*>> pairs;
+    int y = 0;
+    for (const Item& it : items) {
+        const int vw = valueWidthOf(it);
+        const int tw = std::min(titleWidth, room);
+        TLabelNW* title = nullptr;
+        if (st.titleOn)
+            title = newPairLabel(parent, st, 0, y, tw, it.title, true, it.key, picture->objectName(), h);
+        TLabelNW* value = newPairLabel(parent, st, 0, y, std::min(vw, room), it.value, false, it.key,
+                                       picture->objectName(), h);
+        // Side by side where the value's text stands whole beside its title (its label no wider than
+        // what is left of the box); else under it.
+        if (title && value) {
+            const bool under = tw + std::min(vw, textNeed(value)) > room;
+            const QRect r = under ? QRect(0, title->geometry().bottom() + 1, std::min(vw, room), value->height())
+                                  : QRect(tw, y, std::min(vw, room - tw), value->height());
+            placeNew(value, r);
+            if (labelWrapsInParent(value))
+                LabelHoldWrappedText(value);
+        }
+        if (title && value)
+            title->ExifCtlNm = value->objectName();
+        if (value)
+            y = belowPair(title, value);
+        pairs.append(std::make_pair(title, value));
+    }
+    // The block moved from the drop point as far left and up as it needs to lie in the box, never
+    // past the box's top-left corner; the pairs still below the box are counted.
+    QRect block;
+    for (const auto& [title, value] : pairs)
+        for (TLabelNW* l : {title, value})
+            if (l)
+                block |= l->geometry();
+    const QPoint shift = exifBlockStart(box, at, block.size()) - block.topLeft();
+    int count = 0;
+    for (const auto& [title, value] : pairs) {
+        bool below = false;
+        for (TLabelNW* l : {title, value}) {
+            if (!l)
+                continue;
+            placeNew(l, l->geometry().translated(shift));
+            CtlHintUpdate(l);
+            CtlSelect(l);
+            below = below || l->geometry().bottom() > box.bottom();
+            ++count;
+            if (made)
+                made->append(l);
+        }
+        if (below && cut)
+            ++*cut;
     }
     return count;
 }
 
 TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                            const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
-                                           int fixedWidth, QPoint at, const ElementHandlers& h)
+                                           int fixedWidth, QPoint at, const ElementHandlers& h, int* cut)
 {
+    if (cut)
+        *cut = 0;
     if (!parent || !picture)
         return nullptr;
     int x = at.x(), y = at.y();
@@ -423,9 +557,21 @@ TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle
     int w = fixedWidth;
     if (widthFromText)
         w = int(vcl::roundHalfEven(labelTextWidthAtEveryZoom(l, l->caption()) * 1.07));
-    placeNew(l, QRect(x, y, exifLabelWidthIn(parent, x, std::max(l->width(), w)), l->height()));
-    if (labelWrapsInParent(l))
-        LabelHoldWrappedText(l);
+    if (exifBlockKeptIn(parent, picture)) {
+        // Kept in the box as a pair block is: no wider than the box, moved left and up as needed.
+        const QRect box = labelClipBox(parent);
+        placeNew(l, QRect(x, y, std::min(box.width(), std::max(l->width(), w)), l->height()));
+        if (labelWrapsInParent(l))
+            LabelHoldWrappedText(l);
+        placeNew(l, QRect(exifBlockStart(box, QPoint(x, y), l->geometry().size()), l->geometry().size()));
+        CtlHintUpdate(l);
+        if (cut)
+            *cut = l->geometry().bottom() > box.bottom() ? 1 : 0;
+    } else {
+        placeNew(l, QRect(x, y, exifLabelWidthIn(parent, x, std::max(l->width(), w)), l->height()));
+        if (labelWrapsInParent(l))
+            LabelHoldWrappedText(l);
+    }
     CtlSelect(l);
     return l;
 }

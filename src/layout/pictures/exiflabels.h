@@ -90,15 +90,32 @@ int exifLabelWidthIn(const QWidget* parent, int x, int width);
 int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, int titleWidth, const QString& key,
                     const QString& pictureName, const QString& title, const QString& value, int& y, int& x,
                     const ElementHandlers& h, QList<TLabelNW*>* made = nullptr);
-// One label pair per key from picture's records.
+// Whether the labels of picture made in parent are kept inside what parent shows of itself
+// (labelClipBox): parent is the picture, an element it lies in (its cell, its photo frame) or the
+// caption base of its own cell or photo frame. Not on the design base, nor in a frame, a contact
+// sheet, a frame's title base or another element that takes the labels of several cells, each
+// block at its own cell's distance from the drop point.
+bool exifBlockKeptIn(const QWidget* parent, const TImageWW* picture);
+// Where a block of labels block pixels large, meant to start at `at`, starts in box: moved left and
+// up as far as it needs to lie inside the box, never past the box's top-left corner.
+QPoint exifBlockStart(const QRect& box, QPoint at, QSize block);
+// One label pair per key from picture's records, starting at `at`. Values are valueWidth wide, or
+// with valueFromText each as wide as its own text (the auto-width rule). Where parent keeps the
+// labels inside itself (exifBlockKeptIn), the pairs are laid out as a block: each value beside its
+// title unless the two are wider together than the box, then under it; no label wider than the box
+// (a longer value wraps at its words); the block moved left and up from `at` as far as it needs to
+// lie inside the box; cut receives the number of pairs that still run below the box. Elsewhere each
+// pair is placed by ExifLabelCreate from `at` down.
 int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                 const TImageWW* picture, const QString& fallbackGroup, int valueWidth,
-                                int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made = nullptr);
+                                int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made = nullptr,
+                                bool valueFromText = false, int* cut = nullptr);
 // One label for all keys. widthFromText: the label is 1.07 times its text wide (auto width); else
-// fixedWidth (pixels). Returns the label.
+// fixedWidth (pixels). Kept inside parent as a block of pairs is (cut: 1 when it runs below).
+// Returns the label.
 TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                            const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
-                                           int fixedWidth, QPoint at, const ElementHandlers& h);
+                                           int fixedWidth, QPoint at, const ElementHandlers& h, int* cut = nullptr);
 // Auto widths from the widest " text " of titles and values (at least 20 pixels each), scaled by
 // 1.05 (titles) and 1.2 (values) and rounded up to the 4-pixel grid, in the pixels of 100 % (the
 // texts measured at every zoom of the window), then in the current zoom's pixels.

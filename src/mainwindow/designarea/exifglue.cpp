@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include "browse/exifdisplay.h"
 #include "browse/lensdb.h"
+#include "common/messages.h"
 #include "common/settings.h"
 #include "design/labelcontrol.h"
 #include "exif/exifdatetime.h"
@@ -108,33 +110,35 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     if (elements.isEmpty() && startCurrent)
         elements << startCurrent;
     const ElementHandlers h = designElementHandlers();
-    int made = 0;
+    int made = 0, cut = 0;
     QList<TLabelNW*> labels;
     auto create = [&](QWidget* p, const TImageWW* pic, QPoint at) {
         if (!p || !pic)
             return;
-        // Measured widths hold the texts of the photo the panel shows and this picture's own.
+        // Measured titles hold the titles of the photo the panel shows and this picture's own; each
+        // measured value holds its own text.
         int titleW = shownTitleW, valueW = shownValueW;
         if (autoWidth && !st.oneLine) {
-            QStringList titles, values;
-            for (const QString& key : keys) {
+            QStringList titles;
+            for (const QString& key : keys)
                 titles << exifLabelTitle(pic->ImageExif, pic->ImageExifTitle, key, panel->MakerName);
-                values << exifLabelValue(pic->ImageExif, key, panel->MakerName);
-            }
-            int ownTitleW = 0, ownValueW = 0;
-            ExifLabelAutoSizeFrom(titles, values, &ownTitleW, &ownValueW);
+            int ownTitleW = 0;
+            ExifLabelAutoSizeFrom(titles, {}, &ownTitleW, nullptr);
             titleW = std::max(titleW, ownTitleW);
-            valueW = std::max(valueW, ownValueW);
         }
+        int cutHere = 0;
         if (st.oneLine) {
             const int fixed = st.titleOn ? titleW + valueW : valueW;
-            if (TLabelNW* l = ExifLabelCreate_KoumokuList_Gyou(p, st, keys, pic, panel->MakerName, autoWidth, fixed, at, h)) {
+            if (TLabelNW* l = ExifLabelCreate_KoumokuList_Gyou(p, st, keys, pic, panel->MakerName, autoWidth, fixed, at, h,
+                                                               &cutHere)) {
                 labels << l;
                 ++made;
             }
         } else {
-            made += ExifLabelCreate_KoumokuList(p, st, keys, pic, panel->MakerName, valueW, titleW, at, h, &labels);
+            made += ExifLabelCreate_KoumokuList(p, st, keys, pic, panel->MakerName, valueW, titleW, at, h, &labels,
+                                                autoWidth, &cutHere);
         }
+        cut += cutHere;
     };
     ExifDropRun run(parent, at, startCurrent);
     for (QObject* e : elements)
@@ -159,6 +163,13 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     }
     SelectedCtlsRefresh(DesignCtl);
     CtlStatusShow(ds().CurrentCtl);
+    // Items whose pairs run below what their cell shows are made all the same (a larger cell or
+    // caption shows them); the user is told how many are cut.
+    if (cut > 0)
+        statusBar()->showMessage(
+            ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140")).replace(QLatin1String("%1"), QString::number(cut)));
+    else
+        statusBar()->clearMessage();
     return made;
 }
 

@@ -58,7 +58,7 @@ TEST_F(LabelBoxTest, AnExifLabelWiderThanItsRoomWrapsThereAndGrowsDown)
 
     const QSize fitted = labelFittedSizeAt(exif, DesignDpi(), exif->geometry().size());
     EXPECT_EQ(fitted.width(), 96) << "grows across up to the cell's right edge, no further";
-    const int lines = int(wrapAcross(kLens, t, fitted.width()).size());
+    const int lines = int(labelWrapAcross(exif, kLens, t, fitted.width()).size());
     ASSERT_GE(lines, 2);
     EXPECT_GE(fitted.height(), 2 + lines * t.height());
 
@@ -86,7 +86,7 @@ TEST_F(LabelBoxTest, AWrappedBoxHoldsItsLinesAtEveryZoom)
             const int zdpi = vcl::roundInt(96 * zoom / 100.0);
             const QSize box(MmToPixels(zdpi, d->WidthMiri), MmToPixels(zdpi, d->HeightMiri));
             const GdiText t(labelGdiFont(l, zdpi));
-            const int lines = int(wrapAcross(kLens, t, box.width()).size());
+            const int lines = int(labelWrapAcross(l, kLens, t, box.width()).size());
             EXPECT_GE(lines, 2);
             EXPECT_LE(2 + (lines - 1) * t.height() + t.ascent(), box.height());
         }

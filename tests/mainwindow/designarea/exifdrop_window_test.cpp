@@ -1,7 +1,10 @@
 // Exif labels dropped on a part of a container go where the part's kind says: into each cell's
 // caption base, into an empty contact cell side by side, into a photo frame's caption base; dropped
-// beside the container they go onto the paper and the container stays current.
+// beside the container they go onto the paper and the container stays current. Every cell and photo
+// frame labelled holds a photo (an empty one gets no labels).
+#include <QFile>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -14,8 +17,10 @@
 #include "layout/pictures/exiflabels.h"
 #include "layout/page/selection.h"
 #include "mainwindow/designarea/drops.h"
+#include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -24,6 +29,9 @@ class ExifDropWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
+        // Photos need the imaging module.
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
+        ASSERT_TRUE(dir.isValid());
         MainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -63,6 +71,21 @@ protected:
         EXPECT_EQ(made, out.size());
         return out;
     }
+    // n photo files with an Exif block.
+    QStringList photoFiles(int n)
+    {
+        QStringList files;
+        for (int i = 0; i < n; ++i) {
+            QFile f(dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(exifPhotoJpeg({"Z-1"}));
+            files << f.fileName();
+        }
+        return files;
+    }
+    void fill(TMlImageWW* frame) { LoadMlImageImages(frame, photoFiles(frame->ImageHCnt * frame->ImageVCnt), 0, 0); }
+    void fill(TContactWW* sheet, int photos) { LoadContactImages(sheet, photoFiles(photos), 0, 0); }
+    void fill(TPhoto* photo) { LoadPhotoImage(photo, photoFiles(1), 0); }
     static TLabelNW* valueOf(const QList<TLabelNW*>& labels, const QString& picture)
     {
         for (TLabelNW* l : labels)
@@ -70,6 +93,7 @@ protected:
                 return l;
         return nullptr;
     }
+    QTemporaryDir dir;
 };
 
 TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)
@@ -78,6 +102,7 @@ TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)
     ASSERT_TRUE(frame);
     makeCurrent(frame);
     MlImageCaptionFlgSet(w->DesignCtl, true);
+    fill(frame);
     auto* caption1 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 1));
     ASSERT_TRUE(caption1);
     makeCurrent(frame);
@@ -94,14 +119,16 @@ TEST_F(ExifDropWindowTest, OnACaptionBaseEveryCellGetsItsLabelsInItsOwnCaption)
         ASSERT_TRUE(value);
         EXPECT_EQ(ctlParentWidget(value), caption);
         EXPECT_EQ(value->MlImageOya.data(), frame);
-        // The pair starts at the drop point's height; the value beside its title or, where both do
-        // not fit across the caption, under it.
+        // The value beside its title or, where both do not fit across the caption, under it.
         TLabelNW* title = nullptr;
         for (TLabelNW* l : labels)
             if (l->ExifTitle && l->ImageCtlName == picture->objectName())
                 title = l;
         ASSERT_TRUE(title);
-        EXPECT_EQ(title->geometry().top(), 2);
+        // The pair stays at the drop point's height where the caption holds it from there, else it
+        // moves up as far as it needs, never above the caption's top.
+        const int pairHeight = std::max(title->geometry().bottom(), value->geometry().bottom()) + 1 - title->geometry().top();
+        EXPECT_EQ(title->geometry().top(), std::max(0, std::min(2, ctlParentWidget(title)->height() - pairHeight)));
         EXPECT_TRUE(value->geometry().top() == 2 || value->geometry().top() == title->geometry().bottom() + 1);
     }
     for (TLabelNW* l : labels)
@@ -124,6 +151,7 @@ TEST_F(ExifDropWindowTest, OnAnEmptyContactCellThePicturesLabelsStandSideBySide)
     ASSERT_TRUE(empty && empty->KomaImage);
     delete empty->KomaImage.data();
     ASSERT_FALSE(empty->KomaImage);
+    fill(sheet, 2);
     makeCurrent(sheet);
     const QList<TLabelNW*> labels = drop(empty, QPoint(5, 6));
     ASSERT_EQ(labels.size(), 4);
@@ -160,6 +188,8 @@ TEST_F(ExifDropWindowTest, OnAPhotoCaptionEverySelectedPhotoGetsItsLabelsInItsOw
     TPhoto* photo = PhotoCtlNew(w->DesignCtl, 60, 60, designElementHandlers());
     TPhoto* other = PhotoCtlNew(w->DesignCtl, 700, 60, designElementHandlers());
     ASSERT_TRUE(photo && other);
+    fill(photo);
+    fill(other);
     makeCurrent(photo);
     CtlSelect(other);
     PhotoCaptionFlgSet(w->DesignCtl, true);
@@ -190,6 +220,7 @@ TEST_F(ExifDropWindowTest, BesideAFrameEveryCellsLabelsStandOneCellPitchApart)
 {
     TMlImageWW* frame = MlImageCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
     ASSERT_TRUE(frame);
+    fill(frame);
     makeCurrent(frame);
     const QPoint at = frame->geometry().topLeft() + QPoint(frame->width() + 30, 5);
     const QList<TLabelNW*> labels = drop(w->DesignCtl, at);
@@ -221,6 +252,8 @@ TEST_F(ExifDropWindowTest, BesideAPhotoTheLabelsGoOnThePaperAndThePhotoStaysCurr
     ASSERT_TRUE(photo);
     auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
     ASSERT_TRUE(picture);
+    fill(photo);
+    ASSERT_NE(picture->hImage, 0u);
     makeCurrent(photo);
     const QPoint at = photo->geometry().topLeft() + QPoint(photo->width() + 41, 13);
     const QList<TLabelNW*> labels = drop(w->DesignCtl, at);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +21,7 @@
 #include "browse/exifdisplay.h"
 #include "common/imagekit6.h"
 #include "common/libprint.h"
+#include "common/messages.h"
 #include "design/containers.h"
 #include "design/labelcontrol.h"
 #include "layout/containers/containerops.h"
@@ -103,8 +106,9 @@ protected:
                 (l->ExifTitle ? title : value) = l;
         return {title, value};
     }
-    // The label drawn on its own canvas as the window draws it: together its lines are its text,
-    // each as wide as the box at most, and the last one stands in the box down to its baseline.
+    // The label drawn on its own canvas as the window draws it: together its lines are its text (the
+    // blanks where it breaks left out), each as wide as the box at most, and the last one stands in
+    // the box down to its baseline.
     static QStringList expectWhole(TLabelNW* l)
     {
         QImage own(l->geometry().size(), QImage::Format_ARGB32_Premultiplied);
@@ -113,7 +117,7 @@ protected:
         const QStringList lines = LabelTextOutYoko(l, p, l->canvasDpi(), LabelTarget{});
         p.end();
         const GdiText t(labelGdiFont(l, l->canvasDpi()));
-        EXPECT_EQ(lines.join(QString()), labelLines(l->caption()).join(QString()));
+        EXPECT_EQ(whitespaceless(lines.join(QString())), whitespaceless(labelLines(l->caption()).join(QString())));
         EXPECT_LE(2 + (int(lines.size()) - 1) * t.height() + t.ascent(), l->height())
             << l->caption().toStdString() << ": " << lines.size() << " lines in a box " << l->height() << " high";
         for (const QString& line : lines)
@@ -144,6 +148,20 @@ protected:
         EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
         QProcess text;
         // In the order drawn: the lines of one label follow each other.
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
+    // The status bar's word on the items whose pairs run out of their cells.
+    static QString cutMessage(int items)
+    {
+        return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140")).replace(QLatin1String("%1"), QString::number(items));
+    }
+    // pdftotext of a printed PDF, in the order drawn (the lines of one label follow each other).
+    static QString pdfText(const QString& pdf)
+    {
+        QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.waitForFinished(60000));
         return QString::fromUtf8(text.readAllStandardOutput());
@@ -371,11 +389,15 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
     QList<QWidget*> captions;
     for (int n = 0; n < 4; ++n)
         captions << qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, n));
-    // The case needs pairs that run below their caption.
-    bool cut = false;
-    for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
-        cut = cut || l->geometry().bottom() >= ctlParentWidget(l)->height();
-    ASSERT_TRUE(cut);
+    // The case needs pairs that run below their caption; the status bar counts them.
+    QSet<std::pair<QString, QString>> cutPairs;
+    for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+        EXPECT_GE(l->geometry().top(), 0) << "a block taller than its caption starts at the caption's top";
+        if (l->geometry().bottom() >= ctlParentWidget(l)->height())
+            cutPairs.insert({l->ImageCtlName, l->ExifItem});
+    }
+    ASSERT_FALSE(cutPairs.isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), cutMessage(int(cutPairs.size())));
 
     // Opened again from the saved file, the page shows no selection.
     const QString saved = save(QStringLiteral("captions.cp2"));
@@ -421,5 +443,237 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ExifWholeZoomTest, ::testing::Values(100, 50),
                          [](const ::testing::TestParamInfo<int>& i) { return "At" + std::to_string(i.param); });
+
+// ---------------------------------------------------------------- pairs kept in their cells
+
+// The containers labelled: the tool's 2 x 2 frame with the panel's three items ticked at start; a
+// 3 x 2 frame of 35 x 50 mm cells with those and the lens; the tool's contact sheet with the file
+// name only, names of 5 to 20 characters.
+enum class Holder { Frame2x2, Frame3x2, Sheet };
+// Where in what the first picture shows the Exif tool is dropped.
+enum class Spot { TopLeft, Middle, BottomRight };
+
+struct FitCase {
+    const char* name;
+    Holder holder;
+    Spot spot;
+};
+
+const QByteArray kLensName = "EF16-35mm f/2.8L II USM";
+const QStringList kSheetNames = {QStringLiteral("a.jpg"),          QStringLiteral("D2Hs_01.jpg"),
+                                 QStringLiteral("IMG_0417.jpg"),   QStringLiteral("Zq_1DmkII_a.jpg"),
+                                 QStringLiteral("Sample_ABCD.jpg"), QStringLiteral("P1012345_edit_01.jpg")};
+
+class ExifFitWindowTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    void SetUp() override
+    {
+        ExifWholeWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        defaultKeys = w->FrmExifDisplay1->GetExifKoumokuList_Form_StringGrid();
+        ASSERT_EQ(defaultKeys.size(), 3) << defaultKeys.join(QLatin1Char(',')).toStdString();
+    }
+    // The container of the case, made with its tool, and its pictures in cell order.
+    QList<TImageWW*> build(Holder holder, QStringList* keys, QList<std::pair<QString, ExifPhotoSpec>>* photos)
+    {
+        QList<TImageWW*> pictures;
+        if (holder == Holder::Sheet) {
+            *keys = {QStringLiteral("FILENM")};
+            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+            if (!sheet)
+                return {};
+            for (int n = 0; n < sheet->KomaCnt; ++n)
+                if (auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n)); cell && cell->KomaImage)
+                    pictures << cell->KomaImage.data();
+            for (const QString& name : kSheetNames)
+                photos->append({name, ExifPhotoSpec("Z-1")});
+            return pictures;
+        }
+        *keys = defaultKeys;
+        dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
+        TMlImageWW* frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
+        if (!frame)
+            return {};
+        ExifPhotoSpec spec("Z-1");
+        if (holder == Holder::Frame3x2) {
+            *keys << QStringLiteral("LZ_NM");
+            designState().CurrentCtl = frame;
+            CtlSelectOnly(frame);
+            MlImageCountSet(w->DesignCtl, 3, 2);
+            MlImageSizeMiriSet(w->DesignCtl, 35, 50);
+            spec = ExifPhotoSpec("ILCE-7M4", QSize(120, 80), "SONY", kLensName);
+        }
+        for (int n = 0; n < frame->ImageHCnt * frame->ImageVCnt; ++n) {
+            if (auto* p = qobject_cast<TImageWW*>(FindMlImageCtl(frame, 151, n)))
+                pictures << p;
+            photos->append({QStringLiteral("f%1.jpg").arg(n), spec});
+        }
+        return pictures;
+    }
+    QPoint spotIn(const QRect& box, Spot spot)
+    {
+        const int in3mm = MmToPixels(DesignDpi(), 3);
+        switch (spot) {
+        case Spot::TopLeft: return box.topLeft() + QPoint(in3mm, in3mm);
+        case Spot::Middle: return box.center();
+        case Spot::BottomRight: return box.bottomRight() - QPoint(in3mm, in3mm);
+        }
+        return {};
+    }
+    QStringList defaultKeys;
+};
+
+// Dropped anywhere on a cell's picture, every cell's pairs lie inside what the cell shows of its
+// picture: the block moved left and up from the drop point as far as it needs, a value under its
+// title only where the two are wider together than that box, each value whole on screen, in the
+// millimetres saved and in the window's print.
+TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
+{
+    const FitCase& c = GetParam();
+    QStringList keys;
+    QList<std::pair<QString, ExifPhotoSpec>> photos;
+    QList<TImageWW*> pictures = build(c.holder, &keys, &photos);
+    ASSERT_FALSE(pictures.isEmpty());
+    ASSERT_EQ(pictures.size(), photos.size());
+    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+    for (TImageWW* p : pictures)
+        ASSERT_NE(p->hImage, 0u);
+    clickOn(pictures.first());
+    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), pictures.first());
+    const QRect firstBox = labelClipBox(pictures.first());
+    const QPoint at = spotIn(firstBox, c.spot);
+    dropTool("BBtnExif", pictures.first(), at);
+
+    EXPECT_EQ(w->statusBar()->currentMessage(), QString()) << "every block fits its cell here";
+    QStringList values;
+    for (TImageWW* picture : pictures) {
+        SCOPED_TRACE(picture->objectName().toStdString());
+        const QRect box = labelClipBox(picture);
+        QRect block;
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            auto [title, value] = pairOf(picture, key);
+            ASSERT_TRUE(title && value);
+            ASSERT_EQ(ctlParentWidget(title), picture);
+            ASSERT_EQ(ctlParentWidget(value), picture);
+            expectInsideParent(title);
+            expectInsideParent(value);
+            expectWhole(value);
+            block |= title->geometry() | value->geometry();
+            const QRect t = title->geometry(), v = value->geometry();
+            if (v.top() > t.top()) {
+                EXPECT_EQ(v.topLeft(), t.bottomLeft() + QPoint(0, 1));
+                const GdiText text(labelGdiFont(value, value->canvasDpi()));
+                EXPECT_GT(t.width() + TLabelNW::GetTextWidth(text, value->caption()) + 2, box.width())
+                    << "the value stands under its title though both fit side by side";
+            } else {
+                EXPECT_EQ(v.topLeft(), t.topRight() + QPoint(1, 0));
+            }
+            if (!value->caption().trimmed().isEmpty())
+                values << value->caption().trimmed();
+        }
+        // Moved from the drop point only as far as the box needs.
+        if (picture == pictures.first()) {
+            EXPECT_EQ(block.left(), std::min(at.x(), box.right() + 1 - block.width()));
+            EXPECT_EQ(block.top(), std::min(at.y(), box.bottom() + 1 - block.height()));
+        }
+    }
+    EXPECT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 2 * keys.size() * pictures.size());
+    if (c.holder == Holder::Frame3x2)
+        EXPECT_TRUE(values.contains(QString::fromLatin1(kLensName)));
+
+    // The window's print holds every value whole; a name broken over lines breaks at its blanks.
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    paperprint::printedFromMenu(*w, pdf, dir.filePath(QStringLiteral("print")));
+    const QString printed = pdfText(pdf);
+    const QString flat = printed.simplified();
+    for (const QString& v : values) {
+        if (v.contains(QLatin1Char(' ')))
+            EXPECT_TRUE(flat.contains(v.simplified())) << v.toStdString() << " is broken inside a word:\n" << printed.toStdString();
+        else
+            EXPECT_TRUE(whitespaceless(printed).contains(v)) << v.toStdString() << " is not printed whole:\n" << printed.toStdString();
+    }
+
+    // Saved and opened again: every pair's millimetres lie inside its cell's.
+    const QString saved = save(QStringLiteral("fit.cp2"));
+    designState().DocModified = false;
+    const qsizetype cells = pictures.size();
+    pictures.clear();  // the page opened again has pictures of its own
+    ASSERT_TRUE(OpenLayoutFile(*w, saved));
+    int checked = 0;
+    for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+        SCOPED_TRACE(l->caption().toStdString());
+        QWidget* picture = ctlParentWidget(l);
+        ASSERT_TRUE(picture && picture->parentWidget());
+        const DesignProps* pic = designProps(picture);
+        const DesignProps* cell = designProps(picture->parentWidget());
+        const DesignProps* d = designProps(l);
+        ASSERT_TRUE(pic && cell && d);
+        const double left = pic->LeftMiri + d->LeftMiri, top = pic->TopMiri + d->TopMiri;
+        EXPECT_GE(left, -0.01);
+        EXPECT_GE(top, -0.01);
+        EXPECT_LE(left + d->WidthMiri, cell->WidthMiri + 0.01);
+        EXPECT_LE(top + d->HeightMiri, cell->HeightMiri + 0.01);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2 * keys.size() * cells);
+}
+
+const FitCase kFitCases[] = {
+    {"Frame2x2TopLeft", Holder::Frame2x2, Spot::TopLeft},
+    {"Frame2x2Middle", Holder::Frame2x2, Spot::Middle},
+    {"Frame2x2BottomRight", Holder::Frame2x2, Spot::BottomRight},
+    {"Frame3x2LensTopLeft", Holder::Frame3x2, Spot::TopLeft},
+    {"Frame3x2LensMiddle", Holder::Frame3x2, Spot::Middle},
+    {"Frame3x2LensBottomRight", Holder::Frame3x2, Spot::BottomRight},
+    {"SheetFileNamesTopLeft", Holder::Sheet, Spot::TopLeft},
+    {"SheetFileNamesMiddle", Holder::Sheet, Spot::Middle},
+    {"SheetFileNamesBottomRight", Holder::Sheet, Spot::BottomRight},
+};
+INSTANTIATE_TEST_SUITE_P(Drops, ExifFitWindowTest, ::testing::ValuesIn(kFitCases),
+                         [](const ::testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
+
+// Only cells with a photo are labelled: a container with one photo of several cells gets pairs in
+// that cell alone; a photo put into another cell afterwards leaves the pairs as they were.
+class ExifPhotoCellsWindowTest : public ExifFitWindowTest {};
+
+TEST_P(ExifPhotoCellsWindowTest, OnlyTheCellWithAPhotoIsLabelled)
+{
+    QStringList keys;
+    QList<std::pair<QString, ExifPhotoSpec>> photos;
+    QList<TImageWW*> pictures = build(GetParam().holder, &keys, &photos);
+    ASSERT_GE(pictures.size(), 4);
+    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), {photos.first()}));
+    ASSERT_NE(pictures.first()->hImage, 0u);
+    for (int n = 1; n < pictures.size(); ++n)
+        ASSERT_EQ(pictures[n]->hImage, 0u);
+    clickOn(pictures.first());
+    dropTool("BBtnExif", pictures.first(), labelClipBox(pictures.first()).center());
+    const QList<TLabelNW*> labels = ExifLabelsBelow(w->DesignCtl);
+    EXPECT_EQ(labels.size(), 2 * keys.size());
+    QList<QRect> boxes;
+    for (TLabelNW* l : labels) {
+        EXPECT_EQ(l->ImageCtlName, pictures.first()->objectName()) << "an empty cell is labelled";
+        boxes << l->geometry();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures[1], {photos[1]}));
+    ASSERT_NE(pictures[1]->hImage, 0u);
+    const QList<TLabelNW*> after = ExifLabelsBelow(w->DesignCtl);
+    ASSERT_EQ(after, labels);
+    for (int n = 0; n < after.size(); ++n)
+        EXPECT_EQ(after[n]->geometry(), boxes[n]);
+}
+
+const FitCase kPhotoCellCases[] = {
+    {"Frame", Holder::Frame2x2, Spot::Middle},
+    {"Sheet", Holder::Sheet, Spot::Middle},
+};
+INSTANTIATE_TEST_SUITE_P(Containers, ExifPhotoCellsWindowTest, ::testing::ValuesIn(kPhotoCellCases),
+                         [](const ::testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
 
 } // namespace
