@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTableWidget>
+#include <optional>
 
 #include "browse/exifdisplay.h"
 #include "common/globals.h"
@@ -203,48 +204,46 @@ void TFrmVelmora::SBtnPrintExifClick()
     QPrinter* printer = RunPrintDialog(this, shown->FileName);
     if (!printer)
         return;
-    PrintResult result = PrintResult::Failed;
-    {
-        // The paper is taken again from the printer with the page laid out from its millimetres, as
-        // for the page's print; the window is as before when the job ends.
-        PaperLayoutScope paperLayout(*this);
-        // The rows as the Exif panel shows them now.
-        QStringList titles, values;
-        const QTableWidget* grid = FrmExifDisplay1->SGrdExif;
-        for (int r = 0; r < TFrmExifDisplay::kRows; ++r) {
-            const QTableWidgetItem* t = grid ? grid->item(r, 0) : nullptr;
-            const QTableWidgetItem* v = grid ? grid->item(r, 1) : nullptr;
-            titles << (t ? t->text() : QString());
-            values << (v ? v->text() : QString());
-        }
-        const QString heading = GetErrMsg_E040();
-        result = RunPrintJobWith(printer, ProgressBar1, [&](QPainter& p, int dpi, RenderJob&) {
-            const int pageWidth = printer->pageLayout().paintRectPixels(printer->resolution()).width();
-            QFont font(QStringLiteral("MS Sans Serif"));
-            SetFontSizeForDpi(10, dpi, font);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            const QFontMetrics fm(font, p.device());
-            // Text is placed by its top-left corner; a line is as high as one full-width character.
-            const int lineHeight = fm.boundingRect(QStringLiteral("\u3042")).height();
-            auto textOut = [&](int x, int y, const QString& s) { p.drawText(x, y + fm.ascent(), s); };
-            textOut((pageWidth - fm.horizontalAdvance(heading)) / 2, 20, heading);
-            int widestTitle = 0, widestValue = 0;
-            for (int i = 0; i < titles.size(); ++i) {
-                widestTitle = std::max(widestTitle, fm.horizontalAdvance(titles[i]));
-                widestValue = std::max(widestValue, fm.horizontalAdvance(values[i]));
-            }
-            const int titleX = (pageWidth - widestTitle - widestValue - 100) / 2;
-            const int valueX = titleX + widestTitle + 100;
-            int y = 2 * lineHeight + 20;
-            for (int i = 0; i < titles.size(); ++i) {
-                textOut(titleX, y, titles[i]);
-                textOut(valueX, y, values[i]);
-                y += lineHeight + 2;
-            }
-        });
+    // The paper is taken again from the printer with the page laid out from its millimetres, as for
+    // the page's print; the window is as before when the job ends.
+    std::optional<PaperLayoutScope> paperLayout(std::in_place, *this);
+    // The rows as the Exif panel shows them now.
+    QStringList titles, values;
+    const QTableWidget* grid = FrmExifDisplay1->SGrdExif;
+    for (int r = 0; r < TFrmExifDisplay::kRows; ++r) {
+        const QTableWidgetItem* t = grid ? grid->item(r, 0) : nullptr;
+        const QTableWidgetItem* v = grid ? grid->item(r, 1) : nullptr;
+        titles << (t ? t->text() : QString());
+        values << (v ? v->text() : QString());
     }
-    reportOutcome(result);
+    const QString heading = GetErrMsg_E040();
+    const PrintResult r = RunPrintJobWith(printer, ProgressBar1, [&](QPainter& p, int dpi, RenderJob&) {
+        const int pageWidth = printer->pageLayout().paintRectPixels(printer->resolution()).width();
+        QFont font(QStringLiteral("MS Sans Serif"));
+        SetFontSizeForDpi(10, dpi, font);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(font, p.device());
+        // Text is placed by its top-left corner; a line is as high as one full-width character.
+        const int lineHeight = fm.boundingRect(QStringLiteral("\u3042")).height();
+        auto textOut = [&](int x, int y, const QString& s) { p.drawText(x, y + fm.ascent(), s); };
+        textOut((pageWidth - fm.horizontalAdvance(heading)) / 2, 20, heading);
+        int widestTitle = 0, widestValue = 0;
+        for (int i = 0; i < titles.size(); ++i) {
+            widestTitle = std::max(widestTitle, fm.horizontalAdvance(titles[i]));
+            widestValue = std::max(widestValue, fm.horizontalAdvance(values[i]));
+        }
+        const int titleX = (pageWidth - widestTitle - widestValue - 100) / 2;
+        const int valueX = titleX + widestTitle + 100;
+        int y = 2 * lineHeight + 20;
+        for (int i = 0; i < titles.size(); ++i) {
+            textOut(titleX, y, titles[i]);
+            textOut(valueX, y, values[i]);
+            y += lineHeight + 2;
+        }
+    });
+    paperLayout.reset();
+    reportOutcome(r);
 }
 
 bool TFrmVelmora::SBtnPrinterSet()
