@@ -161,6 +161,8 @@ namespace {
 // relayout under way, at any depth (containers lay their parts out through a nested relayout).
 using GrownLabels = std::vector<QPointer<QObject>>;
 GrownLabels* g_grown = nullptr;
+// How many paper layouts are under way (PaperRelayoutScope).
+int g_paperRelayouts = 0;
 void ControlsZoomRelayoutPass(QObject* container, bool nested);
 
 void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
@@ -169,7 +171,7 @@ void collectMiri(QObject* container, std::vector<MiriKept>* out, int depth = 1)
         return;
     for (QObject* c : designChildren(container)) {
         if (const DesignProps* d = designProps(c))
-            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri});
+            out->push_back({c, d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri, ctlBounds(c), d->MiriBounds});
         if (c->isWidgetType())
             collectMiri(c, out, depth + 1);
     }
@@ -205,6 +207,27 @@ bool MiriBoundsKept(const QObject* el)
 {
     const DesignProps* d = designProps(el);
     return d && d->MiriBounds && *d->MiriBounds == ctlBounds(el);
+}
+
+PaperRelayoutScope::PaperRelayoutScope() { ++g_paperRelayouts; }
+PaperRelayoutScope::~PaperRelayoutScope() { --g_paperRelayouts; }
+bool PaperRelayoutActive() { return g_paperRelayouts > 0; }
+
+void WindowBoxesRestore(const std::vector<MiriKept>& kept)
+{
+    for (const MiriKept& k : kept) {
+        QObject* el = k.element.data();
+        DesignProps* d = designProps(el);
+        if (!d)
+            continue;
+        // Only labels stand in the window at boxes their millimetres do not give; every other
+        // element is laid out again from its millimetres alone.
+        if (auto* label = qobject_cast<TLabelNW*>(el); label && ctlBounds(el) != k.bounds) {
+            ctlSetBounds(el, k.bounds);
+            ctlRepaint(el);
+        }
+        d->MiriBounds = k.miriBounds;
+    }
 }
 
 void ControlsZoomRelayout(QObject* container, bool nested)
@@ -290,7 +313,9 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested)
                 // cannot hold it there keeps the size it grows to. An Exif label keeps the box the
                 // Exif tool gave it (its widths, within its cell) at every zoom: its text is laid
                 // out inside that box on the screen and on paper alike.
-                if (label->ExifItem.isEmpty() && labelFittedSize(label) != label->geometry().size()) {
+                // Laid out for paper, a label keeps the box of its millimetres.
+                if (!PaperRelayoutActive() && label->ExifItem.isEmpty() &&
+                    labelFittedSize(label) != label->geometry().size()) {
                     const int dpi100 = ds().ScreenPpi;
                     const QSize at100(MmToPixels(dpi100, d->WidthMiri), MmToPixels(dpi100, d->HeightMiri));
                     const bool tooSmall = labelFittedSizeAt(label, dpi100, at100) != at100;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -47,13 +48,33 @@ void ControlsZoomRelayout(QObject* container, bool nested = false);
 void MiriBoundsNote(QObject* container);
 
 // The millimetres of every element below a container, to be put back after work that lays the page
-// out in whole pixels of another zoom.
+// out in whole pixels of another zoom, with the pixel box the element stands at and the box its
+// millimetres last gave it.
 struct MiriKept {
     QPointer<QObject> element;
     double left, top, width, height;
+    QRect bounds;
+    std::optional<QRect> miriBounds;
 };
 std::vector<MiriKept> MiriCollect(QObject* container);
 bool MiriBoundsKept(const QObject* element);
+
+// While one lives, the page is laid out as it goes to paper: every element from its millimetres and
+// nothing else, a text label in the box its millimetres give it whatever its text needs (a label that
+// does not wrap shows what its box holds of its text, as where the page was read). Fitting labels to
+// their text at a zoom change is the window's own and never reaches the paper.
+class PaperRelayoutScope {
+public:
+    PaperRelayoutScope();
+    ~PaperRelayoutScope();
+    PaperRelayoutScope(const PaperRelayoutScope&) = delete;
+    PaperRelayoutScope& operator=(const PaperRelayoutScope&) = delete;
+};
+bool PaperRelayoutActive();
+// After the page was laid out for paper and again at the window's zoom: every label stands again in
+// the box the window showed it in (one the window fitted to its text at a zoom change included), and
+// every element's note of the box its millimetres gave it is as it was.
+void WindowBoxesRestore(const std::vector<MiriKept>& kept);
 
 // What the kinds built on the page do when it is laid out again: a container lays itself and its
 // parts out from its millimetres (false: it is laid out as a plain element), a picture showing a

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTableWidget>
+#include <optional>
 
 #include "browse/exifdisplay.h"
 #include "common/globals.h"
@@ -203,8 +204,9 @@ void TFrmVelmora::SBtnPrintExifClick()
     QPrinter* printer = RunPrintDialog(this, shown->FileName);
     if (!printer)
         return;
-    SetPaper(true);
-    FResize();
+    // The paper is taken again from the printer with the page laid out from its millimetres, as for
+    // the page's print; the window is as before when the job ends.
+    std::optional<PaperLayoutScope> paperLayout(std::in_place, *this);
     // The rows as the Exif panel shows them now.
     QStringList titles, values;
     const QTableWidget* grid = FrmExifDisplay1->SGrdExif;
@@ -240,6 +242,7 @@ void TFrmVelmora::SBtnPrintExifClick()
             y += lineHeight + 2;
         }
     });
+    paperLayout.reset();
     reportOutcome(r);
 }
 

@@ -42,6 +42,8 @@ PaperLayoutScope::~PaperLayoutScope()
         ds.DesignZoom = m_zoom;
         m_w.SetPaper(true);
     }
+    // Labels the window fitted to their text stand again as the window showed them.
+    WindowBoxesRestore(m_miri);
     // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
     for (const MiriKept& k : m_miri) {
         if (DesignProps* d = designProps(k.element.data())) {

@@ -1,6 +1,8 @@
 #pragma once
 // The page as it goes to paper: laid out at 100 % from its millimetres whatever zoom the window
-// shows, so that the printer, the print preview and the JPEG export get the same page at every zoom.
+// shows, so that the printer, the print preview and the JPEG export get the same page at every zoom,
+// each text label in the box its millimetres give it (the window's fitting of labels to their text at
+// a zoom change stays in the window).
 // While the scope lives the design area is not painted; when it ends the window is as before: zoom,
 // element bounds and millimetres, selection, scroll position and the modified flag.
 #include <QPointer>
@@ -23,6 +25,8 @@ public:
     static constexpr int kPaperZoom = 100;
 
 private:
+    // Lives from before the page is laid out for paper to after the window's layout is back.
+    PaperRelayoutScope m_paperRelayout;
     TFrmVelmora& m_w;
     int m_zoom = 0;
     bool m_modified = false;
