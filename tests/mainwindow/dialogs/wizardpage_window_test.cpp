@@ -37,6 +37,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
+#include "imagingmodule.h"
 #include "testenv.h"
 
 namespace {
@@ -190,11 +191,12 @@ protected:
         return readFile(saved);
     }
 
-    // File > かんたんデザイン: the postcard category's first design, Next, プリンターの設定 with はがき
-    // portrait, Next, then ページ作成 (build) or キャンセル. inWizard runs once the printer step is done.
+    // File > かんたんデザイン: the postcard category's first design (a landscape card), Next,
+    // プリンターの設定 with はがき in landscape, Next, then ページ作成 (build) or キャンセル. inWizard
+    // runs once the printer step is done.
     void runWizard(bool build, const std::function<void()>& inWizard)
     {
-        testenv::ui().onPrinterSetup = [](QDialog& d) { return setUpPrinter(d, QStringLiteral("はがき"), true, false); };
+        testenv::ui().onPrinterSetup = [](QDialog& d) { return setUpPrinter(d, QStringLiteral("はがき"), false, false); };
         bool driven = false;
         WhenShown<TFrmKantanDesign> drive([&](TFrmKantanDesign& wizard) {
             TFrmKantanDesign* d = &wizard;
@@ -270,6 +272,7 @@ TEST_F(WizardPageTest, BuildSavesTheDocumentOnItsOwnPaperFirst)
 {
     const QString doc = openChangedA4Document();
     const QByteArray before = pageBytes(QStringLiteral("before.cp2"));
+    const QSize a4Sheet = w->PnlPaper->size();
     ASSERT_NE(w->windowTitle(), AppTitleText);
     pickerAnswer = doc;  // the picker proposes the document's own name and the user takes it
     testenv::ui().answers = {MsgResult::Yes};
@@ -289,11 +292,11 @@ TEST_F(WizardPageTest, BuildSavesTheDocumentOnItsOwnPaperFirst)
     EXPECT_EQ(saved.header.paperSize, kA4);
     EXPECT_NE(saved.header.paperName, QStringLiteral("ポストカード"));
 
-    // The new page: a postcard, portrait as set in the wizard, built from the sample, new work
+    // The new page: a postcard in landscape as set in the wizard, built from the sample, new work
     // without a file.
     const PrinterNow printer = printerNow();
     EXPECT_EQ(printer.paperCode, kPostcard) << printer;
-    EXPECT_EQ(printer.orientation, QPageLayout::Portrait);
+    EXPECT_EQ(printer.orientation, QPageLayout::Landscape);
     EXPECT_EQ(w->CurrentPaper.paperSize, kPostcard);
     EXPECT_TRUE(w->DesignCtl->findChildren<TMlImageWW*>().isEmpty() ||
                 w->DesignCtl->findChildren<TMlImageWW*>().first()->ImageHCnt != 3);
@@ -301,8 +304,10 @@ TEST_F(WizardPageTest, BuildSavesTheDocumentOnItsOwnPaperFirst)
     EXPECT_TRUE(designState().DocModified);
     EXPECT_TRUE(designState().LayoutFilePath.isEmpty());
     EXPECT_EQ(w->windowTitle(), AppTitleText);
-    // The postcard's sheet is narrower than A4's in the paper view.
-    EXPECT_LT(w->PnlPaper->width(), w->PnlPaper->height());
+    // The paper view shows the card, smaller than the A4 sheet.
+    EXPECT_LT(w->PnlPaper->width(), a4Sheet.width());
+    EXPECT_LT(w->PnlPaper->height(), a4Sheet.height());
+    EXPECT_GT(w->PnlPaper->width(), w->PnlPaper->height());
 }
 
 // File > New and the settings dialog, one row for each case: File > New after プリンターの設定
