@@ -122,11 +122,14 @@ bool setUpPrinter(QDialog& d, const QString& paperPrefix, bool portrait, bool bo
     auto* dlg = dynamic_cast<TFrmPrinterSetup*>(&d);
     if (!dlg)
         return false;
+    // Shown as the program shows it: modal, over the window or the wizard.
+    dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg))
         return false;
     if (dlg->CBoxFuchi->isChecked() != borderless)
-        clickOn(dlg->CBoxFuchi);
+        QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->CBoxFuchi->mapTo(dlg, QPoint(8, dlg->CBoxFuchi->height() / 2)));
+    EXPECT_EQ(dlg->CBoxFuchi->isChecked(), borderless);
     dlg->CBoxPaper->setFocus();
     QTest::keyClick(dlg->windowHandle(), Qt::Key_Home);
     for (int i = 0; i < dlg->CBoxPaper->count() && !dlg->CBoxPaper->currentText().startsWith(paperPrefix); ++i)
@@ -449,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                            QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
                            ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
                            EXPECT_NE(box->currentIndex(), was);
-                           EXPECT_TRUE(box->hasFocus());
+                           EXPECT_EQ(d.focusWidget(), box);
                        },
                        [] { return ReadExifDateFormat(); });
                }}),
