@@ -479,6 +479,34 @@ void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path)
     }
 }
 
+bool OfferSaveFirst(TFrmVelmora& w) { return offerSave(w, false); }
+
+bool BuildWizardPage(TFrmVelmora& w, const QString& path, const std::function<void()>& paperForPage)
+{
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ProgressLoan loan(w);
+        // The open page stays as it is until the sample has been read whole.
+        LoadedLayout doc;
+        if (loadForPage(path, &doc, true)) {
+            ds().CtlNameCounter = 0;
+            clearPage(w);
+            w.DesignInit();
+            setCaption(w, QString());
+            if (paperForPage)
+                paperForPage();
+            ok = applyToPage(w, doc, true);
+            ds().LayoutFilePath.clear();
+        }
+    }
+    w.MenuSet();
+    // A page the wizard built is new work: it counts as modified and belongs to no file.
+    if (ok)
+        w.DesignChanged();
+    return ok;
+}
+
 void ControlsRead(TFrmVelmora& w)
 {
     if (!offerSave(w, false))
@@ -505,7 +533,9 @@ void ControlsAddNew(TFrmVelmora& w)
     HandlesHide();
     ds().CurrentCtl = nullptr;
     ds().LayoutFilePath.clear();
+    // The new page starts from the default printer as it comes, whatever the page before had set on it.
     if (PaperSource* p = w.paperSource(); p && p->selectDefaultPrinter()) {
+        p->takeFreshSettings();
         p->setLandscape(true);
         PaperRecord rec;
         if (p->paper(&rec)) {
@@ -628,13 +658,9 @@ void AttachLayoutCommands(TFrmVelmora& w)
         a->setVisible(false);
     w.saveHandler = [&w] { return ControlsUpdate(w); };
     w.openLayoutHandler = [&w](const QString& path) { OpenLayoutFile(w, path); };
-    // The easy-design wizard: its printer button, its page build (the chosen sample read as a
-    // template, the page then counts as modified) and the selection of the frames it brought.
-    w.printerSetupHandler = [&w] { return w.SBtnPrinterSet(); };
-    w.sampleLayoutReadHandler = [&w](const QString& path) {
-        SampleLayOutRead(w, true, path);
-        return true;
-    };
+    // The easy-design wizard: its page build (the chosen sample read as a template, the page then
+    // counts as modified) and the selection of the frames it brought.
+    w.sampleLayoutReadHandler = [&w](const QString& path) { return BuildWizardPage(w, path, nullptr); };
     w.containersSelectAllHandler = [&w] {
         ContainersSelectAll();
         // The frame made current shows its handles and its settings page, as a click on it shows

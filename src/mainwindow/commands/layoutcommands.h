@@ -29,6 +29,15 @@ bool OpenLayoutFile(TFrmVelmora& w, const QString& path);
 // view stay); a version 400 or template document is refused. markModified: the page counts as
 // modified afterwards.
 void SampleLayOutRead(TFrmVelmora& w, bool markModified, const QString& path);
+// Asks whether a modified page is saved first (Yes and No; Yes saves under a name chosen in the
+// picker). False when the caller must stop: the page was to be saved and was not.
+bool OfferSaveFirst(TFrmVelmora& w);
+// The easy-design wizard's page build: the sample is read whole first (a refused one is told and
+// the open page stays); then the page is emptied, paperForPage puts the printer and paper the
+// wizard chose in place, and the sample is placed in template mode. The page counts as modified,
+// belongs to no file and the title bar shows the program's name alone. False when the sample was
+// refused or could not be placed.
+bool BuildWizardPage(TFrmVelmora& w, const QString& path, const std::function<void()>& paperForPage);
 // File > New.
 void ControlsAddNew(TFrmVelmora& w);
 // File > Save as (also Save of a page without a file). True when the page was saved.

@@ -1,6 +1,7 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -19,7 +20,11 @@
 #include "common/imagekit6.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/captions.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "platform/printerbackend.h"
 #include "platform/uiservices.h"
 
 namespace {
@@ -495,9 +500,9 @@ void TFrmKantanDesign::SetPrinterClick()
 
 void TFrmKantanDesign::PageBuildClick()
 {
-    if (!SelectedPath.isEmpty() && m_hooks.readSampleLayout)
-        m_hooks.readSampleLayout(SelectedPath);
-    if (m_hooks.afterBuild)
+    // A sample that could not be read leaves the open page as it was (the user was told).
+    const bool built = !SelectedPath.isEmpty() && m_hooks.readSampleLayout && m_hooks.readSampleLayout(SelectedPath);
+    if (built && m_hooks.afterBuild)
         m_hooks.afterBuild();
     PrinterSetFlg = false;
     reject();  // the wizard always ends with Cancel: the opener has nothing more to do
@@ -529,13 +534,75 @@ bool TFrmKantanDesign::event(QEvent* e)
     return QDialog::event(e);
 }
 
-#include "mainwindow/window/frmvelmora.h"
+namespace {
+
+// What is set on the current printer: which printer, its paper, orientation and whether borderless
+// printing was asked for.
+struct PrinterSettings {
+    QString printer;
+    QPageSize size;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    bool borderless = false;
+};
+
+std::optional<PrinterSettings> currentPrinterSettings()
+{
+    const PrinterBackend& b = printerBackend();
+    if (b.currentPrinterName().isEmpty() || !b.hasSettings())
+        return std::nullopt;
+    return PrinterSettings{b.currentPrinterName(), b.pageSize(), b.orientation(), b.borderlessAsked()};
+}
+
+// Puts settings back on their printer and makes it current; nothing is told (the settings were
+// taken from this printer or chosen in its setup, where the user was told what it cannot do).
+void putPrinterSettings(const std::optional<PrinterSettings>& s)
+{
+    PrinterBackend& b = printerBackend();
+    if (!s || !b.selectPrinter(s->printer) || !b.hasSettings())
+        return;
+    if (s->size.isValid())
+        b.setPageSize(s->size);
+    b.setOrientation(s->orientation);
+    b.setBorderless(s->borderless);
+}
+
+} // namespace
 
 void TFrmVelmora::KantanDesign()
 {
+    // The question is about the page as it is, on its own paper: it comes before the wizard, and a
+    // page that was to be saved and was not stays open without the wizard.
+    if (!OfferSaveFirst(*this))
+        return;
+    // The wizard's page is its own: its printer step sets the paper, orientation and borderless
+    // printing of the page it will build, and the printer of the open page is given back after each
+    // setup, so that the open page stays as it is until the new one is built.
+    const std::optional<PrinterSettings> pagePrinter = currentPrinterSettings();
+    std::optional<PrinterSettings> chosen;
     TFrmKantanDesign::Hooks hooks;
-    hooks.printerSetup = [this] { return printerSetupHandler ? printerSetupHandler() : false; };
-    hooks.readSampleLayout = [this](const QString& path) { return sampleLayoutReadHandler ? sampleLayoutReadHandler(path) : false; };
+    hooks.printerSetup = [this, &pagePrinter, &chosen] {
+        if (printerBackend().printerNames().isEmpty())
+            return false;
+        // A second setup starts from what the first one chose.
+        if (chosen)
+            putPrinterSettings(chosen);
+        bool confirmed = false;
+        {
+            TFrmPrinterSetup dialog(this);
+            confirmed = ui().printerSetupDialog(dialog);
+            if (confirmed)
+                dialog.Apply();
+            else
+                dialog.Restore();
+        }
+        if (confirmed)
+            chosen = currentPrinterSettings();
+        putPrinterSettings(pagePrinter);
+        return confirmed;
+    };
+    hooks.readSampleLayout = [this, &chosen](const QString& path) {
+        return BuildWizardPage(*this, path, [&chosen] { putPrinterSettings(chosen); });
+    };
     hooks.afterBuild = [this] {
         if (containersSelectAllHandler)
             containersSelectAllHandler();

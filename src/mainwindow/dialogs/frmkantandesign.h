@@ -35,8 +35,8 @@ class TFrmKantanDesign : public QDialog {
 public:
     // What the wizard asks of the main window.
     struct Hooks {
-        std::function<bool()> printerSetup;                   // true when the setup was confirmed
-        std::function<bool(const QString&)> readSampleLayout; // reads a sample document as the page
+        std::function<bool()> printerSetup;                   // the page's printer; true when confirmed
+        std::function<bool(const QString&)> readSampleLayout; // builds the page from a sample; true when built
         std::function<void()> afterBuild;                     // selects the containers, refreshes commands
     };
     explicit TFrmKantanDesign(Hooks hooks, QWidget* parent = nullptr);

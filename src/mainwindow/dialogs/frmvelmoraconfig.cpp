@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -754,7 +755,12 @@ void TFrmVelmoraConfig::closeEvent(QCloseEvent* e)
 
 void TFrmVelmoraConfig::keyPressEvent(QKeyEvent* e)
 {
-    // Enter and Esc act through the buttons only.
+    // Esc is Cancel: nothing is stored. Enter acts through the buttons only.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (auto* cancel = ctl<QPushButton>(QStringLiteral("PnlCancel")))
+            cancel->click();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

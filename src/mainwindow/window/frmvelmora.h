@@ -69,12 +69,12 @@ public:
     std::function<void(const QStringList&, QPoint)> placePicturesHandler;
     // Opens the easy-design wizard (File > Easy design).
     std::function<void()> kantanDesignHandler;
-    // Printer setup (true when confirmed) and reading a sample layout as the page, for the wizard.
-    std::function<bool()> printerSetupHandler;
+    // Builds the wizard's page from a sample layout on the printer as it is set (true when built).
     std::function<bool(const QString&)> sampleLayoutReadHandler;
     // Selects every frame container on the page (after the wizard built a page).
     std::function<void()> containersSelectAllHandler;
-    // Opens the easy-design wizard with the hooks above.
+    // Opens the easy-design wizard: a modified page is offered for saving first; the wizard's printer
+    // step sets up the page it builds, and the open page stays as it is until that page is built.
     void KantanDesign();
     // The Exif date or time format changed in the settings dialog: the Exif panel's rows and the
     // Exif labels on the page follow.

@@ -199,6 +199,9 @@ bool NumUpDownEdit::eventFilter(QObject* o, QEvent* e)
         case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home:
         case Qt::Key_End: case Qt::Key_Tab: case Qt::Key_Backtab:
             return false;
+        case Qt::Key_Escape:
+            // Not typing: it goes on to the window (a dialog's Cancel), without a beep.
+            return false;
         case Qt::Key_Up:
             step(1);
             return true;

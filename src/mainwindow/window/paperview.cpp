@@ -65,6 +65,7 @@ public:
         const QString name = b.defaultPrinterName();
         return !name.isEmpty() && b.selectPrinter(name) && b.hasSettings();
     }
+    void takeFreshSettings() override { printerBackend().resetSettings(); }
     bool hasPrinter() const override { return printerBackend().hasSettings(); }
     PrinterPage page() const override
     {

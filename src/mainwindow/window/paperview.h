@@ -32,6 +32,9 @@ public:
     virtual ~PaperSource() = default;
     // False when no printer can be selected.
     virtual bool selectDefaultPrinter() = 0;
+    // Drops what was set on the current printer (paper, orientation, borderless printing): it takes
+    // its own defaults again, as on a fresh start.
+    virtual void takeFreshSettings() = 0;
     virtual bool hasPrinter() const = 0;
     virtual PrinterPage page() const = 0;
     virtual bool paper(PaperRecord* out) const = 0;
@@ -46,8 +49,13 @@ std::unique_ptr<PaperSource> makeSystemPaperSource();
 class FixedPaperSource : public PaperSource {
 public:
     FixedPaperSource(bool available, PrinterPage page, PaperRecord paper)
-        : m_available(available), m_page(page), m_paper(paper) {}
+        : m_available(available), m_page(page), m_paper(paper), m_freshPage(page), m_freshPaper(paper) {}
     bool selectDefaultPrinter() override { return m_available; }
+    void takeFreshSettings() override
+    {
+        m_page = m_freshPage;
+        m_paper = m_freshPaper;
+    }
     bool hasPrinter() const override { return m_available; }
     PrinterPage page() const override { return m_page; }
     bool paper(PaperRecord* out) const override
@@ -63,6 +71,8 @@ private:
     bool m_available;
     PrinterPage m_page;
     PaperRecord m_paper;
+    PrinterPage m_freshPage;  // what the printer was given with
+    PaperRecord m_freshPaper;
 };
 
 // A4 at 600 dpi with 4 mm margins (what tests and the fallback use).
