@@ -43,6 +43,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"FrmKantanDesign", 120, 121, false},
     {"FrmVelmora", 108, 109, false},
     {"FrmVelmora", 130, 131, false},
+    {"FrmVelmora", 136, 136, false},
     {"LibPrint", 78, 78, false},
 };
 
