@@ -376,8 +376,8 @@ TEST_F(FileWindowTest, ANameTypedWithItsFolderSavesThere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The picker shows the test folder.
-        WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+        // The picker shows the test folder, as the folder of the last layout saved.
+        WriteEnvLayoutSaveDir(dir.path() + u'/', mwenv::kProductKey);
         PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
         designState().DocModified = true;
         designState().LayoutFilePath.clear();
