@@ -668,8 +668,7 @@ void TFrmFileGets2::BitBtnOkClick()
             PickResult = 1;
             return;
         }
-        // Only a save records the layout folder: a layout opened from elsewhere (a sample beside
-        // the program) does not become the place the following pickers start in.
+        // The open command records the folder for the next Open (never the program's own folder).
         accept();
         return;
     case 2:

@@ -193,6 +193,17 @@ bool WriteEnvLayoutDir(const QString& folder, const QString& keyPath)
     return IniStore(keyPath).write(kEnv, QStringLiteral("LayoutDir"), folder);
 }
 
+QString ReadEnvLayoutSaveDir(const QString& keyPath)
+{
+    QString folder;
+    return readEnvText(keyPath, QStringLiteral("LayoutSaveDir"), &folder) ? folder : QString();
+}
+
+bool WriteEnvLayoutSaveDir(const QString& folder, const QString& keyPath)
+{
+    return IniStore(keyPath).write(kEnv, QStringLiteral("LayoutSaveDir"), folder);
+}
+
 // ---------------------------------------------------------------- Exif
 
 int ReadExifTitleWidth()

@@ -57,6 +57,10 @@ bool WriteEnvImageReadPath(const QString& folder, const QString& keyPath);
 // created and stored.
 QString ReadEnvLayoutDir(const QString& keyPath);
 bool WriteEnvLayoutDir(const QString& folder, const QString& keyPath);
+// The folder of the last layout saved, apart from the folder opened from last ("LayoutDir", written
+// by opening and saving alike). Missing: empty, nothing stored.
+QString ReadEnvLayoutSaveDir(const QString& keyPath);
+bool WriteEnvLayoutSaveDir(const QString& folder, const QString& keyPath);
 
 // ---- Exif ----
 int ReadExifTitleWidth();              // below 10 gives 29

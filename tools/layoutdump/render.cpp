@@ -163,6 +163,7 @@ int printLayoutPdf(const QString& file, const QString& pdf)
     case PrintResult::Aborted:
         return fail(QStringLiteral("a picture could not be printed; nothing was written"));
     case PrintResult::Failed:
+    case PrintResult::Refused:
     case PrintResult::FileNotWritten:
         break;
     }

@@ -92,15 +92,28 @@ private:
 };
 
 // Whether a job can go to the printer's queue now; a queue that refuses jobs or is gone fails the
-// job before anything is drawn. (Asking also clears the error of the last request, so that the
-// hand-over of this job is what jobHandedOver sees.)
-bool queueTakesJobs(const QPrinter& printer)
+// job before anything is drawn, a refusing one as refused. (Asking also clears the error of the last
+// request, so that the hand-over of this job is what jobHandedOver sees.)
+PrintResult queueTakesJobs(const QPrinter& printer)
 {
-    const cupsqueue::State s = cupsqueue::queueState(printer.printerName());
-    return s == cupsqueue::State::Accepting || s == cupsqueue::State::Unknown;
+    switch (cupsqueue::queueState(printer.printerName())) {
+    case cupsqueue::State::Accepting:
+    case cupsqueue::State::Unknown: return PrintResult::Printed;
+    case cupsqueue::State::NotAccepting: return PrintResult::Refused;
+    case cupsqueue::State::Missing: break;
+    }
+    return PrintResult::Failed;
 }
 
-bool jobHandedOver() { return !cupsqueue::lastRequestFailed(); }
+// How the hand-over of the finished job went: a queue that stopped accepting jobs meanwhile
+// refused it.
+PrintResult jobHandedOver(const QPrinter& printer)
+{
+    if (!cupsqueue::lastRequestFailed())
+        return PrintResult::Printed;
+    return cupsqueue::queueState(printer.printerName()) == cupsqueue::State::NotAccepting ? PrintResult::Refused
+                                                                                           : PrintResult::Failed;
+}
 
 } // namespace
 
@@ -153,8 +166,10 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
         return PrintResult::Aborted;
     }
     const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
-    if (!toFile && !queueTakesJobs(*printer))
-        return PrintResult::Failed;
+    if (!toFile) {
+        if (const PrintResult queue = queueTakesJobs(*printer); queue != PrintResult::Printed)
+            return queue;
+    }
     std::unique_ptr<PdfInMemory> pdf;
     if (toFile)
         pdf = std::make_unique<PdfInMemory>(*printer);
@@ -178,5 +193,5 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
     if (pdf)
         return pdf->write() ? PrintResult::Printed : PrintResult::FileNotWritten;
     // Qt hands the finished job to the queue without saying whether the queue took it.
-    return jobHandedOver() ? PrintResult::Printed : PrintResult::Failed;
+    return jobHandedOver(*printer);
 }

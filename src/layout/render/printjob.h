@@ -15,7 +15,8 @@ class QProgressBar;
 enum class PrintResult {
     Printed,   // the page went to the printer
     Aborted,   // a picture could not be printed; nothing was sent to the printer (the user was told)
-    Failed,    // the printer could not start or finish the job, or its queue refused it
+    Failed,    // the printer could not start or finish the job
+    Refused,   // the printer's queue does not accept jobs now; nothing was printed
     FileNotWritten,  // the PDF file could not be written; a file that was there is as it was
 };
 

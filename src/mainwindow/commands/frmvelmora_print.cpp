@@ -17,6 +17,7 @@
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/commands/printerchoice.h"
 #include "mainwindow/commands/printscale.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
@@ -67,21 +68,23 @@ void rememberPdf(const QString& exifPicture, const QString& file)
 // Where the "PDF file" printer proposes to write: where the user printed this document before, else
 // beside the layout, or for a page not yet saved in Velmora/ of the documents folder (made when it is
 // missing), under the layout's name (the unsaved name) for the page and under the picture's name for
-// its Exif list. Another document's PDF is never proposed.
+// its Exif list. Another document's PDF is never proposed, and never a file in the program's own
+// folder: a layout opened from there (a sample) is offered the folder the save pickers offer it.
 QString proposedPdfPath(const QString& exifPicture)
 {
     const QString source = pdfSource(exifPicture);
     const LastPdf& last = lastPdf(!exifPicture.isEmpty());
-    if (!source.isEmpty() && last.source == source && !last.file.isEmpty())
+    if (!source.isEmpty() && last.source == source && !last.file.isEmpty() && !InProgramFolder(last.file))
         return last.file;
     const QString layout = designState().LayoutFilePath;
     QString folder;
-    if (!layout.isEmpty()) {
-        folder = QFileInfo(layout).absolutePath() + QLatin1Char('/');
-    } else {
+    if (layout.isEmpty())
         folder = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
-        QDir().mkpath(folder);
-    }
+    else if (InProgramFolder(layout))
+        folder = LayoutSaveFolder(layout);
+    else
+        folder = QFileInfo(layout).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(folder);
     const QString name = source.isEmpty() ? NoNameText : QFileInfo(source).completeBaseName();
     return folder + name + QStringLiteral(".pdf");
 }
@@ -113,11 +116,18 @@ void keepPagePaper(PrinterBackend& b, const QPageSize& paper, QPageLayout::Orien
 
 void ReportPrintFailure(PrintResult r)
 {
-    if (r != PrintResult::Failed && r != PrintResult::FileNotWritten)
-        return;
+    QString text = GetErrMsg_E094();
+    switch (r) {
+    case PrintResult::Printed:
+    case PrintResult::Aborted: return;
+    case PrintResult::Failed: break;
+    case PrintResult::Refused:
+        text += messages::Break + ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E136"));
+        break;
+    case PrintResult::FileNotWritten: text += messages::Break + GetErrMsg_E070(); break;
+    }
     ui().beep();
-    showError(r == PrintResult::FileNotWritten ? GetErrMsg_E094() + messages::Break + GetErrMsg_E070()
-                                               : GetErrMsg_E094());
+    showError(text);
 }
 
 QPrinter* RunPrintDialog(QWidget* parent, const QString& exifPicture)

@@ -169,16 +169,39 @@ bool inProgramFolder(const QString& folder)
     return f == program || f.startsWith(program + u'/');
 }
 
-// The folder the layout pickers start in: the folder of the page's own file, else the folder of the
-// last layout saved, else the default layout folder; never the program's own folder, whose samples
-// are opened but never saved over.
-QString layoutPickerFolder(const QString& pageFile)
+// The folder of the last layout saved: the save pickers start there. Settings of older versions
+// kept it as the layout folder alone.
+QString lastSavedFolder()
 {
-    if (!pageFile.isEmpty()) {
-        const QString own = folderWithSlash(pageFile);
-        if (!inProgramFolder(own))
-            return own;
-    }
+    const QString saved = ReadEnvLayoutSaveDir(QString());
+    return saved.isEmpty() ? ReadEnvLayoutDir(QString()) : saved;
+}
+
+// A layout saved: its folder is where the save pickers and the next Open start.
+void recordSavedFolder(const QString& saved)
+{
+    const QString folder = folderWithSlash(saved);
+    WriteEnvLayoutSaveDir(folder, QString());
+    WriteEnvLayoutDir(folder, QString());
+}
+
+// A layout chosen in Open: its folder is where the next Open starts, unless it is the program's own
+// folder (its samples), which is never offered. The save pickers keep the folder of the last layout
+// saved.
+void recordOpenedFolder(const QString& opened)
+{
+    const QString folder = folderWithSlash(opened);
+    if (inProgramFolder(folder))
+        return;
+    if (ReadEnvLayoutSaveDir(QString()).isEmpty())
+        WriteEnvLayoutSaveDir(ReadEnvLayoutDir(QString()), QString());
+    WriteEnvLayoutDir(folder, QString());
+}
+
+// The folder Open starts in: the folder opened from or saved in last, else the default layout
+// folder; never the program's own folder.
+QString openPickerFolder()
+{
     const QString last = ReadEnvLayoutDir(QString());
     if (!last.isEmpty() && !inProgramFolder(last))
         return last;
@@ -409,6 +432,21 @@ void clearPage(TFrmVelmora& w)
 
 } // namespace
 
+QString LayoutSaveFolder(const QString& pageFile)
+{
+    if (!pageFile.isEmpty()) {
+        const QString own = folderWithSlash(pageFile);
+        if (!inProgramFolder(own))
+            return own;
+    }
+    const QString last = lastSavedFolder();
+    if (!last.isEmpty() && !inProgramFolder(last))
+        return last;
+    return GetLayoutFolder();
+}
+
+bool InProgramFolder(const QString& path) { return inProgramFolder(path); }
+
 LayoutFilePicker& layoutFilePicker()
 {
     static LayoutFilePicker picker = defaultPicker;
@@ -511,9 +549,11 @@ void ControlsRead(TFrmVelmora& w)
 {
     if (!offerSave(w, false))
         return;
-    const QString path = layoutFilePicker()(&w, false, layoutPickerFolder(QString()), QString());
-    if (!path.isEmpty())
+    const QString path = layoutFilePicker()(&w, false, openPickerFolder(), QString());
+    if (!path.isEmpty()) {
+        recordOpenedFolder(path);
         ControlsRead2(w, path);
+    }
     w.MenuSet();
 }
 
@@ -592,7 +632,7 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
 bool ControlsNameUpDate(TFrmVelmora& w)
 {
     const QString current = ds().LayoutFilePath;
-    const QString chosen = layoutFilePicker()(&w, true, layoutPickerFolder(current), current);
+    const QString chosen = layoutFilePicker()(&w, true, LayoutSaveFolder(current), current);
     bool ok = false;
     if (!chosen.isEmpty()) {
         w.SaveExif();
@@ -606,7 +646,7 @@ bool ControlsNameUpDate(TFrmVelmora& w)
             w.DesignInit();
             ds().LayoutFilePath = saved;
             setCaption(w, saved);
-            WriteEnvLayoutDir(folderWithSlash(saved), QString());
+            recordSavedFolder(saved);
         } else {
             ui().beep();
             ui().messageBox(MsgKind::Error, GetErrMsg_E001(), QString(), MsgButtons::Ok, &w);
@@ -632,7 +672,7 @@ bool ControlsUpdate(TFrmVelmora& w)
         w.DesignInit();
         ds().LayoutFilePath = saved;
         setCaption(w, saved);
-        WriteEnvLayoutDir(folderWithSlash(saved), QString());
+        recordSavedFolder(saved);
     } else {
         // The same message as a save under a name: the file and the page stay as they were.
         ui().beep();

@@ -14,6 +14,13 @@ using LayoutFilePicker =
     std::function<QString(QWidget* parent, bool save, const QString& startFolder, const QString& initialFile)>;
 LayoutFilePicker& layoutFilePicker();
 
+// The folder the save pickers start in for a page whose file is pageFile (empty: not saved yet):
+// the file's own folder, else the folder of the last layout saved, else <documents>/Velmora/Layout/;
+// never the program's own folder (its samples) or a folder below it.
+QString LayoutSaveFolder(const QString& pageFile);
+// Whether a file or folder lies in the program's own folder (links resolved).
+bool InProgramFolder(const QString& path);
+
 // Binds the File menu's New, Open, Save and Save As, the Help menu's help page, the window's save
 // hook (closing) and its layout-opening hook (command line, later starts, drops).
 void AttachLayoutCommands(TFrmVelmora& w);

@@ -16,6 +16,6 @@ class QWidget;
 // gone (the user is told: nothing prints on another printer unasked).
 QPrinter* RunPrintDialog(QWidget* parent, const QString& exifPicture = QString());
 
-// Tells the user that a job failed (its queue refused it, or its PDF file could not be written);
-// nothing for a job that printed or was stopped.
+// Tells the user that a job failed, and why where it is known (the queue does not accept jobs now,
+// the PDF file could not be written); nothing for a job that printed or was stopped.
 void ReportPrintFailure(PrintResult r);

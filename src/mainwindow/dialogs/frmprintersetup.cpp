@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +26,17 @@ bool sameSheet(const QPageSize& a, const QPageSize& b)
 {
     const QSizeF x = a.size(QPageSize::Point), y = b.size(QPageSize::Point);
     return std::abs(x.width() - y.width()) < 1.5 && std::abs(x.height() - y.height()) < 1.5;
+}
+
+// A printer's own name of a borderless form without the printer's own word for it, which our mark
+// stands in for: "C5 (Borderless)", "C5.Borderless" and "C5 Borderless" become "C5".
+QString withoutBorderlessWord(const QString& name)
+{
+    static const QRegularExpression word(
+        QStringLiteral("[\\s._-]*[(\\[（]?\\s*(borderless|フチなし|ふちなし|縁なし)\\s*[)\\]）]?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString rest = QString(name).remove(word).trimmed();
+    return rest.isEmpty() ? name : rest;
 }
 
 } // namespace
@@ -161,7 +173,8 @@ void TFrmPrinterSetup::fillPapers(const QPageSize& keep)
         const bool form = m_allForms.value(i);
         if (form && !ticked)
             continue;
-        const QString text = PaperDisplayName(ch, s, s.name()) + (form ? borderlessMark : QString());
+        const QString text = form ? PaperDisplayName(ch, s, withoutBorderlessWord(s.name())) + borderlessMark
+                                  : PaperDisplayName(ch, s, s.name());
         if (const qsizetype twin = names.indexOf(text); twin >= 0) {
             // The entry stands for the sheet in use when it is one of the two.
             if (keep.isValid() && s.key() == keep.key())

@@ -206,12 +206,14 @@ bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double 
     }
     edited += ppd.mid(last);
     if (borderlessForms) {
-        // After A4, A5 and the postcard, each one's borderless form: the same sheet, printable to every
-        // edge, named the way the borderless sizes of photo printers are.
-        for (const auto& [key, w, h] : {std::tuple{"A4", 595, 842}, std::tuple{"A5", 421, 595}, std::tuple{"Postcard", 283, 420}}) {
+        // After A4, A5, the postcard and C5, each one's borderless form: the same sheet, printable to
+        // every edge, named the way the borderless sizes of photo printers are.
+        for (const auto& [key, text, w, h] :
+             {std::tuple{"A4", " Borderless", 595, 842}, std::tuple{"A5", " Borderless", 421, 595},
+              std::tuple{"Postcard", " Borderless", 283, 420}, std::tuple{"C5", " (Borderless)", 459, 649}}) {
             const QString k = QLatin1String(key);
             if (!addPaper(edited, k + QLatin1Char('/') + k + QLatin1Char(':'),
-                          k + QStringLiteral(".Borderless/") + k + QStringLiteral(" Borderless"), w, h)) {
+                          k + QStringLiteral(".Borderless/") + k + QLatin1String(text), w, h)) {
                 m_error = QStringLiteral("the PPD has no entries of ") + k;
                 return false;
             }

@@ -22,8 +22,9 @@ public:
     bool start(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop);
     // One more queue of the running scheduler, writing into the same folder. Every queue offers the
     // PPD's sizes and the Japanese postcard ("Postcard", 283 x 420 points). borderlessForms: the PPD
-    // also offers "A4.Borderless", "A5.Borderless" and "Postcard.Borderless", the same sheets with the
-    // whole sheet printable, the way the borderless sizes of photo printers are offered.
+    // also offers "A4.Borderless", "A5.Borderless", "Postcard.Borderless" and "C5.Borderless" (shown
+    // as "C5 (Borderless)"), the same sheets with the whole sheet printable, the way the borderless
+    // sizes of photo printers are offered.
     bool addQueue(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop,
                   bool borderlessForms = false);
     // The queue stops taking jobs, as with cupsreject: the scheduler refuses every job sent to it.
@@ -58,8 +59,8 @@ private:
 
 // The scheduler of this test program with its three queues, started on first use and stopped when the
 // program's tests end: the office queue (10 mm left and top, 15 mm right and bottom margins), a queue
-// whose whole sheet is printable, and a photo printer's queue (5 mm margins) whose A4, A5 and postcard
-// have borderless forms. Null with *error saying why when it cannot run.
+// whose whole sheet is printable, and a photo printer's queue (5 mm margins) whose A4, A5, postcard
+// and C5 have borderless forms. Null with *error saying why when it cannot run.
 CupsScheduler* testScheduler(QString* error);
 // The queue names of testScheduler().
 QString officeQueue();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -40,6 +42,12 @@
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "browse/exifdisplay.h"
+#include "browse/filegets2.h"
+#include "browse/folderview.h"
+#include "common/files.h"
+#include "common/settings.h"
+#include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/window/mwsettings.h"
 #include "platform/printerbackend.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
@@ -270,12 +278,14 @@ protected:
     // showed is kept in offered (the printer list's choice) and fileShown (the file to write). A
     // message the dialog shows after OK (a folder that does not exist, ...) is kept in dialogMessages
     // and closed, and the dialog is then cancelled.
-    void answerPrintDialogWithOk()
+    void answerPrintDialogWithOk() { answerPrintDialog(true); }
+    // The same, answered with OK or Cancel; whileOpen runs once the dialog is shown, before the answer.
+    void answerPrintDialog(bool ok, std::function<void(QPrintDialog&)> whileOpen = {})
     {
         offered.clear();
         fileShown.clear();
         dialogMessages.clear();
-        testenv::ui().onPrintDialog = [this](QPrinter* printer) {
+        testenv::ui().onPrintDialog = [this, ok, whileOpen](QPrinter* printer) {
             QTimer poll;
             bool answered = false;
             QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -297,15 +307,20 @@ protected:
                     offered = list->currentText();
                 if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
                     fileShown = file->text();
+                if (whileOpen) {
+                    poll.stop();
+                    whileOpen(*d);
+                    poll.start();
+                }
                 auto* box = d->findChild<QDialogButtonBox*>();
-                QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
-                if (!ok) {
+                QPushButton* button = box ? box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel) : nullptr;
+                if (!button) {
                     d->reject();
                     return;
                 }
                 // Clicked from its own turn of the event loop, so that this poll goes on meanwhile.
-                QTimer::singleShot(0, d, [d, ok] {
-                    QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, ok->mapTo(d, ok->rect().center()));
+                QTimer::singleShot(0, d, [d, button] {
+                    QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, button->mapTo(d, button->rect().center()));
                 });
             });
             poll.start(50);
@@ -645,7 +660,8 @@ const QueueFault kQueueFaults[] = {{"QueueRefusingJobs", false}, {"QueueDeleted"
 class QueueFaultWindowPrintingTest : public WindowPrintingTest, public ::testing::WithParamInterface<QueueFault> {};
 
 // One box tells the user, and the page goes nowhere: not to that queue, not to another queue, not
-// into a file. A deleted queue is found out before the print dialog could offer another printer.
+// into a file. A deleted queue is found out before the print dialog could offer another printer; a
+// refusing one is named as a printer that does not accept jobs now.
 TEST_P(QueueFaultWindowPrintingTest, PrintSaysSoOnceAndGoesNowhereElse)
 {
     const QueueFault& c = GetParam();
@@ -661,7 +677,9 @@ TEST_P(QueueFaultWindowPrintingTest, PrintSaysSoOnceAndGoesNowhereElse)
     testenv::ui().printDialogs = 0;
     trigger("MMenu_File_Print");
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
-    const QString expected = c.deleted ? GetErrMsg_E094() + messages::Break + GetErrMsg_E017() : GetErrMsg_E094();
+    const QString expected =
+        GetErrMsg_E094() + messages::Break +
+        (c.deleted ? GetErrMsg_E017() : ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E136")));
     EXPECT_EQ(testenv::ui().boxes.first().text.toStdString(), expected.toStdString());
     EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
     EXPECT_EQ(testenv::ui().printDialogs, c.deleted ? 0 : 1);
@@ -779,4 +797,276 @@ TEST_F(WindowPrintingTest, PdfOverAnExistingPdfOnAFullDiskLeavesTheOldPdfWhole)
         left.removeAll(QStringLiteral(".filler"));
         EXPECT_EQ(left, names);
     }
+}
+
+namespace {
+
+// Whether a file lies outside the program's own folder, links resolved.
+bool outsideProgramFolder(const QString& file)
+{
+    const QString program = QFileInfo(SpecialFolders::programFolder()).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+    return !program.isEmpty() && !folder.isEmpty() && folder != program && !folder.startsWith(program + u'/');
+}
+
+QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& folder)
+{
+    QList<QTreeWidgetItem*> todo;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        todo << tree->topLevelItem(i);
+    while (!todo.isEmpty()) {
+        QTreeWidgetItem* n = todo.takeFirst();
+        if (AddTrailingBackslash(TFolderView::nodeData(n).Path) == folder)
+            return n;
+        for (int i = 0; i < n->childCount(); ++i)
+            todo << n->child(i);
+    }
+    return nullptr;
+}
+
+// The picker of File > Open driven with the mouse: the folder is clicked in its tree (a folder the
+// tree shows from where it starts), then the layout in its list, then OK. Empty, or what went wrong.
+QString openInPicker(TFrmFileGets2& p, const QString& folder, const QString& file)
+{
+    if (!QTest::qWaitForWindowExposed(&p))
+        return QStringLiteral("the picker is not shown");
+    TFolderView* tv = p.FolderView_Frame1->FolderView;
+    if (!QTest::qWaitFor([&] {
+            QTreeWidgetItem* n = tv->currentItem();
+            return n && !p.listing() && AddTrailingBackslash(TFolderView::nodeData(n).Path) == p.PickStartFolder;
+        }, 30000))
+        return QStringLiteral("the picker did not reach its start folder ") + p.PickStartFolder;
+    QTreeWidgetItem* node = nullptr;
+    (void)QTest::qWaitFor([&] { return (node = treeNode(tv, AddTrailingBackslash(folder))) != nullptr; }, 20000);
+    if (!node)
+        return QStringLiteral("the tree does not show ") + folder;
+    tv->scrollToItem(node);
+    QTest::mouseClick(p.windowHandle(), Qt::LeftButton, {}, tv->viewport()->mapTo(&p, tv->visualItemRect(node).center()));
+    QListWidget* list = p.FileListView;
+    QList<QListWidgetItem*> items;
+    (void)QTest::qWaitFor([&] {
+        items = p.listing() ? QList<QListWidgetItem*>{} : list->findItems(file, Qt::MatchExactly);
+        return !items.isEmpty();
+    }, 20000);
+    if (items.isEmpty())
+        return QStringLiteral("the list of ") + folder + QStringLiteral(" does not show ") + file;
+    list->scrollToItem(items[0]);
+    QTest::mouseClick(p.windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(&p, list->visualItemRect(items[0]).center()));
+    QTest::mouseClick(p.windowHandle(), Qt::LeftButton, {}, p.PnlBtnOk->mapTo(&p, p.PnlBtnOk->rect().center()));
+    return QString();
+}
+
+// How a layout comes onto the page in a row of the table below.
+enum class Opened {
+    OpenThroughLink,  // File > Open of the sample through a link to the program's sample folder
+    OpenCopy,         // File > Open of a copy of the sample in a folder of the user's
+    Dropped,          // the sample itself dropped on the window from the program's sample folder
+};
+
+} // namespace
+
+class SamplePdfWindowPrintingTest : public WindowPrintingTest {
+protected:
+    void openThroughPicker(const QString& folder, const QString& file)
+    {
+        bool shown = false;
+        QString failure;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* p = qobject_cast<TFrmFileGets2*>(QApplication::activeModalWidget());
+            if (!p || shown)
+                return;
+            shown = true;
+            poll.stop();
+            failure = openInPicker(*p, folder, file);
+            if (!failure.isEmpty())
+                p->reject();
+        });
+        poll.start(50);
+        trigger("MMenu_File_ControlsRead");
+        EXPECT_TRUE(shown) << "File > Open showed no picker";
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
+    // A picture of the page clicked into the Exif panel: its file.
+    QString showAPicture()
+    {
+        for (TImageWW* pic : w->DesignCtl->findChildren<TImageWW*>()) {
+            if (pic->FileName.isEmpty() || !pic->isVisible())
+                continue;
+            w->ScrollBox1->ensureWidgetVisible(pic, 10, 10);
+            const QPoint at = pic->mapTo(w.get(), pic->rect().center());
+            QWidget* hit = w->childAt(at);
+            if (hit != pic && !pic->isAncestorOf(hit))
+                continue;
+            QTest::mouseClick(win, Qt::LeftButton, {}, at);
+            if (w->FrmExifDisplay1->TargetControl.data() == pic)
+                return pic->FileName;
+        }
+        return QString();
+    }
+
+    // File > Print and File > Exif 情報の印刷 to the "PDF file" printer through the system's print
+    // dialog, answered OK (written) or Cancel: the files each offered.
+    QStringList offeredPdfs(bool write)
+    {
+        QStringList files;
+        for (const char* action : {"MMenu_File_Print", "MMenu_Fille_Exif_Print"}) {
+            answerPrintDialog(write);
+            trigger(action);
+            testenv::ui().onPrintDialog = nullptr;
+            EXPECT_TRUE(dialogMessages.isEmpty()) << action << ": " << dialogMessages.join(u' ').toStdString();
+            EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+                << action << ": " << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+            testenv::ui().boxes.clear();
+            files << fileShown;
+        }
+        return files;
+    }
+};
+
+// A shipped sample opened from the program's folder (through File > Open, also through a link to it,
+// or dropped from there) prints to the "PDF file" printer under its own name in the folder of the
+// last layout saved, before any save in Velmora/Layout/ of the documents folder, and so does its
+// Exif list under the photo's name: never in the program's folder. A copy saved in a folder of the
+// user's keeps that folder. Opening a sample records no folder for the next Open; opening the copy
+// does. Each row opens the layout anew; the rows run in order in one window.
+TEST_F(SamplePdfWindowPrintingTest, SampleFromTheProgramsFolderIsOfferedItsPdfsOutsideIt)
+{
+    const QString sampleName = QStringLiteral("Hagaki_03.cp2");
+    const QString sampleFolder = SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/");
+    ASSERT_TRUE(QFileInfo(sampleFolder + sampleName).isFile());
+    // The documents folder of the user: Velmora/Layout/ (the default layout folder, where Open starts
+    // first), beside it a link to the program's samples, a folder with a copy of the sample, and the
+    // folder a layout gets saved in.
+    const QString velmora = SpecialFolders::myDocuments() + QStringLiteral("Velmora/");
+    const QString layoutFolder = GetLayoutFolder();
+    const QString link = velmora + QStringLiteral("samples/"), mine = velmora + QStringLiteral("mine/"),
+                  saved = velmora + QStringLiteral("saved/");
+    ASSERT_TRUE(QDir().mkpath(layoutFolder) && QDir().mkpath(mine) && QDir().mkpath(saved));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(sampleFolder), QDir::cleanPath(link)));
+    ASSERT_TRUE(QFile::copy(sampleFolder + sampleName, mine + sampleName));
+    ASSERT_TRUE(setUpPrinter(pdfPrinterName(), false).shown);
+    ASSERT_EQ(printerBackend().currentPrinterName(), pdfPrinterName());
+
+    struct Row {
+        const char* what;
+        Opened how;
+        bool saveFirst;      // a layout is saved in saved/ before
+        QString pdfFolder;   // where both PDFs are offered
+        QString openFolder;  // where the next Open starts afterwards
+        bool write;          // the PDFs are written (else the dialogs are cancelled)
+    };
+    const Row rows[] = {
+        {"a copy in a folder of the user's", Opened::OpenCopy, false, mine, mine, false},
+        {"the sample through a link, nothing saved yet", Opened::OpenThroughLink, false, layoutFolder, mine, false},
+        {"the sample through a link after a save", Opened::OpenThroughLink, true, saved, saved, true},
+        {"the sample dropped from the program's folder", Opened::Dropped, false, saved, saved, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.saveFirst) {
+            // Save as of the page under a name the picker gives.
+            const LayoutFilePicker before = layoutFilePicker();
+            layoutFilePicker() = [&](QWidget*, bool save, const QString&, const QString&) {
+                return save ? saved + QStringLiteral("trip.cp2") : QString();
+            };
+            trigger("MMenu_File_ControlsNameUpDate");
+            layoutFilePicker() = before;
+            ASSERT_EQ(designState().LayoutFilePath, saved + QStringLiteral("trip.cp2"));
+        }
+        designState().DocModified = false;
+        QString expectedPath;
+        switch (row.how) {
+        case Opened::OpenThroughLink:
+            openThroughPicker(link, sampleName);
+            expectedPath = link + sampleName;
+            break;
+        case Opened::OpenCopy:
+            openThroughPicker(mine, sampleName);
+            expectedPath = mine + sampleName;
+            break;
+        case Opened::Dropped: {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(sampleFolder + sampleName)});
+            const QPoint at = w->DesignCtl->mapTo(w.get(), QPoint(10, 10));
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(win, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(win, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(win, &drop);
+            expectedPath = sampleFolder + sampleName;
+            (void)QTest::qWaitFor([&] { return designState().LayoutFilePath == expectedPath; }, 30000);
+            break;
+        }
+        }
+        ASSERT_EQ(designState().LayoutFilePath.toStdString(), expectedPath.toStdString());
+        EXPECT_EQ(AddTrailingBackslash(ReadEnvLayoutDir(mwenv::kProductKey)).toStdString(), row.openFolder.toStdString())
+            << "the folder the next Open starts in";
+        const QString photo = showAPicture();
+        ASSERT_FALSE(photo.isEmpty()) << "no picture of the sample could be shown in the Exif panel";
+        const QStringList files = offeredPdfs(row.write);
+        ASSERT_EQ(files.size(), 2);
+        EXPECT_EQ(files[0].toStdString(), (row.pdfFolder + QStringLiteral("Hagaki_03.pdf")).toStdString()) << "the page";
+        EXPECT_EQ(files[1].toStdString(), (row.pdfFolder + QFileInfo(photo).completeBaseName() + QStringLiteral(".pdf")).toStdString())
+            << "the Exif list";
+        for (const QString& f : files) {
+            EXPECT_TRUE(outsideProgramFolder(f)) << f.toStdString();
+            if (row.write) {
+                EXPECT_GT(QFileInfo(f).size(), 0) << f.toStdString();
+            }
+        }
+    }
+}
+
+// A photo printer's borderless form whose name the program does not know is listed once, with one
+// borderless mark in place of the printer's own word for it.
+TEST_F(WindowPrintingTest, UnknownBorderlessFormIsListedOnceWithOneMark)
+{
+    const QString borderlessMark = captions::CaptionFile().read(QStringLiteral("PaperName"), QStringLiteral("Borderless"));
+    ASSERT_FALSE(borderlessMark.isEmpty());
+    const SetupSeen seen = setUpPrinter(photoQueue(), true);
+    ASSERT_TRUE(seen.shown);
+    QStringList c5;
+    for (const QString& p : seen.papers) {
+        EXPECT_FALSE(p.contains(QStringLiteral("Borderless"), Qt::CaseInsensitive)) << p.toStdString();
+        EXPECT_LE(p.count(borderlessMark), 1) << p.toStdString();
+        if (p.startsWith(QStringLiteral("C5")))
+            c5 << p;
+    }
+    EXPECT_EQ(c5, QStringList({QStringLiteral("C5"), QStringLiteral("C5") + borderlessMark}));
+}
+
+// While the print dialog of the Exif list stands, the window behind it still shows the page: the
+// design area drawn then is the one drawn before the dialog opened.
+TEST_F(WindowPrintingTest, DesignAreaShowsThePageWhileTheExifListPrintDialogIsOpen)
+{
+    openFullSheetPhoto(bandedPhoto(1000, 707));
+    auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(w->DesignCtl->findChild<TPhoto*>(), 351));
+    ASSERT_TRUE(picture);
+    if (w->FrmExifDisplay1->TargetControl.data() != picture)
+        QTest::mouseClick(win, Qt::LeftButton, {}, picture->mapTo(w.get(), picture->rect().center()));
+    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), picture);
+    ASSERT_TRUE(setUpPrinter(pdfPrinterName(), false).shown);
+    QWidget* area = w->ScrollBox1->viewport();
+    QTest::qWait(0);
+    const QImage before = area->grab().toImage();
+    QImage during;
+    bool pageShown = false;
+    answerPrintDialog(false, [&](QPrintDialog& d) {
+        (void)QTest::qWaitForWindowExposed(&d);
+        // The window behind the dialog paints what it shows now.
+        area->repaint();
+        during = area->grab().toImage();
+        pageShown = picture->isVisible() && w->DesignCtl->isVisible();
+        if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty())
+            w->grab().save(shots + QStringLiteral("/window-during-exif-print-dialog.png"));
+    });
+    trigger("MMenu_Fille_Exif_Print");
+    testenv::ui().onPrintDialog = nullptr;
+    ASSERT_FALSE(during.isNull()) << "the print dialog was not shown";
+    EXPECT_TRUE(pageShown);
+    EXPECT_EQ(during.size(), before.size());
+    EXPECT_TRUE(during == before) << "the design area changed while the dialog stood";
 }

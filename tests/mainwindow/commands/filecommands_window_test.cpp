@@ -376,8 +376,8 @@ TEST_F(FileWindowTest, ANameTypedWithItsFolderSavesThere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The picker shows the test folder.
-        WriteEnvLayoutDir(dir.path() + u'/', mwenv::kProductKey);
+        // The picker shows the test folder, as the folder of the last layout saved.
+        WriteEnvLayoutSaveDir(dir.path() + u'/', mwenv::kProductKey);
         PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
         designState().DocModified = true;
         designState().LayoutFilePath.clear();
@@ -718,8 +718,9 @@ QTreeWidgetItem* folderNode(TFrmFileGets2& p, const QString& folder)
 } // namespace
 
 // Where the layout pickers start: Save as and every question to save start in the folder of the page's
-// own file, a page without a file in the folder of the last layout saved; opening a layout records no
-// folder, and a page opened from the program's own folder (its samples) is never offered that folder.
+// own file, a page without a file in the folder of the last layout saved; Open starts in the folder
+// the last Open opened from (or the last save saved in), which the save pickers do not take; a page
+// opened from the program's own folder (its samples) is never offered that folder.
 TEST_F(FileWindowTest, PickersStartInThePagesFolderOrTheLastOneSavedNeverInTheProgramsFolder)
 {
     const QString sample = GetSampleLayoutFolder() + QStringLiteral("Hagaki_02.cp2");
@@ -778,8 +779,8 @@ TEST_F(FileWindowTest, PickersStartInThePagesFolderOrTheLastOneSavedNeverInThePr
     EXPECT_EQ(shown.toStdString(), a.toStdString()) << "the question before New on a sample";
     EXPECT_EQ(designState().LayoutFilePath, sample) << "a cancelled save gave the page up";
 
-    // File > Open starts in a; the layout in b is chosen in the tree and opened. Opening records no
-    // folder.
+    // File > Open starts in a; the layout in b is chosen in the tree and opened. Opening records b
+    // for the next Open.
     designState().DocModified = false;
     testenv::ui().reset();
     shown.clear();
@@ -816,8 +817,32 @@ TEST_F(FileWindowTest, PickersStartInThePagesFolderOrTheLastOneSavedNeverInThePr
     ASSERT_TRUE(script.done());
     EXPECT_EQ(shown.toStdString(), a.toStdString()) << "Open";
     ASSERT_EQ(designState().LayoutFilePath, b + QStringLiteral("trip.cp2"));
-    EXPECT_EQ(AddTrailingBackslash(ReadEnvLayoutDir(mwenv::kProductKey)).toStdString(), a.toStdString())
-        << "opening a layout recorded its folder";
+    EXPECT_EQ(AddTrailingBackslash(ReadEnvLayoutDir(mwenv::kProductKey)).toStdString(), b.toStdString())
+        << "Open did not record the folder it opened from";
+
+    // The second Open starts in b, where the first one opened from (cancelled here); a new page's
+    // Save as still starts in a, the folder of the last layout saved.
+    shown.clear();
+    script.add(lookAndCancel);
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(shown.toStdString(), b.toStdString()) << "the second Open";
+    EXPECT_EQ(designState().LayoutFilePath, b + QStringLiteral("trip.cp2")) << "a cancelled Open gave the page up";
+    chooseFile("MMenu_File_ControlsAddNew");
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    designState().DocModified = true;
+    shown.clear();
+    script.add(lookAndCancel);
+    chooseFile("MMenu_File_ControlsNameUpDate");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(shown.toStdString(), a.toStdString()) << "Save as of a new page after an Open";
+
+    // trip.cp2 opened again from the list the next Open shows in b.
+    designState().DocModified = false;
+    script.add(openEntry(QStringLiteral("trip.cp2")));
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(designState().LayoutFilePath, b + QStringLiteral("trip.cp2"));
 
     // Save as of the page opened from b starts in b and saves there; b is then the last folder.
     shown.clear();
