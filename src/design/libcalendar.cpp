@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "platform/inifile.h"
 #include "platform/inistore.h"
 #include "platform/vclmath.h"
 
@@ -240,6 +241,24 @@ bool ReadKinenbi(const QString& keyPath)
     for (int i = 0; i < KinenbiMax; ++i) {
         QString v;
         if (!store.read(kKinenbiSection, dateValueName(i), &v) || v.isEmpty())
+            break;
+        list << v;
+    }
+    return true;
+}
+
+bool ReadKinenbiFile(const QString& file)
+{
+    QStringList& list = calendarShared().KinenbiList;
+    list.clear();
+    const IniFile ini(file);
+    if (!ini.ok())
+        return false;
+    for (int i = 0; i < KinenbiMax; ++i) {
+        if (!ini.valueExists(kKinenbiSection, dateValueName(i)))
+            break;
+        const QString v = ini.readString(kKinenbiSection, dateValueName(i));
+        if (v.isEmpty())
             break;
         list << v;
     }

@@ -71,6 +71,9 @@ std::vector<HolidayOnDate> HolidaysBetween(const QDate& from, const QDate& to);
 // Reads "Date0".."Date9" of section "Kinenbi" of the settings store keyPath into KinenbiList,
 // stopping at the first empty or missing value.
 bool ReadKinenbi(const QString& keyPath);
+// The same from a settings file named by its path (a copy of the store's file). False, with the
+// list empty, when the file is missing or cannot be read.
+bool ReadKinenbiFile(const QString& file);
 // Stores the first ten entries of KinenbiList as "Date0" onward and removes the other "Date"
 // values, all in one write of the store. False when the store could not be written (the stored
 // list is then unchanged).

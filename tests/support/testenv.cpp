@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 void RecordingUi::reset()
@@ -49,6 +52,36 @@ std::optional<QFont> RecordingUi::chooseFont(const QFont&, TColor& color, const 
 namespace {
 QTemporaryDir* g_root = nullptr;
 RecordingUi* g_ui = nullptr;
+
+// The programs and tools a test starts (the program, layoutdump, exifdump, helper runs of the test
+// itself) write what the sanitizers find in them into files of the test's own folder instead of
+// their standard error, which the test seldom shows: a leak or an error in one of them fails the
+// test with its report, whatever its exit code was checked for.
+QString childReportBase() { return g_root->path() + QStringLiteral("/sanitizer"); }
+
+void sendChildReportsHere()
+{
+    QByteArray options = qgetenv("ASAN_OPTIONS");
+    if (!options.isEmpty())
+        options += ':';
+    qputenv("ASAN_OPTIONS", options + "log_path=" + QFile::encodeName(childReportBase()));
+}
+
+// Prints the reports the started programs left and answers how many there were.
+int childReports()
+{
+    const QFileInfo base(childReportBase());
+    int n = 0;
+    for (const QFileInfo& f : QDir(base.path()).entryInfoList({base.fileName() + QStringLiteral(".*")}, QDir::Files)) {
+        QFile file(f.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        std::fprintf(stderr, "A program this test started reported (%s):\n%s\n", qPrintable(f.fileName()),
+                     file.readAll().constData());
+        ++n;
+    }
+    return n;
+}
 } // namespace
 
 namespace testenv {
@@ -89,6 +122,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", r + "/data");
     qputenv("XDG_RUNTIME_DIR", r + "/runtime");
     QDir().mkpath(g_root->path() + QStringLiteral("/runtime"));
+    sendChildReportsHere();
     QFile::setPermissions(g_root->path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QApplication app(argc, argv);
@@ -96,7 +130,9 @@ int main(int argc, char** argv)
     setUiServices(g_ui);
     testenv::resetUserFolders();
     ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    if (childReports() > 0)
+        rc = 1;
     setUiServices(nullptr);
     delete g_ui;
     delete g_root;

@@ -5,6 +5,8 @@
 //   layoutdump FILE --pdf OUT         the page printed into a PDF through the print path
 //   ... --month YYYY-MM               the month calendars start from (default: the month the
 //                                     document keeps, else the current month)
+//   ... --settings FILE               the settings file the calendars' anniversaries are read from
+//                                     (default: the user's settings, where the program reads them)
 //
 // A binary document: "FORMAT=", the header fields one a line ("HEADER.<field>=<value>"), the
 // printer block's length and device name, the preview's length and pixel size, the addend of the

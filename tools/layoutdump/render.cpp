@@ -12,6 +12,7 @@
 
 #include "common/imagekit6.h"
 #include "common/libprint.h"
+#include "common/settings.h"
 #include "design/libcalendar.h"
 #include "layout/page/designstate.h"
 #include "layout/page/selection.h"
@@ -181,6 +182,10 @@ int layoutdumpRenderMain(int argc, char** argv)
     // Calendars start at the month the document keeps, else at the current month, as in the
     // program, unless --month names another.
     QDate month = QDate::currentDate();
+    // The anniversaries come from the user's settings, as the program reads them, unless --settings
+    // names a settings file to read them from.
+    QString settings;
+    bool settingsGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png") && i + 2 < args.size()) {
             png = args[++i];
@@ -197,6 +202,9 @@ int layoutdumpRenderMain(int argc, char** argv)
                 file.clear();
                 break;
             }
+        } else if (args[i] == QLatin1String("--settings") && i + 1 < args.size() && !settingsGiven) {
+            settings = args[++i];
+            settingsGiven = true;
         } else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             file = args[i];
         } else {
@@ -204,12 +212,18 @@ int layoutdumpRenderMain(int argc, char** argv)
             break;
         }
     }
-    if (file.isEmpty() || (png.isEmpty() && pdf.isEmpty())) {
-        std::fprintf(stderr, "usage: layoutdump FILE [--png OUT DPI] [--pdf OUT] [--month YYYY-MM]\n");
+    if (file.isEmpty() || (png.isEmpty() && pdf.isEmpty()) || (settingsGiven && settings.isEmpty())) {
+        std::fprintf(stderr,
+                     "usage: layoutdump FILE [--png OUT DPI] [--pdf OUT] [--month YYYY-MM] [--settings FILE]\n");
         return 2;
     }
     calendarShared().CalendarYear = month.year();
     calendarShared().CalendarMonth = month.month();
+    if (!settingsGiven)
+        ReadKinenbi(ProductKey);
+    else if (!ReadKinenbiFile(settings))
+        return fail(QStringLiteral("cannot read the settings file ") + settings);
+    BuildKinenbiDays();
     int rc = 0;
     if (!png.isEmpty())
         rc = renderLayoutPng(file, png, dpi);

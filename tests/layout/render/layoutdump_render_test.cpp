@@ -158,4 +158,33 @@ TEST_F(LayoutDumpRenderTest, DamagedDocumentOrMissingPictureWritesNothing)
     EXPECT_FALSE(QFile::exists(png));
 }
 
+// A settings file that cannot be read stops the tool with its name and writes nothing; --settings
+// without a file is a wrong command line.
+TEST_F(LayoutDumpRenderTest, UnreadableSettingsFileWritesNothing)
+{
+    const QString doc = writeDocument();
+    const QString png = dir.filePath(QStringLiteral("none.png"));
+    const QString missing = dir.filePath(QStringLiteral("missing.ini"));
+    const struct {
+        const char* name;
+        QStringList args;
+        int code;
+        QString told;
+    } cases[] = {
+        {"a missing file", {doc, QStringLiteral("--png"), png, QStringLiteral("72"), QStringLiteral("--settings"), missing},
+         1, QStringLiteral("ERROR: cannot read the settings file ") + missing},
+        {"a folder", {doc, QStringLiteral("--png"), png, QStringLiteral("72"), QStringLiteral("--settings"), dir.path()},
+         1, QStringLiteral("ERROR: cannot read the settings file ")},
+        {"no file named", {doc, QStringLiteral("--png"), png, QStringLiteral("72"), QStringLiteral("--settings")}, 2,
+         QStringLiteral("usage:")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString err;
+        EXPECT_EQ(run(c.args, &err), c.code);
+        EXPECT_TRUE(err.contains(c.told)) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(png));
+    }
+}
+
 } // namespace
