@@ -213,11 +213,15 @@ TEST_F(ExifWholeWindowTest, ContactSheetFileNamesFitTheirBoxesAndPrintWholeAtEve
             EXPECT_EQ(lines.size(), 1) << "a file name that fits its cell stays on one line";
             expectInsideParent(title);
             expectInsideParent(value);
+            // A value beside its title is no wider than what is left of its box, which the rounding
+            // to pixels of the zoom may place beside or under it; standing the same way, its width is
+            // the same.
             const double mm = designProps(value)->WidthMiri;
+            const bool under = value->geometry().top() > title->geometry().top();
             if (zoom == 100)
-                widthAt100[kNames[n]] = mm;
-            else  // within the rounding of the drop point and of the width to pixels of 50 %
-                EXPECT_NEAR(mm, widthAt100.value(kNames[n]), 2 * 25.4 / DesignDpi()) << "the width depends on the zoom";
+                widthAt100[kNames[n]] = under ? -mm : mm;
+            else if ((widthAt100.value(kNames[n]) < 0) == under)  // within the rounding of the drop point and of the width to pixels of 50 %
+                EXPECT_NEAR(mm, std::abs(widthAt100.value(kNames[n])), 2 * 25.4 / DesignDpi()) << "the width depends on the zoom";
         }
         const QString printed = printedText(save(QStringLiteral("sheet%1.cp2").arg(zoom)));
         for (const QString& name : kNames)
