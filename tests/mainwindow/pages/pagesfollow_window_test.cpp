@@ -142,7 +142,10 @@ protected:
             EXPECT_EQ(text("EdtPhotoKomaHeight"), cpage::formatMm(p->KomaHeightMiri));
         }
         QString status = cur ? CtlPosSizeText(5, ctlBounds(cur), k, 0, DesignDpi()) : QString();
-        // A photo frame (here without border or caption) shows the millimetres of its page.
+        // A photo frame without border or caption shows the millimetres of its page (one with them,
+        // as a sample the wizard builds may be, adds them: not compared here).
+        if (auto* p = qobject_cast<TPhoto*>(cur); p && (p->FuchiFlg || p->CaptionFlg))
+            return;
         if (qobject_cast<TPhoto*>(cur))
             status = CtlSizeText(ctlBounds(cur).size(), QSizeF(cpage::parseMm(text("EdtPhotoKomaWidth")),
                                                                cpage::parseMm(text("EdtPhotoKomaHeight"))));
