@@ -52,6 +52,8 @@ public:
     // Returns whether the figure met its target.
     bool ratio(const std::string& what, double value, double target);
     bool megabytes(const std::string& what, double mb, double targetBelow);
+    // "<what>: N MiB (target < M MiB)", to a tenth of a MiB: for growth of a few MiB.
+    bool mebibytes(const std::string& what, double mib, double targetBelow);
     bool seconds(const std::string& what, double s, double targetBelow);
     // Something that went wrong outside the figures (a picture not placed, a crash): counts as missed,
     // and is not one of the figures named.
