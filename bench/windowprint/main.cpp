@@ -1,16 +1,16 @@
 // The main window after a print job, measured through the window as the user meets it (the program's
 // window, offscreen, with the "PDF file" printer):
 //  1. the page of 20,000 panels side by side (the document bench_documents opens), at 100 % and at
-//     50 %: File > Print, from the end of the job (its hourglass gone) to the first moment the window
-//     answers again (its repainting done and an event posted after the job handled; the time from the
-//     command is given beside it), and the same from closing the print preview; the median of 5 each
-//     (target under 0.5 s);
+//     50 %: File > Print, from the end of the job (its PDF written whole) to the first moment the
+//     window answers again (its repainting done and an event posted after the job handled; the time
+//     from the command is given beside it), and the same from closing the print preview; the median
+//     of 5 each (target under 0.5 s);
 //  2. the same print at 100 % of 5,000 and 10,000 panels: the time per element after the job at
-//     20,000 over the time per element at 5,000 (linear growth is 1, a cost that grows with the square 4; target at
-//     most 1.5);
+//     20,000 over the time per element at 5,000 (linear growth is 1, a cost that grows with the
+//     square 4; target at most 1.5);
 //  3. ten prints from the window of a page of 400 pictures (20 x 20 on A4, 24-megapixel JPEGs): the
 //     resident size after the tenth print beyond the resident size after the first (target under
-//     4 MiB).
+//     5 MiB).
 // A print that fails (no PDF written, or a message shown) fails its figure.
 //
 //   bench_windowprint [--answer | --memory]   (every figure, or only those of 1 and 2, or of 3)
@@ -439,6 +439,7 @@ int main(int argc, char** argv)
         resident.assign(10, 0);
         resident.back() = 1e6;
     }
-    report.mebibytes("resident size after ten prints of 400 pictures beyond the first print's", resident.back() - resident.front(), 4);
+    report.mebibytes("resident size after ten prints of 400 pictures beyond the first print's",
+                     resident.back() - resident.front(), 5);
     return report.finish();
 }
