@@ -120,6 +120,12 @@ void Report::notMeasured(const std::string& what, const std::string& why, const 
     figure(what, false, "not measured, " + why + " (target " + target + ")");
 }
 
+bool Report::mebibytes(const std::string& what, double mib, double targetBelow)
+{
+    const double shown = std::abs(mib) < 0.05 ? 0.0 : mib;  // no "-0.0"
+    return figure(what, mib < targetBelow, formatted("%.1f MiB (target < %.0f MiB)", shown, targetBelow));
+}
+
 bool Report::seconds(const std::string& what, double s, double targetBelow)
 {
     return figure(what, s < targetBelow, formatted("%.3f s (target < %.1f s)", s, targetBelow));

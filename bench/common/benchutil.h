@@ -55,6 +55,8 @@ public:
     bool ratio(const std::string& what, double value, double target);
     // Memory in MiB (2^20 bytes), as the system reports it in KiB / 1024.
     bool megabytes(const std::string& what, double mib, double targetBelow);
+    // "<what>: N MiB (target < M MiB)", to a tenth of a MiB: for growth of a few MiB.
+    bool mebibytes(const std::string& what, double mib, double targetBelow);
     bool seconds(const std::string& what, double s, double targetBelow);
     // The figure could not be measured (why: what failed); target as printed, e.g. "<= 0.25".
     void notMeasured(const std::string& what, const std::string& why, const std::string& target);

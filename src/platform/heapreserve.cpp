@@ -82,3 +82,18 @@ HeapReserve::~HeapReserve()
     g_active = false;
 #endif
 }
+
+void HeapGiveBack()
+{
+#if defined(VELMORA_HEAP_RESERVE)
+    malloc_trim(0);
+#endif
+}
+
+void HeapShareArenas()
+{
+#if defined(VELMORA_HEAP_RESERVE)
+    // Enough for the readers of a print job to seldom wait for each other.
+    mallopt(M_ARENA_MAX, 4);
+#endif
+}

@@ -20,3 +20,16 @@ public:
 private:
     bool m_set = false;
 };
+
+// Gives the memory that is free on the heap back to the system, the part every thread of the process
+// freed included: after work that took much memory for a while on several threads (a print job's
+// pictures), since the C library keeps what each thread freed for that thread's next turn, and the
+// process would otherwise grow with every such job. Does nothing where the C library or a sanitizer
+// owns the heap in another way.
+void HeapGiveBack();
+
+// The threads of the process share a few arenas of the heap instead of one each: memory a thread frees
+// stays in its arena for later use, and with an arena for every thread that ever ran (the readers of
+// each print job are new threads) the process keeps growing by what each held. For the whole process,
+// from the time it is called; call it before the program starts its threads.
+void HeapShareArenas();

@@ -17,6 +17,7 @@
 #include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
 #include "platform/cupsqueue.h"
+#include "platform/heapreserve.h"
 #include "platform/savefile.h"
 
 QString PrintJobTitle()
@@ -134,6 +135,11 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
 {
     if (!printer || !designState().DesignCtl)
         return PrintResult::Failed;
+    // The job's pictures are read on worker threads; what they took goes back to the system once
+    // everything of the job is gone.
+    struct GiveBack {
+        ~GiveBack() { HeapGiveBack(); }
+    } giveBack;
     JobScope scope(progress);
     // Borderless: the printable area is the whole sheet, for this job only.
     const QPoint offset = printer->pageLayout().paintRectPixels(printer->resolution()).topLeft();

@@ -10,6 +10,23 @@
 #include "layout/page/selection.h"
 #include "mainwindow/window/frmvelmora.h"
 
+namespace {
+
+// Marks the whole window for one repaint, in which each of its widgets is painted once. Every widget
+// that asks to be repainted afterwards (until that repaint) finds its area marked already and costs
+// nothing more. Without it, each element of the page that takes updates again is marked on its own,
+// and the repaint weighs every marked element against every sibling above it: a cost that grows with
+// the square of the number of elements (half a minute for a page of 20,000). A plain child that covers
+// the window, shown and hidden again before anything is painted, leaves its area marked so.
+void markWholeWindowForRepaint(QWidget& window)
+{
+    QWidget cover(&window);
+    cover.setGeometry(window.rect());
+    cover.show();
+    cover.hide();
+}
+
+} // namespace
 
 PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
 {
@@ -44,14 +61,14 @@ PaperLayoutScope::~PaperLayoutScope()
     }
     // Labels the window fitted to their text stand again as the window showed them.
     WindowBoxesRestore(m_miri);
-    // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
+    // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres. (The
+    // hints follow the pixel bounds, which have been hinted where they were last laid out.)
     for (const MiriKept& k : m_miri) {
         if (DesignProps* d = designProps(k.element.data())) {
             d->LeftMiri = k.left;
             d->TopMiri = k.top;
             d->WidthMiri = k.width;
             d->HeightMiri = k.height;
-            CtlHintUpdate(k.element.data());
         }
     }
     ds.DocModified = m_modified;
@@ -60,6 +77,9 @@ PaperLayoutScope::~PaperLayoutScope()
         m_w.ScrollBox1->horizontalScrollBar()->setValue(m_scrollX);
         m_w.ScrollBox1->verticalScrollBar()->setValue(m_scrollY);
     }
+    // The page is painted again once, as a whole, whatever it holds.
+    if (!m_frozen.empty() && m_w.isVisible())
+        markWholeWindowForRepaint(m_w);
     for (const QPointer<QWidget>& v : m_frozen)
         if (v)
             v->setUpdatesEnabled(true);

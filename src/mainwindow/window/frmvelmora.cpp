@@ -56,6 +56,7 @@
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/commands/editcommands.h"
 #include "mainwindow/commands/picturecommands.h"
+#include "platform/heapreserve.h"
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 #include "platform/vclmath.h"
@@ -108,6 +109,9 @@ CommandLinePlan planCommandLine(const QStringList& params)
 TFrmVelmora::TFrmVelmora(Options options, QWidget* parent) : QMainWindow(parent), m_opt(std::move(options))
 {
     setObjectName(QStringLiteral("FrmVelmora"));
+    // Before the window's work starts threads (thumbnails, pictures, print jobs): what they free is
+    // kept in a few arenas of the heap, not in one for every thread that ever ran.
+    HeapShareArenas();
     setPalette(mwui::windowPalette());
     // Hand-overs waiting for one of the program's own boxes go on once it has closed.
     onUiBoxClosed(this, [this] { postHandOvers(); });

@@ -1,7 +1,8 @@
 // The zoom is a view: a page printed from the window at 50, 75, 100 or 125 % comes out as the same
 // page printed at 100 % and as layoutdump prints the saved document, whatever zoom that document was
 // saved at; the print preview shows the same page at every zoom of the window; and printing leaves
-// the window as it was (zoom, selection, scroll position, modified flag, the bytes of a save).
+// the window as it was (zoom, selection, scroll position, modified flag, the bytes of a save, the
+// pixels it shows of the page).
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,24 @@ protected:
         return s;
     }
 
+    // The pixels the window shows of the page and its rulers, once what it has queued is painted.
+    QImage onScreen() const
+    {
+        QCoreApplication::sendPostedEvents();
+        QRect area = w->ScrollBox1->geometry();
+        for (QWidget* part : {static_cast<QWidget*>(w->ScrollBox1), static_cast<QWidget*>(w->JyougiYoko),
+                              static_cast<QWidget*>(w->JyougiTate)})
+            area |= QRect(part->mapTo(w.get(), QPoint(0, 0)), part->size());
+        return w->screen()->grabWindow(w->winId()).toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+    }
+    // The window shows the page again as it did before a job (shown): it is painted again, and
+    // nothing of the page as laid out for paper is left on the screen.
+    void expectShownAsBefore(const QImage& shown, const char* job)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == shown; }, 20000))
+            << "the window does not show the page as before the " << job;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -200,10 +220,12 @@ TEST_P(PaperZoomTest, PrintsTheSamePageAtEveryZoom)
     w->ScrollBox1->horizontalScrollBar()->setValue(w->ScrollBox1->horizontalScrollBar()->maximum() / 3);
     const QByteArray before = save(QStringLiteral("before.cp2"));
     const WindowSeen was = seen();
+    const QImage shown = onScreen();
 
     const QImage atZoom = printed(QStringLiteral("atZoom"));
     ASSERT_FALSE(atZoom.isNull());
     EXPECT_TRUE(seen() == was) << "the window changed with the print";
+    expectShownAsBefore(shown, "print");
     EXPECT_TRUE(save(QStringLiteral("after.cp2")) == before) << "a save after the print differs from one before";
 
     ASSERT_EQ(atZoom.size(), at100.size());
@@ -258,10 +280,12 @@ TEST_F(PreviewZoomTest, ThePreviewIsTheSameAtEveryZoom)
         SCOPED_TRACE(zoom);
         ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
         const WindowSeen was = seen();
+        const QImage onScreenBefore = onScreen();
         const QImage shown = previewed();
         ASSERT_EQ(shown.size(), at100.size());
         EXPECT_LE(paperprint::unmatched(shown, at100), 40);
         EXPECT_TRUE(seen() == was) << "the window changed with the preview";
+        expectShownAsBefore(onScreenBefore, "preview");
     }
 }
 

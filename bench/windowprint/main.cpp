@@ -1,0 +1,445 @@
+// The main window after a print job, measured through the window as the user meets it (the program's
+// window, offscreen, with the "PDF file" printer):
+//  1. the page of 20,000 panels side by side (the document bench_documents opens), at 100 % and at
+//     50 %: File > Print, from the end of the job (its PDF written whole) to the first moment the
+//     window answers again (its repainting done and an event posted after the job handled; the time
+//     from the command is given beside it), and the same from closing the print preview; the median
+//     of 5 each (target under 0.5 s);
+//  2. the same print at 100 % of 5,000 and 10,000 panels: the time per element after the job at
+//     20,000 over the time per element at 5,000 (linear growth is 1, a cost that grows with the
+//     square 4; target at most 1.5);
+//  3. ten prints from the window of a page of 400 pictures (20 x 20 on A4, 24-megapixel JPEGs): the
+//     resident size after the tenth print beyond the resident size after the first (target under
+//     5 MiB).
+// A print that fails (no PDF written, or a message shown) fails its figure.
+//
+//   bench_windowprint [--answer | --memory]   (every figure, or only those of 1 and 2, or of 3)
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchutil.h"
+#include "hostiledocs.h"
+#include "common/imagekit6.h"
+#include "design/designcontrol.h"
+#include "layout/page/designstate.h"
+#include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/window/frmvelmora.h"
+#include "platform/printerbackend.h"
+#include "platform/uiservices.h"
+
+namespace {
+
+// The user's answers: the print dialog is confirmed with the PDF printer's file; every message box is
+// counted (a print that failed says so) and answered No (a changed page is not saved) or Cancel.
+class BenchUi final : public UiServices {
+public:
+    MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons buttons, QWidget*) override
+    {
+        ++boxes;
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::No : MsgResult::Cancel;
+    }
+    void beep() override {}
+    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&, TColor&, const QString&, QWidget*) override { return std::nullopt; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool shiftAndCtrlHeld() override { return false; }
+    Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
+    bool printDialog(QPrinter* printer, QWidget*) override
+    {
+        ++dialogs;
+        printer->setOutputFileName(pdf);
+        return true;
+    }
+
+    QString pdf;
+    int boxes = 0;
+    int dialogs = 0;
+};
+
+// Counts the painting work of the program's windows, and notes when a print job ends: the first event
+// handled once its PDF is there (the job writes its file whole at its very end).
+class PaintWatch final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // Looked for at most every 0.2 ms, so that looking costs the program nothing that counts.
+        if (m_waiting) {
+            const qint64 now = clock.nsecsElapsed();
+            if (now - m_looked > 200000) {
+                m_looked = now;
+                if (::access(m_pdf.constData(), F_OK) == 0) {
+                    jobEnd = now;
+                    m_waiting = false;
+                }
+            }
+        }
+        switch (e->type()) {
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Paint:
+        case QEvent::Expose: ++work; break;
+        default: break;
+        }
+        return false;
+    }
+    // A job that writes pdf begins (the file is not there yet).
+    void newJob(const QString& pdf)
+    {
+        m_pdf = QFile::encodeName(pdf);
+        m_waiting = true;
+        m_looked = 0;
+        jobEnd = -1;
+    }
+    quint64 work = 0;
+    QElapsedTimer clock;
+    qint64 jobEnd = -1;  // ns on clock
+
+private:
+    QByteArray m_pdf;
+    bool m_waiting = false;
+    qint64 m_looked = 0;
+};
+
+PaintWatch* g_watch = nullptr;
+
+// An event posted behind everything the window has queued: it runs fn when it is handled.
+class Marker final : public QObject {
+public:
+    std::function<void()> fn;
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority); }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        fn();
+        return true;
+    }
+};
+
+// Seconds from since until the window answers: an event posted behind the window's queued work is
+// handled with no painting done since it was posted (the window's repaint posts its own work first,
+// and any painting moves the marker behind it again). Negative when it does not within 5 minutes.
+double secondsUntilAnswered(const QElapsedTimer& since)
+{
+    QEventLoop loop;
+    double at = -1;
+    quint64 seen = g_watch->work;
+    Marker marker;
+    marker.fn = [&] {
+        if (g_watch->work != seen) {
+            seen = g_watch->work;
+            marker.post();
+            return;
+        }
+        at = double(since.nsecsElapsed()) / 1e9;
+        loop.quit();
+    };
+    marker.post();
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return at;
+}
+
+// The program's window with a document named on its command line, shown and painted; nullptr when it
+// does not show the page with at least `elements` elements on it.
+std::unique_ptr<TFrmVelmora> openWindow(const QString& document, int elements)
+{
+    TFrmVelmora::Options opt;
+    opt.commandLine = {document};
+    auto w = std::make_unique<TFrmVelmora>(std::move(opt));
+    w->resize(1400, 900);
+    w->show();
+    QElapsedTimer t;
+    t.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (w->StartFailed || secondsUntilAnswered(t) < 0 || !w->DesignCtl ||
+        designChildren(w->DesignCtl).size() < elements)
+        return nullptr;
+    return w;
+}
+
+void closeWindow(std::unique_ptr<TFrmVelmora>& w)
+{
+    designState().DocModified = false;
+    w->close();
+    w.reset();
+}
+
+bool setZoom(TFrmVelmora& w, int zoom)
+{
+    const int i = w.CBoxZoom->findText(QString::number(zoom) + QLatin1Char('%'));
+    if (i < 0)
+        return false;
+    w.CBoxZoom->setCurrentIndex(i);
+    QElapsedTimer t;
+    t.start();
+    return secondsUntilAnswered(t) >= 0 && designState().DesignZoom == zoom;
+}
+
+QAction* menuCommand(TFrmVelmora& w, const char* name)
+{
+    w.MenuSet();
+    auto* a = w.comp<QAction>(QLatin1String(name));
+    return a && a->isEnabled() ? a : nullptr;
+}
+
+// File > Print to the PDF printer: seconds from the command, and from the end of the job, to the
+// window answering again; both negative when the page did not print (no PDF written, or a message
+// shown).
+struct Printed {
+    double fromCommand = -1, afterJob = -1;
+};
+Printed printFromMenu(TFrmVelmora& w, BenchUi& ui)
+{
+    QFile::remove(ui.pdf);
+    QAction* print = menuCommand(w, "MMenu_File_Print");
+    if (!print)
+        return {};
+    const int boxes = ui.boxes, dialogs = ui.dialogs;
+    g_watch->newJob(ui.pdf);
+    const qint64 command = g_watch->clock.nsecsElapsed();
+    print->trigger();
+    const double s = secondsUntilAnswered(g_watch->clock);
+    const bool printed = ui.dialogs == dialogs + 1 && ui.boxes == boxes && QFileInfo(ui.pdf).size() > 0;
+    if (!printed || s < 0 || g_watch->jobEnd < 0)
+        return {};
+    return {s - double(command) / 1e9, s - double(g_watch->jobEnd) / 1e9};
+}
+
+// File > Print preview, shown and painted, then closed: seconds from closing it to the window
+// answering again; negative when the preview did not show or a message was shown.
+double closePreview(TFrmVelmora& w, BenchUi& ui)
+{
+    QAction* preview = menuCommand(w, "MMenu_File_Preview");
+    if (!preview)
+        return -1;
+    const int boxes = ui.boxes;
+    QElapsedTimer closedAt;
+    bool shown = false;
+    w.previewHook = [&](TFrmPreview* p) {
+        QTimer::singleShot(0, p, [&, p] {
+            QElapsedTimer s;
+            s.start();
+            shown = secondsUntilAnswered(s) >= 0 && p->isVisible();
+            closedAt.start();
+            p->close();
+        });
+    };
+    preview->trigger();
+    w.previewHook = nullptr;
+    if (!shown || !closedAt.isValid())
+        return -1;
+    const double s = secondsUntilAnswered(closedAt);
+    return ui.boxes == boxes ? s : -1;
+}
+
+// The median of rounds runs of fn; negative when one failed.
+double medianOf(int rounds, const std::function<double()>& fn)
+{
+    std::vector<double> v;
+    for (int i = 0; i < rounds; ++i) {
+        const double s = fn();
+        if (s < 0)
+            return -1;
+        v.push_back(s);
+    }
+    return bench::median(v);
+}
+
+double residentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : -1;
+}
+
+bool writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A page of 400 pictures, 20 x 20 on the real document's paper, from 20 different 24-megapixel
+// photos (each under 20 names).
+QByteArray pictureGrid(const QByteArray& real, const QStringList& photos)
+{
+    QByteArray s;
+    for (int i = 0; i < photos.size(); ++i) {
+        const double left = 10 + (i % 20) * 9.5, top = 10 + (i / 20) * 13.5;
+        s += "[CT" + QByteArray::number(1000 + i).rightJustified(9, '0') + "]\r\nCtlNo=1\r\nLeft=" +
+             QByteArray::number(left) + "\r\nTop=" + QByteArray::number(top) + "\r\nWidth=9\r\nHeight=12.5\r\n" +
+             "Parent=DesignCtl\r\nFileName=" + photos[i].toUtf8() + "\r\n";
+    }
+    return hostile::extendDocument(real, s);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A profile of its own: settings that skip the first-start steps and the wizard, its own folders,
+    // and no print queue of the system (the "PDF file" printer only).
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench-windowprint-XXXXXX"));
+    const QString h = home.path();
+    for (const char* d : {"config/Zunaki", "data", "runtime", "Documents"})
+        QDir().mkpath(h + u'/' + QLatin1String(d));
+    QFile::setPermissions(h + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(h + QStringLiteral("/config/Zunaki/Velmora.ini"), "[Env]\r\nVer7.02=1\r\nKantanDesign=1\r\n");
+    qputenv("HOME", h.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (h + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (h + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (h + QStringLiteral("/runtime")).toUtf8());
+    qputenv("CUPS_SERVER", (h + QStringLiteral("/no-scheduler.sock")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchUi ui;
+    setUiServices(&ui);
+    PaintWatch watch;
+    watch.clock.start();
+    g_watch = &watch;
+    app.installEventFilter(&watch);
+    if (!LoadImageKitLibraries()) {
+        std::fprintf(stderr, "the imaging module could not be loaded from %s\n", qPrintable(ImageKitModulePath()));
+        return 2;
+    }
+    if (!printerBackend().selectPrinter(pdfPrinterName())) {
+        std::fprintf(stderr, "the PDF printer is not there\n");
+        return 2;
+    }
+    const QByteArray real = bench::readFile(QStringLiteral(VELMORA_FIXTURES_DIR "/labels.cp2"));
+    if (real.isEmpty()) {
+        std::fprintf(stderr, "the real document tests/fixtures/labels.cp2 cannot be read\n");
+        return 2;
+    }
+    QTemporaryDir tmp;
+    ui.pdf = tmp.filePath(QStringLiteral("page.pdf"));
+    const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool answer = part != "--memory", memory = part != "--answer";
+    bench::Report report("bench_windowprint", (answer ? 5 : 0) + (memory ? 1 : 0));
+
+    // 1 and 2: pages of panels side by side.
+    auto flatDocument = [&](int elements) {
+        const QString file = tmp.filePath(QStringLiteral("flat%1.cp2").arg(elements));
+        return writeFile(file, hostile::flatElements(real, elements)) ? file : QString();
+    };
+    struct Timed {
+        double print = -1, printTotal = -1, preview = -1;
+    };
+    auto timeWindow = [&](int elements, int zoom, bool withPreview) {
+        Timed out;
+        const QString file = flatDocument(elements);
+        std::unique_ptr<TFrmVelmora> w = file.isEmpty() ? nullptr : openWindow(file, elements);
+        if (!w)
+            return out;
+        if (zoom == 100 || setZoom(*w, zoom)) {
+            std::vector<double> total;
+            out.print = medianOf(bench::kRounds, [&] {
+                const Printed p = printFromMenu(*w, ui);
+                total.push_back(p.fromCommand);
+                return p.afterJob;
+            });
+            out.printTotal = bench::median(total);
+            if (withPreview)
+                out.preview = medianOf(bench::kRounds, [&] { return closePreview(*w, ui); });
+        }
+        closeWindow(w);
+        return out;
+    };
+    auto figure = [&](const std::string& what, double s) {
+        if (s < 0) {
+            report.failed(what + ": the page did not print, or the window did not answer");
+            s = 1e9;
+        }
+        report.seconds(what, s, 0.5);
+    };
+    constexpr int kLarge = 19990;  // with the real document's own elements, 20,000
+    for (int zoom : {100, 50}) {
+        if (!answer)
+            break;
+        const Timed t = timeWindow(kLarge, zoom, true);
+        const std::string at = "20000 elements at " + std::to_string(zoom) + " %";
+        std::printf("%s, File > Print: %.3f s from the command to the window answering\n", at.c_str(), t.printTotal);
+        figure(at + ", File > Print: from the end of the job to the window answering", t.print);
+        figure(at + ", print preview: from closing it to the window answering", t.preview);
+    }
+    std::vector<double> perElement;
+    for (int n : {4990, 9990, kLarge}) {
+        if (!answer)
+            break;
+        const Timed t = timeWindow(n, 100, false);
+        std::printf("%d elements at 100 %%, File > Print: the window answering %.3f s after the job, %.3f s after the "
+                    "command\n",
+                    n + 10, t.print, t.printTotal);
+        perElement.push_back(t.print / (n + 10));
+    }
+    if (answer) {
+        if (std::any_of(perElement.begin(), perElement.end(), [](double v) { return v < 0; }))
+            report.failed("the pages of 5000, 10000 and 20000 elements did not print");
+        report.ratio("time per element to the window answering after a print, 20000 elements over 5000",
+                     perElement[2] / perElement[0], 1.5);
+    }
+    if (!memory)
+        return report.finish();
+
+    // 3. Memory after ten prints of 400 pictures.
+    QStringList photos;
+    for (int i = 0; i < 20; ++i) {
+        const QString p = tmp.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        if (!bench::writeTestPhoto(p, 1000 + i, (1000 + i) * 37, i % 3 == 1)) {
+            std::fprintf(stderr, "could not write the test photos\n");
+            return 2;
+        }
+        photos << p;
+    }
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << bench::linkCopies(photos[i % 20], tmp.filePath(QStringLiteral("grid")), 1, QStringLiteral("g%1_").arg(i))
+                    .first();
+    const QString gridFile = tmp.filePath(QStringLiteral("grid.cp2"));
+    std::vector<double> resident;
+    if (writeFile(gridFile, pictureGrid(real, many))) {
+        if (std::unique_ptr<TFrmVelmora> w = openWindow(gridFile, 400)) {
+            for (int i = 0; i < 10; ++i) {
+                const double s = printFromMenu(*w, ui).fromCommand;
+                if (s < 0)
+                    break;
+                resident.push_back(residentMiB());
+                std::printf("print %d of 400 pictures: %.2f s to the window answering, resident %.1f MiB\n", i + 1, s,
+                            resident.back());
+            }
+            closeWindow(w);
+        }
+    }
+    if (resident.size() != 10) {
+        report.failed("the page of 400 pictures did not print ten times");
+        resident.assign(10, 0);
+        resident.back() = 1e6;
+    }
+    report.mebibytes("resident size after ten prints of 400 pictures beyond the first print's",
+                     resident.back() - resident.front(), 5);
+    return report.finish();
+}
