@@ -527,7 +527,7 @@ bool BuildWizardPage(TFrmVelmora& w, const QString& path, const std::function<vo
         ProgressLoan loan(w);
         // The open page stays as it is until the sample has been read whole.
         LoadedLayout doc;
-        if (loadForPage(path, &doc, true)) {
+        if (loadForPage(w, path, &doc, true)) {
             ds().CtlNameCounter = 0;
             clearPage(w);
             w.DesignInit();
