@@ -100,8 +100,7 @@ void FreeImageKitLibraries()
     QLibrary* lib = ImageKitProcs.library;
     ImageKitProcs.setStandIns();
     ImageKitProcs.library = nullptr;
-    if (lib) {
-        lib->unload();
-        delete lib;
-    }
+    // The module itself stays mapped until the process ends: the threads that ran its code keep
+    // thread-local state of it, which must not be left pointing into unmapped memory.
+    delete lib;
 }
