@@ -220,7 +220,7 @@ const RareCase kRareCases[] = {
     // A picture named at start that cannot be read leaves a page with nothing to save.
     {"AnUnreadablePictureNamedAtStartLeavesThePageUnchanged",
      [](RareCasesTest& t) {
-         const QString broken = t.writeDocument("broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+         const QString broken = t.writeDocument("broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
          TFrmVelmora::Options opt;
          opt.commandLine = QStringList{broken};
          t.openWindow(std::move(opt));
