@@ -12,8 +12,9 @@
 
 namespace bench {
 
-// Nothing modal in a benchmark: every message is printed to stderr and answered with Cancel.
-class QuietUi final : public UiServices {
+// Nothing modal in a benchmark: every message is printed to stderr and answered with Cancel (a
+// benchmark that answers otherwise overrides messageBox).
+class QuietUi : public UiServices {
 public:
     MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons, QWidget*) override;
     void beep() override {}

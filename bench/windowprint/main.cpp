@@ -50,7 +50,7 @@ namespace {
 
 // The user's answers: the print dialog is confirmed with the PDF printer's file; every message box is
 // counted (a print that failed says so) and answered No (a changed page is not saved) or Cancel.
-class BenchUi final : public UiServices {
+class BenchUi final : public bench::QuietUi {
 public:
     MsgResult messageBox(MsgKind, const QString& text, const QString&, MsgButtons buttons, QWidget*) override
     {
@@ -58,12 +58,6 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::No : MsgResult::Cancel;
     }
-    void beep() override {}
-    std::optional<TColor> chooseColor(TColor, std::array<TColor, 16>&, QWidget*) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&, TColor&, const QString&, QWidget*) override { return std::nullopt; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool shiftAndCtrlHeld() override { return false; }
-    Qt::KeyboardModifiers keyboardModifiers() override { return {}; }
     bool printDialog(QPrinter* printer, QWidget*) override
     {
         ++dialogs;

@@ -10,13 +10,16 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "design/designcontrol.h"
 #include "fakeprinterbackend.h"
+#include "imagingmodule.h"
 #include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/designarea/drops.h"
@@ -24,6 +27,17 @@
 #include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "testenv.h"
+
+// The dialog of type D the program shows (the last one shown), or null.
+template <class D>
+D* shownDialog()
+{
+    D* d = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<D*>(top); c && c->isVisible())
+            d = c;
+    return d;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -72,6 +86,41 @@ protected:
         }
         w.reset();
         win = nullptr;
+    }
+
+    // A command of the menu, as the user chooses it: the menu brought up to date, the command there
+    // and enabled.
+    void trigger(const char* action)
+    {
+        w->MenuSet();
+        auto* a = w->comp<QAction>(QLatin1String(action));
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    // The window active again after a dialog, as the user finds it.
+    void backToWindow()
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    // Every element of the page with its pixel box, as the window shows it, parents before their
+    // parts.
+    QStringList elementBoxes() const
+    {
+        QStringList out;
+        std::function<void(QObject*)> walk = [&](QObject* parent) {
+            for (QObject* c : designChildren(parent)) {
+                if (!designProps(c))
+                    continue;
+                const QRect r = ctlBounds(c);
+                out << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                if (c->isWidgetType())
+                    walk(c);
+            }
+        };
+        walk(w->DesignCtl);
+        return out;
     }
 
     // A click of the left button at a point of the window, as the user's mouse gives it.
@@ -140,10 +189,7 @@ protected:
         w->kantanDesignHandler = [window] { window->KantanDesign(); };
         bool built = false;
         QTimer::singleShot(0, w.get(), [&] {
-            TFrmKantanDesign* d = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* k = qobject_cast<TFrmKantanDesign*>(top); k && k->isVisible())
-                    d = k;
+            auto* d = shownDialog<TFrmKantanDesign>();
             if (!d) {
                 ADD_FAILURE() << "the wizard is not shown";
                 return;
@@ -190,4 +236,19 @@ protected:
 private:
     LayoutFilePicker m_savedPicker;
     bool m_pickerAnswered = false;
+};
+
+// A window case with photos: the imaging module loaded, a folder of the case's own for its files and
+// the layout file picker answering before the window starts.
+class PhotoWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
+        ASSERT_TRUE(dir.isValid());
+        answerLayoutPicker();
+        MainWindowTest::SetUp();
+    }
+
+    QTemporaryDir dir;
 };

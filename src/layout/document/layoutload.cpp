@@ -14,6 +14,31 @@
 
 using namespace layoutkinds;
 
+namespace {
+
+// The kind of element a section makes: by its old class name where it has one, else by its kind
+// code; null where no element is made of it.
+const KindInfo* kindOfSection(SectionReader& r)
+{
+    const KindInfo* k = nullptr;
+    if (r.has(QStringLiteral("ControlType")))
+        k = kindInfoForOldClass(r.readString(QStringLiteral("ControlType")));
+    if (!k)
+        k = kindInfoForCode(r.readInt(QStringLiteral("CtlNo"), 0));
+    return k;
+}
+
+// The name of the element a section is placed in, widened as the element names are.
+QString parentOfSection(SectionReader& r)
+{
+    QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
+    if (pn.size() == 9 && isElementName(pn))
+        pn = widenElementName(pn);
+    return pn;
+}
+
+}  // namespace
+
 bool calendarMonthValid(int year, int month)
 {
     return year >= kCalendarYearMin && year <= kCalendarYearMax && month >= 1 && month <= 12;
@@ -44,16 +69,10 @@ bool CheckLayoutSections(const IniText& ini, bool oldText, QString* detail)
         }
         seen.insert(name);
         SectionReader r(s, rc);
-        const KindInfo* k = nullptr;
-        if (r.has(QStringLiteral("ControlType")))
-            k = kindInfoForOldClass(r.readString(QStringLiteral("ControlType")));
-        if (!k)
-            k = kindInfoForCode(r.readInt(QStringLiteral("CtlNo"), 0));
+        const KindInfo* k = kindOfSection(r);
         if (!k)
             continue;  // no element is made of it
-        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
-        if (pn.size() == 9 && isElementName(pn))
-            pn = widenElementName(pn);
+        const QString pn = parentOfSection(r);
         const int parentDepth = depthOf.value(pn, 0);
         // A picture put on a cell that shows one lies in that picture: one level more.
         const int depth = parentDepth + 1 + (k->name == QLatin1String("picture") && parentDepth > 0 ? 1 : 0);
@@ -100,17 +119,11 @@ QStringList leaveOutParentCycles(IniText& ini, bool oldText)
         if (isHeadSection(s, oldText) || !isElementName(s.name))
             continue;
         SectionReader r(s, rc);
-        const KindInfo* k = nullptr;
-        if (r.has(QStringLiteral("ControlType")))
-            k = kindInfoForOldClass(r.readString(QStringLiteral("ControlType")));
-        if (!k)
-            k = kindInfoForCode(r.readInt(QStringLiteral("CtlNo"), 0));
+        const KindInfo* k = kindOfSection(r);
         if (!k)
             continue;
         const QString name = widenElementName(s.name);
-        QString pn = r.readString(QStringLiteral("Parent"), QStringLiteral("DesignBase"));
-        if (pn.size() == 9 && isElementName(pn))
-            pn = widenElementName(pn);
+        const QString pn = parentOfSection(r);
         parentOf.insert(name, pn);
         order << name;
         if (k->windowed)

@@ -189,17 +189,23 @@ protected:
         w->ScrollBox1->ensureWidgetVisible(picture, 10, 10);
         const QPoint at = picture->mapTo(w.get(), QPoint(picture->width() / 3, picture->height() / 3));
         ASSERT_TRUE(picture->isAncestorOf(w->childAt(at)) || w->childAt(at) == picture);
+        dropFile(at, photo);
+        auto* img = qobject_cast<TImageWW*>(FindPhotoCtl(frames.first(), 351));
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->FileName.toStdString(), photo.toStdString());
+    }
+
+    // A file dragged from the file manager and dropped at a point of the window.
+    void dropFile(QPoint at, const QString& file)
+    {
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(photo)});
+        mime.setUrls({QUrl::fromLocalFile(file)});
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(win, &enter);
         QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(win, &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(win, &drop);
-        auto* img = qobject_cast<TImageWW*>(FindPhotoCtl(frames.first(), 351));
-        ASSERT_TRUE(img);
-        ASSERT_EQ(img->FileName.toStdString(), photo.toStdString());
     }
 
     // What the printer setup dialog showed when it opened and after the printer was chosen.
@@ -987,15 +993,7 @@ TEST_F(SamplePdfWindowPrintingTest, SampleFromTheProgramsFolderIsOfferedItsPdfsO
             expectedPath = mine + sampleName;
             break;
         case Opened::Dropped: {
-            QMimeData mime;
-            mime.setUrls({QUrl::fromLocalFile(sampleFolder + sampleName)});
-            const QPoint at = w->DesignCtl->mapTo(w.get(), QPoint(10, 10));
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(win, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(win, &move);
-            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(win, &drop);
+            dropFile(w->DesignCtl->mapTo(w.get(), QPoint(10, 10)), sampleFolder + sampleName);
             expectedPath = sampleFolder + sampleName;
             (void)QTest::qWaitFor([&] { return designState().LayoutFilePath == expectedPath; }, 30000);
             break;

@@ -35,32 +35,14 @@ namespace {
 // Where the header of a layout document keeps the zoom it was saved at (16 bits, low byte first).
 constexpr int kZoomOffset = 84;
 
-class PaperLabelsBase : public MainWindowTest {
+class PaperLabelsBase : public PhotoWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        answerLayoutPicker();
-        MainWindowTest::SetUp();
+        PhotoWindowTest::SetUp();
         if (HasFatalFailure())
             return;
         backToWindow();
-    }
-
-    void backToWindow()
-    {
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-
-    void trigger(const char* action)
-    {
-        w->MenuSet();
-        auto* a = w->comp<QAction>(QLatin1String(action));
-        ASSERT_TRUE(a) << action;
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
     }
 
     // The labels fixture copied into the case's folder as saved at zoom, opened with File > Open.
@@ -152,24 +134,6 @@ protected:
         backToWindow();
     }
 
-    // Every element of the page with its pixel box, as the window shows it.
-    QStringList boxes() const
-    {
-        QStringList out;
-        std::function<void(QObject*)> walk = [&](QObject* parent) {
-            for (QObject* c : designChildren(parent)) {
-                if (!designProps(c))
-                    continue;
-                const QRect r = ctlBounds(c);
-                out << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-                if (c->isWidgetType())
-                    walk(c);
-            }
-        };
-        walk(w->DesignCtl);
-        return out;
-    }
-
     QByteArray save(const QString& name)
     {
         QString saved, error;
@@ -178,7 +142,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir;
     QString doc;
 };
 
@@ -228,10 +191,10 @@ TEST_F(PaperLabelsTest, OpenedAndPrintedAtOnceEveryLabelPrintsInItsBoxAsTheWindo
     ASSERT_TRUE(clippedAcross);
     ASSERT_TRUE(clippedDown);
     const QImage screen = w->DesignCtl->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QStringList before = boxes();
+    const QStringList before = elementBoxes();
 
     const QString pdf = printFromMenu(QStringLiteral("print"));
-    EXPECT_EQ(boxes(), before) << "the window changed with the print";
+    EXPECT_EQ(elementBoxes(), before) << "the window changed with the print";
 
     // The print at the window's resolution beside the window's own picture: the printable area
     // starts at the design base's offset on the paper.
@@ -306,7 +269,7 @@ TEST_P(PaperLabelsKeepTest, TheWindowKeepsEveryPixelBoxAndThePaperIsTheDocument)
         ASSERT_NO_FATAL_FAILURE(dropPhotoOnFreeSpot());
     }
     w->ScrollBox1->verticalScrollBar()->setValue(w->ScrollBox1->verticalScrollBar()->maximum() / 2);
-    const QStringList before = boxes();
+    const QStringList before = elementBoxes();
     const int scroll = w->ScrollBox1->verticalScrollBar()->value();
     const QByteArray saved = save(QStringLiteral("before.cp2"));
 
@@ -324,7 +287,7 @@ TEST_P(PaperLabelsKeepTest, TheWindowKeepsEveryPixelBoxAndThePaperIsTheDocument)
     }
 
     EXPECT_EQ(designState().DesignZoom, c.shownAt);
-    EXPECT_EQ(boxes(), before);
+    EXPECT_EQ(elementBoxes(), before);
     EXPECT_EQ(w->ScrollBox1->verticalScrollBar()->value(), scroll);
     EXPECT_TRUE(save(QStringLiteral("after.cp2")) == saved) << "a save after the command differs from one before";
     if (pdf.isEmpty())

@@ -57,14 +57,11 @@ const char* pageName(Page p)
 
 void PrintTo(const PaperCase& c, std::ostream* os) { *os << pageName(c.page) << c.zoom; }
 
-class PaperZoomBase : public MainWindowTest {
+class PaperZoomBase : public PhotoWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        answerLayoutPicker();
-        MainWindowTest::SetUp();
+        PhotoWindowTest::SetUp();
         if (HasFatalFailure())
             return;
         // Calendars show October 2027, whatever today is.
@@ -73,22 +70,6 @@ protected:
         s.CalendarMonth = 10;
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-
-    void trigger(const char* action)
-    {
-        w->MenuSet();
-        auto* a = w->comp<QAction>(QLatin1String(action));
-        ASSERT_TRUE(a) << action;
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-    }
-
-    // The window active again after a dialog, as the user finds it.
-    void backToWindow()
-    {
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
     // The page of the case, made as a user makes it, at 100 %.
@@ -195,8 +176,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == shown; }, 20000))
             << "the window does not show the page as before the " << job;
     }
-
-    QTemporaryDir dir;
 };
 
 class PaperZoomTest : public PaperZoomBase, public ::testing::WithParamInterface<PaperCase> {};

@@ -104,14 +104,11 @@ bool onCellPicture(const QObject* el)
     return k == 151 || k == 251 || k == 351;
 }
 
-class ZoomPictureLabelsTest : public MainWindowTest, public ::testing::WithParamInterface<Row> {
+class ZoomPictureLabelsTest : public PhotoWindowTest, public ::testing::WithParamInterface<Row> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        answerLayoutPicker();
-        MainWindowTest::SetUp();
+        PhotoWindowTest::SetUp();
         if (HasFatalFailure())
             return;
         w->activateWindow();
@@ -296,7 +293,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
     QList<QUrl> photos;
 };
 

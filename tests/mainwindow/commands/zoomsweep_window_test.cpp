@@ -75,23 +75,6 @@ protected:
         ASSERT_NE(box->currentIndex(), before);
     }
 
-    // Every element's name and pixel bounds, parents before their parts.
-    QStringList boundsOnPage() const
-    {
-        QStringList out;
-        std::function<void(QObject*)> walk = [&](QObject* parent) {
-            for (QObject* c : designChildren(parent)) {
-                if (!designProps(c))
-                    continue;
-                const QRect r = ctlBounds(c);
-                out << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-                if (c->isWidgetType())
-                    walk(c);
-            }
-        };
-        walk(w->DesignCtl);
-        return out;
-    }
 
     QTemporaryDir dir;
 };
@@ -104,7 +87,7 @@ TEST_P(ZoomSweepTest, EveryZoomKeepsTheSavedPage)
     ASSERT_TRUE(ControlsRead2(*w, GetSampleLayoutFolder() + sample));
     const int openedZoom = designState().DesignZoom;
     const QByteArray first = save(QStringLiteral("first.cp2"));
-    const QStringList opened = boundsOnPage();
+    const QStringList opened = elementBoxes();
     layoutdoc::Document a;
     QString detail;
     ASSERT_TRUE(layoutdoc::decodeDocument(first, &a, &detail)) << detail.toStdString();
@@ -141,7 +124,7 @@ TEST_P(ZoomSweepTest, EveryZoomKeepsTheSavedPage)
     }
     ASSERT_EQ(designState().DesignZoom, openedZoom);
     // Back at its zoom, every element stands where it stood when the page was opened.
-    EXPECT_EQ(boundsOnPage(), opened) << sample.toStdString();
+    EXPECT_EQ(elementBoxes(), opened) << sample.toStdString();
     const QByteArray last = save(QStringLiteral("last.cp2"));
     layoutdoc::Document c;
     ASSERT_TRUE(layoutdoc::decodeDocument(last, &c, &detail)) << detail.toStdString();

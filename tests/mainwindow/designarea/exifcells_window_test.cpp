@@ -47,15 +47,11 @@ struct ExifLabelSeen {
     bool operator==(const ExifLabelSeen&) const = default;
 };
 
-class ExifCellsWindowTest : public MainWindowTest {
+class ExifCellsWindowTest : public PhotoWindowTest {
 protected:
     void SetUp() override
     {
-        // Photos need the imaging module.
-        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        answerLayoutPicker();
-        MainWindowTest::SetUp();
+        PhotoWindowTest::SetUp();
         if (HasFatalFailure())
             return;
         setDown("SBtnExifTitle", true);
@@ -161,8 +157,6 @@ protected:
             EXPECT_LE(TLabelNW::GetTextWidth(text, value->caption()), v.width()) << "the value is cut";
         }
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(ExifCellsWindowTest, WithTheToolBarsWidthsEveryCellShowsItsValueWhole)

@@ -45,15 +45,8 @@ QString whitespaceless(QString s)
     return s;
 }
 
-class ExifWholeWindowTest : public MainWindowTest {
+class ExifWholeWindowTest : public PhotoWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(testenv::loadImagingModule()) << testenv::imagingModulePath().toStdString();
-        ASSERT_TRUE(dir.isValid());
-        answerLayoutPicker();
-        MainWindowTest::SetUp();
-    }
     // The tool bar's Exif options: titles on, a pair per item, measured width.
     void prepareTools(const QStringList& keys)
     {
@@ -166,8 +159,6 @@ protected:
         EXPECT_TRUE(text.waitForFinished(60000));
         return QString::fromUtf8(text.readAllStandardOutput());
     }
-
-    QTemporaryDir dir;
 };
 
 // File names of different lengths, the shortest shown in the panel when the tool is dropped.

@@ -132,14 +132,6 @@ protected:
         dropOnWindow(inWindow, mime);
         return true;
     }
-    void trigger(const char* action)
-    {
-        w->MenuSet();
-        auto* a = w->comp<QAction>(QLatin1String(action));
-        ASSERT_TRUE(a) << action;
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-    }
     // Opens a layout document the way the file manager drops one on the window; a question about
     // saving the page first is answered No.
     void openByDrop(const QString& path)

@@ -365,10 +365,7 @@ public:
         const QColor backdrop = w->PnlPaper->palette().color(QPalette::Window);
         bool acted = false, closed = false;
         QTimer::singleShot(0, w.get(), [&] {
-            TFrmVelmoraConfig* d = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* c = qobject_cast<TFrmVelmoraConfig*>(top); c && c->isVisible())
-                    d = c;
+            auto* d = shownDialog<TFrmVelmoraConfig>();
             if (!d) {
                 ADD_FAILURE() << "the settings dialog is not shown";
                 return;
