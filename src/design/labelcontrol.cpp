@@ -239,10 +239,6 @@ QString trimmedEnd(QString s)
     return s;
 }
 
-} // namespace
-
-namespace {
-
 // The text cut into runs that each end where a break is allowed: after a blank (the last of several)
 // and on either side of a wide character; with marks also after a hyphen, slash or separator that a
 // letter follows. Blanks before the first letter belong to it.

@@ -94,15 +94,18 @@ bool isHeadSection(const IniSection& s, bool oldText)
            (oldText && s.name.compare(QLatin1String("Tavrin"), Qt::CaseInsensitive) == 0);
 }
 
+// How many of the sections read are elements: every one but the sections that are no element.
+qsizetype elementSections(const IniText& ini, bool oldText)
+{
+    return std::count_if(ini.sections.begin(), ini.sections.end(),
+                         [oldText](const IniSection& s) { return !isHeadSection(s, oldText); });
+}
+
 // The elements of a text that holds more sections than a document may: every section line but the
 // ones that are no element.
 qsizetype elementsOfCutText(const IniText& ini, bool oldText)
 {
-    qsizetype heads = 0;
-    for (const IniSection& s : ini.sections)
-        if (isHeadSection(s, oldText))
-            ++heads;
-    return ini.sectionLines - heads;
+    return ini.sectionLines - (qsizetype(ini.sections.size()) - elementSections(ini, oldText));
 }
 
 // Elements whose chain of "Parent" names comes back to itself (panels that name each other) have no
@@ -250,10 +253,7 @@ LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* o
         out->pictures = doc.pictures.mid(0, thumbs);
     }
     out->messages << out->ini.cut;
-    qsizetype elements = 0;
-    for (const IniSection& s : out->ini.sections)
-        if (!isHeadSection(s, out->format == layoutdoc::FormatText))
-            ++elements;
+    const qsizetype elements = elementSections(out->ini, out->format == layoutdoc::FormatText);
     if (elements > kMaxLayoutElements) {
         out->elementCount = elements;
         *detail = QStringLiteral("%1 elements").arg(elements);

@@ -213,7 +213,7 @@ PaperRelayoutScope::PaperRelayoutScope() { ++g_paperRelayouts; }
 PaperRelayoutScope::~PaperRelayoutScope() { --g_paperRelayouts; }
 bool PaperRelayoutActive() { return g_paperRelayouts > 0; }
 
-void WindowBoxesRestore(const std::vector<MiriKept>& kept)
+void WindowLayoutRestore(const std::vector<MiriKept>& kept)
 {
     for (const MiriKept& k : kept) {
         QObject* el = k.element.data();
@@ -227,6 +227,11 @@ void WindowBoxesRestore(const std::vector<MiriKept>& kept)
             ctlRepaint(el);
         }
         d->MiriBounds = k.miriBounds;
+        // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
+        d->LeftMiri = k.left;
+        d->TopMiri = k.top;
+        d->WidthMiri = k.width;
+        d->HeightMiri = k.height;
     }
 }
 

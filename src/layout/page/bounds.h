@@ -73,8 +73,8 @@ public:
 bool PaperRelayoutActive();
 // After the page was laid out for paper and again at the window's zoom: every label stands again in
 // the box the window showed it in (one the window fitted to its text at a zoom change included), and
-// every element's note of the box its millimetres gave it is as it was.
-void WindowBoxesRestore(const std::vector<MiriKept>& kept);
+// every element's millimetres and its note of the box they gave it are as they were.
+void WindowLayoutRestore(const std::vector<MiriKept>& kept);
 
 // What the kinds built on the page do when it is laid out again: a container lays itself and its
 // parts out from its millimetres (false: it is laid out as a plain element), a picture showing a

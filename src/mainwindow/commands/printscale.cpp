@@ -59,18 +59,10 @@ PaperLayoutScope::~PaperLayoutScope()
         ds.DesignZoom = m_zoom;
         m_w.SetPaper(true);
     }
-    // Labels the window fitted to their text stand again as the window showed them.
-    WindowBoxesRestore(m_miri);
-    // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres. (The
-    // hints follow the pixel bounds, which have been hinted where they were last laid out.)
-    for (const MiriKept& k : m_miri) {
-        if (DesignProps* d = designProps(k.element.data())) {
-            d->LeftMiri = k.left;
-            d->TopMiri = k.top;
-            d->WidthMiri = k.width;
-            d->HeightMiri = k.height;
-        }
-    }
+    // Every element keeps its millimetres, and labels the window fitted to their text stand again as
+    // the window showed them. (The hints follow the pixel bounds, which have been hinted where they
+    // were last laid out.)
+    WindowLayoutRestore(m_miri);
     ds.DocModified = m_modified;
     m_w.FResize();
     if (m_w.ScrollBox1) {
