@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 
@@ -87,7 +88,13 @@ void showRefusal(int status)
     default: return;
     }
     ui().beep();
-    ui().messageBox(MsgKind::Confirmation, text, QString(), MsgButtons::Ok, dropHooks().window);
+    // The box is shown once the drop is over: it waits for the user, the drag's source (the file
+    // manager, the thumbnail strip) must not wait with it.
+    QPointer<QWidget> window = dropHooks().window;
+    QObject* context = window ? static_cast<QObject*>(window.data()) : qApp;
+    QMetaObject::invokeMethod(
+        context, [text, window] { ui().messageBox(MsgKind::Confirmation, text, QString(), MsgButtons::Ok, window.data()); },
+        Qt::QueuedConnection);
 }
 
 void afterChange(QObject* exifElement, bool changed = true)

@@ -164,12 +164,12 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     SelectedCtlsRefresh(DesignCtl);
     CtlStatusShow(ds().CurrentCtl);
     // Items whose pairs run below what their cell shows are made all the same (a larger cell or
-    // caption shows them); the user is told how many are cut.
+    // caption shows them); the user is told how many are cut, until the next action.
     if (cut > 0)
-        statusBar()->showMessage(
+        showActionMessage(
             ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140")).replace(QLatin1String("%1"), QString::number(cut)));
     else
-        statusBar()->clearMessage();
+        endActionMessage();
     return made;
 }
 

@@ -10,6 +10,7 @@
 
 #include "mainwindow/window/paperview.h"
 
+class ActionMessage;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -163,6 +164,13 @@ public:
     int DragDropExif(QObject* target, int mode, QPoint at);
     // A press on the backdrop: the cell lock is checked, the month shift and the paste count go to 0.
     void backdropReset();
+    // A message after an action (items that do not fit, ...): it stands in the status bar until the
+    // user's next action in the window; the hints of the widgets under the pointer do not replace it
+    // meanwhile. endActionMessage ends it at once (the hint under the pointer comes back).
+    void showActionMessage(const QString& text);
+    void endActionMessage();
+    // The message standing, or an empty text.
+    QString actionMessage() const;
 
     // Side panels and pages.
     void SBtnSetControlPlasClick();
@@ -218,6 +226,7 @@ public:
     QComboBox* CBoxZoom = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    ActionMessage* StatusMessage = nullptr;
     PaperSource* paperSource() const { return m_paper.get(); }
     PaperLayout lastPaperLayout() const { return m_paperLayout; }
 

@@ -1,6 +1,7 @@
 // Building the main window's components: menus, pop-up menus, tool bars, settings pages, the design
 // area and the side panels. Every component carries the name the rest of the program knows it by.
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/actionmessage.h"
 #include "mainwindow/window/numedit.h"
 #include "mainwindow/dialogs/frmvelmoraconfig.h"
 
@@ -732,4 +733,11 @@ void TFrmVelmora::buildStatusBar()
     ProgressBar1->setValue(0);
     sb->addPermanentWidget(StatusPanel1);
     sb->addPermanentWidget(ProgressBar1);
+    StatusMessage = new ActionMessage(this);
 }
+
+void TFrmVelmora::showActionMessage(const QString& text) { StatusMessage->show(text); }
+
+void TFrmVelmora::endActionMessage() { StatusMessage->end(); }
+
+QString TFrmVelmora::actionMessage() const { return StatusMessage->text(); }

@@ -542,7 +542,10 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
     const QPoint at = spotIn(firstBox, c.spot);
     dropTool("BBtnExif", pictures.first(), at);
 
-    EXPECT_EQ(w->statusBar()->currentMessage(), QString()) << "every block fits its cell here";
+    // Every block fits its cell here: no word of items cut; the hint under the pointer may stand.
+    EXPECT_EQ(w->actionMessage(), QString()) << "every block fits its cell here";
+    EXPECT_FALSE(w->statusBar()->currentMessage().startsWith(cutMessage(0).section(QStringLiteral("0"), 0, 0)))
+        << w->statusBar()->currentMessage().toStdString();
     QStringList values;
     for (TImageWW* picture : pictures) {
         SCOPED_TRACE(picture->objectName().toStdString());
