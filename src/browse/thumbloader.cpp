@@ -422,9 +422,13 @@ void ThumbLoader::start(const QStringList& files, int side, int first, int last)
     m_pending = int(files.size());
     m_starting = true;
     m_work = newWork();
-    prioritize(first, last);
-    for (qsizetype i = 0; i < files.size(); ++i)
-        enqueue(int(i), 0);
+    // Every cell queued at once, those on screen first, before any worker starts.
+    std::vector<int> onScreen, all(size_t(files.size()));
+    for (int i = std::max(first, 0); i <= std::min(last, int(files.size()) - 1); ++i)
+        onScreen.push_back(i);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    enqueue(onScreen, all);
     m_starting = false;
     if (m_pending == 0)
         emit allDone();
@@ -434,9 +438,11 @@ void ThumbLoader::prioritize(int first, int last)
 {
     first = std::max(first, 0);
     last = std::min(last, int(m_files.size()) - 1);
+    std::vector<int> cells;
     for (int i = first; i <= last; ++i)
         if (!m_have[size_t(i)])
-            enqueue(i, 10);
+            cells.push_back(i);
+    enqueue(cells, {});
 }
 
 void ThumbLoader::setHeld(bool held)
@@ -445,24 +451,38 @@ void ThumbLoader::setHeld(bool held)
     if (held)
         return;
     const auto work = std::exchange(m_heldWork, {});
+    std::vector<int> first, rest;
     for (const auto& [index, priority] : work)
         if (index < m_files.size())
-            enqueue(index, priority);
+            (priority > 0 ? first : rest).push_back(index);
+    enqueue(first, rest);
 }
 
-void ThumbLoader::enqueue(int index, int priority)
+void ThumbLoader::enqueue(const std::vector<int>& first, const std::vector<int>& rest)
 {
+    if (first.empty() && rest.empty())
+        return;
     if (m_held) {
-        m_heldWork.append({index, priority});
+        for (int index : first)
+            m_heldWork.append({index, 1});
+        for (int index : rest)
+            m_heldWork.append({index, 0});
         return;
     }
     const std::shared_ptr<Work> work = m_work;
-    std::lock_guard g(work->lock);
-    (priority > 0 ? work->first : work->rest).push_back(index);
-    if (work->workers >= m_pool->maxThreadCount())
-        return;
-    ++work->workers;
-    m_pool->start(QRunnable::create([shared = m_shared, work] { runWorker(shared, work); }));
+    int starts = 0;
+    {
+        std::lock_guard g(work->lock);
+        work->first.insert(work->first.end(), first.begin(), first.end());
+        work->rest.insert(work->rest.end(), rest.begin(), rest.end());
+        const int queued = int(first.size() + rest.size());
+        starts = std::max(0, std::min(queued, m_pool->maxThreadCount() - work->workers));
+        work->workers += starts;
+    }
+    // Started once the cells are queued and the lock is let go: a worker never waits for the queue
+    // being filled.
+    for (int k = 0; k < starts; ++k)
+        m_pool->start(QRunnable::create([shared = m_shared, work] { runWorker(shared, work); }));
 }
 
 void ThumbLoader::runWorker(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Work>& work)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "browse/stripmodel.h"
 
@@ -75,9 +76,9 @@ private:
     static ThumbResult drawThumb(const QString& path, int side);
     // The work of the generation now started (its files, side and stamper).
     std::shared_ptr<Work> newWork();
-    // Queues a cell (priority > 0: before the cells queued without) and starts a worker when fewer
-    // than the pool's threads take cells.
-    void enqueue(int index, int priority);
+    // Queues cells, first before the cells queued as rest, and starts workers (at most one per cell
+    // queued) while fewer than the pool's threads take cells.
+    void enqueue(const std::vector<int>& first, const std::vector<int>& rest);
     // A worker: makes the queued cells of its generation one after another until none is left.
     static void runWorker(const std::shared_ptr<Shared>& shared, const std::shared_ptr<Work>& work);
     void deliver(int generation, int index, const QString& key, const ThumbResult& r);

@@ -187,10 +187,11 @@ uint32_t preparePrintImage(const PrintedPicture& job) { return sharpenPrintImage
 // pictures read are held for drawing as they are only up to a memory budget: the others are packed
 // (JPEG of high quality, about a tenth of the size) and unpacked, in drawing order, while the job
 // draws the pictures before them, never holding more than the budget unpacked (one picture larger
-// than the budget is held alone). Sharpening, which fails only when memory runs out, is left to the
-// time the job draws: the workers sharpen each picture, in drawing order, while the job draws those
-// before it. So a page of hundreds of pictures prints in bounded memory, each file
-// decoded once, and the job starts as soon as every file has been read.
+// than the budget is held alone). Sharpening, which fails only when memory runs out, is no part of
+// the check: the workers sharpen each held picture, in drawing order, as soon as they have no file
+// left to read (while the last files are read, and while the job draws the pictures before it). So
+// a page of hundreds of pictures prints in bounded memory, each file decoded once, and the job
+// starts as soon as every file has been read.
 std::atomic<size_t> g_budget{kDefaultPrintPictureBudget};
 
 class Prefetcher {
@@ -302,13 +303,14 @@ private:
     static bool pending(const PrintedPicture& p) { return !p.skipped && (p.redo || (p.image && !p.sharp)); }
 
     // The next picture to work on, under the lock: first every picture once (the check), then, in
-    // drawing order, the held ones to sharpen and the packed ones to unpack and sharpen as the budget
-    // allows. kNone when there is nothing to do yet.
+    // drawing order, the held ones to sharpen (a worker with no file left to read sharpens while the
+    // last files are still being read) and, once every file is read, the packed ones to unpack and
+    // sharpen as the budget allows. kNone when there is nothing to do yet.
     size_t pick()
     {
         if (m_next < m_items.size())
             return m_next++;
-        if (!m_checkedAll || m_anyFailed)
+        if (m_anyFailed)
             return kNone;
         bool packedWaits = false;
         for (size_t i = 0; i < m_items.size(); ++i) {
@@ -317,7 +319,8 @@ private:
                 continue;
             if (!p.redo)
                 return i;  // held: sharpened where it is
-            if (packedWaits)
+            // Packed pictures wait until every file is read: only then is the memory of all known.
+            if (!m_checkedAll || packedWaits)
                 continue;
             // The first packed picture still to be unpacked: unpacked when it fits, or when the job
             // waits for it (pictures held beyond it are not drawn before it); no later one before it.
