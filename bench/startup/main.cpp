@@ -6,7 +6,8 @@
 //
 //   bench_startup [program] [starts]     (default: the Velmora of this build, 7 starts)
 //
-// Without a display a private Xvfb is started for the run.
+// Without a display a private Xvfb is started for the run. When the program cannot be started or
+// does not show its window, the figure is printed as not measured, with the reason.
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,9 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+
+// Before the X11 headers, whose macros clash with names in the Qt headers it includes.
+#include "benchutil.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,6 +33,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -60,6 +65,7 @@ double cpuSeconds(pid_t pid)
 struct Start {
     double cpu = -1;
     double wall = -1;
+    std::string failed;  // why there is no figure, when cpu < 0
 };
 
 bool waitExit(pid_t pid, int ms)
@@ -94,7 +100,7 @@ Start runOnce(Display* dpy, const QByteArray& program, const std::vector<QByteAr
     QElapsedTimer wall;
     wall.start();
     if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()) != 0) {
-        std::fprintf(stderr, "bench_startup: cannot start %s\n", program.constData());
+        result.failed = "the program could not be started";
         return result;
     }
 
@@ -109,7 +115,7 @@ Start runOnce(Display* dpy, const QByteArray& program, const std::vector<QByteAr
             poll(&p, 1, 100);
             int st = 0;
             if (waitpid(pid, &st, WNOHANG) == pid) {
-                std::fprintf(stderr, "bench_startup: the program ended before its window showed\n");
+                result.failed = "the program ended before its window showed";
                 return result;
             }
             continue;
@@ -131,6 +137,8 @@ Start runOnce(Display* dpy, const QByteArray& program, const std::vector<QByteAr
         }
     }
     XSelectInput(dpy, root, NoEventMask);
+    if (result.cpu < 0)
+        result.failed = main ? "the window was not exposed within 60 s" : "no main window showed within 60 s";
     if (main) {
         // Closed as the window manager's close button closes it.
         XEvent ev;
@@ -152,50 +160,39 @@ Start runOnce(Display* dpy, const QByteArray& program, const std::vector<QByteAr
     return result;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QByteArray program = argc > 1 ? QByteArray(argv[1]) : QByteArray(VELMORA_BIN_DIR "/Velmora");
     const int starts = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-    // The one figure this program prints, named first as every benchmark does for `make bench`.
-    std::printf("bench_startup: 1 figure to come\n");
-    std::fflush(stdout);
-    if (access(program.constData(), X_OK) != 0) {
-        std::fprintf(stderr, "bench_startup: %s is not there\n", program.constData());
-        return 2;
-    }
+    bench::Report report("bench_startup", 1);
+    const std::string figure = "start-up CPU until the main window is exposed";
+    // Printed in the figure's place when there is none.
+    auto notMeasured = [&](const std::string& why) {
+        report.notMeasured(figure, why, "< " + QByteArray::number(kTargetSec).toStdString() + " s");
+        return report.finish();
+    };
+    if (access(program.constData(), X_OK) != 0)
+        return notMeasured(program.toStdString() + " is not there");
 
     // A display: the one given, or a private virtual one.
     QProcess xvfb;
     QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (server.isEmpty()) {
-            std::fprintf(stderr, "bench_startup: no display and no Xvfb\n");
-            return 2;
-        }
+        if (server.isEmpty())
+            return notMeasured("no display and no Xvfb");
         xvfb.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                             QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
                             QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted(10000) || !xvfb.waitForReadyRead(20000)) {
-            std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
-            return 2;
-        }
+        if (!xvfb.waitForStarted(10000) || !xvfb.waitForReadyRead(20000))
+            return notMeasured("Xvfb did not start");
         display = ':' + xvfb.readAllStandardOutput().trimmed();
     }
     Display* dpy = XOpenDisplay(display.constData());
-    if (!dpy) {
-        std::fprintf(stderr, "bench_startup: cannot open display %s\n", display.constData());
-        return 2;
-    }
+    if (!dpy)
+        return notMeasured("the display " + display.toStdString() + " cannot be opened");
 
     // A private profile: settings, data folder, documents, the single-instance lock.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench-startup-XXXXXX"));
@@ -221,13 +218,13 @@ int main(int argc, char** argv)
     env.push_back("QT_QPA_PLATFORM=xcb");
 
     // The first start makes the profile (first-start step, protected text files).
-    if (runOnce(dpy, program, env).cpu < 0)
-        return 1;
+    if (const Start first = runOnce(dpy, program, env); first.cpu < 0)
+        return notMeasured(first.failed + ", at the start that makes the profile");
     std::vector<double> cpu, wall;
     for (int i = 0; i < starts; ++i) {
         const Start s = runOnce(dpy, program, env);
         if (s.cpu < 0)
-            return 1;
+            return notMeasured(s.failed + ", at start " + std::to_string(i + 1));
         cpu.push_back(s.cpu);
         wall.push_back(s.wall);
     }
@@ -237,9 +234,7 @@ int main(int argc, char** argv)
         xvfb.waitForFinished(10000);
     }
     std::printf("starts: %d (after one that made the profile), wall time until the window shows: median %.3f s\n",
-                starts, median(wall));
-    const bool met = median(cpu) < kTargetSec;
-    std::printf("start-up CPU until the main window is exposed: %.3f s (target < %.1f s)%s\n", median(cpu), kTargetSec,
-                met ? "" : "  TARGET MISSED");
-    return met ? 0 : 1;
+                starts, bench::median(wall));
+    report.seconds(figure, bench::median(cpu), kTargetSec);
+    return report.finish();
 }

@@ -162,6 +162,23 @@ TEST(MakeBench, NamesEveryMissedFigure)
           {"bench_b", kMet}},
          1,
          {"[bench_a missed: every cell over exiv2 -et]", "1 failures in 2 programs"}},
+        // The program's own status and mark do not decide: the runner counts the line itself, once.
+        {"a figure not measured without the mark, the program ending 0",
+         {{"bench_a", "echo 'bench_a: 2 figures to come'; echo 'start-up CPU: not measured, the program did not start "
+                      "(target < 0.3 s)'; echo 'memory: 12 MiB (target < 64 MiB)'"},
+          {"bench_b", kMet}},
+         1,
+         {"[bench_a missed: start-up CPU]", "1 failures in 2 programs"}},
+        {"one not measured unmarked beside one missed with the mark",
+         {{"bench_a", "echo 'bench_a: 2 figures to come'; echo 'a: not measured, one read failed: x.jpg (target <= "
+                      "0.10)'; echo 'b: ratio 2.00 (target <= 1.20)  TARGET MISSED'"}},
+         1,
+         {"[bench_a missed: a]", "[bench_a missed: b]", "2 failures in 1 programs"}},
+        {"a figure not measured whose reason holds a colon",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'Exif read: not measured, a read failed: Canon.jpg "
+                      "(target <= 0.10)  TARGET MISSED'"}},
+         1,
+         {"[bench_a missed: Exif read]", "1 failures in 1 programs"}},
         {"the guard built by the runner when the folder has none",
          {{"bench_a", kMet}},
          0,
