@@ -553,7 +553,9 @@ bool TFrmVelmora::FormClose()
         return true;
     DesignState& ds = designState();
     const auto stayOpen = [this] {
-        emit handOversRefused(false);
+        // A window already closed keeps refusing: it opens nothing any more.
+        if (!m_closing)
+            emit handOversRefused(false);
         return false;
     };
     // A value typed into the Exif panel counts as a change and goes into the saved file.
