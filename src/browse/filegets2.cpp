@@ -204,7 +204,13 @@ TFrmFileGets2::TFrmFileGets2(QWidget* parent) : QDialog(parent)
     connect(tv, &QTreeWidget::itemClicked, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
     // A folder reached with the keys shows its files as a click does.
     connect(tv, &TFolderView::nodeChosenByKey, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
-    connect(tv, &TFolderView::walkDone, this, &TFrmFileGets2::FolderView_Frame1FolderViewClick);
+    // The walk to the start folder ends on the folder the list already shows (or is listing).
+    connect(tv, &TFolderView::walkDone, this, [this, tv] {
+        QTreeWidgetItem* n = tv->currentItem();
+        if (n && TFolderView::nodeData(n).Path == LblDirectory->text() && (FileListView->count() > 0 || m_listing))
+            return;
+        FolderView_Frame1FolderViewClick();
+    });
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint& at) {
         if (QTreeWidgetItem* n = tv->itemAt(at))
@@ -366,10 +372,7 @@ void TFrmFileGets2::FolderView_Frame1FolderViewClick()
     if (!n)
         return;
     const TNodeData d = TFolderView::nodeData(n);
-    // The walk to the start folder ends here too: the list already shows (or is listing) that folder.
-    if (sender() == FolderView_Frame1->FolderView && d.Path == LblDirectory->text()
-        && (FileListView->count() > 0 || m_listing))
-        return;
+    // A click on the folder shown lists it again, as it is now.
     listFolder(d.Level != 0 ? d.Path : QString());
     LblDirectory->setText(d.Path);
 }

@@ -546,9 +546,18 @@ void TFrmVelmora::closeEvent(QCloseEvent* e)
 
 bool TFrmVelmora::FormClose()
 {
+    // A later start while the window closes is refused, so that it opens its own window once this
+    // one has ended: what it hands over is never taken by a window that goes.
+    emit handOversRefused(true);
     if (StartFailed)
         return true;
     DesignState& ds = designState();
+    const auto stayOpen = [this] {
+        // A window already closed keeps refusing: it opens nothing any more.
+        if (!m_closing)
+            emit handOversRefused(false);
+        return false;
+    };
     // A value typed into the Exif panel counts as a change and goes into the saved file.
     SaveExif();
     if (ds.DocModified) {
@@ -560,11 +569,17 @@ bool TFrmVelmora::FormClose()
             if (!saveHandler || !saveHandler()) {
                 if (!saveHandler)
                     ui().beep();
-                return false;
+                return stayOpen();
             }
         } else if (r != MsgResult::No) {
-            return false;
+            return stayOpen();
         }
+    }
+    // What was handed over before the close began and is still waiting was confirmed to its start:
+    // the window stays to open it.
+    if (!m_handOvers.isEmpty()) {
+        postHandOvers();
+        return stayOpen();
     }
     // Delete all design elements.
     const QObjectList kids = DesignCtl->children();

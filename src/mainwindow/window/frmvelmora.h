@@ -111,7 +111,8 @@ public:
 
     // Lifecycle (FormShow runs at the first showing; FormClose from closeEvent).
     void FormShow();
-    // Closing: false when the window stays open.
+    // Closing: false when the window stays open (the close called off, or something handed over
+    // before the close began is still to be opened).
     bool FormClose();
 
     // Loaders of the caption file.
@@ -229,6 +230,11 @@ public:
     ActionMessage* StatusMessage = nullptr;
     PaperSource* paperSource() const { return m_paper.get(); }
     PaperLayout lastPaperLayout() const { return m_paperLayout; }
+
+signals:
+    // Whether hand-overs are refused: from the moment the window starts closing (its questions
+    // included) until the close is called off; a closing window would never open them.
+    void handOversRefused(bool refused);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 #include "platform/specialfolders.h"
@@ -38,12 +39,14 @@ QString SingleInstance::defaultFolder()
     return SpecialFolders::dataFolder();
 }
 
-bool SingleInstance::tryBecomePrimary()
+bool SingleInstance::tryBecomePrimary(int waitMs)
 {
+    if (m_lock)
+        return true;
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_lock = std::make_unique<QLockFile>(lockPath());
     m_lock->setStaleLockTime(0);  // only a lock whose process is gone counts as stale
-    if (!m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(std::max(0, waitMs))) {
         m_lock.reset();
         return false;
     }
@@ -90,6 +93,14 @@ void SingleInstance::readMessage(QLocalSocket* s)
     }
     if (!in.commitTransaction())
         return;  // wait for the rest
+    if (m_refusing) {
+        // The window is closing and would never open them: the later start opens its own window
+        // once this instance has ended.
+        s->write("NO");
+        s->flush();
+        emit handOverRefused();
+        return;
+    }
     s->write("OK");
     s->flush();
     m_pending.append(args);
@@ -113,33 +124,74 @@ void SingleInstance::setReady()
     flush();
 }
 
-bool SingleInstance::sendToPrimary(const QStringList& args, int timeoutMs)
+QStringList SingleInstance::absolute(const QStringList& args)
 {
     QStringList abs;
     for (const QString& a : args)
         abs << (QFileInfo(a).isRelative() ? QFileInfo(a).absoluteFilePath() : a);
+    return abs;
+}
+
+SingleInstance::Answer SingleInstance::offerOnce(const QStringList& absArgs, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QLocalSocket s;
+    s.connectToServer(socketPath());
+    if (!s.waitForConnected(500))
+        return Answer::NotListening;
+    QByteArray msg;
+    QDataStream out(&msg, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << static_cast<qint32>(absArgs.size());
+    for (const QString& a : absArgs)
+        out << a;
+    s.write(msg);
+    s.flush();
+    while (s.bytesAvailable() < 2 && s.waitForReadyRead(static_cast<int>(std::max<qint64>(100, timeoutMs - t.elapsed())))) {
+    }
+    const QByteArray answer = s.read(2);
+    s.disconnectFromServer();
+    if (answer == "OK")
+        return Answer::Taken;
+    return answer == "NO" ? Answer::Refused : Answer::NoAnswer;
+}
+
+bool SingleInstance::sendToPrimary(const QStringList& args, int timeoutMs)
+{
+    const QStringList abs = absolute(args);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
-        QLocalSocket s;
-        s.connectToServer(socketPath());
-        if (s.waitForConnected(500)) {
-            QByteArray msg;
-            QDataStream out(&msg, QIODevice::WriteOnly);
-            out.setVersion(QDataStream::Qt_6_4);
-            out << kMagic << static_cast<qint32>(abs.size());
-            for (const QString& a : abs)
-                out << a;
-            s.write(msg);
-            s.flush();
-            while (s.bytesAvailable() < 2 && s.waitForReadyRead(static_cast<int>(std::max<qint64>(100, timeoutMs - t.elapsed())))) {
-            }
-            const bool ok = s.read(2) == "OK";
-            s.disconnectFromServer();
-            return ok;
-        }
+        const Answer a = offerOnce(abs, static_cast<int>(std::max<qint64>(100, timeoutMs - t.elapsed())));
+        if (a != Answer::NotListening)
+            return a == Answer::Taken;
         // The running instance may still be starting: try again shortly.
         QThread::msleep(100);
     }
     return false;
+}
+
+bool SingleInstance::becomePrimaryOrHandOver(const QStringList& args, int timeoutMs)
+{
+    const QStringList abs = absolute(args);
+    // How long the running instance has given no answer at all (a refusal is an answer).
+    QElapsedTimer unanswered;
+    unanswered.start();
+    int waitMs = 0;
+    for (;;) {
+        if (tryBecomePrimary(waitMs))
+            return true;
+        // Later rounds wait a little for the running one's lock before they offer again.
+        waitMs = 200;
+        switch (offerOnce(abs, std::max(100, timeoutMs - static_cast<int>(unanswered.elapsed())))) {
+        case Answer::Taken: return false;
+        case Answer::Refused: unanswered.restart(); break;
+        case Answer::NotListening:
+        case Answer::NoAnswer:
+            if (unanswered.elapsed() >= timeoutMs)
+                return false;
+            break;
+        }
+    }
 }

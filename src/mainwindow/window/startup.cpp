@@ -18,6 +18,8 @@ void ConnectHandOvers(SingleInstance& instance, TFrmVelmora& window)
 {
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &window,
                      [w = &window](const QStringList& args) { w->handOver(args); });
+    QObject::connect(&window, &TFrmVelmora::handOversRefused, &instance,
+                     [i = &instance](bool refused) { i->setRefusing(refused); });
 }
 
 bool installQtJapanese(QCoreApplication& app)
@@ -36,12 +38,11 @@ int runVelmora(int argc, char** argv)
     QStringList params = QApplication::arguments();
     params.removeFirst();
 
-    // One instance per user: a later start hands its parameters over and ends.
+    // One instance per user: a later start hands its parameters over and ends; while the running
+    // one is closing, this one waits for its end and then opens its own window.
     SingleInstance instance;
-    if (!instance.tryBecomePrimary()) {
-        instance.sendToPrimary(params);
+    if (!instance.becomePrimaryOrHandOver(params))
         return 0;
-    }
 
     installQtJapanese(app);
     QApplication::setApplicationName(captions::kAppTitle);

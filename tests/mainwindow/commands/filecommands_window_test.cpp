@@ -863,3 +863,94 @@ TEST_F(FileWindowTest, PickersStartInThePagesFolderOrTheLastOneSavedNeverInThePr
     ASSERT_TRUE(script.done());
     EXPECT_EQ(shown.toStdString(), b.toStdString()) << "Save as of a page without a file";
 }
+
+// File > Open lists the folder as it is when the picker opens: layouts saved since the folder was
+// last listed (with Save as, and by another program) are there without the folder being chosen again.
+TEST_F(FileWindowTest, OpenListsTheFolderAsItIsWhenThePickerOpens)
+{
+    const QString layouts = GetLayoutFolder();
+    QDir(layouts).removeRecursively();
+    QStringList listed;
+    // A picker step that notes the files listed and cancels.
+    auto listAndCancel = [&listed](QDialog& d) {
+        listed.clear();
+        TFrmFileGets2* p = readyPicker(d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        for (int i = 0; i < p->FileListView->count(); ++i)
+            listed << p->FileListView->item(i)->text();
+        clickOn(p->PnlCancel);
+    };
+    auto saveAsNamed = [&](const QString& name) {
+        PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+        designState().DocModified = true;
+        script.add(saveAs(name));
+        chooseFile("MMenu_File_ControlsNameUpDate");
+        ASSERT_TRUE(script.done());
+        ASSERT_EQ(designState().LayoutFilePath, layouts + name + QStringLiteral(".cp2"));
+    };
+    auto openAndList = [&] {
+        script.add(listAndCancel);
+        chooseFile("MMenu_File_ControlsRead");
+        ASSERT_TRUE(script.done());
+    };
+
+    saveAsNamed(QStringLiteral("first"));
+    openAndList();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("first.cp2")});
+
+    saveAsNamed(QStringLiteral("second"));
+    ASSERT_TRUE(QFile::copy(layouts + QStringLiteral("first.cp2"), layouts + QStringLiteral("third.cp2")));
+    openAndList();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("first.cp2"), QStringLiteral("second.cp2"), QStringLiteral("third.cp2")}));
+
+    // Saved by the question before Open itself: the picker that follows lists it.
+    PanelCtlNew(w->DesignCtl, 80, 80, designElementHandlers());
+    designState().DocModified = true;
+    designState().LayoutFilePath.clear();
+    testenv::ui().reset();
+    testenv::ui().answers = {MsgResult::Yes};
+    script.add(saveAs(QStringLiteral("fourth")));
+    script.add(listAndCancel);
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("first.cp2"), QStringLiteral("fourth.cp2"), QStringLiteral("second.cp2"),
+                                   QStringLiteral("third.cp2")}));
+    ASSERT_TRUE(QFile::remove(layouts + QStringLiteral("fourth.cp2")));
+
+    // A layout gone since is no longer offered.
+    ASSERT_TRUE(QFile::remove(layouts + QStringLiteral("first.cp2")));
+    openAndList();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("second.cp2"), QStringLiteral("third.cp2")}));
+
+    // With the picker open, a layout written there by another program shows once the user clicks the
+    // folder shown.
+    QStringList before;
+    script.add([&](QDialog& d) {
+        listed.clear();
+        TFrmFileGets2* p = readyPicker(d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        for (int i = 0; i < p->FileListView->count(); ++i)
+            before << p->FileListView->item(i)->text();
+        QFile::copy(layouts + QStringLiteral("second.cp2"), layouts + QStringLiteral("fifth.cp2"));
+        TFolderView* tv = p->FolderView_Frame1->FolderView;
+        QTreeWidgetItem* n = folderNode(*p, layouts);
+        if (n) {
+            tv->scrollToItem(n);
+            clickAt(tv->viewport(), tv->visualItemRect(n).center());
+            (void)QTest::qWaitFor([p] { return !p->listing() && p->FileListView->count() == 3; }, 30000);
+        }
+        for (int i = 0; i < p->FileListView->count(); ++i)
+            listed << p->FileListView->item(i)->text();
+        clickOn(p->PnlCancel);
+    });
+    chooseFile("MMenu_File_ControlsRead");
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(before, (QStringList{QStringLiteral("second.cp2"), QStringLiteral("third.cp2")}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("fifth.cp2"), QStringLiteral("second.cp2"), QStringLiteral("third.cp2")}));
+}

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -278,3 +279,104 @@ TEST_F(HandOverTest, AHandedOverPictureLiesOnThePaperAtEveryZoom)
         EXPECT_TRUE(w->ScrollBox1->viewport()->rect().intersects(inView));
     }
 }
+
+namespace {
+
+// The window's question whether to save before closing stands while the program is started again
+// with a file. The closing window never takes the file: the later start is refused until the answer.
+// いいえ and はい (the page saved) close the window, and the later start becomes the running instance
+// once this one has ended, to open the file in its own window; キャンセル keeps the window, which then
+// takes the file and shows it.
+struct CloseAnswer {
+    const char* name;
+    QMessageBox::StandardButton button;
+    bool closes;
+    bool saved;
+};
+
+class HandOverWhileClosing : public HandOverTest, public ::testing::WithParamInterface<CloseAnswer> {};
+
+TEST_P(HandOverWhileClosing, TheFileIsNeverLost)
+{
+    const CloseAnswer& c = GetParam();
+    const QString base = savedPage(QStringLiteral("base.cp2"), 2);
+    const QString other = savedPage(QStringLiteral("other.cp2"), 3);
+    designState().DocModified = false;
+    ASSERT_TRUE(ControlsRead2(*w, base));
+    PanelCtlNew(w->DesignCtl, 300, 300, designElementHandlers());
+    w->DesignChanged();
+    const QByteArray before = readFile(base);
+
+    QSignalSpy refused(instance.get(), &SingleInstance::handOverRefused);
+    std::unique_ptr<QProcess> later;
+    int waitingWhileTheBoxStood = -1;
+    BoxAnswers boxes;
+    // The close question: the program is started again with the other layout while it stands.
+    boxes.add([&](QMessageBox* b) {
+        later.reset(startHandOverHelper(QStringLiteral("start"), runtime.path(), {other}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refused.count() > 0; }, 60000)) << "the later start was never answered";
+        waitingWhileTheBoxStood = w->handOversWaiting();
+        clickButton(b, c.button);
+    });
+    // Kept open: the other layout is opened over the changed page, which asks first: いいえ.
+    if (!c.closes)
+        boxes.add([](QMessageBox* b) { clickButton(b, QMessageBox::No); });
+    // The user closes the window.
+    QMetaObject::invokeMethod(w.get(), [this] { w->close(); }, Qt::QueuedConnection);
+
+    if (c.closes) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.done() && !w->isVisible(); }, 120000))
+            << "boxes seen: " << boxes.seen.size();
+        ASSERT_TRUE(later);
+        // The later start waits for this instance's end, then runs as the instance with the file.
+        EXPECT_EQ(later->state(), QProcess::Running);
+        instance.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return later->state() == QProcess::NotRunning; }, 120000));
+        EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later->exitCode(), 10) << "the later start did not become the running instance";
+        EXPECT_EQ(w->handOversWaiting(), 0);
+        // The page was saved or given up as answered.
+        EXPECT_EQ(readFile(base) != before, c.saved);
+        openWindow();
+        ASSERT_TRUE(ControlsRead2(*w, base));
+        EXPECT_EQ(elementCount(w->DesignCtl), c.saved ? 3 : 2);
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return boxes.done() && later && later->state() == QProcess::NotRunning && w->handOversWaiting() == 0
+                         && designState().LayoutFilePath == other; },
+            120000))
+            << "boxes seen: " << boxes.seen.size() << ", hand-overs waiting: " << w->handOversWaiting();
+        EXPECT_EQ(later->exitCode(), 0) << "the later start was not handed over";
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(elementCount(w->DesignCtl), 3);
+        EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" (other)")));
+        EXPECT_EQ(readFile(base), before);
+    }
+    EXPECT_EQ(waitingWhileTheBoxStood, 0) << "the closing window took the hand-over";
+    ASSERT_FALSE(boxes.seen.isEmpty());
+    EXPECT_EQ(boxes.seen.first().text, BuildErrMsg_E019());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HandOverWhileClosing,
+                         ::testing::Values(CloseAnswer{"No", QMessageBox::No, true, false},
+                                           CloseAnswer{"YesSaved", QMessageBox::Yes, true, true},
+                                           CloseAnswer{"Cancel", QMessageBox::Cancel, false, false}),
+                         [](const ::testing::TestParamInfo<CloseAnswer>& info) { return std::string(info.param.name); });
+
+// A file handed over just before the window is closed, not yet opened, was confirmed to its start:
+// the window stays and shows it, and takes hand-overs again afterwards.
+TEST_F(HandOverTest, AFileWaitingWhenTheCloseBeginsKeepsTheWindowToShowIt)
+{
+    const QString other = savedPage(QStringLiteral("other.cp2"), 3);
+    designState().DocModified = false;
+    w->handOver({other});
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return designState().LayoutFilePath == other; }, 60000));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(elementCount(w->DesignCtl), 3);
+    ControlsAddNew(*w);
+    ASSERT_TRUE(handOverFromAnotherProcess({other}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return designState().LayoutFilePath == other; }, 60000));
+}
+
+} // namespace

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 // Roles: "second" hands all args over at once, "each" hands each one over on its own, one after
-// another, as that many later starts would; "crash" takes the lock and dies.
+// another, as that many later starts would; "start" is a later start of the program, which ends
+// with 0 when it handed its args over and with 10 when it became the running instance itself;
+// "crash" takes the lock and dies.
 inline QProcess* startHandOverHelper(const QString& role, const QString& folder, const QStringList& args = {})
 {
     auto* p = new QProcess;

@@ -35,6 +35,10 @@ TEST(SingleInstanceHelper, Run)
         ASSERT_FALSE(si.tryBecomePrimary());
         for (const QString& a : args)
             ASSERT_TRUE(si.sendToPrimary({a})) << a.toStdString();
+    } else if (role == QLatin1String("start")) {
+        // A later start as the program makes it: 10 when it became the running instance itself
+        // (and would open its own window), 0 when its arguments were handed over.
+        ::_exit(si.becomePrimaryOrHandOver(args) ? 10 : 0);
     } else if (role == QLatin1String("crash")) {
         ASSERT_TRUE(si.tryBecomePrimary());
         ::_exit(3);  // ends without releasing the lock or the socket
@@ -139,6 +143,54 @@ TEST(SingleInstance, TheProgramEndsAtOnceWhenAnInstanceRuns)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(30000);
+}
+
+
+// The program started while the running instance closes (its question whether to save stands) is
+// refused; it waits for that instance's end and then runs as the instance itself, with its own window,
+// instead of ending with its file lost.
+TEST(SingleInstance, TheProgramStartedWhileTheInstanceClosesRunsItselfOnceThatOneHasEnded)
+{
+    const QString bin = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
+    if (!QFileInfo::exists(bin))
+        GTEST_SKIP() << "the Velmora program is not built";
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* sub : {"config", "data", "runtime", "home"})
+        QDir().mkpath(home.filePath(QLatin1String(sub)));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    const QString folder = home.filePath(QStringLiteral("runtime/velmora"));
+
+    auto closing = std::make_unique<SingleInstance>(folder);
+    ASSERT_TRUE(closing->tryBecomePrimary());
+    closing->setReady();
+    closing->setRefusing(true);
+    QSignalSpy taken(closing.get(), &SingleInstance::argumentsReceived);
+    QSignalSpy refused(closing.get(), &SingleInstance::handOverRefused);
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    later.start(bin, {});
+    ASSERT_TRUE(later.waitForStarted(30000));
+    ASSERT_TRUE(refused.wait(120000)) << "the later start was never refused";
+    EXPECT_EQ(taken.count(), 0);
+    // Refused, it keeps waiting instead of ending.
+    EXPECT_EQ(later.state(), QProcess::Running);
+
+    // The closing instance ends: the later start becomes the running instance and answers the next start.
+    closing.reset();
+    SingleInstance next(folder);
+    EXPECT_TRUE(next.sendToPrimary({}, 120000)) << "the later start did not become the running instance";
+    EXPECT_FALSE(next.tryBecomePrimary());
+    EXPECT_EQ(later.state(), QProcess::Running);
+    later.kill();
+    later.waitForFinished(30000);
 }
 
 } // namespace
