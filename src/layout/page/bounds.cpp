@@ -223,7 +223,7 @@ void WindowLayoutRestore(const std::vector<MiriKept>& kept, bool paperMoved)
             continue;
         // Only labels stand in the window at boxes their millimetres do not give; every other
         // element is laid out again from its millimetres alone.
-        if (auto* label = qobject_cast<TLabelNW*>(el)) {
+        if (qobject_cast<TLabelNW*>(el)) {
             QRect box = k.bounds;
             // The corner of a label on the design base is counted from the paper's corner: on a design
             // base that moved on the paper, the box it had there is elsewhere on the paper now.
