@@ -213,8 +213,9 @@ PaperRelayoutScope::PaperRelayoutScope() { ++g_paperRelayouts; }
 PaperRelayoutScope::~PaperRelayoutScope() { --g_paperRelayouts; }
 bool PaperRelayoutActive() { return g_paperRelayouts > 0; }
 
-void WindowLayoutRestore(const std::vector<MiriKept>& kept)
+void WindowLayoutRestore(const std::vector<MiriKept>& kept, bool paperMoved)
 {
+    const int dpi = DesignDpi();
     for (const MiriKept& k : kept) {
         QObject* el = k.element.data();
         DesignProps* d = designProps(el);
@@ -222,16 +223,27 @@ void WindowLayoutRestore(const std::vector<MiriKept>& kept)
             continue;
         // Only labels stand in the window at boxes their millimetres do not give; every other
         // element is laid out again from its millimetres alone.
-        if (auto* label = qobject_cast<TLabelNW*>(el); label && ctlBounds(el) != k.bounds) {
-            ctlSetBounds(el, k.bounds);
-            ctlRepaint(el);
+        if (qobject_cast<TLabelNW*>(el)) {
+            QRect box = k.bounds;
+            // The corner of a label on the design base is counted from the paper's corner: on a design
+            // base that moved on the paper, the box it had there is elsewhere on the paper now.
+            if (paperMoved && ctlParentWidget(el) == ds().DesignCtl && dpi > 0)
+                box.moveTopLeft(paperToDesign(QPoint(MmToPixels(dpi, k.left), MmToPixels(dpi, k.top))));
+            if (ctlBounds(el) != box) {
+                ctlSetBounds(el, box);
+                ctlRepaint(el);
+            }
         }
-        d->MiriBounds = k.miriBounds;
+        // Laid out again on another paper, the page stands where its millimetres put it, as after a
+        // zoom change; on the same paper, each element keeps the note it had.
+        d->MiriBounds = paperMoved ? std::optional<QRect>(ctlBounds(el)) : k.miriBounds;
         // Laying the page out works in whole pixels of each zoom; the page keeps its own millimetres.
         d->LeftMiri = k.left;
         d->TopMiri = k.top;
         d->WidthMiri = k.width;
         d->HeightMiri = k.height;
+        if (paperMoved)
+            CtlHintUpdate(el);
     }
 }
 

@@ -74,7 +74,12 @@ bool PaperRelayoutActive();
 // After the page was laid out for paper and again at the window's zoom: every label stands again in
 // the box the window showed it in (one the window fitted to its text at a zoom change included), and
 // every element's millimetres and its note of the box they gave it are as they were.
-void WindowLayoutRestore(const std::vector<MiriKept>& kept);
+// paperMoved: the design base now stands elsewhere on the paper, or the paper or the design base has
+// another size (another printer or paper was chosen meanwhile). The boxes the window showed belong to
+// the old design base: each label on the design base then stands where its millimetres put it on the
+// paper now shown, keeping the size the window showed it at (a size fitted to its text included), and
+// every element, laid out from its millimetres on that paper, is noted as standing there.
+void WindowLayoutRestore(const std::vector<MiriKept>& kept, bool paperMoved = false);
 
 // What the kinds built on the page do when it is laid out again: a container lays itself and its
 // parts out from its millimetres (false: it is laid out as a plain element), a picture showing a

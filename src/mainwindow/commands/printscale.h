@@ -4,11 +4,14 @@
 // each text label in the box its millimetres give it (the window's fitting of labels to their text at
 // a zoom change stays in the window).
 // While the scope lives the design area is not painted; when it ends the window is as before: zoom,
-// element bounds and millimetres, selection, scroll position and the modified flag.
+// element bounds and millimetres, selection, scroll position and the modified flag. Where another
+// printer or paper was chosen meanwhile (in the print dialog), the page is laid out again from its
+// millimetres on the paper now chosen.
 #include <QPointer>
 #include <vector>
 
 #include "layout/page/bounds.h"
+#include "mainwindow/window/paperview.h"
 
 class QObject;
 class QWidget;
@@ -32,5 +35,10 @@ private:
     bool m_modified = false;
     int m_scrollX = 0, m_scrollY = 0;
     std::vector<MiriKept> m_miri;
+    // The paper and the design base on it as the window showed them, and the printer's page the page
+    // was laid out for paper on.
+    QSize m_paperSize;
+    QRect m_designOnPaper;
+    PrinterPage m_page;
     std::vector<QPointer<QWidget>> m_frozen;
 };

@@ -27,6 +27,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
+#include <array>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "common/libprint.h"
@@ -35,9 +38,14 @@
 #include "fulldisk.h"
 #include "imagingmodule.h"
 #include "design/containers.h"
+#include "design/designcontrol.h"
+#include "design/labelcontrol.h"
+#include "layout/document/layoutkinds.h"
+#include "layout/document/layoutload.h"
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
+#include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/captions.h"
 #include "mainwindow/window/frmvelmora.h"
@@ -1068,3 +1076,416 @@ TEST_F(WindowPrintingTest, DesignAreaShowsThePageWhileTheExifListPrintDialogIsOp
     EXPECT_EQ(during.size(), before.size());
     EXPECT_TRUE(during == before) << "the design area changed while the dialog stood";
 }
+
+namespace {
+
+// The printer current before a print, and the one chosen in the print dialog: the office queue with
+// 12 pt margins on every side, the queue whose whole sheet is printable, or the "PDF file" printer
+// (in the dialog, its own print to a PDF file).
+enum class Printer { Margins12pt, WithoutMargins, PdfFile };
+// Where the other printer is chosen: the print dialog of File > Print, that of the print button of
+// the print preview, or that of the Exif list's print of a photo dropped on the page.
+enum class ChosenIn { Print, Preview, ExifList };
+
+struct PrinterChangeCase {
+    const char* name;
+    int zoom;     // the zoom the document was saved at
+    int shownAt;  // the zoom stepped to before the print (the window fits labels to their text there)
+    Printer from, to;
+    ChosenIn where;
+};
+
+const PrinterChangeCase kPrinterChangeCases[] = {
+    {"Zoom50_MarginsToWithoutMargins", 50, 50, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Print},
+    {"Zoom75_WithoutMarginsToMargins", 75, 75, Printer::WithoutMargins, Printer::Margins12pt, ChosenIn::Print},
+    {"Zoom100_MarginsToPdfFile", 100, 100, Printer::Margins12pt, Printer::PdfFile, ChosenIn::Print},
+    {"Zoom125_PdfFileToMargins", 125, 125, Printer::PdfFile, Printer::Margins12pt, ChosenIn::Print},
+    {"Zoom125_MarginsToWithoutMargins", 125, 125, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Print},
+    {"Zoom100_PreviewWithoutMarginsToMargins", 100, 100, Printer::WithoutMargins, Printer::Margins12pt, ChosenIn::Preview},
+    {"Zoom75_PreviewMarginsToWithoutMargins", 75, 75, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Preview},
+    {"Zoom75_ExifListMarginsToWithoutMargins", 75, 75, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::ExifList},
+    {"Zoom100ShownAt75_MarginsToWithoutMargins", 100, 75, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Print},
+    {"Zoom50ShownAt125_WithoutMarginsToMargins", 50, 125, Printer::WithoutMargins, Printer::Margins12pt, ChosenIn::Print},
+};
+
+// Where the header of a layout document keeps the zoom it was saved at (16 bits, low byte first).
+constexpr int kZoomOffset = 84;
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// Every element of a page with its pixel box, parents before their parts; without the pictures of
+// photos inside their cells when asked.
+QStringList pageBoxes(QWidget* designCtl, bool cellPictures = true)
+{
+    QStringList out;
+    std::function<void(QObject*)> walk = [&](QObject* parent) {
+        for (QObject* c : designChildren(parent)) {
+            if (!designProps(c))
+                continue;
+            if (!cellPictures && parent != designCtl && qobject_cast<TImageWW*>(c))
+                continue;
+            const QRect r = ctlBounds(c);
+            out << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            if (c->isWidgetType())
+                walk(c);
+        }
+    };
+    walk(designCtl);
+    return out;
+}
+
+// The millimetres (left, top, width, height) of every element of a saved document, by name.
+std::map<QString, std::array<double, 4>> savedMillimetres(const QString& path)
+{
+    std::map<QString, std::array<double, 4>> out;
+    LoadedLayout doc;
+    QString detail;
+    EXPECT_EQ(LoadLayoutFile(path, &doc, &detail), LoadError::None) << path.toStdString() << ": " << detail.toStdString();
+    for (const layoutkinds::IniSection& s : doc.ini.sections) {
+        if (!s.find(QStringLiteral("CtlNo")))
+            continue;
+        std::array<double, 4> mm{};
+        const char* keys[] = {"Left", "Top", "Width", "Height"};
+        for (int i = 0; i < 4; ++i)
+            if (const QString* v = s.find(QLatin1String(keys[i])))
+                mm[i] = v->toDouble();
+        out[s.name] = mm;
+    }
+    return out;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+class PrinterChangeWindowPrintingTest : public WindowPrintingTest,
+                                        public ::testing::WithParamInterface<PrinterChangeCase> {
+protected:
+    static QString marginsQueue() { return officeQueue() + QStringLiteral("-12pt"); }
+    static QString queueOf(Printer p)
+    {
+        switch (p) {
+        case Printer::Margins12pt: return marginsQueue();
+        case Printer::WithoutMargins: return fullQueue();
+        case Printer::PdfFile: return pdfPrinterName();
+        }
+        return QString();
+    }
+
+    // The window closed and started again, as on a new run of the program.
+    void restartWindow()
+    {
+        testenv::ui().answers = {MsgResult::No};
+        w->close();
+        w.reset();
+        testenv::ui().reset();
+        w = std::make_unique<TFrmVelmora>(TFrmVelmora::Options{});
+        w->resize(1400, 900);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_FALSE(w->StartFailed);
+        win = w->windowHandle();
+    }
+
+    void openDocument(const QString& path, int zoom)
+    {
+        w->runCommandLine({path});
+        ASSERT_EQ(designState().LayoutFilePath.toStdString(), path.toStdString());
+        ASSERT_EQ(designState().DesignZoom, zoom);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QString save(const QString& name)
+    {
+        QString saved, error;
+        EXPECT_TRUE(SaveLayoutTo(*w, dir.filePath(name), &saved, &error)) << error.toStdString();
+        return saved;
+    }
+
+    // The print dialog answered with OK after the printer was chosen in its list with the keyboard
+    // (for a PDF file, the file typed into its name field).
+    void answerPrintDialogChoosing(Printer to, const QString& pdf)
+    {
+        answerPrintDialog(true, [to, pdf](QPrintDialog& d) {
+            (void)QTest::qWaitForWindowExposed(&d);
+            auto* list = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_TRUE(list);
+            const QString entry = to == Printer::PdfFile ? QPrintDialog::tr("Print to File (PDF)") : queueOf(to);
+            ASSERT_TRUE(chooseWithKeys(&d, list, entry)) << entry.toStdString();
+            if (to == Printer::PdfFile) {
+                auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_TRUE(file);
+                file->setText(pdf);
+            }
+        });
+    }
+
+    // A label standing on the design base that the mouse reaches at its middle, with 10 mm free on
+    // its right on the design base.
+    TLabelNW* labelToDrag(int travel)
+    {
+        for (TLabelNW* l : w->DesignCtl->findChildren<TLabelNW*>(Qt::FindDirectChildrenOnly)) {
+            const DesignProps* d = designProps(l);
+            if (!d || !d->CanMoveFlg || !l->isVisible() || !l->ExifItem.isEmpty())
+                continue;
+            const QRect r = ctlBounds(l);
+            if (r.right() + travel >= w->DesignCtl->width() || r.width() < 8 || r.height() < 8)
+                continue;
+            const QPoint at = paperPoint(r.center());
+            if (w->childAt(at) != w->DesignCtl)
+                continue;
+            bool covered = false;
+            for (TLabelNW* other : w->DesignCtl->findChildren<TLabelNW*>(Qt::FindDirectChildrenOnly))
+                covered = covered || (other != l && other->isVisible() && ctlBounds(other).contains(r.center()));
+            if (!covered)
+                return l;
+        }
+        return nullptr;
+    }
+
+    // The zoom box stepped with the arrow keys until it shows zoom.
+    void stepZoomTo(int zoom)
+    {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* box = w->CBoxZoom;
+        for (int n = 0; n < 4 && designState().DesignZoom != zoom; ++n) {
+            box->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 5000));
+            QTest::keyClick(win, designState().DesignZoom > zoom ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_EQ(designState().DesignZoom, zoom);
+    }
+
+    // A photo dropped from the file manager on the free lower half of the page, and its picture
+    // clicked, so that the Exif panel shows it.
+    void dropPhotoAndShowIt()
+    {
+        const QPoint spot(w->DesignCtl->width() / 3, w->DesignCtl->height() * 3 / 4);
+        dropFile(paperPoint(spot), bandedPhoto(1000, 707));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const QList<TImageWW*> pictures = w->DesignCtl->findChildren<TImageWW*>();
+        ASSERT_EQ(pictures.size(), 1);
+        QWidget* cell = pictures.first()->parentWidget();
+        QTest::mouseClick(win, Qt::LeftButton, {}, cell->mapTo(w.get(), cell->rect().center()));
+        ASSERT_TRUE(w->FrmExifDisplay1 && w->FrmExifDisplay1->TargetControl == pictures.first());
+    }
+
+    // A point of the design base, scrolled into view, in the window's pixels.
+    QPoint paperPoint(QPoint at)
+    {
+        const QPoint inContent = w->DesignCtl->mapTo(w->ScrollBox1->widget(), at);
+        w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 60, 60);
+        return w->DesignCtl->mapTo(w.get(), at);
+    }
+};
+
+// After a print or a preview whose dialog chose another printer, the window shows the page on the
+// paper of that printer: the window equals a fresh window opened on the document saved then (every
+// element's pixel box, and the picture of the page), a save keeps every element's millimetres, and a
+// label dragged 10 mm to the right is saved that far to the right and at the same height. Labels the
+// window fitted to their text at a zoom change keep the size they were fitted to (a fresh window shows
+// them in the boxes of their millimetres: there, only where each element stands is compared).
+TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
+{
+    const PrinterChangeCase& c = GetParam();
+    const double m = 12;
+    ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
+    ASSERT_TRUE(setUpPrinter(queueOf(c.from), false).shown);
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
+
+    // The labels fixture saved at the case's zoom, opened as a document named on the command line.
+    QFile in(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    ASSERT_GT(bytes.size(), kZoomOffset + 1);
+    bytes[kZoomOffset] = char(c.zoom);
+    bytes[kZoomOffset + 1] = 0;
+    const QString original = dir.filePath(QStringLiteral("labels.cp2"));
+    {
+        QFile out(original);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    ASSERT_NO_FATAL_FAILURE(openDocument(original, c.zoom));
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
+    if (c.shownAt != c.zoom) {
+        std::map<QString, QSizeF> opened;
+        for (TLabelNW* l : w->DesignCtl->findChildren<TLabelNW*>())
+            if (const DesignProps* d = designProps(l))
+                opened[l->objectName()] = QSizeF(d->WidthMiri, d->HeightMiri);
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(c.shownAt));
+        // The case needs a label the window fitted to its text: larger than the box of the millimetres
+        // it was opened with.
+        bool anyFitted = false;
+        for (TLabelNW* l : w->DesignCtl->findChildren<TLabelNW*>()) {
+            const QSizeF mm = opened[l->objectName()];
+            anyFitted = anyFitted ||
+                        ctlBounds(l).size() != QSize(MmToPixels(DesignDpi(), mm.width()), MmToPixels(DesignDpi(), mm.height()));
+        }
+        ASSERT_TRUE(anyFitted);
+    }
+    if (c.where == ChosenIn::ExifList) {
+        ASSERT_NO_FATAL_FAILURE(dropPhotoAndShowIt());
+    }
+    const QPoint designOnPaperBefore = w->lastPaperLayout().design.topLeft();
+    std::map<QString, QSize> labelSizesBefore;
+    for (TLabelNW* l : w->DesignCtl->findChildren<TLabelNW*>())
+        labelSizesBefore[l->objectName()] = ctlBounds(l).size();
+    // What a save keeps of the page before the print.
+    const QString beforePrint = save(QStringLiteral("before.cp2"));
+    ASSERT_FALSE(beforePrint.isEmpty());
+
+    // The other printer chosen in the dialog, and the job printed.
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    const QStringList before = s_cups->pdfs();
+    answerPrintDialogChoosing(c.to, pdf);
+    if (c.where == ChosenIn::Print) {
+        trigger("MMenu_File_Print");
+    } else if (c.where == ChosenIn::Preview) {
+        bool shown = false;
+        w->previewHook = [&shown](TFrmPreview* p) {
+            QTimer::singleShot(0, p, [p, &shown] {
+                shown = QTest::qWaitForWindowExposed(p);
+                if (shown)
+                    QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, p->PnlPrint->mapTo(p, p->PnlPrint->rect().center()));
+                p->reject();
+            });
+        };
+        trigger("MMenu_File_Preview");
+        w->previewHook = nullptr;
+        EXPECT_TRUE(shown) << "the preview was not shown";
+    } else {
+        trigger("MMenu_Fille_Exif_Print");
+    }
+    testenv::ui().onPrintDialog = nullptr;
+    EXPECT_TRUE(dialogMessages.isEmpty()) << dialogMessages.join(u' ').toStdString();
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+        << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
+    if (c.to == Printer::PdfFile) {
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+    } else {
+        EXPECT_FALSE(s_cups->waitForPdf(90000, before).isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
+    }
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_EQ(designState().DesignZoom, c.shownAt);
+    // The page stands on the other paper: the printers' margins differ by 12 pt.
+    const int dpi = DesignDpi();
+    const QPoint designOnPaper = w->lastPaperLayout().design.topLeft();
+    const int shift = MmToPixels(dpi, m / kPointsPerMm);
+    const int expectedShift = c.from == Printer::Margins12pt ? -shift : shift;
+    if (c.from != Printer::PdfFile && c.to != Printer::PdfFile) {
+        EXPECT_NEAR(designOnPaper.x() - designOnPaperBefore.x(), expectedShift, 1);
+        EXPECT_NEAR(designOnPaper.y() - designOnPaperBefore.y(), expectedShift, 1);
+    }
+
+    // What the window shows now, and what a save of it keeps.
+    // The picture of a photo in its frame is laid out again differently by the print's layout on
+    // another paper and by a fresh window's reading (by a pixel of its cover of the cell): it is left
+    // out of the comparisons, and so is the picture of the page.
+    const bool cellPictures = c.where != ChosenIn::ExifList;
+    const QStringList boxesAfterPrint = pageBoxes(w->DesignCtl, cellPictures);
+    const QImage pageAfterPrint = w->DesignCtl->grab().toImage();
+    for (TLabelNW* l : w->DesignCtl->findChildren<TLabelNW*>())
+        EXPECT_EQ(ctlBounds(l).size(), labelSizesBefore[l->objectName()]) << l->objectName().toStdString();
+    const QString printed = save(QStringLiteral("printed.cp2"));
+    ASSERT_FALSE(printed.isEmpty());
+    const auto beforeMm = savedMillimetres(beforePrint);
+    const auto printedMm = savedMillimetres(printed);
+    ASSERT_FALSE(beforeMm.empty());
+    ASSERT_EQ(printedMm.size(), beforeMm.size());
+    for (const auto& [name, mm] : beforeMm) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(printedMm.count(name));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(printedMm.at(name)[i], mm[i], 0.005) << "value " << i;
+    }
+
+    // A label dragged 10 mm to the right with the mouse.
+    const int travel = MmToPixels(dpi, 10);
+    TLabelNW* label = labelToDrag(travel);
+    ASSERT_TRUE(label) << "no label to drag";
+    const QString labelName = label->objectName();
+    const QRect boxBefore = ctlBounds(label);
+    const QPoint from = paperPoint(boxBefore.center());
+    QTest::mousePress(win, Qt::LeftButton, {}, from);
+    QTest::mouseMove(win, from + QPoint(travel / 3, 0));
+    QTest::mouseMove(win, from + QPoint(2 * travel / 3, 0));
+    QTest::mouseMove(win, from + QPoint(travel, 0));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, from + QPoint(travel, 0));
+    const QRect boxAfter = ctlBounds(label);
+    // The move snaps the label's corner to the paper's grid of 4 pixels.
+    EXPECT_NEAR(boxAfter.x() - boxBefore.x(), travel, 3);
+    EXPECT_NEAR(boxAfter.y(), boxBefore.y(), 3);
+    EXPECT_EQ(boxAfter.size(), boxBefore.size());
+    const QStringList boxesAfterDrag = pageBoxes(w->DesignCtl, cellPictures);
+    const QString dragged = save(QStringLiteral("dragged.cp2"));
+    ASSERT_FALSE(dragged.isEmpty());
+    const auto draggedMm = savedMillimetres(dragged);
+    ASSERT_EQ(draggedMm.size(), beforeMm.size());
+    // The label stood within half a pixel of its millimetres, and the move snapped by up to 3 pixels.
+    const double grid = PixelsToMm(4, dpi), pixel = PixelsToMm(1, dpi) + 0.01;
+    for (const auto& [name, mm] : beforeMm) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(draggedMm.count(name));
+        const auto& now = draggedMm.at(name);
+        if (name != labelName) {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(now[i], mm[i], 0.005) << "value " << i;
+            continue;
+        }
+        EXPECT_NEAR(now[0] - mm[0], PixelsToMm(travel, dpi), grid) << "left";
+        EXPECT_NEAR(now[1], mm[1], grid) << "top";
+        // As large as the window showed it.
+        EXPECT_NEAR(now[2], PixelsToMm(boxBefore.width(), dpi), pixel) << "width";
+        EXPECT_NEAR(now[3], PixelsToMm(boxBefore.height(), dpi), pixel) << "height";
+    }
+
+    // A fresh window on each saved document, with that printer current, shows the page as the window
+    // did.
+    const struct {
+        QString doc;
+        QStringList boxes;
+        QImage page;
+    } fresh[] = {{printed, boxesAfterPrint, pageAfterPrint}, {dragged, boxesAfterDrag, QImage()}};
+    // Where the window fitted labels to their text, only the corners of the boxes are compared.
+    const bool fitted = c.shownAt != c.zoom;
+    auto corners = [](QStringList boxes) {
+        for (QString& b : boxes)
+            b = b.section(u' ', 0, 1);
+        return boxes;
+    };
+    for (const auto& f : fresh) {
+        SCOPED_TRACE(f.doc.toStdString());
+        ASSERT_NO_FATAL_FAILURE(restartWindow());
+        ASSERT_NO_FATAL_FAILURE(openDocument(f.doc, c.shownAt));
+        EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
+        EXPECT_EQ(w->lastPaperLayout().design.topLeft(), designOnPaper);
+        if (fitted) {
+            EXPECT_EQ(corners(pageBoxes(w->DesignCtl, cellPictures)), corners(f.boxes));
+        } else {
+            EXPECT_EQ(pageBoxes(w->DesignCtl, cellPictures), f.boxes);
+        }
+        if (!f.page.isNull() && !fitted && cellPictures) {
+            const QImage page = w->DesignCtl->grab().toImage();
+            EXPECT_EQ(differingPixels(page, f.page), 0) << "the page of the fresh window differs";
+            if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty()) {
+                f.page.save(shots + QStringLiteral("/printer-change-") + QLatin1String(c.name) + QStringLiteral("-window.png"));
+                page.save(shots + QStringLiteral("/printer-change-") + QLatin1String(c.name) + QStringLiteral("-fresh.png"));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, PrinterChangeWindowPrintingTest, ::testing::ValuesIn(kPrinterChangeCases),
+                         [](const ::testing::TestParamInfo<PrinterChangeCase>& i) { return std::string(i.param.name); });
