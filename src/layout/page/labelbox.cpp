@@ -1,5 +1,6 @@
 #include "layout/page/labelbox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -159,7 +160,12 @@ QRect exifLabelBoxHeld(const TLabelNW* l, const QRect& r)
     const int s = kExifRoundingSlack;
     if (!box.adjusted(-s, -s, s, s).contains(r))
         return r;
-    const QRect held = r & box;
+    // Across, the label keeps its width where the caption is wide enough (its text wraps there as
+    // where it was placed) and moves back left; down, the rows the caption does not show are cut.
+    QRect held = r;
+    if (held.right() > box.right())
+        held.moveLeft(std::max(box.left(), held.left() - (held.right() - box.right())));
+    held &= box;
     return held.isEmpty() ? r : held;
 }
 

@@ -40,9 +40,10 @@ bool labelWrapsInParent(const TLabelNW* label);
 // An Exif label in a caption base (of a multi-image cell or a photo frame) was placed inside the
 // caption in whole pixels of one zoom. Laid out from its millimetres at another zoom, its edges and
 // the caption's round apart and it may run out of the caption by a pixel or two: r, the box its
-// millimetres give it there, comes back cut to the caption. A label that runs out further (a pair
-// below a caption too low for it) keeps r; labels on pictures and cells keep the boxes of their
-// millimetres.
+// millimetres give it there, comes back inside the caption, moved left as far as it ran out at the
+// right (its width kept, so that its text wraps as before) and cut where it is still larger. A label
+// that runs out further (a pair below a caption too low for it) keeps r; labels on pictures and
+// cells keep the boxes of their millimetres.
 QRect exifLabelBoxHeld(const TLabelNW* label, const QRect& r);
 inline constexpr int kExifRoundingSlack = 2;  // pixels the roundings of a relayout can add
 // exifLabelBoxHeld for every Exif label below root, each at the box it stands at now.

@@ -97,7 +97,8 @@ TEST_F(LabelBoxTest, AWrappedBoxHoldsItsLinesAtEveryZoom)
 
 // A caption base 24 x 10 mm: at 100 % 91 x 38 pixels, which are 24.08 x 10.05 mm. An Exif label
 // placed in whole pixels of 100 % against its edges is a hair larger in millimetres than the caption:
-// laid out again at 50, 75 or 125 % its box rounds a pixel past the caption's, and is held inside it.
+// laid out again at 50, 75 or 125 % its box rounds a pixel past the caption's, and is held inside it
+// (moved back left where it ran out at the right, its width kept).
 // A label that runs out further, one that is no Exif label, and one in any other element keep the
 // boxes of their millimetres.
 TEST_F(LabelBoxTest, AnExifLabelPlacedInsideItsElementStaysInsideAtEveryZoom)
@@ -113,6 +114,7 @@ TEST_F(LabelBoxTest, AnExifLabelPlacedInsideItsElementStaysInsideAtEveryZoom)
         {"as tall as the caption", 120, true, QRectF(0, 0, mm(60), mm(38)), true},
         {"down to the caption's bottom", 120, true, QRectF(mm(4), mm(10), mm(60), mm(28)), true},
         {"as wide as the caption", 120, true, QRectF(0, mm(2), mm(91), mm(20)), true},
+        {"out to the caption's right edge", 120, true, QRectF(mm(31), mm(2), mm(60), mm(20)), true},
         {"in a photo frame's caption", 320, true, QRectF(0, 0, mm(91), mm(38)), true},
         {"a pair below a caption too low for it", 120, true, QRectF(0, mm(30), mm(60), mm(20)), false},
         {"no Exif label", 120, false, QRectF(0, 0, mm(60), mm(38)), false},
@@ -144,8 +146,14 @@ TEST_F(LabelBoxTest, AnExifLabelPlacedInsideItsElementStaysInsideAtEveryZoom)
             ASSERT_EQ(box, QRect(0, 0, MmToPixels(dpi, 24), MmToPixels(dpi, 10)));
             roundsOut = roundsOut || !box.contains(fromMm);
             if (c.held) {
-                EXPECT_EQ(l->geometry(), fromMm & box);
-                EXPECT_TRUE(box.contains(l->geometry()));
+                // Inside the caption: as wide as its millimetres make it where the caption is wide
+                // enough, moved left as far as it ran out at the right; down, cut to the caption.
+                const QRect g = l->geometry();
+                EXPECT_TRUE(box.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+                EXPECT_EQ(g.width(), std::min(fromMm.width(), box.width()));
+                EXPECT_EQ(g.left(), std::max(box.left(), std::min(fromMm.left(), box.right() + 1 - fromMm.width())));
+                EXPECT_EQ(g.top(), std::max(fromMm.top(), box.top()));
+                EXPECT_EQ(g.bottom(), std::min(fromMm.bottom(), box.bottom()));
             } else {
                 EXPECT_EQ(l->geometry(), fromMm);
             }
