@@ -225,10 +225,11 @@ bool isWide(const QString& ch)
     return c >= 0x2E80 && !(c >= 0xFF61 && c <= 0xFFDC);
 }
 
-// Characters after which a word may be broken: hyphens, slashes and the separators of lists.
+// Characters after which a word may be broken: hyphens, slashes, the separators of lists and the
+// dots and underscores that join the parts of file names.
 bool breaksAfter(const QString& ch)
 {
-    static const QString marks = QStringLiteral("-/,;)]}\u2010\u2013\u2014");
+    static const QString marks = QStringLiteral("-/,;._)]}\u2010\u2013\u2014");
     return ch.size() == 1 && marks.contains(ch.front());
 }
 
@@ -240,8 +241,8 @@ QString trimmedEnd(QString s)
 }
 
 // The text cut into runs that each end where a break is allowed: after a blank (the last of several)
-// and on either side of a wide character; with marks also after a hyphen, slash or separator that a
-// letter follows. Blanks before the first letter belong to it.
+// and on either side of a wide character; with marks also after a hyphen, slash, separator, dot or
+// underscore that a letter follows. Blanks before the first letter belong to it.
 QStringList breakRuns(const QString& text, bool marks)
 {
     const QStringList cps = splitCodePoints(text);

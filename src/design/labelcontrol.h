@@ -131,9 +131,9 @@ int labelFirstColumnRight(int alignment, int W, int total);
 QStringList labelLines(const QString& text);
 // The wrapping of one line, against a limit in pixels, with the widths of t.
 QStringList wrapAcross(const QString& line, const GdiText& t, double limit);
-// The same, breaking at blanks and around wide characters first, after hyphens, slashes and
-// separators only inside a word wider than the limit, and between characters only where a part of
-// it is still wider; the blanks at a break are left out.
+// The same, breaking at blanks and around wide characters first, after hyphens, slashes,
+// separators, dots and underscores only inside a word wider than the limit, and between characters
+// only where a part of it is still wider; the blanks at a break are left out.
 QStringList wrapAcrossAtWords(const QString& line, const GdiText& t, double limit);
 // A label's own wrapping of a line across: Exif labels (whose values are names and numbers in Latin
 // letters) at words, any other label between characters.

@@ -61,9 +61,10 @@ TEST(LabelWrap, AcrossByCodePoints)
         EXPECT_EQ(wrapAcross(c.line, t, c.limit), c.pieces) << qPrintable(c.line) << " " << c.limit;
 }
 
-// Exif values break at blanks; a word wider than the limit breaks after its hyphens, slashes and
-// separators, and between characters only where a part of it is still wider; text without such places
-// (Japanese) wraps as any label does. IPAGothic at 20 pixels: Latin letters 10 pixels wide.
+// Exif values break at blanks; a word wider than the limit breaks after its hyphens, slashes,
+// separators, dots and underscores, and between characters only where a part of it is still wider;
+// text without such places (Japanese) wraps as any label does. IPAGothic at 20 pixels: Latin letters
+// 10 pixels wide.
 TEST(LabelWrap, AtWordsBeforeInsideThem)
 {
     const GdiText t = ipaGothic(20);
@@ -80,8 +81,12 @@ TEST(LabelWrap, AtWordsBeforeInsideThem)
         {lens, 100, {QStringLiteral(" EF16-35mm"), QStringLiteral("f/2.8L II"), QStringLiteral("USM")}},
         // A word wider than the limit breaks after its hyphen.
         {lens, 80, {QStringLiteral(" EF16-"), QStringLiteral("35mm"), QStringLiteral("f/2.8L"), QStringLiteral("II USM")}},
-        // A file name without such places breaks where the limit falls.
-        {QStringLiteral(" P1012345_edit_01.jpg"), 100, {QStringLiteral(" P1012345_"), QStringLiteral("edit_01.jp"), QStringLiteral("g")}},
+        // A file name breaks after its underscores and dots, not between the letters of its parts.
+        {QStringLiteral(" P1012345_edit_01.jpg"), 100, {QStringLiteral(" P1012345_"), QStringLiteral("edit_01."), QStringLiteral("jpg")}},
+        {QStringLiteral(" Olympus.jpg"), 100, {QStringLiteral(" Olympus."), QStringLiteral("jpg")}},
+        {QStringLiteral(" IMG_0417.jpg"), 80, {QStringLiteral(" IMG_"), QStringLiteral("0417.jpg")}},
+        // A part still wider than the limit breaks where the limit falls.
+        {QStringLiteral(" P1012345_edit.jpg"), 60, {QStringLiteral(" P1012"), QStringLiteral("345_"), QStringLiteral("edit."), QStringLiteral("jpg")}},
         {QStringLiteral("あいうえお"), 45, {QStringLiteral("あい"), QStringLiteral("うえ"), QStringLiteral("お")}},
         {QStringLiteral(" "), 5, {QStringLiteral(" ")}},
         {QString(), 100, {QString()}},
@@ -93,6 +98,31 @@ TEST(LabelWrap, AtWordsBeforeInsideThem)
     exif.ExifItem = QStringLiteral("LZ_NM");
     EXPECT_EQ(labelWrapAcross(&exif, lens, t, 190), wrapAcrossAtWords(lens, t, 190));
     EXPECT_EQ(labelWrapAcross(&plain, lens, t, 190), wrapAcross(lens, t, 190));
+}
+
+// Inside a word wider than the limit, a break falls after each of these marks as after the others,
+// before a break between letters; a mark before a blank or at the end is no place of its own.
+TEST(LabelWrap, AWordBreaksAfterEachOfItsMarks)
+{
+    const GdiText t = ipaGothic(20);
+    for (const char* mark : {"-", "/", ",", ";", ".", "_", ")"}) {
+        SCOPED_TRACE(mark);
+        const QString m = QString::fromLatin1(mark);
+        const struct {
+            QString line;
+            double limit;
+            QStringList pieces;
+        } cases[] = {
+            {QStringLiteral("abcd") + m + QStringLiteral("efgh"), 60, {QStringLiteral("abcd") + m, QStringLiteral("efgh")}},
+            {QStringLiteral("abcd") + m + QStringLiteral("efgh"), 1000, {QStringLiteral("abcd") + m + QStringLiteral("efgh")}},
+            {QStringLiteral("abcdefg") + m, 60, {QStringLiteral("abcdef"), QStringLiteral("g") + m}},
+            {QStringLiteral("abcd") + m + QStringLiteral(" efgh"), 60, {QStringLiteral("abcd") + m, QStringLiteral("efgh")}},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(wrapAcrossAtWords(c.line, t, c.limit), c.pieces) << qPrintable(c.line) << " " << c.limit;
+    }
+    // A letter is no such mark.
+    EXPECT_EQ(wrapAcrossAtWords(QStringLiteral("abcdxefgh"), t, 60), (QStringList{QStringLiteral("abcdxe"), QStringLiteral("fgh")}));
 }
 
 TEST(LabelWrap, SurrogatePairsAreNeverSplit)

@@ -13,6 +13,8 @@
 // INI block and whether the text is our own ("TEXT=ours" or "TEXT=foreign"), one line per embedded
 // picture record ("PICTURE=<name> <bytes>"), then the INI text after a line "INI:". An older text
 // layout: "FORMAT=20" and its text. A damaged file: "ERROR: <reason>" on stderr and exit code 1.
+// What the reading put right, and every element left out because its parents lead back to it, is
+// named on stderr, one "NOTE: " line each; the exit code stays 0.
 //
 // The page output is the program layoutdump_render beside this one, run in this process's place: the
 // listing needs nothing but Qt Core, the drawing the whole of Qt's GUI.
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "leftout.h"
 #include "preview.h"
 #include "layout/document/layoutdoc.h"
 #include "layout/document/layoutload.h"
@@ -35,6 +38,13 @@ int fail(const QString& why)
 {
     std::fprintf(stderr, "ERROR: %s\n", qPrintable(why));
     return 1;
+}
+
+// The elements the page leaves out because their parents lead back to them, one note each.
+void printLeftOut(const LoadedLayout& loaded)
+{
+    for (const QString& name : loaded.leftOut)
+        std::fprintf(stderr, "NOTE: %s\n", qPrintable(leftOutNote(name)));
 }
 
 // Runs layoutdump_render, from the folder of this program, with this command line in this process.
@@ -84,6 +94,8 @@ int main(int argc, char** argv)
             return fail(error);
         out << "TEXT=" << (loaded.ini.ours ? "ours" : "foreign") << '\n';
         out << "INI:\n" << layoutkinds::IniText::decodeForDisplay(bytes) << '\n';
+        out.flush();
+        printLeftOut(loaded);
         return 0;
     }
     Document doc;
@@ -125,5 +137,6 @@ int main(int argc, char** argv)
         return fail(error);
     for (const QString& m : loaded.messages)
         std::fprintf(stderr, "NOTE: %s\n", qPrintable(m));
+    printLeftOut(loaded);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "leftout.h"
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "common/settings.h"
@@ -103,6 +104,8 @@ public:
         }
         for (const QString& n : notes)
             std::fprintf(stderr, "NOTE: %s\n", qPrintable(n));
+        for (const QString& name : doc.leftOut)
+            std::fprintf(stderr, "NOTE: %s\n", qPrintable(leftOutNote(name)));
         return true;
     }
     ~Page()

@@ -15,6 +15,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "layout/page/bounds.h"
+#include "layout/page/labelbox.h"
 #include "layout/page/selection.h"
 #include "platform/heapreserve.h"
 #include "platform/vclmath.h"
@@ -235,6 +236,9 @@ bool buildPageOn(const LoadedLayout& doc, const PageBuildInput& in, QWidget* roo
     for (const KindSpec& k : registry().kinds())
         if (k.pageRead)
             k.pageRead(ctx);
+    // Every element stands where its millimetres put it at this zoom: the Exif labels kept inside
+    // their elements are held there as at a change of zoom.
+    ExifLabelsHoldInBoxes(root);
     // The document's millimetres are the geometry read, whatever the parts were given in pixels.
     for (const ReadContext::PlacedMiri& p : ctx.placed) {
         if (DesignProps* d = designProps(p.element.data())) {

@@ -325,6 +325,10 @@ void ControlsZoomRelayoutPass(QObject* container, bool nested)
             if (auto* label = qobject_cast<TLabelNW*>(c)) {
                 if (label->ScaleFlg)
                     label->setCanvasDpi(dpi);
+                // An Exif label placed inside its element stays inside it, whatever the roundings
+                // of this resolution do to its edges and the element's.
+                if (const QRect held = exifLabelBoxHeld(label, label->geometry()); held != label->geometry())
+                    ctlSetBounds(c, held);
                 // Rounding at the new zoom may leave the box smaller than its text: it grows to fit.
                 // A box whose millimetres hold its text at 100 % keeps them untouched; one that
                 // cannot hold it there keeps the size it grows to. An Exif label keeps the box the

@@ -1,9 +1,13 @@
 #include "layout/page/labelbox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/libprint.h"
 #include "common/settings.h"
+#include "design/designcontrol.h"
+#include "design/elementdepth.h"
 #include "layout/page/bounds.h"
 #include "layout/page/designstate.h"
 #include "layout/page/selection.h"
@@ -140,6 +144,47 @@ int labelRoomRightOf(const QWidget* parent, int x)
 bool labelWrapsInParent(const TLabelNW* l)
 {
     return l && !l->ExifItem.isEmpty() && l->TateYokoKbn && labelClipBox(l->parentWidget()).isValid();
+}
+
+QRect exifLabelBoxHeld(const TLabelNW* l, const QRect& r)
+{
+    if (!l || l->ExifItem.isEmpty())
+        return r;
+    const QWidget* parent = l->parentWidget();
+    const int k = ctlNoOf(parent);
+    if (k != 120 && k != 320)
+        return r;
+    const QRect box = labelClipBox(parent);
+    if (!box.isValid() || box.contains(r))
+        return r;
+    const int s = kExifRoundingSlack;
+    if (!box.adjusted(-s, -s, s, s).contains(r))
+        return r;
+    // Across, the label keeps its width where the caption is wide enough (its text wraps there as
+    // where it was placed) and moves back left; down, the rows the caption does not show are cut.
+    QRect held = r;
+    if (held.right() > box.right())
+        held.moveLeft(std::max(box.left(), held.left() - (held.right() - box.right())));
+    held &= box;
+    return held.isEmpty() ? r : held;
+}
+
+void ExifLabelsHoldInBoxes(QObject* root)
+{
+    std::function<void(QObject*, int)> walk = [&](QObject* container, int depth) {
+        if (depth > kMaxElementDepth)
+            return;
+        for (QObject* c : designChildren(container)) {
+            if (auto* l = qobject_cast<TLabelNW*>(c)) {
+                const QRect held = exifLabelBoxHeld(l, l->geometry());
+                if (held != l->geometry())
+                    ctlSetBounds(l, held);
+            } else if (c->isWidgetType()) {
+                walk(c, depth + 1);
+            }
+        }
+    };
+    walk(root, 1);
 }
 
 namespace {

@@ -37,6 +37,17 @@ int labelRoomRightOf(const QWidget* parent, int x);
 // right edge of what its element shows (labelClipBox): its text wraps at its width there, and it
 // grows down to hold every line. labelFittedSizeAt and LabelFitText follow this rule for it.
 bool labelWrapsInParent(const TLabelNW* label);
+// An Exif label in a caption base (of a multi-image cell or a photo frame) was placed inside the
+// caption in whole pixels of one zoom. Laid out from its millimetres at another zoom, its edges and
+// the caption's round apart and it may run out of the caption by a pixel or two: r, the box its
+// millimetres give it there, comes back inside the caption, moved left as far as it ran out at the
+// right (its width kept, so that its text wraps as before) and cut where it is still larger. A label
+// that runs out further (a pair below a caption too low for it) keeps r; labels on pictures and
+// cells keep the boxes of their millimetres.
+QRect exifLabelBoxHeld(const TLabelNW* label, const QRect& r);
+inline constexpr int kExifRoundingSlack = 2;  // pixels the roundings of a relayout can add
+// exifLabelBoxHeld for every Exif label below root, each at the box it stands at now.
+void ExifLabelsHoldInBoxes(QObject* root);
 // The width of text on the label at the current zoom that holds it at every zoom of the window: its
 // widest measure at 50, 75, 100 and 125 %, in the current zoom's pixels.
 double labelTextWidthAtEveryZoom(const TLabelNW* label, const QString& text);

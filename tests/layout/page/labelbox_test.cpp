@@ -1,6 +1,6 @@
 // The box of an Exif label inside an element: what the element shows of itself (a picture cropped
-// by its cell), the width fitting never takes past that, and the height that holds the wrapped text
-// at every zoom of the window.
+// by its cell), the width fitting never takes past that, the height that holds the wrapped text at
+// every zoom of the window, and the box held inside its element when a zoom rounds it out.
 #include <gtest/gtest.h>
 
 #include "common/libprint.h"
@@ -93,6 +93,76 @@ TEST_F(LabelBoxTest, AWrappedBoxHoldsItsLinesAtEveryZoom)
         delete l;
     }
     EXPECT_NEAR(heightMm[50], heightMm[100], 25.4 / 48 + 1e-9);
+}
+
+// A caption base 24 x 10 mm: at 100 % 91 x 38 pixels, which are 24.08 x 10.05 mm. An Exif label
+// placed in whole pixels of 100 % against its edges is a hair larger in millimetres than the caption:
+// laid out again at 50, 75 or 125 % its box rounds a pixel past the caption's, and is held inside it
+// (moved back left where it ran out at the right, its width kept).
+// A label that runs out further, one that is no Exif label, and one in any other element keep the
+// boxes of their millimetres.
+TEST_F(LabelBoxTest, AnExifLabelPlacedInsideItsElementStaysInsideAtEveryZoom)
+{
+    auto mm = [](int px) { return PixelsToMm(px, 96); };
+    const struct {
+        const char* name;
+        int parentKind;
+        bool exif;
+        QRectF boxMm;  // left, top, width, height in millimetres, in the caption
+        bool held;
+    } cases[] = {
+        {"as tall as the caption", 120, true, QRectF(0, 0, mm(60), mm(38)), true},
+        {"down to the caption's bottom", 120, true, QRectF(mm(4), mm(10), mm(60), mm(28)), true},
+        {"as wide as the caption", 120, true, QRectF(0, mm(2), mm(91), mm(20)), true},
+        {"out to the caption's right edge", 120, true, QRectF(mm(31), mm(2), mm(60), mm(20)), true},
+        {"in a photo frame's caption", 320, true, QRectF(0, 0, mm(91), mm(38)), true},
+        {"a pair below a caption too low for it", 120, true, QRectF(0, mm(30), mm(60), mm(20)), false},
+        {"no Exif label", 120, false, QRectF(0, 0, mm(60), mm(38)), false},
+        {"on a frame's title base", 110, true, QRectF(0, 0, mm(60), mm(38)), false},
+        {"in a cell", 131, true, QRectF(0, 0, mm(60), mm(38)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        designState().DesignZoom = 100;
+        auto* caption = element<TMlKomaBaseWW>(base, c.parentKind, QRect(40, 200, 91, 38));
+        DesignProps* cd = designProps(caption);
+        cd->LeftMiri = 10, cd->TopMiri = 50, cd->WidthMiri = 24, cd->HeightMiri = 10;
+        auto* l = element<TLabelNW>(caption, 2, QRect(0, 0, 10, 10));
+        l->setCaption(QStringLiteral("x"));
+        if (c.exif)
+            l->ExifItem = QStringLiteral("LZ_NM");
+        DesignProps* d = designProps(l);
+        d->LeftMiri = c.boxMm.left(), d->TopMiri = c.boxMm.top();
+        d->WidthMiri = c.boxMm.width(), d->HeightMiri = c.boxMm.height();
+        bool roundsOut = false;
+        for (int zoom : {50, 75, 100, 125, 100}) {
+            SCOPED_TRACE(zoom);
+            designState().DesignZoom = zoom;
+            ControlsZoomRelayout(base);
+            const int dpi = DesignDpi();
+            const QRect fromMm(MmToPixels(dpi, c.boxMm.left()), MmToPixels(dpi, c.boxMm.top()),
+                               MmToPixels(dpi, c.boxMm.width()), MmToPixels(dpi, c.boxMm.height()));
+            const QRect box = labelClipBox(caption);
+            ASSERT_EQ(box, QRect(0, 0, MmToPixels(dpi, 24), MmToPixels(dpi, 10)));
+            roundsOut = roundsOut || !box.contains(fromMm);
+            if (c.held) {
+                // Inside the caption: as wide as its millimetres make it where the caption is wide
+                // enough, moved left as far as it ran out at the right; down, cut to the caption.
+                const QRect g = l->geometry();
+                EXPECT_TRUE(box.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+                EXPECT_EQ(g.width(), std::min(fromMm.width(), box.width()));
+                EXPECT_EQ(g.left(), std::max(box.left(), std::min(fromMm.left(), box.right() + 1 - fromMm.width())));
+                EXPECT_EQ(g.top(), std::max(fromMm.top(), box.top()));
+                EXPECT_EQ(g.bottom(), std::min(fromMm.bottom(), box.bottom()));
+            } else {
+                EXPECT_EQ(l->geometry(), fromMm);
+            }
+            // The millimetres stay the page's.
+            EXPECT_EQ(QRectF(d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri), c.boxMm);
+        }
+        EXPECT_TRUE(roundsOut) << "the case needs a zoom at which the millimetres round out of the caption";
+        delete caption;
+    }
 }
 
 } // namespace

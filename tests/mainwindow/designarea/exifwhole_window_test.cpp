@@ -30,6 +30,7 @@
 #include "layout/page/selection.h"
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/commands/printscale.h"
 #include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/paperprint.h"
@@ -47,10 +48,11 @@ QString whitespaceless(QString s)
 
 class ExifWholeWindowTest : public PhotoWindowTest {
 protected:
-    // The tool bar's Exif options: titles on, a pair per item, measured width.
-    void prepareTools(const QStringList& keys)
+    // The tool bar's Exif options: titles on (unless a case turns them off), a pair per item,
+    // measured width.
+    void prepareTools(const QStringList& keys, bool titles = true)
     {
-        const std::pair<const char*, bool> options[] = {{"SBtnExifTitle", true}, {"SBtnExif1Gyou", false}, {"SBtnWidthAut", true}};
+        const std::pair<const char*, bool> options[] = {{"SBtnExifTitle", titles}, {"SBtnExif1Gyou", false}, {"SBtnWidthAut", true}};
         for (auto [name, down] : options) {
             auto* b = w->comp<QToolButton>(QLatin1String(name));
             ASSERT_TRUE(b) << name;
@@ -438,6 +440,89 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ExifWholeZoomTest, ::testing::Values(100, 50),
                          [](const ::testing::TestParamInfo<int>& i) { return "At" + std::to_string(i.param); });
+
+// A lens name wrapped onto two lines in captions 11 to 13 mm high, the tool dropped near a caption's
+// bottom: each block moved up into its caption fits it in the window at the zoom it was made at (the
+// status bar names no pair that runs out), and laid out again at every zoom, for paper and opened
+// again from the saved file, each label still lies inside its caption: none a pixel taller or lower
+// than it, its underline inside.
+class ExifCaptionFitTest : public ExifWholeZoomTest {};
+
+TEST_P(ExifCaptionFitTest, AWrappedValueMovedIntoItsCaptionFitsAtEveryZoom)
+{
+    const QByteArray lens = "FE 24-70mm F2.8 GM II";
+    ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("LZ_NM")}, false));
+    // Whether the millimetres of some label round out of its caption at some zoom: the fixture
+    // shows the fault only then.
+    bool roundsOut = false;
+    auto expectAllInside = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const int dpi = DesignDpi();
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+            SCOPED_TRACE(l->ImageCtlName.toStdString());
+            const DesignProps* d = designProps(l);
+            const QRect fromMm(MmToPixels(dpi, d->LeftMiri), MmToPixels(dpi, d->TopMiri), MmToPixels(dpi, d->WidthMiri),
+                               MmToPixels(dpi, d->HeightMiri));
+            roundsOut = roundsOut || !labelClipBox(l->parentWidget()).contains(fromMm);
+            expectInsideParent(l);
+        }
+    };
+    for (int captionMm : {11, 12, 13}) {
+        SCOPED_TRACE(captionMm);
+        if (captionMm != 11) {
+            testenv::ui().answers = {MsgResult::No};
+            trigger("MMenu_File_ControlsAddNew");
+            ASSERT_TRUE(ExifLabelsBelow(w->DesignCtl).isEmpty());
+            ASSERT_NO_FATAL_FAILURE(stepZoomTo(GetParam()));
+        }
+        TMlImageWW* frame = frameFromTool();
+        ASSERT_TRUE(frame);
+        designState().CurrentCtl = frame;
+        CtlSelectOnly(frame);
+        MlImageSizeMiriSet(w->DesignCtl, 36, 24);
+        MlImageCaptionFlgSet(w->DesignCtl, true);
+        MlImageCaptionMiriSet(w->DesignCtl, captionMm);
+        QList<TImageWW*> pictures = cellPictures(frame);
+        ASSERT_EQ(pictures.size(), 4);
+        QList<std::pair<QString, ExifPhotoSpec>> photos;
+        for (int n = 0; n < 4; ++n)
+            photos.append({QStringLiteral("lens%1.jpg").arg(n), ExifPhotoSpec("ILCE-7M4", QSize(120, 80), "SONY", lens)});
+        ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+        clickOn(cellPictures(frame).first());
+        auto* caption0 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 0));
+        ASSERT_TRUE(caption0);
+        dropTool("BBtnExif", caption0, QPoint(4, caption0->height() - 2));
+        EXPECT_EQ(w->statusBar()->currentMessage(), QString()) << "every block fits its caption here";
+        const QList<TLabelNW*> labels = ExifLabelsBelow(w->DesignCtl);
+        ASSERT_EQ(labels.size(), 4);
+        for (TLabelNW* l : labels) {
+            SCOPED_TRACE(l->ImageCtlName.toStdString());
+            ASSERT_EQ(ctlNoOf(ctlParentWidget(l)), 120);
+            EXPECT_GT(expectWhole(l).size(), 1) << "the name fits; the case needs one that wraps";
+            expectInsideParent(l);
+        }
+        for (int zoom : {50, 75, 100, 125}) {
+            SCOPED_TRACE(zoom);
+            ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+            expectAllInside("in the window");
+        }
+        {
+            PaperLayoutScope paper(*w);
+            expectAllInside("laid out for paper");
+        }
+        const QString saved = save(QStringLiteral("captions%1.cp2").arg(captionMm));
+        designState().DocModified = false;
+        ASSERT_TRUE(OpenLayoutFile(*w, saved));
+        ASSERT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 4);
+        expectAllInside("opened again");
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(GetParam()));
+    }
+    EXPECT_TRUE(roundsOut) << "no label's millimetres round out of its caption at any zoom: the case shows nothing";
+}
+
+// Made at 125 %, these captions happen to round no label out at any zoom.
+INSTANTIATE_TEST_SUITE_P(MadeAt, ExifCaptionFitTest, ::testing::Values(50, 75, 100),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Zoom" + std::to_string(i.param); });
 
 // ---------------------------------------------------------------- pairs kept in their cells
 
