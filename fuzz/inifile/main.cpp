@@ -144,5 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E092"));
     (void)ReadErrorMessage(QStringLiteral("COMMON"), QStringLiteral("E001"));
     (void)messages::text(1);
+
+    // Each input stands for one run of the program: what the readers keep of the files they read
+    // does not outlive it (memory held from one input to the next would look like a leak).
+    IniFile::forgetReadings();
     return 0;
 }

@@ -76,23 +76,37 @@ public:
 // The catalogue is a few kilobytes; anything beyond this is not a catalogue.
 constexpr qint64 kMaxCatalogBytes = 4 * 1024 * 1024;
 
-// Reads the text of the working copy (UTF-8, or CP932 when the bytes are not UTF-8), or what stands
-// for it when it is gone. False when it cannot be opened or read, or is far too large to be a catalogue.
-bool loadCatalogText(QString* text)
+// The catalogue as read: its sections and values, and what they came from (the working copy's bytes,
+// or the text that stands for a working copy that is gone).
+struct Catalog {
+    IniFile ini;
+    bool fromFile = false;
+    QByteArray bytes;
+    QString standIn;
+    // The text as read (for the reading of sections repeated under one name).
+    QString text() const { return fromFile ? IniFile::decodeText(bytes) : standIn; }
+};
+
+// Reads the working copy (UTF-8, or CP932 when the bytes are not UTF-8), or what stands for it when
+// it is gone. False when it cannot be opened or read, or is far too large to be a catalogue. The
+// working copy is read at every lookup; it is decoded and parsed again only when its bytes changed.
+bool loadCatalog(Catalog* catalog)
 {
     const QString path = messages::catalogPath();
     // A working copy removed while the program runs: the catalogue it was made from, or the built-in one.
     if (!QFileInfo(path).exists()) {
-        *text = textvault::textInPlaceOfWorkingCopy(path);
+        catalog->standIn = textvault::textInPlaceOfWorkingCopy(path);
+        catalog->ini = IniFile::fromText(catalog->standIn);
         return true;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCatalogBytes)
         return false;
-    const QByteArray bytes = f.readAll();
+    catalog->bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    *text = IniFile::decodeText(bytes);
+    catalog->fromFile = true;
+    catalog->ini = IniFile::fromFileBytes(path, catalog->bytes);
     return true;
 }
 
@@ -109,18 +123,17 @@ bool isSectionHeader(const QString& trimmedLine, QString* name)
 
 // The value of a key that is not in the first section of the name but in a later one whose name
 // differs only in case ("COMMON" and "Common"): the bodies of all such sections are read as one.
-QString readFromRepeatedSections(const IniFile& ini, const QString& text, const QString& section,
-                                 const QString& key)
+QString readFromRepeatedSections(const Catalog& catalog, const QString& section, const QString& key)
 {
     int matches = 0;
-    for (const QString& s : ini.readSections())
+    for (const QString& s : catalog.ini.readSections())
         if (s.compare(section, Qt::CaseInsensitive) == 0)
             ++matches;
     if (matches < 2)
         return QString();
 
     // Lines end the way the INI reader ends them: CR LF, LF or CR alone.
-    QString lines = text;
+    QString lines = catalog.text();
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
 
@@ -194,15 +207,14 @@ QString text(int number)
 QString ReadErrorMessage(const QString& section, const QString& code)
 {
     ReadScope scope;
-    QString text;
-    if (!loadCatalogText(&text)) {
+    Catalog catalog;
+    if (!loadCatalog(&catalog)) {
         g_readFailed = true;
         return QString();
     }
-    const IniFile ini = IniFile::fromText(text);
-    if (ini.valueExists(section, code))
-        return ini.readString(section, code);
-    return readFromRepeatedSections(ini, text, section, code);
+    if (catalog.ini.valueExists(section, code))
+        return catalog.ini.readString(section, code);
+    return readFromRepeatedSections(catalog, section, code);
 }
 
 QString BuildErrMsg_E003_E004_E005(const QString& fileName)
@@ -293,7 +305,7 @@ QString BuildErrMsg_E084_E085()
 void MsgTestAll()
 {
     // An unreadable catalogue is reported once; walking the steps would only repeat it.
-    if (QString text; !loadCatalogText(&text)) {
+    if (Catalog catalog; !loadCatalog(&catalog)) {
         showError(QStringLiteral("ReadError"));
         return;
     }

@@ -4,11 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -42,10 +44,19 @@ QList<QStringView> contentLines(QStringView text)
     QList<QStringView> out;
     qsizetype pos = 0;
     const qsizetype n = text.size();
+    // The next LF and the next CR at or after pos (n when there is none), each searched for once.
+    const auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype i = text.indexOf(QChar(c), from);
+        return i < 0 ? n : i;
+    };
+    qsizetype lf = next(u'\n', 0);
+    qsizetype cr = next(u'\r', 0);
     while (pos <= n) {
-        qsizetype end = pos;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        if (lf < pos)
+            lf = next(u'\n', pos);
+        if (cr < pos)
+            cr = next(u'\r', pos);
+        qsizetype end = std::min(lf, cr);
         const QStringView line = text.mid(pos, end - pos);
         if (!line.trimmed().isEmpty())
             out.append(line);
@@ -120,6 +131,41 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
 }
 } // namespace
 
+namespace {
+// The CP932 decoder of this thread. Opening the converter costs far more than decoding a settings
+// file, so it is opened once and used again while it has met no fault: a decoder keeps the mark of a
+// fault (resetting it does not clear the mark), so one that met a fault is closed and a new one made
+// in its place. Being stateless, it carries nothing from one text to the next.
+QStringDecoder& cp932Decoder(bool renew = false)
+{
+    thread_local std::optional<QStringDecoder> decoder;
+    if (renew || !decoder) {
+        // Made in place: a decoder assigned over another does not mark its faults.
+        decoder.reset();
+        decoder.emplace("Shift_JIS", QStringDecoder::Flag::Stateless);
+    }
+    return *decoder;
+}
+
+// The last reading of each of a few paths: the bytes read and what they gave. Files of the program
+// are read at every access (the settings at each value, a message's catalogue at each message), and
+// almost always hold what they held the time before.
+constexpr qsizetype kMostRememberedBytes = 1024 * 1024;
+constexpr qsizetype kMostRememberedFiles = 16;
+
+struct Reading {
+    QByteArray bytes;
+    IniFile ini;
+};
+
+QMutex g_readingsMutex;
+QHash<QString, Reading>& readings()
+{
+    static QHash<QString, Reading> r;
+    return r;
+}
+} // namespace
+
 // Only a regular file of at most kMaxIniBytes is read: a FIFO, a device or a larger file is a
 // ReadError and is never waited on, and so is a file of binary bytes (NUL) that is not UTF-16 with
 // its byte-order mark.
@@ -153,11 +199,36 @@ IniFile::IniFile(const QString& path) : m_path(path)
         m_status = Status::ReadError;
         return;
     }
+    *this = fromFileBytes(path, bytes);
+}
+
+IniFile IniFile::fromFileBytes(const QString& path, const QByteArray& bytes)
+{
+    {
+        const QMutexLocker lock(&g_readingsMutex);
+        if (const auto it = readings().constFind(path); it != readings().cend() && it->bytes == bytes)
+            return it->ini;
+    }
+    IniFile ini;
+    ini.m_path = path;
     bool withoutLoss = false;
-    const QString text = decodeText(bytes, nullptr, &withoutLoss);
-    parse(text);
-    m_status = Status::Ok;
-    m_withoutLoss = withoutLoss;
+    ini.parse(decodeText(bytes, nullptr, &withoutLoss));
+    ini.m_status = Status::Ok;
+    ini.m_withoutLoss = withoutLoss;
+    if (bytes.size() <= kMostRememberedBytes) {
+        const QMutexLocker lock(&g_readingsMutex);
+        QHash<QString, Reading>& r = readings();
+        if (!r.contains(path) && r.size() >= kMostRememberedFiles)
+            r.erase(r.begin());
+        r.insert(path, Reading{bytes, ini});
+    }
+    return ini;
+}
+
+void IniFile::forgetReadings()
+{
+    const QMutexLocker lock(&g_readingsMutex);
+    readings().clear();
 }
 
 IniFile IniFile::fromText(const QString& text)
@@ -200,10 +271,12 @@ QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8, bool* withou
             const Utf8Scan scan = scanUtf8(data);
             const bool damagedUtf8 =
                 marked || (scan.cutAtEnd && scan.faults == 0) || scan.wellFormed > scan.faults;
-            QStringDecoder sjis("Shift_JIS", QStringDecoder::Flag::Stateless);
+            QStringDecoder& sjis = cp932Decoder();
             if (!damagedUtf8 && sjis.isValid()) {
                 text = sjis.decode(data);
                 whole = !sjis.hasError();
+                if (!whole)
+                    cp932Decoder(true);
             } else if (!sjis.isValid() && !damagedUtf8) {
                 text = QString::fromLatin1(data);
             }
@@ -216,8 +289,8 @@ QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8, bool* withou
 
 void IniFile::parse(const QString& text)
 {
-    m_preamble.clear();
-    m_sections.clear();
+    m_d->preamble.clear();
+    m_d->sections.clear();
     Section* cur = nullptr;
     for (const QStringView raw : contentLines(text)) {
         const QString rawLine = raw.toString();
@@ -225,8 +298,8 @@ void IniFile::parse(const QString& text)
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             if (close > 0) {
-                m_sections.push_back(Section{line.mid(1, close - 1).trimmed(), {}, rawLine});
-                cur = &m_sections.back();
+                m_d->sections.push_back(Section{line.mid(1, close - 1).trimmed(), {}, rawLine});
+                cur = &m_d->sections.back();
                 continue;
             }
         }
@@ -241,14 +314,14 @@ void IniFile::parse(const QString& text)
         if (cur)
             cur->lines.push_back(std::move(l));
         else
-            m_preamble.push_back(rawLine);
+            m_d->preamble.push_back(rawLine);
     }
 }
 
 int IniFile::findSection(const QString& name) const
 {
-    for (size_t i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < m_d->sections.size(); ++i)
+        if (m_d->sections[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -265,8 +338,8 @@ const IniFile::Line* IniFile::findLine(const QString& section, const QString& ke
 {
     const int si = findSection(section);
     if (si < 0) return nullptr;
-    const int ki = findKey(m_sections[si], key);
-    return ki < 0 ? nullptr : &m_sections[si].lines[ki];
+    const int ki = findKey(m_d->sections[si], key);
+    return ki < 0 ? nullptr : &m_d->sections[si].lines[ki];
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
@@ -337,7 +410,7 @@ bool IniFile::valueExists(const QString& section, const QString& key) const { re
 QStringList IniFile::readSections() const
 {
     QStringList out;
-    for (const Section& s : m_sections)
+    for (const Section& s : m_d->sections)
         out << s.name;
     return out;
 }
@@ -347,7 +420,7 @@ QStringList IniFile::readSection(const QString& section) const
     QStringList out;
     const int si = findSection(section);
     if (si >= 0)
-        for (const Line& l : m_sections[si].lines)
+        for (const Line& l : m_d->sections[si].lines)
             if (l.isPair) out << l.key;
     return out;
 }
@@ -357,7 +430,7 @@ QList<QPair<QString, QString>> IniFile::readSectionValues(const QString& section
     QList<QPair<QString, QString>> out;
     const int si = findSection(section);
     if (si >= 0)
-        for (const Line& l : m_sections[si].lines)
+        for (const Line& l : m_d->sections[si].lines)
             if (l.isPair) out.append({l.key, l.value});
     return out;
 }
@@ -366,10 +439,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 {
     int si = findSection(section);
     if (si < 0) {
-        m_sections.push_back(Section{section, {}, QString()});
-        si = static_cast<int>(m_sections.size()) - 1;
+        m_d->sections.push_back(Section{section, {}, QString()});
+        si = static_cast<int>(m_d->sections.size()) - 1;
     }
-    Section& s = m_sections[si];
+    Section& s = m_d->sections[si];
     // Values are stored on one line; line breaks would split the entry.
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -404,14 +477,14 @@ void IniFile::writeFloat(const QString& section, const QString& key, double valu
 void IniFile::eraseSection(const QString& section)
 {
     for (int si = findSection(section); si >= 0; si = findSection(section))
-        m_sections.erase(m_sections.begin() + si);
+        m_d->sections.erase(m_d->sections.begin() + si);
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     const int si = findSection(section);
     if (si < 0) return;
-    Section& s = m_sections[si];
+    Section& s = m_d->sections[si];
     const int ki = findKey(s, key);
     if (ki >= 0)
         s.lines.erase(s.lines.begin() + ki);
@@ -421,9 +494,9 @@ QString IniFile::toText() const
 {
     QString out;
     const QString crlf = QStringLiteral("\r\n");
-    for (const QString& p : m_preamble)
+    for (const QString& p : m_d->preamble)
         out += p + crlf;
-    for (const Section& s : m_sections) {
+    for (const Section& s : m_d->sections) {
         // A section's line as it was read: text after its name stays.
         out += (s.raw.isEmpty() ? u'[' + s.name + u']' : s.raw) + crlf;
         for (const Line& l : s.lines) {

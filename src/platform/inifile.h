@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,6 +21,14 @@ public:
     IniFile() = default;
     // Reads the file when it exists; status() tells how that went.
     explicit IniFile(const QString& path);
+    // The text of bytes read from the file at path by the caller, decoded as decodeText decodes them
+    // (status Ok; decodedWithoutLoss tells how the decoding went). A file of the program is read at
+    // every access and almost always holds what it held the time before: the bytes of the last reading
+    // of each of a few paths are kept with what they gave, and the same bytes read from the same path
+    // again give that without decoding and parsing them again. IniFile(path) reads through here.
+    static IniFile fromFileBytes(const QString& path, const QByteArray& bytes);
+    // Forgets the readings kept (the next reading of each file decodes and parses it again).
+    static void forgetReadings();
 
     // Parses INI text held in memory (no file behind it; updateFile() then fails).
     static IniFile fromText(const QString& text);
@@ -88,9 +98,14 @@ private:
     static int findKey(const Section& s, const QString& key);
     const Line* findLine(const QString& section, const QString& key) const;
 
+    // The parsed lines, shared by the copies of one reading until one of them is written to.
+    struct Data : QSharedData {
+        std::vector<QString> preamble;   // lines before the first section
+        std::vector<Section> sections;
+    };
+
     QString m_path;
     Status m_status = Status::Missing;
     bool m_withoutLoss = true;
-    std::vector<QString> m_preamble;   // lines before the first section
-    std::vector<Section> m_sections;
+    QSharedDataPointer<Data> m_d{new Data};
 };

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,8 +34,11 @@ QByteArray storeBytes(const QString& file, const FileStamp& stamp)
 {
     if (!stamp.regular || stamp.size > IniStore::kMaxStoreBytes)
         return QByteArray();
+    // One byte more than the size seen tells a file that grew since; a larger buffer would only be
+    // set aside to be cut again.
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.read(IniStore::kMaxStoreBytes + 1) : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.read(std::min<qint64>(stamp.size, IniStore::kMaxStoreBytes) + 1)
+                                       : QByteArray();
 }
 
 enum class Source { Missing, File, Kept };

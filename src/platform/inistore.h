@@ -1,8 +1,10 @@
 #pragma once
 // The per-user settings store. A registry-style key path "Software\Zunaki\<Product>\" maps to the
 // INI file $XDG_CONFIG_HOME/Zunaki/<Product>.ini; a sub-key below the product key is a section of that
-// file. Section and value names compare without case. Every access re-reads the file (no cache), and
-// every write replaces the file atomically, in UTF-8 with CRLF line ends whatever code it was read in.
+// file. Section and value names compare without case. Every access re-reads the file (no values are
+// cached; bytes the same as at the last reading are not parsed again, see IniFile::fromFileBytes),
+// and every write replaces the file atomically, in UTF-8 with CRLF line ends whatever code it was
+// read in.
 // A file that cannot be read without loss is never written: its values, as far as they could be read,
 // and every value written since are held in memory until the program ends (or the file changes).
 #include <QString>

@@ -15,6 +15,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
@@ -36,6 +39,17 @@ bool writeDefaultCatalog()
 bool writeCatalog(const QString& text)
 {
     return writeBytes(messages::catalogPath(), text.toUtf8());
+}
+
+// Writes bytes over the file in place (the same inode) and puts its modification time back: a
+// change that only the bytes themselves tell from the file as it was.
+bool rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    struct stat before {};
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0 || !writeBytes(path, bytes))
+        return false;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 // Every code the program reads, by section, written down here apart from the program's own table.
@@ -435,6 +449,32 @@ TEST_F(Messages, SectionsDifferingOnlyInCaseAreOneSection)
         EXPECT_EQ(GetErrMsg_E001(), QStringLiteral("a")) << c.name;
         EXPECT_EQ(GetErrMsg_E110(), QStringLiteral("b")) << c.name;
         EXPECT_EQ(GetErrMsg_E111(), QString()) << c.name;
+    }
+    EXPECT_TRUE(ui().boxes.isEmpty());
+}
+
+// Each message is read from the catalogue as it is at that moment, also when it changed in place
+// with its size and modification time as they were.
+TEST_F(Messages, ACatalogChangedInPlaceIsReadAgain)
+{
+    const struct {
+        const char* text;
+        const char* e001;
+        const char* e110;
+    } states[] = {
+        {"[COMMON]\nE001=a1\n[Common]\nE110=b1\n", "a1", "b1"},
+        {"[COMMON]\nE001=a2\n[Common]\nE110=b2\n", "a2", "b2"},
+        {"[Common]\nE110=b3\n[COMMON]\nE001=a3\n", "a3", "b3"},   // E001 from the second spelling
+        {"[COMMON]\nE001=a1\n[Common]\nE110=b1\n", "a1", "b1"},
+        {"[COMMON]\nE001=a1\n[Other]\nE110=b1\n", "a1", ""},
+    };
+    ASSERT_TRUE(writeCatalog(QString::fromLatin1(states[0].text)));
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.text);
+        ASSERT_TRUE(rewriteInPlace(messages::catalogPath(), state.text));
+        EXPECT_EQ(GetErrMsg_E001(), QLatin1String(state.e001));
+        EXPECT_EQ(GetErrMsg_E110(), QLatin1String(state.e110));
+        EXPECT_EQ(GetErrMsg_E001(), QLatin1String(state.e001)) << "read a second time";
     }
     EXPECT_TRUE(ui().boxes.isEmpty());
 }

@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +33,17 @@ QByteArray sjis(const QString& s)
 {
     QStringEncoder enc("Shift_JIS");
     return enc.encode(s);
+}
+
+// Writes bytes over the file in place (the same inode) and puts its modification time back: a
+// change that only the bytes themselves tell from the file as it was.
+bool rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    struct stat before {};
+    if (::stat(QFile::encodeName(path).constData(), &before) != 0 || !writeBytes(path, bytes))
+        return false;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 } // namespace
@@ -129,6 +146,126 @@ TEST(IniFile, DecodesUtf8AndFallsBackToCp932)
         IniFile::decodeText(c.bytes, &wasUtf8);
         EXPECT_EQ(wasUtf8, c.utf8);
     }
+}
+
+// Texts that are not UTF-8 decode alike whatever was decoded before them: a CP932 text with a fault
+// is a loss, and a sound one after it decodes whole.
+TEST(IniFile, Cp932TextsDecodeAloneWhateverCameBefore)
+{
+    const QString sound = QString::fromUtf8("[写真]\r\n題名=夏の海\r\nソ=表示\r\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool withoutLoss;
+    } texts[] = {
+        {"sound", sjis(sound), true},
+        {"a lead byte before a byte that cannot follow it", QByteArray("[a]\r\nk=\x81\x7F\r\n"), false},
+        {"sound again", sjis(sound), true},
+        {"cut after a lead byte", sjis(sound) + "\x82", false},
+        {"a byte no character begins with", QByteArray("[a]\r\nk=\xA0\xFD\r\n"), false},
+        {"sound once more", sjis(sound), true},
+        {"other sound text", sjis(QString::fromUtf8("[レンズ]\r\n名=広角\r\n")), true},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(t.what);
+            bool wasUtf8 = true;
+            bool withoutLoss = !t.withoutLoss;
+            const QString text = IniFile::decodeText(t.bytes, &wasUtf8, &withoutLoss);
+            EXPECT_FALSE(wasUtf8);
+            EXPECT_EQ(withoutLoss, t.withoutLoss);
+            QStringDecoder alone("Shift_JIS", QStringDecoder::Flag::Stateless);
+            EXPECT_EQ(text, QString(alone.decode(t.bytes)));
+        }
+    }
+}
+
+// A file read again gives what it holds now, however it changed: in place with its size and
+// modification time as they were, replaced, removed, or back to what it held before.
+TEST(IniFile, AFileReadAgainGivesWhatItHoldsNow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("again.ini");
+    const QByteArray first = "[Env]\r\nScale=100\r\n";
+    enum class How { InPlace, Replaced, Removed };
+    const struct {
+        const char* what;
+        How how;
+        QByteArray bytes;
+        IniFile::Status status;
+        bool withoutLoss;
+        const char* scale;
+    } steps[] = {
+        {"first read", How::Replaced, first, IniFile::Status::Ok, true, "100"},
+        {"the same again", How::InPlace, first, IniFile::Status::Ok, true, "100"},
+        {"in place, same size", How::InPlace, "[Env]\r\nScale=075\r\n", IniFile::Status::Ok, true, "075"},
+        {"in place, other section", How::InPlace, "[Exif]\r\nScale=075\r\n", IniFile::Status::Ok, true, ""},
+        {"back to the first bytes", How::InPlace, first, IniFile::Status::Ok, true, "100"},
+        {"in place, cp932", How::InPlace, sjis(QString::fromUtf8("[Env]\r\nScale=百\r\n")), IniFile::Status::Ok, true,
+         "百"},
+        {"in place, bytes of no code", How::InPlace, "[Env]\r\nScale=\x81\x7F\r\n", IniFile::Status::Ok, false, nullptr},
+        {"in place, binary", How::InPlace, QByteArray("[Env]\r\nScale=1") + QByteArray(1, '\0') + "\r\n", IniFile::Status::ReadError, false,
+         ""},
+        {"replaced", How::Replaced, "[Env]\r\nScale=50\r\n", IniFile::Status::Ok, true, "50"},
+        {"removed", How::Removed, QByteArray(), IniFile::Status::Missing, false, ""},
+        {"written anew", How::Replaced, first, IniFile::Status::Ok, true, "100"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        switch (step.how) {
+        case How::InPlace:
+            ASSERT_TRUE(rewriteInPlace(path, step.bytes));
+            break;
+        case How::Replaced:
+            ASSERT_TRUE(IniFile::fromText(QString()).saveAs(path));   // a new file, then the bytes
+            ASSERT_TRUE(writeBytes(path, step.bytes));
+            break;
+        case How::Removed:
+            ASSERT_TRUE(QFile::remove(path));
+            break;
+        }
+        const IniFile ini(path);
+        EXPECT_EQ(ini.status(), step.status);
+        EXPECT_EQ(ini.decodedWithoutLoss(), step.withoutLoss);
+        if (step.scale)
+            EXPECT_EQ(ini.readString("Env", "Scale"), QString::fromUtf8(step.scale));
+    }
+}
+
+// Readings of one file are values of their own: what one of them is given or loses is not in the
+// others, nor in the file's next reading.
+TEST(IniFile, WritingToOneReadingLeavesTheOthers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("shared.ini");
+    ASSERT_TRUE(writeBytes(path, "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"));
+    const IniFile first(path);
+    const std::function<void(IniFile&)> changes[] = {
+        [](IniFile& ini) { ini.writeString("A", "x", "changed"); },
+        [](IniFile& ini) { ini.writeString("C", "new", "v"); },
+        [](IniFile& ini) { ini.deleteKey("A", "y"); },
+        [](IniFile& ini) { ini.eraseSection("B"); },
+    };
+    for (const auto& change : changes) {
+        IniFile other(path);
+        IniFile copy = first;
+        change(other);
+        change(copy);
+        for (const IniFile& unchanged : {first, IniFile(path)}) {
+            EXPECT_EQ(unchanged.readSections(), (QStringList{"A", "B"}));
+            EXPECT_EQ(unchanged.readSectionValues("A"), (QList<QPair<QString, QString>>{{"x", "1"}, {"y", "2"}}));
+            EXPECT_EQ(unchanged.readString("B", "z"), "3");
+        }
+        EXPECT_EQ(other.toText(), copy.toText());
+    }
+    // Written, the file is read as written; the first reading stays as it was.
+    IniFile written(path);
+    written.writeString("A", "x", "9");
+    ASSERT_TRUE(written.updateFile());
+    EXPECT_EQ(IniFile(path).readString("A", "x"), "9");
+    EXPECT_EQ(first.readString("A", "x"), "1");
 }
 
 TEST(IniFile, WritesUtf8WithCrlfAndKeepsTheRest)
