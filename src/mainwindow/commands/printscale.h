@@ -5,10 +5,11 @@
 // a zoom change stays in the window).
 // While the scope lives the design area is not painted; when it ends the window is as before: zoom,
 // element bounds and millimetres, selection, scroll position and the modified flag.
-#include <QPointer>
+#include <optional>
 #include <vector>
 
 #include "layout/page/bounds.h"
+#include "mainwindow/window/repaintscope.h"
 
 class QObject;
 class QWidget;
@@ -32,5 +33,5 @@ private:
     bool m_modified = false;
     int m_scrollX = 0, m_scrollY = 0;
     std::vector<MiriKept> m_miri;
-    std::vector<QPointer<QWidget>> m_frozen;
+    std::optional<PageRepaintScope> m_repaint;
 };
