@@ -11,9 +11,18 @@
 //  3. ten prints from the window of a page of 400 pictures (20 x 20 on A4, 24-megapixel JPEGs): how
 //     much the resident size grows over them, each size read once settled after its print (target
 //     under 5 MiB).
-// A print that fails (no PDF written, or a message shown) fails its figure.
+//  4. the page of 20,000 panels side by side opened through the window: File > Open of it over a small
+//     page, File > Open of it over itself, and its hand-over (a later start naming it) to the running
+//     window, each from the command to the window answering with the page in it, beyond what the same
+//     document takes on the command line (the program shown with it, less a plain start: the median of
+//     5 in turns; target under 0.5 s); File > New, and Edit > Select all then Delete, over that page,
+//     from the command to the window answering (target under 0.5 s); the time per element of File >
+//     Open at 20,000 over the time per element at 5,000 (target at most 1.5).
+// A print that fails (no PDF written, or a message shown), and a page that does not show what the
+// command leaves (every element opened, or none left after New and Delete), fail their figure.
 //
-//   bench_windowprint [--answer | --memory]   (every figure, or only those of 1 and 2, or of 3)
+//   bench_windowprint [--answer | --memory | --documents]   (every figure, or only those of 1 and 2,
+//                                                            of 3, or of 4)
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +50,7 @@
 #include "common/imagekit6.h"
 #include "design/designcontrol.h"
 #include "layout/page/designstate.h"
+#include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/heapreserve.h"
@@ -315,6 +325,152 @@ QByteArray pictureGrid(const QByteArray& real, const QStringList& photos)
     return hostile::extendDocument(real, s);
 }
 
+// Seconds from a command to the window answering after it; negative when it showed a message.
+double timeCommand(BenchUi& ui, const std::function<void()>& command)
+{
+    designState().DocModified = false;
+    const int boxes = ui.boxes;
+    QElapsedTimer t;
+    t.start();
+    command();
+    const double s = secondsUntilAnswered(t);
+    return ui.boxes == boxes ? s : -1;
+}
+
+int pageElements(const TFrmVelmora& w) { return w.DesignCtl ? int(designChildren(w.DesignCtl).size()) : -1; }
+
+// File > Open of file through the window (the picker answers with it).
+double openFromMenu(TFrmVelmora& w, BenchUi& ui, const QString& file)
+{
+    QAction* open = menuCommand(w, "MMenu_File_ControlsRead");
+    if (!open)
+        return -1;
+    layoutFilePicker() = [file](QWidget*, bool save, const QString&, const QString&) {
+        return save ? QString() : file;
+    };
+    return timeCommand(ui, [open] { open->trigger(); });
+}
+
+// 4. Large documents opened, handed over, cleared and deleted in the shown window; Select all + Delete
+// last.
+void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, bench::Report& report)
+{
+    const LayoutFilePicker picker = layoutFilePicker();
+    const QString small = tmp.filePath(QStringLiteral("small.cp2"));
+    const QString flat = tmp.filePath(QStringLiteral("flat-open.cp2"));
+    const QString quarter = tmp.filePath(QStringLiteral("quarter-open.cp2"));
+    constexpr int kLarge = 19990, kQuarter = 4990;  // with the real document's own elements
+    const int realElements = [&] {
+        std::unique_ptr<TFrmVelmora> w =
+            writeFile(small, real) && writeFile(flat, hostile::flatElements(real, kLarge)) &&
+                    writeFile(quarter, hostile::flatElements(real, kQuarter))
+                ? openWindow(small, 1)
+                : nullptr;
+        const int n = w ? pageElements(*w) : -1;
+        if (w)
+            closeWindow(w);
+        return n;
+    }();
+    const int large = realElements + kLarge;
+    // What the document takes on the command line: the window shown with it, less a plain start.
+    auto shownIn = [](const QString& file, int elements) {
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<TFrmVelmora> w = openWindow(file, elements);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        if (!w)
+            return -1.0;
+        closeWindow(w);
+        return s;
+    };
+    std::vector<double> withDoc, plain;
+    bool ok = realElements > 0;
+    for (int i = 0; i < bench::kRounds && ok; ++i) {
+        withDoc.push_back(shownIn(flat, large));
+        plain.push_back(shownIn(small, realElements));
+        ok = withDoc.back() >= 0 && plain.back() >= 0;
+    }
+    const double commandLine = ok ? bench::median(withDoc) - bench::median(plain) : -1;
+    std::printf("20000 elements named on the command line: shown %.3f s, a plain start %.3f s (median of %d in "
+                "turns)\n",
+                ok ? bench::median(withDoc) : -1, ok ? bench::median(plain) : -1, bench::kRounds);
+
+    // Each command on its own window: fn answers the seconds (negative when it failed).
+    auto rounds = [&](const QString& first, int elements, const std::function<double(TFrmVelmora&)>& fn) {
+        if (!ok)
+            return -1.0;
+        return medianOf(bench::kRounds, [&] {
+            std::unique_ptr<TFrmVelmora> w = openWindow(first, elements);
+            const double s = w ? fn(*w) : -1;
+            if (w)
+                closeWindow(w);
+            return s;
+        });
+    };
+    const double opened = rounds(small, realElements, [&](TFrmVelmora& w) {
+        const double s = openFromMenu(w, ui, flat);
+        return pageElements(w) == large ? s : -1;
+    });
+    const double openedAgain = rounds(flat, large, [&](TFrmVelmora& w) {
+        const double s = openFromMenu(w, ui, flat);
+        return pageElements(w) == large ? s : -1;
+    });
+    const double handedOver = rounds(small, realElements, [&](TFrmVelmora& w) {
+        const double s = timeCommand(ui, [&] { w.handOver({flat}); });
+        return pageElements(w) == large && w.handOversWaiting() == 0 ? s : -1;
+    });
+    const double cleared = rounds(flat, large, [&](TFrmVelmora& w) {
+        QAction* addNew = menuCommand(w, "MMenu_File_ControlsAddNew");
+        const double s = addNew ? timeCommand(ui, [addNew] { addNew->trigger(); }) : -1;
+        return pageElements(w) == 0 ? s : -1;
+    });
+    const double openedQuarter = rounds(small, realElements, [&](TFrmVelmora& w) {
+        const double s = openFromMenu(w, ui, quarter);
+        return pageElements(w) == realElements + kQuarter ? s : -1;
+    });
+    layoutFilePicker() = picker;
+    std::printf("20000 elements: File > Open %.3f s, over itself %.3f s, handed over %.3f s, File > New %.3f s; "
+                "5000 elements: File > Open %.3f s\n",
+                opened, openedAgain, handedOver, cleared, openedQuarter);
+    auto beyond = [&](const std::string& what, double s) {
+        if (s < 0 || commandLine < 0)
+            report.notMeasured(what, "the window did not show the page the command leaves", "< 0.5 s");
+        else
+            report.seconds(what, s - commandLine, 0.5);
+    };
+    auto within = [&](const std::string& what, double s) {
+        if (s < 0)
+            report.notMeasured(what, "the window did not show the page the command leaves", "< 0.5 s");
+        else
+            report.seconds(what, s, 0.5);
+    };
+    beyond("20000 elements, File > Open over a small page: to the window answering, beyond the command line's",
+           opened);
+    beyond("20000 elements, File > Open over itself: to the window answering, beyond the command line's",
+           openedAgain);
+    beyond("20000 elements, handed over to the running window: to the window answering, beyond the command line's",
+           handedOver);
+    within("20000 elements, File > New: to the window answering", cleared);
+    if (opened < 0 || openedQuarter < 0)
+        report.notMeasured("time per element of File > Open, 20000 elements over 5000",
+                           "the window did not show the page", "<= 1.5");
+    else
+        report.ratio("time per element of File > Open, 20000 elements over 5000",
+                     (opened / large) / (openedQuarter / (realElements + kQuarter)), 1.5);
+    // Last: a page that fails here takes nothing else with it.
+    std::fflush(stdout);
+    const double deleted = rounds(flat, large, [&](TFrmVelmora& w) {
+        // Both commands, each to the window answering.
+        QAction* all = menuCommand(w, "MMenu_Edit_SelectAll");
+        const double selected = all ? timeCommand(ui, [all] { all->trigger(); }) : -1;
+        QAction* del = selected < 0 ? nullptr : menuCommand(w, "MMenu_Edit_Delete");
+        const double s = del ? timeCommand(ui, [del] { del->trigger(); }) : -1;
+        return s >= 0 && pageElements(w) <= realElements ? selected + s : -1;
+    });
+    std::printf("20000 elements: Select all + Delete %.3f s\n", deleted);
+    within("20000 elements, Select all + Delete: to the window answering", deleted);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,8 +513,9 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     ui.pdf = tmp.filePath(QStringLiteral("page.pdf"));
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool answer = part != "--memory", memory = part != "--answer";
-    bench::Report report("bench_windowprint", (answer ? 5 : 0) + (memory ? 1 : 0));
+    const bool answer = part.isEmpty() || part == "--answer", memory = part.isEmpty() || part == "--memory",
+               documents = part.isEmpty() || part == "--documents";
+    bench::Report report("bench_windowprint", (answer ? 5 : 0) + (memory ? 1 : 0) + (documents ? 6 : 0));
 
     // 1 and 2: pages of panels side by side.
     auto flatDocument = [&](int elements) {
@@ -421,8 +578,11 @@ int main(int argc, char** argv)
         report.ratio("time per element to the window answering after a print, 20000 elements over 5000",
                      perElement[2] / perElement[0], 1.5);
     }
-    if (!memory)
+    if (!memory) {
+        if (documents)
+            documentFigures(real, tmp, ui, report);
         return report.finish();
+    }
 
     // 3. Memory after ten prints of 400 pictures.
     QStringList photos;
@@ -458,5 +618,7 @@ int main(int argc, char** argv)
         report.notMeasured(grown, "the page of 400 pictures did not print ten times", "< 5 MiB");
     else
         report.mebibytes(grown, growthOverPrints(resident), 5);
+    if (documents)
+        documentFigures(real, tmp, ui, report);
     return report.finish();
 }

@@ -33,6 +33,7 @@
 #include "mainwindow/designarea/drops.h"
 #include "platform/specialfolders.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/repaintscope.h"
 #include "platform/uiservices.h"
 
 UiServices& ui();
@@ -140,7 +141,10 @@ void EditCut(TFrmVelmora& w)
     if (!ds.CurrentCtl)
         return;
     EditCopy(w);
-    CtlsDelete(ds.DesignCtl, false, 1, nullptr);
+    {
+        PageRepaintScope repaint(w);
+        CtlsDelete(ds.DesignCtl, false, 1, nullptr);
+    }
     exifPanelClear(w);
     ds.MultiSelectFlag = false;
     w.DesignChanged();
@@ -250,7 +254,10 @@ void EditDeleteKey(TFrmVelmora& w)
     if (!ds.DesignCtl)
         return;
     const bool hadCurrent = !ds.CurrentCtl.isNull();
-    deleteWithLinked(ds.DesignCtl);
+    {
+        PageRepaintScope repaint(w);
+        deleteWithLinked(ds.DesignCtl);
+    }
     if (ctlNoOf(ds.CurrentCtl.data()) != 351) {
         exifPanelClear(w);
         ds.MultiSelectFlag = false;
@@ -274,7 +281,10 @@ void EditDelete(TFrmVelmora& w)
     if (qobject_cast<TPhoto*>(ds.CurrentCtl.data()))
         SBtnNoTrimClick();
     PhotoPictureSelectionToFrame(ds.DesignCtl);
-    deleteWithLinked(ds.DesignCtl);
+    {
+        PageRepaintScope repaint(w);
+        deleteWithLinked(ds.DesignCtl);
+    }
     exifPanelClear(w);
     ClearExifRecord(ExifData);
     ds.MultiSelectFlag = false;

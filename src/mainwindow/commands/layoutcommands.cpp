@@ -37,6 +37,7 @@
 #include "mainwindow/pages/containerpages.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/mwsettings.h"
+#include "mainwindow/window/repaintscope.h"
 #include "platform/printerbackend.h"
 #include "platform/specialfolders.h"
 #include "platform/uiservices.h"
@@ -306,18 +307,16 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
     const bool text = doc.format == layoutdoc::FormatText;
     const bool templateMode = sample ? !text : (!text && doc.header.kind == layoutdoc::KindTemplate);
     const layoutdoc::Header& h = doc.header;
+    // The page is painted once, when it stands whole; each message is shown over the page as it then
+    // stands.
+    PageRepaintScope repaint(w);
 
     // The printer: ours with its settings, a block from elsewhere by its device name only.
     bool printerTaken = false;
+    bool borderlessRefused = false;
     if (!templateMode && !doc.printerBlock.isEmpty()) {
         if (isOwnPrinterBlock(doc.printerBlock)) {
-            bool borderlessRefused = false;
             printerTaken = SetPrinterDevMode(doc.printerBlock, &borderlessRefused);
-            // The page was set up borderless; this printer prints it with its margins.
-            if (borderlessRefused)
-                ui().messageBox(MsgKind::Information,
-                                ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")), QString(),
-                                MsgButtons::Ok, &w);
         } else {
             const QString name = DevModeDeviceName(doc.printerBlock);
             if (!name.isEmpty() && PrinterExists(name))
@@ -367,7 +366,14 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
     in.handlers = designElementHandlers();
     in.progress = progressStep;
     QStringList notes;
-    if (!PlaceLayoutPage(doc, in, w.DesignCtl, &notes, &detail)) {
+    const bool placed = PlaceLayoutPage(doc, in, w.DesignCtl, &notes, &detail);
+    if (!placed || borderlessRefused)
+        repaint.end();
+    // The page was set up borderless; this printer prints it with its margins.
+    if (borderlessRefused)
+        ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")),
+                        QString(), MsgButtons::Ok, &w);
+    if (!placed) {
         showDamaged();
         return false;
     }
@@ -394,6 +400,7 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
                     doc.leftOut.join(messages::Break);
     if (!notes.isEmpty())
         told << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E108"));
+    repaint.end();
     if (!told.isEmpty())
         informOverWindow(w, told.join(messages::DoubleBreak));
     return true;
@@ -418,6 +425,7 @@ bool offerSave(TFrmVelmora& w, bool withCancel)
 
 void clearPage(TFrmVelmora& w)
 {
+    PageRepaintScope repaint(w);
     PhotoTrimmingEnd(w);
     DeletePageElements(w.DesignCtl);
     // Only the values go: the titles of the loaded item set stay, for a picture whose photo has no

@@ -12,20 +12,6 @@
 
 namespace {
 
-// Marks the whole window for one repaint, in which each of its widgets is painted once. Every widget
-// that asks to be repainted afterwards (until that repaint) finds its area marked already and costs
-// nothing more. Without it, each element of the page that takes updates again is marked on its own,
-// and the repaint weighs every marked element against every sibling above it: a cost that grows with
-// the square of the number of elements (half a minute for a page of 20,000). A plain child that covers
-// the window, shown and hidden again before anything is painted, leaves its area marked so.
-void markWholeWindowForRepaint(QWidget& window)
-{
-    QWidget cover(&window);
-    cover.setGeometry(window.rect());
-    cover.show();
-    cover.hide();
-}
-
 bool samePage(const PrinterPage& a, const PrinterPage& b)
 {
     return a.physWidth == b.physWidth && a.physHeight == b.physHeight && a.offsetX == b.offsetX &&
@@ -48,13 +34,7 @@ PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
     m_paperSize = shown.paper.size();
     m_designOnPaper = shown.design;
     // The window keeps showing the page as it was until the scope ends.
-    for (QWidget* v : {static_cast<QWidget*>(m_w.ScrollBox1), static_cast<QWidget*>(m_w.JyougiYoko),
-                       static_cast<QWidget*>(m_w.JyougiTate)}) {
-        if (v && v->updatesEnabled()) {
-            v->setUpdatesEnabled(false);
-            m_frozen.emplace_back(v);
-        }
-    }
+    m_repaint.emplace(m_w);
     // The paper is taken again from the printer and every element laid out from its millimetres.
     ds.DesignZoom = kPaperZoom;
     m_w.SetPaper(true);
@@ -86,9 +66,5 @@ PaperLayoutScope::~PaperLayoutScope()
         m_w.ScrollBox1->verticalScrollBar()->setValue(m_scrollY);
     }
     // The page is painted again once, as a whole, whatever it holds.
-    if (!m_frozen.empty() && m_w.isVisible())
-        markWholeWindowForRepaint(m_w);
-    for (const QPointer<QWidget>& v : m_frozen)
-        if (v)
-            v->setUpdatesEnabled(true);
+    m_repaint.reset();
 }

@@ -7,11 +7,12 @@
 // element bounds and millimetres, selection, scroll position and the modified flag. Where another
 // printer or paper was chosen meanwhile (in the print dialog), the page is laid out again from its
 // millimetres on the paper now chosen.
-#include <QPointer>
+#include <optional>
 #include <vector>
 
 #include "layout/page/bounds.h"
 #include "mainwindow/window/paperview.h"
+#include "mainwindow/window/repaintscope.h"
 
 class QObject;
 class QWidget;
@@ -40,5 +41,5 @@ private:
     QSize m_paperSize;
     QRect m_designOnPaper;
     PrinterPage m_page;
-    std::vector<QPointer<QWidget>> m_frozen;
+    std::optional<PageRepaintScope> m_repaint;
 };

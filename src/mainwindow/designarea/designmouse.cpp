@@ -16,6 +16,7 @@
 #include "layout/page/selection.h"
 #include "mainwindow/designarea/containerpress.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/repaintscope.h"
 
 namespace {
 
@@ -855,12 +856,17 @@ void AttachDesignMouse(TFrmVelmora& w)
         QObject::connect(b, &QToolButton::pressed, b, [b, wasDown] { *wasDown = b->isChecked(); });
         QObject::connect(b, &QToolButton::released, b, [tag, wasDown] { designMouse().SelectModeButtonUp(tag, *wasDown); });
     }
+    // Every element of the page selected: the page is painted once when all are.
+    auto selectAll = [&w] {
+        PageRepaintScope repaint(w);
+        designMouse().AllSelectClick();
+    };
     if (auto* b = w.comp<QToolButton>(QStringLiteral("SBtnSelect")))
-        QObject::connect(b, &QToolButton::clicked, b, [] { designMouse().AllSelectClick(); });
+        QObject::connect(b, &QToolButton::clicked, b, selectAll);
     if (auto* b = w.comp<QToolButton>(QStringLiteral("SBtnUnSelect")))
         QObject::connect(b, &QToolButton::clicked, b, [] { designMouse().NoSelectClick(); });
     if (auto* a = w.comp<QAction>(QStringLiteral("MMenu_Edit_SelectAll")))
-        QObject::connect(a, &QAction::triggered, a, [] { designMouse().AllSelectClick(); });
+        QObject::connect(a, &QAction::triggered, a, selectAll);
     QStringList ready{QStringLiteral("SBtnMlImageSelect"), QStringLiteral("SBtnMlImage_Shift"),
                       QStringLiteral("SBtnMlImage_Alt"), QStringLiteral("SBtnSelect"), QStringLiteral("SBtnUnSelect"),
                       QStringLiteral("MMenu_Edit_SelectAll")};
@@ -868,7 +874,7 @@ void AttachDesignMouse(TFrmVelmora& w)
                           "PopMenuContact_AllSelect", "PopMenuPanel_AllSelect", "PopMenuLabel_AllSelect",
                           "PopMenuLine_AllSelect", "PopMenuCalendar_AllSelect"}) {
         if (auto* a = w.comp<QAction>(QLatin1String(n))) {
-            QObject::connect(a, &QAction::triggered, a, [] { designMouse().AllSelectClick(); });
+            QObject::connect(a, &QAction::triggered, a, selectAll);
             ready << QLatin1String(n);
         }
     }

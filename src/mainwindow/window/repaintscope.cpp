@@ -1,0 +1,75 @@
+#include "mainwindow/window/repaintscope.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "layout/editing/jyougi.h"
+#include "mainwindow/window/frmvelmora.h"
+
+namespace {
+
+// Marks the whole window for one repaint, in which each of its widgets is painted once. A widget
+// that asks to be repainted afterwards (until that repaint) finds its area marked already and costs
+// nothing more; one marked on its own is weighed, when the window is painted, against every sibling
+// above it: a cost that grows with the square of the number of elements. A plain child that covers
+// the window, shown and hidden again before anything is painted, leaves its area marked so.
+void markWholeWindowForRepaint(QWidget& window)
+{
+    QWidget cover(&window);
+    cover.setGeometry(window.rect());
+    cover.show();
+    cover.hide();
+}
+
+} // namespace
+
+PageRepaintScope::PageRepaintScope(TFrmVelmora& window) : m_w(window)
+{
+    for (QWidget* v : {static_cast<QWidget*>(m_w.ScrollBox1), static_cast<QWidget*>(m_w.JyougiYoko),
+                       static_cast<QWidget*>(m_w.JyougiTate)}) {
+        if (v && v->updatesEnabled()) {
+            v->setUpdatesEnabled(false);
+            m_frozen.emplace_back(v);
+        }
+    }
+}
+
+void PageRepaintScope::end()
+{
+    if (m_frozen.empty())
+        return;
+    // Taking updates again asks each widget below for a repaint of its own, and showing the page asks
+    // it of each element. The page is therefore hidden while the area takes updates again, and what
+    // the window's widgets have asked until then is handled at once (the page's elements, hidden, ask
+    // nothing). Then the whole window is marked, the page shown, and what its elements asked on being
+    // shown is let go: the mark repaints them all, once.
+    QWidget* page = m_w.DesignCtl;
+    const bool pageShown = page && m_w.isVisible() && !page->isHidden();
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInPage = pageShown && focus && (focus == page || page->isAncestorOf(focus));
+    // Hiding the page lets the area forget where it was scrolled to: it is scrolled there again.
+    QScrollBar* across = m_w.ScrollBox1 ? m_w.ScrollBox1->horizontalScrollBar() : nullptr;
+    QScrollBar* down = m_w.ScrollBox1 ? m_w.ScrollBox1->verticalScrollBar() : nullptr;
+    const int x = across ? across->value() : 0, y = down ? down->value() : 0;
+    if (pageShown)
+        page->hide();
+    for (const QPointer<QWidget>& v : m_frozen)
+        if (v)
+            v->setUpdatesEnabled(true);
+    m_frozen.clear();
+    if (!m_w.isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    markWholeWindowForRepaint(m_w);
+    if (pageShown) {
+        page->show();
+        if (across && down) {
+            across->setValue(x);
+            down->setValue(y);
+        }
+        QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+        if (focusInPage)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}

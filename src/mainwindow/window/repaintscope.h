@@ -1,0 +1,27 @@
+#pragma once
+// Work on many elements of the shown page at once (a document opened over it, a new page, the
+// selection deleted, the page laid out for paper and back): while the scope lives, the page area and
+// its rulers take no repaints; when it ends, the whole window is marked for one repaint, in which each
+// element is painted once, whatever the work asked of each one. Scopes may nest: the outermost one
+// repaints.
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+class TFrmVelmora;
+
+class PageRepaintScope {
+public:
+    explicit PageRepaintScope(TFrmVelmora& window);
+    ~PageRepaintScope() { end(); }
+    PageRepaintScope(const PageRepaintScope&) = delete;
+    PageRepaintScope& operator=(const PageRepaintScope&) = delete;
+
+    // Ends the scope before its end, for a message shown over the window: the page it shows is the
+    // page as it now stands. Nothing happens when it has ended.
+    void end();
+
+private:
+    TFrmVelmora& m_w;
+    std::vector<QPointer<QWidget>> m_frozen;
+};
