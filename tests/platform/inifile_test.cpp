@@ -228,8 +228,9 @@ TEST(IniFile, AFileReadAgainGivesWhatItHoldsNow)
         const IniFile ini(path);
         EXPECT_EQ(ini.status(), step.status);
         EXPECT_EQ(ini.decodedWithoutLoss(), step.withoutLoss);
-        if (step.scale)
+        if (step.scale) {
             EXPECT_EQ(ini.readString("Env", "Scale"), QString::fromUtf8(step.scale));
+        }
     }
 }
 
