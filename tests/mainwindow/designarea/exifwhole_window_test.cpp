@@ -492,7 +492,7 @@ TEST_P(ExifCaptionFitTest, AWrappedValueMovedIntoItsCaptionFitsAtEveryZoom)
         auto* caption0 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 0));
         ASSERT_TRUE(caption0);
         dropTool("BBtnExif", caption0, QPoint(4, caption0->height() - 2));
-        EXPECT_EQ(w->statusBar()->currentMessage(), QString()) << "every block fits its caption here";
+        EXPECT_EQ(w->actionMessage(), QString()) << "every block fits its caption here";
         const QList<TLabelNW*> labels = ExifLabelsBelow(w->DesignCtl);
         ASSERT_EQ(labels.size(), 4);
         for (TLabelNW* l : labels) {
