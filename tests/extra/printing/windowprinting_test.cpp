@@ -13,12 +13,17 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -60,6 +65,7 @@
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
 #include "platform/uiservices.h"
+#include "privatescreen.h"
 #include "testenv.h"
 
 namespace {
@@ -1095,6 +1101,8 @@ struct PrinterChangeCase {
     ChosenIn where;
 };
 
+void PrintTo(const PrinterChangeCase& c, std::ostream* os) { *os << c.name; }
+
 const PrinterChangeCase kPrinterChangeCases[] = {
     {"Zoom50_MarginsToWithoutMargins", 50, 50, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Print},
     {"Zoom75_WithoutMarginsToMargins", 75, 75, Printer::WithoutMargins, Printer::Margins12pt, ChosenIn::Print},
@@ -1286,6 +1294,134 @@ protected:
         w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 60, 60);
         return w->DesignCtl->mapTo(w.get(), at);
     }
+
+    // The labels fixture saved at zoom, opened as a document named on the command line; its path.
+    QString openLabelsAt(int zoom)
+    {
+        QFile in(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        EXPECT_GT(bytes.size(), kZoomOffset + 1);
+        if (bytes.size() <= kZoomOffset + 1)
+            return QString();
+        bytes[kZoomOffset] = char(zoom);
+        bytes[kZoomOffset + 1] = 0;
+        const QString original = dir.filePath(QStringLiteral("labels.cp2"));
+        QFile out(original);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        EXPECT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        openDocument(original, zoom);
+        return original;
+    }
+
+    // The other printer of the case chosen in the print dialog, and the job printed: the window is
+    // active again afterwards.
+    void printChoosingTheOtherPrinter(const PrinterChangeCase& c)
+    {
+        const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+        const QStringList before = s_cups->pdfs();
+        answerPrintDialogChoosing(c.to, pdf);
+        if (c.where == ChosenIn::Print) {
+            trigger("MMenu_File_Print");
+        } else if (c.where == ChosenIn::Preview) {
+            bool shown = false;
+            w->previewHook = [&shown](TFrmPreview* p) {
+                QTimer::singleShot(0, p, [p, &shown] {
+                    shown = QTest::qWaitForWindowExposed(p);
+                    if (shown)
+                        QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, p->PnlPrint->mapTo(p, p->PnlPrint->rect().center()));
+                    p->reject();
+                });
+            };
+            trigger("MMenu_File_Preview");
+            w->previewHook = nullptr;
+            EXPECT_TRUE(shown) << "the preview was not shown";
+        } else {
+            trigger("MMenu_Fille_Exif_Print");
+        }
+        testenv::ui().onPrintDialog = nullptr;
+        EXPECT_TRUE(dialogMessages.isEmpty()) << dialogMessages.join(u' ').toStdString();
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+        ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
+        if (c.to == Printer::PdfFile) {
+            EXPECT_TRUE(QFileInfo::exists(pdf));
+        } else {
+            EXPECT_FALSE(s_cups->waitForPdf(90000, before).isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
+        }
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    // The document saved after the drag keeps every element's millimetres of the one saved before it,
+    // but those of the dragged label: travel pixels further right (its corner snapped to the grid of 4
+    // pixels), at the same height, and as large as the window showed it (box).
+    static void expectMovedByTheDragAlone(const std::map<QString, std::array<double, 4>>& beforeMm,
+                                          const std::map<QString, std::array<double, 4>>& draggedMm,
+                                          const QString& labelName, int travel, QRect box)
+    {
+        const int dpi = DesignDpi();
+        ASSERT_EQ(draggedMm.size(), beforeMm.size());
+        ASSERT_TRUE(draggedMm.count(labelName)) << labelName.toStdString();
+        // The label stood within half a pixel of its millimetres, and the move snapped by up to 3 pixels.
+        const double grid = PixelsToMm(4, dpi), pixel = PixelsToMm(1, dpi) + 0.01;
+        for (const auto& [name, mm] : beforeMm) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(draggedMm.count(name));
+            const auto& now = draggedMm.at(name);
+            if (name != labelName) {
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_NEAR(now[i], mm[i], 0.005) << "value " << i;
+                continue;
+            }
+            EXPECT_NEAR(now[0] - mm[0], PixelsToMm(travel, dpi), grid) << "left";
+            EXPECT_NEAR(now[1], mm[1], grid) << "top";
+            EXPECT_NEAR(now[2], PixelsToMm(box.width(), dpi), pixel) << "width";
+            EXPECT_NEAR(now[3], PixelsToMm(box.height(), dpi), pixel) << "height";
+        }
+    }
+
+    // A saved document and what the window showed when it was saved: the boxes of its elements and,
+    // when not null, the picture of the page.
+    struct ShownWhenSaved {
+        QString doc;
+        QStringList boxes;
+        QImage page;
+    };
+    // A fresh window on each saved document, with the case's chosen printer current, shows the page as
+    // the window did, its design base at designOnPaper. Where the window fitted labels to their text,
+    // only the corners of the boxes are compared.
+    void expectFreshWindowsShowTheSame(const PrinterChangeCase& c, QPoint designOnPaper, bool cellPictures,
+                                       const std::vector<ShownWhenSaved>& shown)
+    {
+        const bool fitted = c.shownAt != c.zoom;
+        auto corners = [](QStringList boxes) {
+            for (QString& b : boxes)
+                b = b.section(u' ', 0, 1);
+            return boxes;
+        };
+        for (const auto& f : shown) {
+            SCOPED_TRACE(f.doc.toStdString());
+            ASSERT_NO_FATAL_FAILURE(restartWindow());
+            ASSERT_NO_FATAL_FAILURE(openDocument(f.doc, c.shownAt));
+            EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
+            EXPECT_EQ(w->lastPaperLayout().design.topLeft(), designOnPaper);
+            if (fitted) {
+                EXPECT_EQ(corners(pageBoxes(w->DesignCtl, cellPictures)), corners(f.boxes));
+            } else {
+                EXPECT_EQ(pageBoxes(w->DesignCtl, cellPictures), f.boxes);
+            }
+            if (!f.page.isNull() && !fitted && cellPictures) {
+                const QImage page = w->DesignCtl->grab().toImage();
+                EXPECT_EQ(differingPixels(page, f.page), 0) << "the page of the fresh window differs";
+                if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty()) {
+                    f.page.save(shots + QStringLiteral("/printer-change-") + QLatin1String(c.name) + QStringLiteral("-window.png"));
+                    page.save(shots + QStringLiteral("/printer-change-") + QLatin1String(c.name) + QStringLiteral("-fresh.png"));
+                }
+            }
+        }
+    }
 };
 
 // After a print or a preview whose dialog chose another printer, the window shows the page on the
@@ -1303,19 +1439,9 @@ TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
     ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
 
     // The labels fixture saved at the case's zoom, opened as a document named on the command line.
-    QFile in(testenv::fixturesDir() + QStringLiteral("/labels.cp2"));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QByteArray bytes = in.readAll();
-    ASSERT_GT(bytes.size(), kZoomOffset + 1);
-    bytes[kZoomOffset] = char(c.zoom);
-    bytes[kZoomOffset + 1] = 0;
-    const QString original = dir.filePath(QStringLiteral("labels.cp2"));
-    {
-        QFile out(original);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(bytes), bytes.size());
-    }
-    ASSERT_NO_FATAL_FAILURE(openDocument(original, c.zoom));
+    ASSERT_FALSE(openLabelsAt(c.zoom).isEmpty());
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
     if (c.shownAt != c.zoom) {
         std::map<QString, QSizeF> opened;
@@ -1345,39 +1471,7 @@ TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
     ASSERT_FALSE(beforePrint.isEmpty());
 
     // The other printer chosen in the dialog, and the job printed.
-    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
-    const QStringList before = s_cups->pdfs();
-    answerPrintDialogChoosing(c.to, pdf);
-    if (c.where == ChosenIn::Print) {
-        trigger("MMenu_File_Print");
-    } else if (c.where == ChosenIn::Preview) {
-        bool shown = false;
-        w->previewHook = [&shown](TFrmPreview* p) {
-            QTimer::singleShot(0, p, [p, &shown] {
-                shown = QTest::qWaitForWindowExposed(p);
-                if (shown)
-                    QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, p->PnlPrint->mapTo(p, p->PnlPrint->rect().center()));
-                p->reject();
-            });
-        };
-        trigger("MMenu_File_Preview");
-        w->previewHook = nullptr;
-        EXPECT_TRUE(shown) << "the preview was not shown";
-    } else {
-        trigger("MMenu_Fille_Exif_Print");
-    }
-    testenv::ui().onPrintDialog = nullptr;
-    EXPECT_TRUE(dialogMessages.isEmpty()) << dialogMessages.join(u' ').toStdString();
-    EXPECT_TRUE(testenv::ui().boxes.isEmpty())
-        << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
-    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
-    if (c.to == Printer::PdfFile) {
-        EXPECT_TRUE(QFileInfo::exists(pdf));
-    } else {
-        EXPECT_FALSE(s_cups->waitForPdf(90000, before).isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
-    }
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_NO_FATAL_FAILURE(printChoosingTheOtherPrinter(c));
     ASSERT_EQ(designState().DesignZoom, c.shownAt);
     // The page stands on the other paper: the printers' margins differ by 12 pt.
     const int dpi = DesignDpi();
@@ -1431,61 +1525,199 @@ TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
     const QStringList boxesAfterDrag = pageBoxes(w->DesignCtl, cellPictures);
     const QString dragged = save(QStringLiteral("dragged.cp2"));
     ASSERT_FALSE(dragged.isEmpty());
-    const auto draggedMm = savedMillimetres(dragged);
-    ASSERT_EQ(draggedMm.size(), beforeMm.size());
-    // The label stood within half a pixel of its millimetres, and the move snapped by up to 3 pixels.
-    const double grid = PixelsToMm(4, dpi), pixel = PixelsToMm(1, dpi) + 0.01;
-    for (const auto& [name, mm] : beforeMm) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(draggedMm.count(name));
-        const auto& now = draggedMm.at(name);
-        if (name != labelName) {
-            for (int i = 0; i < 4; ++i)
-                EXPECT_NEAR(now[i], mm[i], 0.005) << "value " << i;
-            continue;
-        }
-        EXPECT_NEAR(now[0] - mm[0], PixelsToMm(travel, dpi), grid) << "left";
-        EXPECT_NEAR(now[1], mm[1], grid) << "top";
-        // As large as the window showed it.
-        EXPECT_NEAR(now[2], PixelsToMm(boxBefore.width(), dpi), pixel) << "width";
-        EXPECT_NEAR(now[3], PixelsToMm(boxBefore.height(), dpi), pixel) << "height";
-    }
+    ASSERT_NO_FATAL_FAILURE(expectMovedByTheDragAlone(beforeMm, savedMillimetres(dragged), labelName, travel, boxBefore));
 
     // A fresh window on each saved document, with that printer current, shows the page as the window
     // did.
-    const struct {
-        QString doc;
-        QStringList boxes;
-        QImage page;
-    } fresh[] = {{printed, boxesAfterPrint, pageAfterPrint}, {dragged, boxesAfterDrag, QImage()}};
-    // Where the window fitted labels to their text, only the corners of the boxes are compared.
-    const bool fitted = c.shownAt != c.zoom;
-    auto corners = [](QStringList boxes) {
-        for (QString& b : boxes)
-            b = b.section(u' ', 0, 1);
-        return boxes;
-    };
-    for (const auto& f : fresh) {
-        SCOPED_TRACE(f.doc.toStdString());
-        ASSERT_NO_FATAL_FAILURE(restartWindow());
-        ASSERT_NO_FATAL_FAILURE(openDocument(f.doc, c.shownAt));
-        EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
-        EXPECT_EQ(w->lastPaperLayout().design.topLeft(), designOnPaper);
-        if (fitted) {
-            EXPECT_EQ(corners(pageBoxes(w->DesignCtl, cellPictures)), corners(f.boxes));
-        } else {
-            EXPECT_EQ(pageBoxes(w->DesignCtl, cellPictures), f.boxes);
-        }
-        if (!f.page.isNull() && !fitted && cellPictures) {
-            const QImage page = w->DesignCtl->grab().toImage();
-            EXPECT_EQ(differingPixels(page, f.page), 0) << "the page of the fresh window differs";
-            if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty()) {
-                f.page.save(shots + QStringLiteral("/printer-change-") + QLatin1String(c.name) + QStringLiteral("-window.png"));
-                page.save(shots + QStringLiteral("/printer-change-") + QLatin1String(c.name) + QStringLiteral("-fresh.png"));
-            }
-        }
-    }
+    expectFreshWindowsShowTheSame(c, designOnPaper, cellPictures,
+                                  {{printed, boxesAfterPrint, pageAfterPrint}, {dragged, boxesAfterDrag, QImage()}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, PrinterChangeWindowPrintingTest, ::testing::ValuesIn(kPrinterChangeCases),
                          [](const ::testing::TestParamInfo<PrinterChangeCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- with the real pointer
+
+namespace {
+
+// The printer changed in the print dialog from the queue with 12 pt margins to the one without and
+// back, at two zooms.
+const PrinterChangeCase kOnScreenCases[] = {
+    {"Zoom75_MarginsToWithoutMargins", 75, 75, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Print},
+    {"Zoom75_WithoutMarginsToMargins", 75, 75, Printer::WithoutMargins, Printer::Margins12pt, ChosenIn::Print},
+    {"Zoom125_MarginsToWithoutMargins", 125, 125, Printer::Margins12pt, Printer::WithoutMargins, ChosenIn::Print},
+    {"Zoom125_WithoutMarginsToMargins", 125, 125, Printer::WithoutMargins, Printer::Margins12pt, ChosenIn::Print},
+};
+
+std::string onScreenCaseName(const ::testing::TestParamInfo<PrinterChangeCase>& i) { return std::string(i.param.name); }
+
+// The pointer's events as the program's widgets take them, in screen pixels, for the case to wait on.
+class PointerWatch : public QObject {
+public:
+    PointerWatch() { qApp->installEventFilter(this); }
+    ~PointerWatch() override { qApp->removeEventFilter(this); }
+    QPoint lastMove{-1, -1}, lastRelease{-1, -1};
+    QList<QPointer<QObject>> pressedOn;  // the widgets each press reached, the first one first
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+        case QEvent::MouseButtonPress: pressedOn << o; break;
+        case QEvent::MouseButtonRelease: lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The printer changed in the print dialog, then a label dragged with the real pointer and the page
+// saved through File > 上書き保存 clicked with it: the saved document has the label moved by the drag
+// alone, and a fresh window on the page saved after the print shows the same picture.
+class PrinterChangeOnTheScreen : public PrinterChangeWindowPrintingTest {
+protected:
+    void SetUp() override
+    {
+        if (!privatescreen::onScreen())
+            GTEST_SKIP() << "runs only as the second process of PrinterChangeUnderAWindowManager, on its X server";
+        PrinterChangeWindowPrintingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : hands) {
+            p->waitForFinished(10000);
+            delete p;
+        }
+        hands.clear();
+        PrinterChangeWindowPrintingTest::TearDown();
+    }
+    // xdotool with these arguments, started now; its end is waited for when the case ends.
+    void hand(const QStringList& args)
+    {
+        hands << new QProcess;
+        hands.last()->start(QStringLiteral("xdotool"), args);
+    }
+    // The real pointer moved to a point of the screen; true once the program has taken the move.
+    bool moveAndWait(QPoint to)
+    {
+        hand({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+        return QTest::qWaitFor([&] { return watch.lastMove == to; }, 30000);
+    }
+    bool buttonAndWait(const char* upOrDown, QPoint at)
+    {
+        const bool down = qstrcmp(upOrDown, "mousedown") == 0;
+        const int presses = watch.pressedOn.size();
+        watch.lastRelease = QPoint(-1, -1);
+        hand({QLatin1String(upOrDown), QStringLiteral("1")});
+        return QTest::qWaitFor([&] { return down ? watch.pressedOn.size() > presses : watch.lastRelease == at; }, 30000);
+    }
+    // A click of the real pointer at a point of the screen, taken by the program.
+    bool clickAndWait(QPoint at)
+    {
+        return moveAndWait(at) && buttonAndWait("mousedown", at) && buttonAndWait("mouseup", at);
+    }
+
+    PointerWatch watch;
+    QList<QProcess*> hands;
+};
+
+TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
+{
+    const PrinterChangeCase& c = GetParam();
+    const double m = 12;
+    ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
+    ASSERT_TRUE(setUpPrinter(queueOf(c.from), false).shown);
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
+    const QString document = openLabelsAt(c.zoom);
+    ASSERT_FALSE(document.isEmpty());
+    if (HasFatalFailure())
+        return;
+    const QString beforePrint = save(QStringLiteral("before.cp2"));
+    ASSERT_FALSE(beforePrint.isEmpty());
+    const auto beforeMm = savedMillimetres(beforePrint);
+    ASSERT_FALSE(beforeMm.empty());
+
+    ASSERT_NO_FATAL_FAILURE(printChoosingTheOtherPrinter(c));
+    ASSERT_EQ(designState().DesignZoom, c.zoom);
+    const QPoint designOnPaper = w->lastPaperLayout().design.topLeft();
+    const QStringList boxesAfterPrint = pageBoxes(w->DesignCtl);
+    const QImage pageAfterPrint = w->DesignCtl->grab().toImage();
+    const QString printed = save(QStringLiteral("printed.cp2"));
+    ASSERT_FALSE(printed.isEmpty());
+
+    // A label pressed in its middle with the real pointer, dragged 10 mm to the right in three steps
+    // and let go; each step is made once the program has taken the one before it.
+    const int travel = MmToPixels(DesignDpi(), 10);
+    TLabelNW* label = labelToDrag(travel);
+    ASSERT_TRUE(label) << "no label to drag";
+    const QString labelName = label->objectName();
+    const QRect boxBefore = ctlBounds(label);
+    paperPoint(boxBefore.center() + QPoint(travel, 0));
+    const QPoint from = w->mapToGlobal(paperPoint(boxBefore.center()));
+    const QPoint to = from + QPoint(travel, 0);
+    QWidget* view = w->ScrollBox1->viewport();
+    ASSERT_TRUE(view->rect().contains(view->mapFromGlobal(from)) && view->rect().contains(view->mapFromGlobal(to)))
+        << "the view does not show the whole way of the drag";
+    ASSERT_TRUE(moveAndWait(from)) << "the pointer did not reach the label";
+    watch.pressedOn.clear();
+    ASSERT_TRUE(buttonAndWait("mousedown", from)) << "the press did not reach the program";
+    ASSERT_EQ(watch.pressedOn.value(0).data(), w->DesignCtl) << "the press did not reach the page";
+    for (const QPoint step : {QPoint(travel / 3, 0), QPoint(2 * travel / 3, 0), QPoint(travel, 0)})
+        ASSERT_TRUE(moveAndWait(from + step)) << "the drag's step " << step.x() << " did not reach the program";
+    ASSERT_TRUE(buttonAndWait("mouseup", to)) << "the release did not reach the program";
+    const QRect boxAfter = ctlBounds(label);
+    // The move snaps the label's corner to the paper's grid of 4 pixels.
+    EXPECT_NEAR(boxAfter.x() - boxBefore.x(), travel, 3);
+    EXPECT_NEAR(boxAfter.y(), boxBefore.y(), 3);
+    EXPECT_EQ(boxAfter.size(), boxBefore.size());
+    const QStringList boxesAfterDrag = pageBoxes(w->DesignCtl);
+
+    // File > 上書き保存, clicked with the real pointer in the menu bar's File menu.
+    w->MenuSet();
+    auto* saveAction = w->comp<QAction>(QStringLiteral("MMenu_File_ControlsUpdate"));
+    ASSERT_TRUE(saveAction && saveAction->isEnabled());
+    QAction* fileTitle = nullptr;
+    for (QAction* a : w->menuBar()->actions())
+        if (a->menu() && a->menu()->actions().contains(saveAction))
+            fileTitle = a;
+    ASSERT_TRUE(fileTitle);
+    QMenu* fileMenu = fileTitle->menu();
+    int saves = 0;
+    QObject::connect(saveAction, &QAction::triggered, w.get(), [&saves] { ++saves; });
+    ASSERT_TRUE(clickAndWait(w->menuBar()->mapToGlobal(w->menuBar()->actionGeometry(fileTitle).center())));
+    ASSERT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 30000)) << "the File menu did not open";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fileMenu));
+    ASSERT_TRUE(clickAndWait(fileMenu->mapToGlobal(fileMenu->actionGeometry(saveAction).center())));
+    ASSERT_TRUE(QTest::qWaitFor([&saves] { return saves > 0; }, 30000)) << "上書き保存 was not chosen";
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+        << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+    ASSERT_EQ(designState().LayoutFilePath.toStdString(), document.toStdString());
+    ASSERT_NO_FATAL_FAILURE(expectMovedByTheDragAlone(beforeMm, savedMillimetres(document), labelName, travel, boxBefore));
+
+    expectFreshWindowsShowTheSame(c, designOnPaper, true,
+                                  {{printed, boxesAfterPrint, pageAfterPrint}, {document, boxesAfterDrag, QImage()}});
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PrinterChangeOnTheScreen, ::testing::ValuesIn(kOnScreenCases), onScreenCaseName);
+
+// The case above on a private X server with openbox, as a second process of this program, which starts
+// its own scheduler there.
+class PrinterChangeUnderAWindowManager : public ::testing::TestWithParam<PrinterChangeCase> {};
+
+TEST_P(PrinterChangeUnderAWindowManager, LabelDraggedWithTheRealPointerAfterThePrint)
+{
+    privatescreen::runInnerCase(QStringLiteral("OnScreen/PrinterChangeOnTheScreen.LabelDraggedWithTheRealPointerAfterThePrint/") +
+                                QLatin1String(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PrinterChangeUnderAWindowManager, ::testing::ValuesIn(kOnScreenCases), onScreenCaseName);

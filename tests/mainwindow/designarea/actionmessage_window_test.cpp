@@ -7,7 +7,6 @@
 // The Exif tool is also dragged with the real pointer: the window runs on a private X server under a
 // window manager, and the pointer is driven from outside with xdotool. That case runs as a second
 // process of this program on that server.
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -16,7 +15,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -39,6 +37,7 @@
 #include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
+#include "privatescreen.h"
 #include "testenv.h"
 
 namespace {
@@ -327,7 +326,7 @@ class ActionMessageOnTheScreen : public ActionMessageTest {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariable("VELMORA_ON_SCREEN") != QLatin1String("1") || QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!privatescreen::onScreen())
             GTEST_SKIP() << "runs only as the second process of ActionMessageUnderAWindowManager, on its X server";
         ActionMessageTest::SetUp();
         if (HasFatalFailure())
@@ -447,64 +446,7 @@ TEST_F(ActionMessageOnTheScreen, TheExifToolDraggedWithTheRealPointer)
 // The case above on a private X server with openbox, as a second process of this program.
 TEST(ActionMessageUnderAWindowManager, TheExifToolDraggedWithTheRealPointer)
 {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "stdbuf"})
-        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            << tool << " is missing: scripts/install-deps installs xvfb, openbox, xdotool and x11-utils";
-    struct Child {
-        QProcess p;
-        ~Child()
-        {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(10000);
-            }
-        }
-    };
-    Child xvfb, openbox, spy, run;  // ended in the reverse order
-    xvfb.p.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                          QStringLiteral("-noreset")});
-    ASSERT_TRUE(xvfb.p.waitForStarted(10000)) << "Xvfb does not start";
-    // The server tells its display's number once it takes clients.
-    QByteArray number;
-    const QDeadlineTimer guard(std::chrono::seconds(60));
-    while (!number.contains('\n') && !guard.hasExpired() && xvfb.p.state() == QProcess::Running) {
-        xvfb.p.waitForReadyRead(1000);
-        number += xvfb.p.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-    env.remove(QStringLiteral("XAUTHORITY"));
-
-    // The window manager has taken the screen when it names itself on the root window; the spy
-    // prints the root window's properties at once and each one again as it changes.
-    spy.p.setProcessEnvironment(env);
-    spy.p.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("-spy")});
-    ASSERT_TRUE(spy.p.waitForStarted(10000));
-    openbox.p.setProcessEnvironment(env);
-    openbox.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    openbox.p.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(openbox.p.waitForStarted(10000)) << "openbox does not start";
-    QByteArray said;
-    while (!said.contains("_NET_SUPPORTING_WM_CHECK(WINDOW)") && !guard.hasExpired() && spy.p.state() == QProcess::Running) {
-        spy.p.waitForReadyRead(1000);
-        said += spy.p.readAllStandardOutput();
-    }
-    ASSERT_TRUE(said.contains("_NET_SUPPORTING_WM_CHECK(WINDOW)")) << "openbox did not take the screen";
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("VELMORA_ON_SCREEN"), QStringLiteral("1"));
-    run.p.setProcessEnvironment(env);
-    run.p.setProcessChannelMode(QProcess::MergedChannels);
-    run.p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ActionMessageOnTheScreen.TheExifToolDraggedWithTheRealPointer")});
-    ASSERT_TRUE(run.p.waitForStarted(30000));
-    ASSERT_TRUE(run.p.waitForFinished(300000)) << "the case on the screen did not end";
-    const QString out = QString::fromLocal8Bit(run.p.readAll());
-    EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    privatescreen::runInnerCase(QStringLiteral("ActionMessageOnTheScreen.TheExifToolDraggedWithTheRealPointer"));
 }
 
 } // namespace
