@@ -110,12 +110,10 @@ TEST(SingleInstance, MalformedMessagesAreIgnored)
     EXPECT_FALSE(spy.wait(500));
 }
 
-TEST(SingleInstance, TheProgramEndsAtOnceWhenAnInstanceRuns)
+// The environment of the program started by a case: offscreen, with its settings, data and runtime
+// folders (the instance's lock and socket) of its own under home.
+QProcessEnvironment programEnvironment(const QTemporaryDir& home)
 {
-    const QString bin = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
-    if (!QFileInfo::exists(bin))
-        GTEST_SKIP() << "the Velmora program is not built";
-    QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* sub : {"config", "data", "runtime", "home"})
         QDir().mkpath(home.filePath(QLatin1String(sub)));
@@ -126,6 +124,16 @@ TEST(SingleInstance, TheProgramEndsAtOnceWhenAnInstanceRuns)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    return env;
+}
+
+TEST(SingleInstance, TheProgramEndsAtOnceWhenAnInstanceRuns)
+{
+    const QString bin = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
+    if (!QFileInfo::exists(bin))
+        GTEST_SKIP() << "the Velmora program is not built";
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(bin, {});
@@ -155,16 +163,7 @@ TEST(SingleInstance, TheProgramStartedWhileTheInstanceClosesRunsItselfOnceThatOn
     if (!QFileInfo::exists(bin))
         GTEST_SKIP() << "the Velmora program is not built";
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* sub : {"config", "data", "runtime", "home"})
-        QDir().mkpath(home.filePath(QLatin1String(sub)));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    const QProcessEnvironment env = programEnvironment(home);
     const QString folder = home.filePath(QStringLiteral("runtime/velmora"));
 
     auto closing = std::make_unique<SingleInstance>(folder);
