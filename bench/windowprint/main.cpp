@@ -459,15 +459,18 @@ void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, be
                      (opened / large) / (openedQuarter / (realElements + kQuarter)), 1.5);
     // Last: a page that fails here takes nothing else with it.
     std::fflush(stdout);
+    std::vector<double> selectAllAlone;
     const double deleted = rounds(flat, large, [&](TFrmVelmora& w) {
         // Both commands, each to the window answering.
         QAction* all = menuCommand(w, "MMenu_Edit_SelectAll");
         const double selected = all ? timeCommand(ui, [all] { all->trigger(); }) : -1;
+        selectAllAlone.push_back(selected);
         QAction* del = selected < 0 ? nullptr : menuCommand(w, "MMenu_Edit_Delete");
         const double s = del ? timeCommand(ui, [del] { del->trigger(); }) : -1;
         return s >= 0 && pageElements(w) <= realElements ? selected + s : -1;
     });
-    std::printf("20000 elements: Select all + Delete %.3f s\n", deleted);
+    std::printf("20000 elements: Select all + Delete %.3f s (Select all alone %.3f s)\n", deleted,
+                selectAllAlone.empty() ? -1.0 : bench::median(selectAllAlone));
     within("20000 elements, Select all + Delete: to the window answering", deleted);
 }
 

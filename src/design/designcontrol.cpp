@@ -4,11 +4,14 @@
 #include <QAccessibleWidget>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolTip>
 #include <algorithm>
+#include <vector>
 
 #include "common/imagekit6.h"
 #include "exif/exifreader.h"
@@ -82,9 +85,9 @@ THandleWOya* DesignProps::moveHandle()
 {
     if (OyaHandle)
         return OyaHandle;
-    // The handle lives on the backdrop; without one it waits for its first showing.
+    // The handle lives on a handle layer of the backdrop; without one it waits for its first showing.
     QWidget* host = designEnv().handleHost ? designEnv().handleHost() : nullptr;
-    auto* h = new THandleWOya(host);
+    auto* h = new THandleWOya(host ? TMoveHandleLayer::withRoomOn(host) : nullptr);
     h->resize(8, 8);
     h->setBrushColor(OyaColor);
     h->setCursor(Qt::PointingHandCursor);
@@ -156,7 +159,160 @@ void THandleWOya::setVisible(bool visible)
 {
     if (!visible && m_ghost && !isHidden())
         return;
+    const bool wasHidden = isHidden();
     TShapeWW::setVisible(visible);
+    if (wasHidden != isHidden())
+        if (auto* layer = qobject_cast<TMoveHandleLayer*>(parentWidget()))
+            layer->handlesChanged();
+}
+
+// ---------------------------------------------------------------- move handle layers
+
+namespace {
+
+// The union of rects[b, e), sorted by their tops: halves are joined, so that each join meets regions
+// of like size and the whole costs about n log n.
+QRegion unitedRects(const std::vector<QRect>& rects, size_t b, size_t e)
+{
+    if (e - b == 1)
+        return QRegion(rects[b]);
+    const size_t m = b + (e - b) / 2;
+    return unitedRects(rects, b, m).united(unitedRects(rects, m, e));
+}
+
+int handleBatchDepth = 0;
+const TMoveHandleLayer* layerBeingShown = nullptr;
+// Layers whose handles changed while a batch lived.
+QList<QPointer<TMoveHandleLayer>>& layersWaiting()
+{
+    static QList<QPointer<TMoveHandleLayer>> waiting;
+    return waiting;
+}
+
+} // namespace
+
+TMoveHandleLayer::TMoveHandleLayer(QWidget* backdrop) : QWidget(backdrop)
+{
+    setObjectName(QStringLiteral("MoveHandleLayer"));
+    setGeometry(backdrop->rect());
+    // Shown with its first handle shown: until then it takes nothing of the backdrop.
+    hide();
+    backdrop->installEventFilter(this);
+    // Over the paper and the layers before it, under the eight resize handles.
+    for (const QPointer<THandleWOya>& h : sharedResizeHandles())
+        if (h && h->parentWidget() == backdrop)
+            h->raise();
+}
+
+TMoveHandleLayer* TMoveHandleLayer::withRoomOn(QWidget* backdrop)
+{
+    // The newest layer, near the top, is the one most likely to have room.
+    const QObjectList& kids = backdrop->children();
+    for (auto c = kids.crbegin(); c != kids.crend(); ++c)
+        if (auto* layer = qobject_cast<TMoveHandleLayer*>(*c); layer && layer->children().size() < kCapacity)
+            return layer;
+    return new TMoveHandleLayer(backdrop);
+}
+
+QWidget* TMoveHandleLayer::backdropOf(const QWidget* handle)
+{
+    QWidget* layer = handle ? handle->parentWidget() : nullptr;
+    return qobject_cast<TMoveHandleLayer*>(layer) ? layer->parentWidget() : nullptr;
+}
+
+TMoveHandleLayer::Batch::Batch(QWidget* backdrop)
+{
+    ++handleBatchDepth;
+    if (backdrop)
+        for (QObject* c : backdrop->children())
+            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c))
+                layer->waitForBatchEnd();
+}
+
+void TMoveHandleLayer::waitForBatchEnd()
+{
+    // While a button is held the layer may hold the handle that took the press: it stays shown, so
+    // that the handle keeps the mouse.
+    if (!isHidden() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        hide();
+    if (!m_waiting) {
+        m_waiting = true;
+        layersWaiting().append(this);
+    }
+}
+
+TMoveHandleLayer::Batch::~Batch()
+{
+    if (--handleBatchDepth > 0)
+        return;
+    QList<QPointer<TMoveHandleLayer>> waiting;
+    waiting.swap(layersWaiting());
+    for (const QPointer<TMoveHandleLayer>& layer : waiting)
+        if (layer) {
+            layer->m_waiting = false;
+            layer->handlesChanged();
+        }
+}
+
+void TMoveHandleLayer::handlesChanged()
+{
+    if (handleBatchDepth > 0) {
+        // A layer made or changed during the batch stands hidden until it ends.
+        waitForBatchEnd();
+        return;
+    }
+    // Showing the layer delivers its handles' pending moves, which change nothing more.
+    if (layerBeingShown == this)
+        return;
+    std::vector<QRect> shown;
+    shown.reserve(size_t(children().size()));
+    for (QObject* c : children())
+        if (c->isWidgetType() && !static_cast<QWidget*>(c)->isHidden())
+            shown.push_back(static_cast<QWidget*>(c)->geometry());
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [](const QRect& r) { return r.isEmpty(); }), shown.end());
+    if (shown.empty()) {
+        // An empty mask is no mask: the layer would take every press on the backdrop.
+        hide();
+        return;
+    }
+    std::sort(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    setMask(unitedRects(shown, 0, shown.size()));
+    if (isHidden()) {
+        layerBeingShown = this;
+        show();
+        layerBeingShown = nullptr;
+    }
+}
+
+bool TMoveHandleLayer::event(QEvent* e)
+{
+    // A handle deleted or taken to another parent leaves the mask.
+    if (e->type() == QEvent::ChildRemoved)
+        handlesChanged();
+    return QWidget::event(e);
+}
+
+bool TMoveHandleLayer::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == parentWidget() && e->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, e);
+}
+
+void THandleWOya::moveEvent(QMoveEvent* e)
+{
+    TShapeWW::moveEvent(e);
+    if (auto* layer = qobject_cast<TMoveHandleLayer*>(parentWidget()))
+        layer->handlesChanged();
+}
+
+void THandleWOya::resizeEvent(QResizeEvent* e)
+{
+    TShapeWW::resizeEvent(e);
+    if (auto* layer = qobject_cast<TMoveHandleLayer*>(parentWidget()))
+        layer->handlesChanged();
 }
 
 void THandleWOya::paintEvent(QPaintEvent*)

@@ -163,9 +163,54 @@ private:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A layer of move handles on the backdrop, over the paper, as large as the backdrop: the move
+// handles stand on such layers, a few dozen on each, never beside the paper. Qt paints the visible
+// children of a widget by one nested call per child, and paints the paper, with its elements nested
+// again, at the bottom of that nesting: thousands of selected elements would otherwise nest their
+// handles and the elements into a call chain too deep for the stack. Each layer's mask is its handles
+// shown, so that a press anywhere else falls through to the paper and the backdrop; a layer with no
+// handle shown is hidden.
+class TMoveHandleLayer : public QWidget {
+    Q_OBJECT
+public:
+    // How many handles a layer holds: the mask of a layer is made again whenever one of them is
+    // shown, hidden or moved.
+    static constexpr int kCapacity = 32;
+
+    explicit TMoveHandleLayer(QWidget* backdrop);
+    // A layer of the backdrop with room for one more handle, made when there is none.
+    static TMoveHandleLayer* withRoomOn(QWidget* backdrop);
+    // The backdrop below the handle's layer (nullptr for a handle on no layer).
+    static QWidget* backdropOf(const QWidget* handle);
+    // Follows a handle of the layer being shown, hidden, moved or resized.
+    void handlesChanged();
+
+    // Work on the handles of many elements at once (every element selected or let go): while one
+    // lives, the layers of the backdrop stand hidden, so that a handle shown costs no more than its
+    // flag, and each layer takes its handles as they then stand once, when the last one ends.
+    class Batch {
+    public:
+        explicit Batch(QWidget* backdrop);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Waits for the end of a batch.
+    bool m_waiting = false;
+    void waitForBatchEnd();
 };
 
 class TControlNW;

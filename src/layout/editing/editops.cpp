@@ -100,6 +100,8 @@ int CtlsDelete(QObject* container, bool all, int mode, QStringList* pictureNames
         ds.DropTargetCtl = nullptr;
         HandlesHide();
     }
+    // The move handles of the elements go with them: their layers take it once, at the end.
+    TMoveHandleLayer::Batch handles(ds.PaperBase);
     const int removed = deleteBelow(container, all, mode, pictureNames);
     if (removed > 0)
         ds.CurrentCtl = nullptr;

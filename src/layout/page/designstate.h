@@ -25,7 +25,7 @@ struct DesignState {
     bool PhotoTrimMode = false;
     QPointer<QWidget> PaperPanel;   // the sheet: millimetre origin of top-level elements
     QPointer<QWidget> DesignCtl;    // the design base: parent of every top-level element
-    QPointer<QWidget> PaperBase;    // the dark backdrop: parent of all handles
+    QPointer<QWidget> PaperBase;    // the dark backdrop: it carries all handles
     int DesignZoom = 0;
     int ExifTitleWidthMm = 0;
     int ExifValueWidthMm = 0;

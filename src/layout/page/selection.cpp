@@ -38,6 +38,13 @@ QString format0(const QObject* el)
     return CtlPosSizeText(0, positionRect(el), kindOf(el), lineWidthOf(el), DesignDpi());
 }
 
+// A move handle stands on a handle layer of the design area's backdrop.
+void putOnBackdrop(THandleWOya* h)
+{
+    if (ds().PaperBase && TMoveHandleLayer::backdropOf(h) != ds().PaperBase)
+        h->setParent(TMoveHandleLayer::withRoomOn(ds().PaperBase));
+}
+
 void raiseHandle(QWidget* h)
 {
     h->show();
@@ -107,8 +114,7 @@ void CtlSelect(QObject* element)
         y = p.y() + (b.height() - 8) / 2;
     }
     THandleWOya* h = d->moveHandle();
-    if (ds().PaperBase && h->parentWidget() != ds().PaperBase)
-        h->setParent(ds().PaperBase);
+    putOnBackdrop(h);
     h->setGeometry(x, y, 8, 8);
     d->MoveFlg = true;
     d->ChangeFlg = true;
@@ -181,7 +187,8 @@ bool selectableKind(int k, bool windowed)
 }
 } // namespace
 
-void CtlsSelectAll(QObject* container, bool recurse, int& counter)
+namespace {
+void selectAllBelow(QObject* container, bool recurse, int& counter)
 {
     for (QObject* c : designChildren(container)) {
         DesignProps* d = designProps(c);
@@ -194,12 +201,30 @@ void CtlsSelectAll(QObject* container, bool recurse, int& counter)
                 ds().MultiSelectFlag = true;
         }
         if (recurse && c->isWidgetType() && !isContainerKind(k))
-            CtlsSelectAll(c, recurse, counter);
+            selectAllBelow(c, recurse, counter);
     }
+}
+
+void deselectAllBelow(QObject* container)
+{
+    for (QObject* c : designChildren(container)) {
+        if (isElement(c))
+            CtlDeselect(c);
+        if (c->isWidgetType())
+            deselectAllBelow(c);
+    }
+}
+} // namespace
+
+void CtlsSelectAll(QObject* container, bool recurse, int& counter)
+{
+    TMoveHandleLayer::Batch handles(ds().PaperBase);
+    selectAllBelow(container, recurse, counter);
 }
 
 void ContainersSelectAll()
 {
+    TMoveHandleLayer::Batch handles(ds().PaperBase);
     int n = 0;
     for (QObject* c : designChildren(ds().DesignCtl)) {
         DesignProps* d = designProps(c);
@@ -227,12 +252,8 @@ void CtlDeselect(QObject* element)
 
 void CtlsDeselectAll(QObject* container)
 {
-    for (QObject* c : designChildren(container)) {
-        if (isElement(c))
-            CtlDeselect(c);
-        if (c->isWidgetType())
-            CtlsDeselectAll(c);
-    }
+    TMoveHandleLayer::Batch handles(ds().PaperBase);
+    deselectAllBelow(container);
 }
 
 void SelectionClear()
@@ -523,8 +544,7 @@ void MoveHandleEventsSet(QObject* element, const MouseHandlers& handlers)
     if (!h)
         return;
     h->Mouse = handlers;
-    if (ds().PaperBase)
-        h->setParent(ds().PaperBase);
+    putOnBackdrop(h);
     h->Oya = element;
     h->hide();
 }

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "design/designcontrol.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/window/frmvelmora.h"
 
@@ -52,6 +53,14 @@ void PageRepaintScope::end()
     QScrollBar* across = m_w.ScrollBox1 ? m_w.ScrollBox1->horizontalScrollBar() : nullptr;
     QScrollBar* down = m_w.ScrollBox1 ? m_w.ScrollBox1->verticalScrollBar() : nullptr;
     const int x = across ? across->value() : 0, y = down ? down->value() : 0;
+    // The layers of move handles stand over the page: they are hidden with it, and shown with it.
+    std::vector<QPointer<QWidget>> handleLayers;
+    if (pageShown && m_w.PnlPaperDai)
+        for (QObject* c : m_w.PnlPaperDai->children())
+            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c); layer && !layer->isHidden()) {
+                layer->hide();
+                handleLayers.emplace_back(layer);
+            }
     if (pageShown)
         page->hide();
     for (const QPointer<QWidget>& v : m_frozen)
@@ -64,6 +73,9 @@ void PageRepaintScope::end()
     markWholeWindowForRepaint(m_w);
     if (pageShown) {
         page->show();
+        for (const QPointer<QWidget>& layer : handleLayers)
+            if (layer)
+                layer->show();
         if (across && down) {
             across->setValue(x);
             down->setValue(y);

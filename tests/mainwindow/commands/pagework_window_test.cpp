@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
@@ -235,6 +237,107 @@ TEST_P(PageWorkCase, LeavesThePageItShouldAndShowsIt)
 
 INSTANTIATE_TEST_SUITE_P(Window, PageWorkCase, ::testing::ValuesIn(kPageWork),
                          [](const ::testing::TestParamInfo<PageWork>& i) { return std::string(i.param.name); });
+
+// Every element of the page selected: the move handles stand on a few layers over the paper, never
+// as hundreds of widgets beside it (Qt paints the shown children of a widget by one nested call each,
+// with the paper's own elements nested below the last: thousands of them overran the stack). A press
+// on a handle reaches the handle and drags the selection; a press on the page between the handles
+// reaches the page.
+TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnLayersAndThePageStillTakesPresses)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith(large));
+    QList<TControlWW*> panels;
+    for (QObject* c : designChildren(w->DesignCtl)) {
+        const int number = c->objectName().mid(2).toInt();
+        if (auto* p = qobject_cast<TControlWW*>(c); p && number >= 5000 && number < 5000 + kPanels)
+            panels << p;
+    }
+    ASSERT_EQ(panels.size(), kPanels);
+    trigger("MMenu_Edit_SelectAll");
+    QWidget* backdrop = w->PnlPaperDai;
+    int selected = 0;
+    for (QObject* c : designChildren(w->DesignCtl))
+        if (DesignProps* d = designProps(c); d && d->GetFocusFlg)
+            ++selected;
+    ASSERT_GE(selected, kPanels);
+    for (TControlWW* p : panels) {
+        ASSERT_TRUE(p->GetFocusFlg) << p->objectName().toStdString();
+        ASSERT_TRUE(p->OyaHandle && p->OyaHandle->isVisible()) << p->objectName().toStdString();
+        EXPECT_EQ(TMoveHandleLayer::backdropOf(p->OyaHandle), backdrop);
+    }
+    // The backdrop shows the paper, the layers and the resize handles, however many are selected.
+    int shownOnBackdrop = 0, layers = 0;
+    for (QObject* c : backdrop->children()) {
+        shownOnBackdrop += c->isWidgetType() && !static_cast<QWidget*>(c)->isHidden() ? 1 : 0;
+        if (auto* layer = qobject_cast<TMoveHandleLayer*>(c)) {
+            ++layers;
+            EXPECT_LE(layer->children().size(), TMoveHandleLayer::kCapacity);
+        }
+    }
+    EXPECT_LE(shownOnBackdrop, 1 + 8 + (selected + TMoveHandleLayer::kCapacity - 1) / TMoveHandleLayer::kCapacity);
+    EXPECT_LE(layers, (selected + TMoveHandleLayer::kCapacity - 1) / TMoveHandleLayer::kCapacity + 1);
+    // The page as the screen shows it is the page the window paints.
+    expectShowsItsPage();
+
+    // A press on a move handle takes it, and the drag moves the whole selection.
+    TControlWW* dragged = panels[kPanels / 2];
+    THandleWOya* handle = dragged->OyaHandle;
+    const QPoint from = paperPoint(handle, QPoint(4, 4));
+    ASSERT_EQ(w->childAt(from), handle);
+    QList<QPoint> before;
+    for (TControlWW* p : panels)
+        before << p->pos();
+    const QPoint travel(0, 40);
+    QTest::mousePress(win, Qt::LeftButton, {}, from);
+    QTest::mouseMove(win, from + travel / 2);
+    QTest::mouseMove(win, from + travel);
+    QTest::mouseRelease(win, Qt::LeftButton, {}, from + travel);
+    // The selection is placed on the paper's grid of 4 pixels.
+    EXPECT_EQ(dragged->y(), before[kPanels / 2].y() + travel.y());
+    EXPECT_LT(std::abs(dragged->x() - before[kPanels / 2].x()), 4);
+    for (int i = 0; i < kPanels; ++i) {
+        EXPECT_GT(panels[i]->y(), before[i].y()) << panels[i]->objectName().toStdString() << " stayed";
+        EXPECT_TRUE(panels[i]->GetFocusFlg) << panels[i]->objectName().toStdString();
+    }
+
+    // A point of the page among the panels that no handle covers: the page takes the press there.
+    QRect gridArea;
+    for (TControlWW* p : panels)
+        gridArea |= QRect(p->mapTo(backdrop, QPoint(0, 0)), p->size());
+    std::optional<QPoint> between;
+    for (int y = gridArea.top(); y <= gridArea.bottom() && !between; ++y)
+        for (int x = gridArea.left(); x <= gridArea.right() && !between; ++x) {
+            bool onHandle = false;
+            for (QObject* c : backdrop->children())
+                if (auto* layer = qobject_cast<TMoveHandleLayer*>(c); layer && layer->isVisible())
+                    for (QObject* h : layer->children())
+                        onHandle = onHandle || (h->isWidgetType() && static_cast<QWidget*>(h)->isVisible() &&
+                                                static_cast<QWidget*>(h)->geometry().contains(QPoint(x, y)));
+            for (const QPointer<THandleWOya>& h : sharedResizeHandles())
+                onHandle = onHandle || (h && h->isVisible() && h->geometry().contains(QPoint(x, y)));
+            if (!onHandle && w->DesignCtl->rect().contains(w->DesignCtl->mapFrom(backdrop, QPoint(x, y))))
+                between = QPoint(x, y);
+        }
+    ASSERT_TRUE(between) << "every point among the panels is under a handle";
+    const QPoint onPage = paperPoint(backdrop, *between);
+    QWidget* taker = w->childAt(onPage);
+    ASSERT_TRUE(taker == w->DesignCtl || designProps(taker)) << (taker ? taker->metaObject()->className() : "nothing");
+    if (taker == w->DesignCtl) {
+        // The design base lets the whole selection go.
+        clickInWindow(onPage);
+        for (TControlWW* p : panels) {
+            EXPECT_FALSE(p->GetFocusFlg) << p->objectName().toStdString();
+            EXPECT_FALSE(p->OyaHandle && p->OyaHandle->isVisible()) << p->objectName().toStdString();
+        }
+        for (QObject* c : backdrop->children())
+            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c))
+                EXPECT_TRUE(layer->isHidden()) << "a layer without a handle shown stands over the page";
+    } else {
+        // An element takes the press and becomes the one selected.
+        clickInWindow(onPage);
+        EXPECT_EQ(designState().CurrentCtl, taker);
+    }
+}
 
 // A document of which some elements are left out (their parents form a loop): the box that names them
 // stands over the page as opened, which the window shows.

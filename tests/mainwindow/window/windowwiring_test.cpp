@@ -176,14 +176,14 @@ TEST_F(WindowWiringTest, BackAndForwardButtonsAreNotTheLeftButton)
     }
 }
 
-TEST_F(WindowWiringTest, MoveHandlesHaveTheBackdropAsParentFromTheStart)
+TEST_F(WindowWiringTest, MoveHandlesStandOnTheBackdropFromTheStart)
 {
     TPaintBoxWW* a = PanelCtlNew(w->DesignCtl, 40, 40, h);
     TLineNW* line = LineCtlNew(w->DesignCtl, 100, 300, h, 1, nullptr);
     ASSERT_TRUE(a && line);
     for (DesignProps* d : {static_cast<DesignProps*>(a), static_cast<DesignProps*>(line)}) {
         ASSERT_TRUE(d->moveHandle());
-        EXPECT_EQ(d->moveHandle()->parentWidget(), w->PnlPaperDai);
+        EXPECT_EQ(TMoveHandleLayer::backdropOf(d->moveHandle()), w->PnlPaperDai);
         EXPECT_FALSE(d->moveHandle()->isWindow());
     }
 }
