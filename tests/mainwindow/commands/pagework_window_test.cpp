@@ -329,9 +329,11 @@ TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnLayersAndThePageStillTakesPresse
             EXPECT_FALSE(p->GetFocusFlg) << p->objectName().toStdString();
             EXPECT_FALSE(p->OyaHandle && p->OyaHandle->isVisible()) << p->objectName().toStdString();
         }
-        for (QObject* c : backdrop->children())
-            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c))
+        for (QObject* c : backdrop->children()) {
+            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c)) {
                 EXPECT_TRUE(layer->isHidden()) << "a layer without a handle shown stands over the page";
+            }
+        }
     } else {
         // An element takes the press and becomes the one selected.
         clickInWindow(onPage);

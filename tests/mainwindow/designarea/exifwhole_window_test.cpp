@@ -213,8 +213,9 @@ TEST_F(ExifWholeWindowTest, ContactSheetFileNamesFitTheirBoxesAndPrintWholeAtEve
             const bool under = value->geometry().top() > title->geometry().top();
             if (zoom == 100)
                 widthAt100[kNames[n]] = under ? -mm : mm;
-            else if ((widthAt100.value(kNames[n]) < 0) == under)  // within the rounding of the drop point and of the width to pixels of 50 %
+            else if ((widthAt100.value(kNames[n]) < 0) == under) {  // within the rounding of the drop point and of the width to pixels of 50 %
                 EXPECT_NEAR(mm, std::abs(widthAt100.value(kNames[n])), 2 * 25.4 / DesignDpi()) << "the width depends on the zoom";
+            }
         }
         const QString printed = printedText(save(QStringLiteral("sheet%1.cp2").arg(zoom)));
         for (const QString& name : kNames)
@@ -665,8 +666,9 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
         }
     }
     EXPECT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 2 * keys.size() * pictures.size());
-    if (c.holder == Holder::Frame3x2)
+    if (c.holder == Holder::Frame3x2) {
         EXPECT_TRUE(values.contains(QString::fromLatin1(kLensName)));
+    }
 
     // The window's print holds every value whole; a name broken over lines breaks at its blanks.
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
