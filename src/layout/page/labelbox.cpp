@@ -152,19 +152,39 @@ QRect exifLabelBoxHeld(const TLabelNW* l, const QRect& r)
         return r;
     const QWidget* parent = l->parentWidget();
     const int k = ctlNoOf(parent);
-    if (k != 120 && k != 320)
+    const bool caption = k == 120 || k == 320;
+    const bool picture = k == 151 || k == 251 || k == 351;
+    if (!caption && !picture)
         return r;
     const QRect box = labelClipBox(parent);
     if (!box.isValid() || box.contains(r))
         return r;
-    const int s = kExifRoundingSlack;
+    // A block on a picture is placed against the picture's right and bottom edges by the Exif tool
+    // at any zoom, and what a pixel of 50 % rounds its edges to grows with the zoom: there the slack
+    // is that of 50 % in this resolution's pixels.
+    int s = kExifRoundingSlack;
+    if (picture) {
+        const int ppi = designState().ScreenPpi > 0 ? designState().ScreenPpi : 96;
+        const int dpi50 = std::max(1, vcl::roundInt(ppi * 50 / 100.0));
+        s = std::max(s, (kExifRoundingSlack * DesignDpi() + dpi50 - 1) / dpi50);
+    }
     if (!box.adjusted(-s, -s, s, s).contains(r))
         return r;
-    // Across, the label keeps its width where the caption is wide enough (its text wraps there as
-    // where it was placed) and moves back left; down, the rows the caption does not show are cut.
+    // Across, the label keeps its width where the box is wide enough (its text wraps there as where
+    // it was placed) and moves back left. A label on a picture keeps its height as well and moves
+    // back up, and one rounded out at the left or the top moves back right or down; in a caption the
+    // rows the caption does not show are cut.
     QRect held = r;
     if (held.right() > box.right())
         held.moveLeft(std::max(box.left(), held.left() - (held.right() - box.right())));
+    if (picture) {
+        if (held.left() < box.left())
+            held.moveLeft(box.left());
+        if (held.bottom() > box.bottom())
+            held.moveTop(std::max(box.top(), held.top() - (held.bottom() - box.bottom())));
+        if (held.top() < box.top())
+            held.moveTop(box.top());
+    }
     held &= box;
     return held.isEmpty() ? r : held;
 }

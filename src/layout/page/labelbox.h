@@ -37,13 +37,17 @@ int labelRoomRightOf(const QWidget* parent, int x);
 // right edge of what its element shows (labelClipBox): its text wraps at its width there, and it
 // grows down to hold every line. labelFittedSizeAt and LabelFitText follow this rule for it.
 bool labelWrapsInParent(const TLabelNW* label);
-// An Exif label in a caption base (of a multi-image cell or a photo frame) was placed inside the
-// caption in whole pixels of one zoom. Laid out from its millimetres at another zoom, its edges and
-// the caption's round apart and it may run out of the caption by a pixel or two: r, the box its
-// millimetres give it there, comes back inside the caption, moved left as far as it ran out at the
-// right (its width kept, so that its text wraps as before) and cut where it is still larger. A label
-// that runs out further (a pair below a caption too low for it) keeps r; labels on pictures and
-// cells keep the boxes of their millimetres.
+// An Exif label in a caption base (of a multi-image cell or a photo frame) or on a cell's picture
+// (of a multi-image frame, a contact sheet or a photo frame) was placed inside what its element shows
+// in whole pixels of one zoom. Laid out from its millimetres at another zoom, its edges and the
+// element's round apart and it may run out of it by a pixel or two: r, the box its millimetres give
+// it there, comes back inside, moved left as far as it ran out at the right (its width kept, so that
+// its text wraps as before). On a picture it keeps its height too: it moves back up as far as it ran
+// out at the bottom, and back right or down where it ran out at the left or the top; in a caption the
+// rows below the caption are cut. Only what is still larger than the box is cut. A label inside keeps
+// r exactly, and so does one that runs out further (a pair below a caption too low for it); labels on
+// cells keep the boxes of their millimetres. On a picture "a pixel or two" are those of 50 % in the
+// current resolution's pixels.
 QRect exifLabelBoxHeld(const TLabelNW* label, const QRect& r);
 inline constexpr int kExifRoundingSlack = 2;  // pixels the roundings of a relayout can add
 // exifLabelBoxHeld for every Exif label below root, each at the box it stands at now.

@@ -26,6 +26,7 @@
 #include "exif/tiffwriter.h"
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
+#include "layout/page/labelbox.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
@@ -325,7 +326,11 @@ TEST_P(ZoomPictureLabelsTest, LabelsOnPicturesFollowEveryZoom)
             EXPECT_EQ((Miri{d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri}), before.miri) << "the millimetres moved";
             const QRect fromMiri(MmToPixels(dpi, before.miri.left), MmToPixels(dpi, before.miri.top),
                                  MmToPixels(dpi, before.miri.width), MmToPixels(dpi, before.miri.height));
-            EXPECT_EQ(it.value()->geometry(), fromMiri) << "not the pixel box of its millimetres";
+            // An Exif label that the roundings of this zoom put a pixel or two out of its picture stands
+            // moved back inside it, its size kept; every other label stands in the box of its millimetres.
+            const QRect expected = it.value()->ExifItem.isEmpty() ? fromMiri : exifLabelBoxHeld(it.value(), fromMiri);
+            EXPECT_EQ(expected.size(), fromMiri.size()) << "a label on a picture changed its size";
+            EXPECT_EQ(it.value()->geometry(), expected) << "not the pixel box of its millimetres";
             EXPECT_EQ(it.value()->canvasDpi(), dpi) << "its text is drawn for another zoom";
         }
     }

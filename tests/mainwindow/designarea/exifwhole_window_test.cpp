@@ -721,6 +721,136 @@ const FitCase kFitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Drops, ExifFitWindowTest, ::testing::ValuesIn(kFitCases),
                          [](const ::testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
 
+// ---------------------------------------------------------------- a block moved to fit, at every zoom
+
+// The pictures labelled: a multi-image frame's cell, a contact sheet's frame and a photo frame.
+enum class Picture { FrameCell, SheetFrame, PhotoFrame };
+
+struct MovedBlockCase {
+    const char* name;
+    Picture picture;
+    int zoom;  // the zoom the block is made at
+};
+
+// The Exif tool dropped near the bottom-right corner of what a picture shows: the block moved up and
+// left into the picture lies inside it at the zoom it was made at, and laid out again from its
+// millimetres at every zoom of the window, for paper and opened again from the saved file, each label
+// still lies inside what its picture shows: none a pixel wider or lower than it.
+class ExifMovedBlockZoomTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<MovedBlockCase> {
+protected:
+    // The container of the case, made with its tool, and its pictures in cell order; keys and photos
+    // receive the items to tick and the photos to drop.
+    QList<TImageWW*> build(QStringList* keys, QList<std::pair<QString, ExifPhotoSpec>>* photos)
+    {
+        QList<TImageWW*> pictures;
+        switch (GetParam().picture) {
+        case Picture::FrameCell: {
+            *keys = {QStringLiteral("M_MODEL"), QStringLiteral("DATE"), QStringLiteral("TIME")};
+            dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
+            TMlImageWW* frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
+            if (!frame)
+                return {};
+            for (int n = 0; n < frame->ImageHCnt * frame->ImageVCnt; ++n) {
+                if (auto* p = qobject_cast<TImageWW*>(FindMlImageCtl(frame, 151, n)))
+                    pictures << p;
+                photos->append({QStringLiteral("f%1.jpg").arg(n), ExifPhotoSpec("Z-9000 Mark II", n % 2 ? QSize(100, 100) : QSize(150, 100))});
+            }
+            break;
+        }
+        case Picture::SheetFrame: {
+            *keys = {QStringLiteral("FILENM")};
+            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+            if (!sheet)
+                return {};
+            for (int n = 0; n < sheet->KomaCnt; ++n)
+                if (auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n)); cell && cell->KomaImage)
+                    pictures << cell->KomaImage.data();
+            for (const QString& name : kSheetNames)
+                photos->append({name, ExifPhotoSpec("Z-1")});
+            break;
+        }
+        case Picture::PhotoFrame: {
+            *keys = {QStringLiteral("M_MODEL"), QStringLiteral("DATE"), QStringLiteral("TIME")};
+            dropTool("BBtnImage", w->DesignCtl, QPoint(40, 40));
+            TPhoto* photo = w->DesignCtl->findChildren<TPhoto*>().value(0);
+            if (!photo)
+                return {};
+            for (TImageWW* p : photo->findChildren<TImageWW*>())
+                if (p->CtlNo == 351)
+                    pictures << p;
+            photos->append({QStringLiteral("photo.jpg"), ExifPhotoSpec("Z-9000 Mark II", QSize(150, 100))});
+            break;
+        }
+        }
+        return pictures;
+    }
+};
+
+TEST_P(ExifMovedBlockZoomTest, TheBlockStaysInsideItsPictureAtEveryZoom)
+{
+    ASSERT_NO_FATAL_FAILURE(stepZoomTo(GetParam().zoom));
+    QStringList keys;
+    QList<std::pair<QString, ExifPhotoSpec>> photos;
+    QList<TImageWW*> pictures = build(&keys, &photos);
+    ASSERT_FALSE(pictures.isEmpty());
+    ASSERT_EQ(pictures.size(), photos.size());
+    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+    for (TImageWW* p : pictures)
+        ASSERT_NE(p->hImage, 0u);
+    clickOn(pictures.first());
+    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), pictures.first());
+    const QRect firstBox = labelClipBox(pictures.first());
+    const int in1mm = MmToPixels(DesignDpi(), 1);
+    dropTool("BBtnExif", pictures.first(), firstBox.bottomRight() - QPoint(in1mm, in1mm));
+    EXPECT_EQ(w->actionMessage(), QString()) << "every block fits its picture here";
+    const QList<TLabelNW*> labels = ExifLabelsBelow(w->DesignCtl);
+    ASSERT_EQ(labels.size(), 2 * keys.size() * pictures.size());
+    // The block was moved to fit: it ends at the right or the bottom of what the first picture shows.
+    QRect block;
+    for (TLabelNW* l : labels)
+        if (ctlParentWidget(l) == pictures.first())
+            block |= l->geometry();
+    EXPECT_TRUE(block.right() == firstBox.right() || block.bottom() == firstBox.bottom())
+        << "the block was not moved to fit: " << block.x() << "," << block.y() << " " << block.width() << "x" << block.height();
+
+    auto expectAllInside = [&](const char* where) {
+        SCOPED_TRACE(where);
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+            SCOPED_TRACE(l->ImageCtlName.toStdString() + " " + l->ExifItem.toStdString());
+            expectInsideParent(l);
+        }
+    };
+    expectAllInside("where it was made");
+    for (int zoom : {50, 75, 100, 125, GetParam().zoom}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+        expectAllInside("in the window");
+    }
+    {
+        PaperLayoutScope paper(*w);
+        expectAllInside("laid out for paper");
+    }
+    expectAllInside("back in the window");
+    const QString saved = save(QStringLiteral("moved.cp2"));
+    designState().DocModified = false;
+    ASSERT_TRUE(OpenLayoutFile(*w, saved));
+    ASSERT_EQ(ExifLabelsBelow(w->DesignCtl).size(), labels.size());
+    expectAllInside("opened again");
+}
+
+const MovedBlockCase kMovedBlockCases[] = {
+    {"FrameCellAt50", Picture::FrameCell, 50},   {"FrameCellAt75", Picture::FrameCell, 75},
+    {"FrameCellAt100", Picture::FrameCell, 100}, {"FrameCellAt125", Picture::FrameCell, 125},
+    {"SheetFrameAt50", Picture::SheetFrame, 50},   {"SheetFrameAt75", Picture::SheetFrame, 75},
+    {"SheetFrameAt100", Picture::SheetFrame, 100}, {"SheetFrameAt125", Picture::SheetFrame, 125},
+    {"PhotoFrameAt50", Picture::PhotoFrame, 50},   {"PhotoFrameAt75", Picture::PhotoFrame, 75},
+    {"PhotoFrameAt100", Picture::PhotoFrame, 100}, {"PhotoFrameAt125", Picture::PhotoFrame, 125},
+};
+INSTANTIATE_TEST_SUITE_P(Pictures, ExifMovedBlockZoomTest, ::testing::ValuesIn(kMovedBlockCases),
+                         [](const ::testing::TestParamInfo<MovedBlockCase>& i) { return std::string(i.param.name); });
+
 // Only cells with a photo are labelled: a container with one photo of several cells gets pairs in
 // that cell alone; a photo put into another cell afterwards leaves the pairs as they were.
 class ExifPhotoCellsWindowTest : public ExifFitWindowTest {};
