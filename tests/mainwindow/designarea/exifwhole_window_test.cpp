@@ -148,6 +148,22 @@ protected:
         return QString::fromUtf8(text.readAllStandardOutput());
     }
 
+    // A contact sheet made with its tool: its frames' pictures in order (none when it was not made), and
+    // in photos one photo for each of names.
+    QList<TImageWW*> contactSheet(const QStringList& names, QList<std::pair<QString, ExifPhotoSpec>>* photos)
+    {
+        dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+        TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+        if (!sheet)
+            return {};
+        QList<TImageWW*> pictures;
+        for (int n = 0; n < sheet->KomaCnt; ++n)
+            if (auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n)); cell && cell->KomaImage)
+                pictures << cell->KomaImage.data();
+        for (const QString& name : names)
+            photos->append({name, ExifPhotoSpec("Z-1")});
+        return pictures;
+    }
     // The status bar's word on the items whose pairs run out of their cells.
     static QString cutMessage(int items)
     {
@@ -561,16 +577,7 @@ protected:
         QList<TImageWW*> pictures;
         if (holder == Holder::Sheet) {
             *keys = {QStringLiteral("FILENM")};
-            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
-            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
-            if (!sheet)
-                return {};
-            for (int n = 0; n < sheet->KomaCnt; ++n)
-                if (auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n)); cell && cell->KomaImage)
-                    pictures << cell->KomaImage.data();
-            for (const QString& name : kSheetNames)
-                photos->append({name, ExifPhotoSpec("Z-1")});
-            return pictures;
+            return contactSheet(kSheetNames, photos);
         }
         *keys = defaultKeys;
         dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
@@ -759,15 +766,7 @@ protected:
         }
         case Picture::SheetFrame: {
             *keys = {QStringLiteral("FILENM")};
-            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
-            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
-            if (!sheet)
-                return {};
-            for (int n = 0; n < sheet->KomaCnt; ++n)
-                if (auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, n)); cell && cell->KomaImage)
-                    pictures << cell->KomaImage.data();
-            for (const QString& name : kSheetNames)
-                photos->append({name, ExifPhotoSpec("Z-1")});
+            pictures = contactSheet(kSheetNames, photos);
             break;
         }
         case Picture::PhotoFrame: {
