@@ -1177,6 +1177,8 @@ int differingPixels(const QImage& a, const QImage& b)
 class PrinterChangeWindowPrintingTest : public WindowPrintingTest,
                                         public ::testing::WithParamInterface<PrinterChangeCase> {
 protected:
+    // The margins of the queue with margins on every side, in points.
+    static constexpr double kMarginsPt = 12;
     static QString marginsQueue() { return officeQueue() + QStringLiteral("-12pt"); }
     static QString queueOf(Printer p)
     {
@@ -1293,6 +1295,19 @@ protected:
         const QPoint inContent = w->DesignCtl->mapTo(w->ScrollBox1->widget(), at);
         w->ScrollBox1->ensureVisible(inContent.x(), inContent.y(), 60, 60);
         return w->DesignCtl->mapTo(w.get(), at);
+    }
+
+    // The start of a case: the queue with margins added, the case's first printer set up, and the
+    // labels fixture saved at the case's zoom and opened as a document named on the command line
+    // (*document its path).
+    void startCase(const PrinterChangeCase& c, QString* document)
+    {
+        const double m = kMarginsPt;
+        ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
+        ASSERT_TRUE(setUpPrinter(queueOf(c.from), false).shown);
+        ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
+        *document = openLabelsAt(c.zoom);
+        ASSERT_FALSE(document->isEmpty());
     }
 
     // The labels fixture saved at zoom, opened as a document named on the command line; its path.
@@ -1433,15 +1448,8 @@ protected:
 TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
 {
     const PrinterChangeCase& c = GetParam();
-    const double m = 12;
-    ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
-    ASSERT_TRUE(setUpPrinter(queueOf(c.from), false).shown);
-    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
-
-    // The labels fixture saved at the case's zoom, opened as a document named on the command line.
-    ASSERT_FALSE(openLabelsAt(c.zoom).isEmpty());
-    if (HasFatalFailure())
-        return;
+    QString document;
+    ASSERT_NO_FATAL_FAILURE(startCase(c, &document));
     ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
     if (c.shownAt != c.zoom) {
         std::map<QString, QSizeF> opened;
@@ -1476,7 +1484,7 @@ TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
     // The page stands on the other paper: the printers' margins differ by 12 pt.
     const int dpi = DesignDpi();
     const QPoint designOnPaper = w->lastPaperLayout().design.topLeft();
-    const int shift = MmToPixels(dpi, m / kPointsPerMm);
+    const int shift = MmToPixels(dpi, kMarginsPt / kPointsPerMm);
     const int expectedShift = c.from == Printer::Margins12pt ? -shift : shift;
     if (c.from != Printer::PdfFile && c.to != Printer::PdfFile) {
         EXPECT_NEAR(designOnPaper.x() - designOnPaperBefore.x(), expectedShift, 1);
@@ -1633,14 +1641,8 @@ protected:
 TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
 {
     const PrinterChangeCase& c = GetParam();
-    const double m = 12;
-    ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
-    ASSERT_TRUE(setUpPrinter(queueOf(c.from), false).shown);
-    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.from).toStdString());
-    const QString document = openLabelsAt(c.zoom);
-    ASSERT_FALSE(document.isEmpty());
-    if (HasFatalFailure())
-        return;
+    QString document;
+    ASSERT_NO_FATAL_FAILURE(startCase(c, &document));
     const QString beforePrint = save(QStringLiteral("before.cp2"));
     ASSERT_FALSE(beforePrint.isEmpty());
     const auto beforeMm = savedMillimetres(beforePrint);

@@ -871,16 +871,22 @@ TEST_F(FileWindowTest, OpenListsTheFolderAsItIsWhenThePickerOpens)
     const QString layouts = GetLayoutFolder();
     QDir(layouts).removeRecursively();
     QStringList listed;
+    // The names the picker lists.
+    auto namesListed = [](const TFrmFileGets2& p) {
+        QStringList names;
+        for (int i = 0; i < p.FileListView->count(); ++i)
+            names << p.FileListView->item(i)->text();
+        return names;
+    };
     // A picker step that notes the files listed and cancels.
-    auto listAndCancel = [&listed](QDialog& d) {
+    auto listAndCancel = [&listed, namesListed](QDialog& d) {
         listed.clear();
         TFrmFileGets2* p = readyPicker(d);
         if (!p) {
             d.reject();
             return;
         }
-        for (int i = 0; i < p->FileListView->count(); ++i)
-            listed << p->FileListView->item(i)->text();
+        listed = namesListed(*p);
         clickOn(p->PnlCancel);
     };
     auto saveAsNamed = [&](const QString& name) {
@@ -935,8 +941,7 @@ TEST_F(FileWindowTest, OpenListsTheFolderAsItIsWhenThePickerOpens)
             d.reject();
             return;
         }
-        for (int i = 0; i < p->FileListView->count(); ++i)
-            before << p->FileListView->item(i)->text();
+        before = namesListed(*p);
         QFile::copy(layouts + QStringLiteral("second.cp2"), layouts + QStringLiteral("fifth.cp2"));
         TFolderView* tv = p->FolderView_Frame1->FolderView;
         QTreeWidgetItem* n = folderNode(*p, layouts);
@@ -945,8 +950,7 @@ TEST_F(FileWindowTest, OpenListsTheFolderAsItIsWhenThePickerOpens)
             clickAt(tv->viewport(), tv->visualItemRect(n).center());
             (void)QTest::qWaitFor([p] { return !p->listing() && p->FileListView->count() == 3; }, 30000);
         }
-        for (int i = 0; i < p->FileListView->count(); ++i)
-            listed << p->FileListView->item(i)->text();
+        listed = namesListed(*p);
         clickOn(p->PnlCancel);
     });
     chooseFile("MMenu_File_ControlsRead");
