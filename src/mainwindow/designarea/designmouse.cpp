@@ -11,6 +11,7 @@
 
 #include "design/containers.h"
 #include "layout/page/designstate.h"
+#include "layout/page/bounds.h"
 #include "layout/editing/moveresize.h"
 #include "layout/editing/jyougi.h"
 #include "layout/page/selection.h"
@@ -844,8 +845,17 @@ void AttachDesignMouse(TFrmVelmora& w)
             ControlsZoomRelayout(wp->DesignCtl);
             SelectedCtlsRefresh(wp->DesignCtl);
         };
+    // The paper taken again (a printer or paper chosen): every element stands where its millimetres
+    // put it, each text label in the box its millimetres give it, as where the page was opened. Only
+    // a zoom change fits labels to their text.
     if (!w.controlsReplaceByMiri)
-        w.controlsReplaceByMiri = w.controlsZoomRelayout;
+        w.controlsReplaceByMiri = [wp] {
+            if (!wp)
+                return;
+            PaperRelayoutScope asOnPaper;
+            ControlsZoomRelayout(wp->DesignCtl);
+            SelectedCtlsRefresh(wp->DesignCtl);
+        };
     // The three selection-mode buttons act on their release; a button already down changes nothing.
     const char* modes[] = {"SBtnMlImageSelect", "SBtnMlImage_Shift", "SBtnMlImage_Alt"};
     for (int tag = 0; tag < 3; ++tag) {
