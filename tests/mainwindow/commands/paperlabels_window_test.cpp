@@ -134,6 +134,25 @@ protected:
         backToWindow();
     }
 
+    // File > プリンターの設定, answered with OK as it opens, nothing changed in it.
+    void printerSetupOk()
+    {
+        bool shown = false;
+        testenv::ui().onPrinterSetup = [&shown](QDialog& d) {
+            d.show();
+            shown = QTest::qWaitForWindowExposed(&d);
+            auto* ok = d.findChild<QWidget*>(QStringLiteral("PnlOK"));
+            if (!shown || !ok)
+                return false;
+            QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&d, ok->rect().center()));
+            return d.result() == QDialog::Accepted;
+        };
+        trigger("MMenu_File_Printer");
+        testenv::ui().onPrinterSetup = nullptr;
+        EXPECT_TRUE(shown);
+        backToWindow();
+    }
+
     QByteArray save(const QString& name)
     {
         QString saved, error;
@@ -230,10 +249,10 @@ TEST_F(PaperLabelsTest, OpenedAndPrintedAtOnceEveryLabelPrintsInItsBoxAsTheWindo
     EXPECT_LE(paperprint::unmatched(look, tool), 40);
 }
 
-// A page opened at a zoom (and maybe shown at another since) printed or previewed: every element of
-// the window stands in the pixel box it had, a save gives the same bytes, and what is printed is
-// layoutdump's print of the document.
-enum class Command { Print, Preview, ExifList };
+// A page opened at a zoom (and maybe shown at another since) printed, previewed or set up again in
+// the printer setup: every element of the window stands in the pixel box it had, a save gives the
+// same bytes, and what is printed is layoutdump's print of the document.
+enum class Command { Print, Preview, ExifList, SetupThenPrint };
 
 const char* commandName(Command c)
 {
@@ -241,6 +260,7 @@ const char* commandName(Command c)
     case Command::Print: return "print";
     case Command::Preview: return "preview";
     case Command::ExifList: return "exifList";
+    case Command::SetupThenPrint: return "setupThenPrint";
     }
     return "?";
 }
@@ -284,11 +304,24 @@ TEST_P(PaperLabelsKeepTest, TheWindowKeepsEveryPixelBoxAndThePaperIsTheDocument)
     case Command::ExifList:
         ASSERT_NO_FATAL_FAILURE(printExifList(QStringLiteral("exif")));
         break;
+    case Command::SetupThenPrint:
+        // OK in the printer setup takes the paper again: every element stands where its millimetres
+        // put it, and no label is fitted to its text.
+        ASSERT_NO_FATAL_FAILURE(printerSetupOk());
+        pdf = printFromMenu(QStringLiteral("print"));
+        break;
     }
 
     EXPECT_EQ(designState().DesignZoom, c.shownAt);
-    EXPECT_EQ(elementBoxes(), before);
-    EXPECT_EQ(w->ScrollBox1->verticalScrollBar()->value(), scroll);
+    // After the printer setup a label the window had fitted at a zoom change stands in the box of its
+    // millimetres again, as where the page was opened; every other command leaves the window's boxes.
+    if (c.command != Command::SetupThenPrint || c.openedAt == c.shownAt) {
+        EXPECT_EQ(elementBoxes(), before);
+    }
+    // (The printer setup shows the paper anew from its top-left corner.)
+    if (c.command != Command::SetupThenPrint) {
+        EXPECT_EQ(w->ScrollBox1->verticalScrollBar()->value(), scroll);
+    }
     EXPECT_TRUE(save(QStringLiteral("after.cp2")) == saved) << "a save after the command differs from one before";
     if (pdf.isEmpty())
         return;
@@ -305,7 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Zooms, PaperLabelsKeepTest,
                          ::testing::Values(KeepCase{75, 75, Command::Print}, KeepCase{75, 75, Command::Preview},
                                            KeepCase{50, 50, Command::Print}, KeepCase{125, 125, Command::Print},
                                            KeepCase{75, 100, Command::Print}, KeepCase{100, 50, Command::Print},
-                                           KeepCase{100, 125, Command::Preview}, KeepCase{75, 75, Command::ExifList}),
+                                           KeepCase{100, 125, Command::Preview}, KeepCase{75, 75, Command::ExifList},
+                                           KeepCase{100, 100, Command::SetupThenPrint},
+                                           KeepCase{50, 50, Command::SetupThenPrint},
+                                           KeepCase{100, 50, Command::SetupThenPrint},
+                                           KeepCase{75, 125, Command::SetupThenPrint}),
                          [](const ::testing::TestParamInfo<KeepCase>& info) {
                              const KeepCase& c = info.param;
                              return "opened" + std::to_string(c.openedAt) + "_shown" + std::to_string(c.shownAt) + "_" +
