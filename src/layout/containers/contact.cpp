@@ -76,12 +76,11 @@ TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& 
     s->StartKomaNo = GetMaxContactEndKomaNo(ds().DesignCtl, 0) + 1;
     for (int i = 0; i < s->KomaCnt; ++i)
         AddContactKoma(s, s->KomaColor, 99, i, dpi);
-    // The film is 30 mm high, or as high as the smallest film when that is higher, in whole pixels at
-    // 100 %: the same sheet whatever the zoom it is made at.
-    const int ppi = screenPpi();
-    s->HeightMiri = PixelsToMm(MmToPixels(ppi, 30), ppi);
-    const QSize mn = cgeo::contactMinSize(contactGeometryCells(s), ppi, cgeo::minImageMiri(ppi, 100));
-    const double minMiri = cgeo::roundMm2(PixelsToMm(mn.height(), ppi));
+    // The film is 30 mm high in whole pixels of the zoom it is made at, or as high as the smallest film
+    // when that is higher.
+    s->HeightMiri = PixelsToMm(MmToPixels(dpi, 30), dpi);
+    const QSize mn = GetContactMinSize(s, dpi);
+    const double minMiri = cgeo::roundMm2(PixelsToMm(mn.height(), dpi));
     if (s->HeightMiri < minMiri)
         s->HeightMiri = minMiri;
     const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
