@@ -76,8 +76,9 @@ TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& 
     s->StartKomaNo = GetMaxContactEndKomaNo(ds().DesignCtl, 0) + 1;
     for (int i = 0; i < s->KomaCnt; ++i)
         AddContactKoma(s, s->KomaColor, 99, i, dpi);
-    // The film is 30 mm high, or as high as the smallest film when that is higher.
-    s->HeightMiri = 30;
+    // The film is 30 mm high in whole pixels of the zoom it is made at, or as high as the smallest film
+    // when that is higher.
+    s->HeightMiri = PixelsToMm(MmToPixels(dpi, 30), dpi);
     const QSize mn = GetContactMinSize(s, dpi);
     const double minMiri = cgeo::roundMm2(PixelsToMm(mn.height(), dpi));
     if (s->HeightMiri < minMiri)
@@ -89,7 +90,6 @@ TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& 
             placePart(c, cgeo::contactCellRect(g, c->KomaNo), dpi);
     s->OldRect = TRectI::of(s->geometry());
     CtlMiriUpdate(s, dpi);
-    s->HeightMiri = std::max(s->HeightMiri, minMiri);
     s->show();
     MoveHandleEventsSet(s, h.mouse);
     SizeHandlesColorSet(0);
@@ -176,8 +176,10 @@ void LayoutContact(TContactWW* s, int dpi, bool redisplay)
         ContainerLayoutError();
         return;
     }
+    const double left = s->LeftMiri, top = s->TopMiri;
     s->move(containerCorner(s, dpi));
     ContactPartsLayout(s, dpi, redisplay);
+    keepPlacedMiri(s, left, top);
     selectionRefreshBelow(s);
     if (s->GetFocusFlg) {
         CtlSelect(s);
@@ -192,10 +194,9 @@ void ContactPartsLayout(TContactWW* s, int dpi, bool redisplay)
 {
     const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
     s->resize(cgeo::contactSheetSize(g));
-    const double heightMiri = s->HeightMiri;
+    // The film height stays as set, and the width is the one it gives at 100 %: the pixels are only
+    // their rounded image at this zoom.
     CtlMiriUpdate(s, dpi);
-    // The film height stays as set: the pixel height is only its rounded image.
-    s->HeightMiri = heightMiri;
     for (TMlKomaBaseWW* c : contactCellsOf(s)) {
         if (!c)
             continue;
@@ -205,6 +206,11 @@ void ContactPartsLayout(TContactWW* s, int dpi, bool redisplay)
         freeElementsRelayout(c);
     }
     ContactEndNumbersUpdate(s);
+}
+
+QSize ContactSheetSize(const TContactWW* s, int dpi, double filmMm)
+{
+    return cgeo::contactSheetSize(cgeo::contactGeometry(contactGeometryCells(s), dpi, filmMm));
 }
 
 void ContactHeightApply(TContactWW* s, int dpi)

@@ -7,6 +7,7 @@
 // container of its kind. Geometry comes from design/containergeometry.h.
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -36,6 +37,11 @@ void ContainerResizeStart(QObject* element);
 void ContainerResizeEnd(QObject* element);
 // Rebuilds the hints of every part below root.
 void ContainerHintsSet(QObject* root);
+// A container's width and height in millimetres from its own fields, laid out at 100 % (as the page
+// goes to paper), whatever zoom it is shown at. shown: the size the window reports and the paper
+// prints; stored: the width and height its document keeps (a contact sheet keeps its film's height).
+// False for any other element.
+bool ContainerSizeMm(const QObject* element, QSizeF* shown, QSizeF* stored);
 
 // ---------------------------------------------------------------- multi-image frame
 
@@ -103,6 +109,8 @@ TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& 
 void LayoutContact(TContactWW* sheet, int dpi, bool redisplay);
 void ContactPartsLayout(TContactWW* sheet, int dpi, bool redisplay);
 void ContactHeightApply(TContactWW* sheet, int dpi);
+// The sheet's pixel size at dpi for a film filmMm high.
+QSize ContactSheetSize(const TContactWW* sheet, int dpi, double filmMm);
 TMlKomaBaseWW* AddContactKoma(TContactWW* sheet, TColor colour, int filmType, int komaNo, int dpi);
 TImageWW* AddContactImage(TContactWW* sheet, TMlKomaBaseWW* cell);
 void DeleteContactKomas(TContactWW* sheet, int oldCount, int count, QStringList* linked);
@@ -156,6 +164,10 @@ TMlKomaBaseWW* AddPhotoKoma(TPhoto* photo, int dpi);
 TMlKomaBaseWW* AddPhotoCaption(TPhoto* photo, int dpi);
 void PhotoCaptionFree(TPhoto* photo);
 QSize CalcPhotoSize(TPhoto* photo, int dpi);
+// The frame's pixel size at 100 %.
+QSize CalcPhotoSize100(TPhoto* photo);
+// The frame's size in millimetres from its cell, border and caption.
+QSizeF PhotoFrameMm(const TPhoto* photo);
 void LayoutPhoto(TPhoto* photo, int dpi, bool redisplay, bool zoomRelayout);
 void PhotoPartsLayout(TPhoto* photo, int dpi, bool redisplay, bool zoomRelayout);
 QSize CalcPhotoResize(TPhoto* photo, int s, bool height, bool keepRatio, int dpi);

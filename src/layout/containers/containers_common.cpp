@@ -50,6 +50,16 @@ void partSetup(QObject* el, int kind, QWidget* container, int komaNo)
     el->setObjectName(CtlNameNew(QStringLiteral("CT")));
 }
 
+void keepPlacedMiri(QWidget* el, double leftMm, double topMm)
+{
+    DesignProps* d = designProps(el);
+    if (!d)
+        return;
+    d->LeftMiri = leftMm;
+    d->TopMiri = topMm;
+    d->MiriBounds = ctlBounds(el);
+}
+
 void placePart(QObject* el, const QRect& r, int dpi)
 {
     ctlSetBounds(el, r);
@@ -214,6 +224,32 @@ void ContainerHintsSet(QObject* root)
     }
 }
 
+bool ContainerSizeMm(const QObject* element, QSizeF* shown, QSizeF* stored)
+{
+    const int ppi = screenPpi();
+    auto mm = [ppi](QSize px) { return QSizeF(PixelsToMm(px.width(), ppi), PixelsToMm(px.height(), ppi)); };
+    if (const auto* s = qobject_cast<const TContactWW*>(element)) {
+        if (!(s->HeightMiri > 0))
+            return false;
+        // While its handles resize it, the sheet shows the film its height at the zoom gives it when
+        // the resize ends.
+        const double film = s->ResizeFlg ? PixelsToMm(s->height(), designDpi()) : s->HeightMiri;
+        *shown = mm(ContactSheetSize(s, ppi, film));
+        *stored = QSizeF(mm(ContactSheetSize(s, ppi, s->HeightMiri)).width(), s->HeightMiri);
+        return true;
+    }
+    if (const auto* f = qobject_cast<const TMlImageWW*>(element)) {
+        *shown = *stored = mm(cgeo::mlImageSize(f->params(), ppi));
+        return true;
+    }
+    if (const auto* p = qobject_cast<const TPhoto*>(element)) {
+        *shown = PhotoFrameMm(p);
+        *stored = mm(CalcPhotoSize100(const_cast<TPhoto*>(p)));
+        return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- resizing
 
 namespace {
@@ -303,6 +339,7 @@ namespace {
 const bool relayoutStepsGiven = [] {
     relayoutSteps().containerLayout = ContainerLayout;
     relayoutSteps().containerHints = ContainerHintsSet;
+    relayoutSteps().containerSize = ContainerSizeMm;
     return true;
 }();
 

@@ -22,6 +22,9 @@ QPoint containerCorner(const QWidget* element, int dpi);
 // The common flags of a part: kind, container, name, movable, printed, shown on both orientations,
 // the container's mouse and drag handlers.
 void partSetup(QObject* el, int kind, QWidget* container, int komaNo);
+// A container placed from its millimetres keeps them: its corner stays at leftMm, topMm (its pixels at
+// the zoom are only their image), and its bounds are noted as the ones its millimetres give it.
+void keepPlacedMiri(QWidget* container, double leftMm, double topMm);
 // Sets a part's bounds and stores its millimetre geometry.
 void placePart(QObject* el, const QRect& r, int dpi);
 // Marks selected parts again, refreshes the current element's handles and rebuilds the hints.

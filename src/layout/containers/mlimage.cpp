@@ -279,9 +279,11 @@ void LayoutMlImage(TMlImageWW* f, int dpi, bool redisplay)
         ContainerLayoutError();
         return;
     }
+    const double left = f->LeftMiri, top = f->TopMiri;
     f->setGeometry(QRect(containerCorner(f, dpi), mlImageSize(f->params(), dpi)));
     CtlMiriUpdate(f, dpi);
     MlImagePartsLayout(f, dpi, redisplay);
+    keepPlacedMiri(f, left, top);
     selectionRefreshBelow(f);
     if (f->GetFocusFlg) {
         CtlSelect(f);

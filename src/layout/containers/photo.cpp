@@ -37,9 +37,9 @@ bool hasImage(TPhoto* p) { return GetPhotoImageHandle(p) != 0; }
 // The ratio the size rules use: the photo's own in trimming mode, else the cell's.
 double ruleRatio(TPhoto* p) { return ds().PhotoTrimMode ? GetPhotoImageRatio(p) : p->KomaRatio; }
 
-cgeo::PhotoPx pixelsOf(TPhoto* p, int dpi)
+cgeo::PhotoPx pixelsOf(TPhoto* p, int dpi, int atZoom = zoom())
 {
-    const QSize minCell = cgeo::photoCellLimit(false, ruleRatio(p), hasImage(p), dpi, zoom());
+    const QSize minCell = cgeo::photoCellLimit(false, ruleRatio(p), hasImage(p), dpi, atZoom);
     return cgeo::photoPixels(p->params(), dpi, minCell);
 }
 
@@ -235,6 +235,18 @@ void PhotoCaptionFree(TPhoto* p)
 
 QSize CalcPhotoSize(TPhoto* p, int dpi) { return cgeo::photoSize(pixelsOf(p, dpi), p->CaptionIchi); }
 
+QSize CalcPhotoSize100(TPhoto* p) { return cgeo::photoSize(pixelsOf(p, screenPpi(), 100), p->CaptionIchi); }
+
+QSizeF PhotoFrameMm(const TPhoto* p)
+{
+    const cgeo::PhotoParams q = p->params();
+    const double b = q.fuchiFlg && q.fuchiMiri > 0 ? q.fuchiMiri : 0;
+    const double cp = q.captionFlg && q.captionMiri > 0 ? q.captionMiri : 0;
+    const double e = q.captionFlg && q.captionFuchiFlg ? b : 0;
+    const bool side = q.captionIchi == 1 || q.captionIchi == 3;
+    return QSizeF(b + q.komaWidthMiri + b + (side ? cp + e : 0), b + q.komaHeightMiri + b + (side ? 0 : cp + e));
+}
+
 void LayoutPhoto(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
 {
     if (!p)
@@ -243,8 +255,10 @@ void LayoutPhoto(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
         ContainerLayoutError();
         return;
     }
+    const double left = p->LeftMiri, top = p->TopMiri;
     p->move(containerCorner(p, dpi));
     PhotoPartsLayout(p, dpi, redisplay, zoomRelayout);
+    keepPlacedMiri(p, left, top);
     if (p->GetFocusFlg) {
         CtlSelect(p);
         if (ds().CurrentCtl == p)

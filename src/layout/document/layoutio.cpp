@@ -59,6 +59,11 @@ struct Writer {
                     mm[2] = d->WidthMiri;
                 if (!along || d->HeightMiri > 0)
                     mm[3] = d->HeightMiri;
+            } else if (isContainerKind(d->CtlNo) && d->WidthMiri > 0 && d->HeightMiri > 0) {
+                // A container is as large as its own fields make it (a contact sheet as high as its
+                // film), wherever it was moved: its pixels at the zoom are only their image.
+                mm[2] = d->WidthMiri;
+                mm[3] = d->HeightMiri;
             }
             w.writeInt("CtlNo", d->CtlNo);
             w.writeFloat("Left", mm[0]);

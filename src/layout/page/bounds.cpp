@@ -148,8 +148,14 @@ void CtlMiriUpdate(QObject* el, int dpi)
     } else {
         d->LeftMiri = PixelsToMm(o.x(), dpi);
         d->TopMiri = PixelsToMm(o.y(), dpi);
-        d->WidthMiri = PixelsToMm(b.width(), dpi);
-        d->HeightMiri = PixelsToMm(b.height(), dpi);
+        QSizeF shown, stored;
+        if (isContainerKind(k) && relayoutSteps().containerSize && relayoutSteps().containerSize(el, &shown, &stored)) {
+            d->WidthMiri = stored.width();
+            d->HeightMiri = stored.height();
+        } else {
+            d->WidthMiri = PixelsToMm(b.width(), dpi);
+            d->HeightMiri = PixelsToMm(b.height(), dpi);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <optional>
 #include <vector>
 
@@ -28,7 +29,8 @@ QSize displayCopySize(int photoW, int photoH, int needLongSide);
 
 // Millimetre geometry from the pixel bounds. The position of an element on the design base is
 // counted from the paper's corner, also while its page is built apart from the window (see
-// PageRootPaperOffset).
+// PageRootPaperOffset). A container takes only its position from its pixels: its width and height
+// are those its own fields give it (RelayoutSteps::containerSize).
 void CtlMiriUpdate(QObject* element, int dpi);
 // A page built apart from the window (a document being read, elements being pasted) stands on a base
 // widget of its own that takes the design base's place later: marked with the paper offset of the
@@ -89,5 +91,10 @@ struct RelayoutSteps {
     bool (*containerLayout)(QObject* element, int dpi) = nullptr;
     bool (*pictureDraw)(TImageWW* picture) = nullptr;
     void (*containerHints)(QObject* root) = nullptr;
+    // A container's size in millimetres comes from its own fields, laid out at 100 % as the page goes
+    // to paper, never from the pixels of the zoom it is shown at: shown is the size the window reports
+    // and the paper prints, stored the width and height its document keeps (a contact sheet keeps its
+    // film's height). False for an element that is no container.
+    bool (*containerSize)(const QObject* element, QSizeF* shown, QSizeF* stored) = nullptr;
 };
 RelayoutSteps& relayoutSteps();

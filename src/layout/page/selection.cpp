@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "design/elementdepth.h"
+#include "layout/page/bounds.h"
 #include "layout/page/designstate.h"
 #include "platform/vclmath.h"
 
@@ -85,6 +86,15 @@ QString CtlHintUpdateOne(QObject* picture)
         return QString();
     const QObject* posOf = isCellPictureKind(img->CtlNo) && img->MlImageOya ? static_cast<QObject*>(img->MlImageOya.data()) : img;
     return img->FileName + QLatin1Char('|') + format0(posOf);
+}
+
+QString CtlSizeStatusText(const QObject* el)
+{
+    const QRect b = ctlBounds(el);
+    QSizeF shown, stored;
+    if (isContainerKind(kindOf(el)) && relayoutSteps().containerSize && relayoutSteps().containerSize(el, &shown, &stored))
+        return CtlSizeText(b.size(), shown);
+    return CtlPosSizeText(5, b, kindOf(el), lineWidthOf(el), DesignDpi());
 }
 
 void CtlHintUpdate(QObject* element)
@@ -499,7 +509,7 @@ void CtlStatusShow(QObject* element)
     const QPoint p = ds().PaperBase ? ctlMapTo(element, ds().PaperBase) : b.topLeft();
     const int x = p.x(), y = p.y(), W = b.width(), H = b.height(), S = 8;
     const int k = d->CtlNo;
-    const QString hint = QLatin1Char('|') + CtlPosSizeText(3, b, k, lineWidthOf(element), DesignDpi());
+    const QString hint = QLatin1Char('|') + CtlSizeStatusText(element);
     d->MoveFlg = d->ChangeFlg = d->GetFocusFlg = true;
     d->ResizeFlg = false;
     QPoint pos[8];

@@ -19,6 +19,10 @@ void UseDesignArea(QWidget* backdrop, QWidget* paper, QWidget* base);
 // Hints: a picture shows its file name and position, any other element its position.
 void CtlHintUpdate(QObject* element);
 QString CtlHintUpdateOne(QObject* picture);
+// The size text of an element for the status bar and the hints of its resize handles (format 5 of
+// CtlPosSizeText, a line giving its width setting): a container gives the millimetres of its own
+// fields, the same at every zoom.
+QString CtlSizeStatusText(const QObject* element);
 
 void CtlSelect(QObject* element);
 void CtlSelectOnly(QObject* element);

@@ -92,28 +92,6 @@ QPoint globalPointOf(QObject* target, int x, int y)
     return QPoint(x, y);
 }
 
-// A photo frame's size in millimetres from its cell, border and caption, as its page shows them
-// (its whole design pixels only approach them).
-QSizeF photoFrameMm(const TPhoto* p)
-{
-    const cgeo::PhotoParams q = p->params();
-    const double b = q.fuchiFlg && q.fuchiMiri > 0 ? q.fuchiMiri : 0;
-    const double cp = q.captionFlg && q.captionMiri > 0 ? q.captionMiri : 0;
-    const double e = q.captionFlg && q.captionFuchiFlg ? b : 0;
-    const bool side = q.captionIchi == 1 || q.captionIchi == 3;
-    return QSizeF(b + q.komaWidthMiri + b + (side ? cp + e : 0), b + q.komaHeightMiri + b + (side ? 0 : cp + e));
-}
-
-// The status-bar text of an element: its size (format 5), a line reporting its width setting.
-QString statusSizeText(const QObject* el)
-{
-    if (const auto* photo = qobject_cast<const TPhoto*>(el))
-        return CtlSizeText(ctlBounds(el).size(), photoFrameMm(photo));
-    // A line gives its width setting in place of its thickness, as the hint of its handles does.
-    const auto* line = qobject_cast<const TLineNW*>(el);
-    return CtlPosSizeText(5, ctlBounds(el), kindOf(el), line ? line->LineWidth : 0, DesignDpi());
-}
-
 bool isCalendarOrBox(const QObject* o)
 {
     const int k = kindOf(o) % 50;
@@ -587,7 +565,7 @@ void DesignMouse::ControlMouseUp_Lib(QObject* sender, int, int shift, int, int)
         }
         CtlFrameHide(cur);
         if (hooks.status)
-            hooks.status(statusSizeText(cur));
+            hooks.status(CtlSizeStatusText(cur));
     }
     ds().DragBegun = false;
 }
@@ -687,7 +665,7 @@ void DesignMouse::ResizeMouseMove(int handle, QObject* sender, int shift, int x,
     }
     ResizeByHandle(handle, ds().DesignCtl, x, y);
     if (cur && hooks.status)
-        hooks.status(statusSizeText(cur));
+        hooks.status(CtlSizeStatusText(cur));
     if (cur)
         ds().RulerSpan = GetCtlRect(cur);
     showRulers(true);
@@ -808,7 +786,7 @@ void AttachDesignMouse(TFrmVelmora& w)
     w.menuSetHooks << [wp] {
         if (wp && wp->StatusPanel1) {
             QObject* cur = designState().CurrentCtl;
-            wp->StatusPanel1->setText(cur ? statusSizeText(cur) : QString());
+            wp->StatusPanel1->setText(cur ? CtlSizeStatusText(cur) : QString());
         }
     };
     m.hooks.exifShow = [wp](QObject* element) {

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "layout/designarea_fixture.h"
+#include "layout/document/layoutkinds.h"
 #include "layout/containers/containerops.h"
 #include "layout/editing/moveresize.h"
 #include "layout/render/pagerender.h"
@@ -842,3 +844,128 @@ TEST_F(ContainersTest, ALayoutThatCannotBeMadeSaysSoAndKeepsTheBounds)
     EXPECT_EQ(f->geometry(), fb);
     EXPECT_EQ(s->geometry(), sb);
 }
+
+// ---------------------------------------------------------------- millimetres at every zoom
+
+namespace {
+
+// The width and height in millimetres of a size text (format 5).
+QSizeF sizeTextMm(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("幅 = ([0-9.]+)mm +高さ = ([0-9.]+)mm"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF(-1, -1);
+}
+
+// An element's size in millimetres: as it keeps it, as the status bar gives it and as a save at the
+// current zoom writes it.
+struct KeptSize {
+    double width = 0, height = 0;
+    QSizeF status, written;
+    bool operator==(const KeptSize&) const = default;
+};
+
+void PrintTo(const KeptSize& k, std::ostream* os)
+{
+    *os << "kept " << k.width << " x " << k.height << ", status " << k.status.width() << " x " << k.status.height()
+        << ", written " << k.written.width() << " x " << k.written.height();
+}
+
+class ContainerZoomTest : public ContainersTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        designState().DesignZoom = 100;
+        ContainersTest::TearDown();
+    }
+    void setZoom(int zoom)
+    {
+        designState().DesignZoom = zoom;
+        ControlsZoomRelayout(base);
+    }
+    // A contact sheet, a multi-image frame and a photo frame with a border and a caption, as their
+    // tools make them at the current zoom.
+    std::array<QWidget*, 3> made()
+    {
+        WritePhotoFuchi(true);
+        WritePhotoCaption(true);
+        return {ContactCtlNew(base, 8, 8, handlers), MlImageCtlNew(base, 8, 200, handlers), PhotoCtlNew(base, 400, 200, handlers)};
+    }
+    KeptSize sizeOf(QWidget* el)
+    {
+        const DesignProps* d = designProps(el);
+        KeptSize k{d->WidthMiri, d->HeightMiri, sizeTextMm(CtlSizeStatusText(el)), {}};
+        LayoutSaveInput in = saveInput();
+        in.zoom = designState().DesignZoom;
+        layoutkinds::IniText ini;
+        QString error;
+        EXPECT_TRUE(layoutkinds::IniText::parse(WriteLayoutIni(in, nullptr), &ini, &error)) << error.toStdString();
+        for (const layoutkinds::IniSection& s : ini.sections)
+            if (s.name == el->objectName() && s.find(QStringLiteral("Width")) && s.find(QStringLiteral("Height")))
+                k.written = QSizeF(s.find(QStringLiteral("Width"))->toDouble(), s.find(QStringLiteral("Height"))->toDouble());
+        return k;
+    }
+    std::array<KeptSize, 3> sizesOf(const std::array<QWidget*, 3>& els)
+    {
+        return {sizeOf(els[0]), sizeOf(els[1]), sizeOf(els[2])};
+    }
+};
+
+} // namespace
+
+// Made, moved or laid out again at any zoom, a container has the millimetres it has at 100 %: its size
+// comes from its own fields (a contact sheet's from its film), never from the whole pixels of the zoom.
+TEST_P(ContainerZoomTest, AContainerKeepsItsMillimetresAtEveryZoom)
+{
+    const int zoom = GetParam();
+    const std::array<QWidget*, 3> at100 = made();
+    const std::array<KeptSize, 3> sizes = sizesOf(at100);
+    for (const KeptSize& k : sizes)
+        ASSERT_GT(k.written.width(), 0);
+    // The sheet with one more frame, at 100 %.
+    TContactWW* wider = ContactCtlNew(base, 8, 600, handlers);
+    ASSERT_DOUBLE_EQ(wider->HeightMiri, static_cast<TContactWW*>(at100[0])->HeightMiri);
+    CtlsDeselectAll(base);
+    CtlSelect(wider);
+    ContactKomaCntSet(base, 4);
+    const KeptSize widerSize = sizeOf(wider);
+
+    setZoom(zoom);
+    EXPECT_EQ(sizesOf(at100), sizes) << "shown at " << zoom << " %";
+    const std::array<QWidget*, 3> atZoom = made();
+    // The frames have the size of their settings; a sheet, the film of 30 mm in whole pixels of the
+    // zoom it was made at.
+    const std::array<KeptSize, 3> madeSizes = sizesOf(atZoom);
+    EXPECT_EQ(madeSizes[1], sizes[1]) << "made at " << zoom << " %";
+    EXPECT_EQ(madeSizes[2], sizes[2]) << "made at " << zoom << " %";
+    const int dpi = DesignDpi();
+    EXPECT_DOUBLE_EQ(madeSizes[0].height, PixelsToMm(MmToPixels(dpi, 30), dpi));
+
+    // Moved with the mouse at the zoom.
+    CtlsDeselectAll(base);
+    for (const std::array<QWidget*, 3>& els : {at100, atZoom})
+        for (QWidget* el : els)
+            CtlSelect(el);
+    const QPoint before = atZoom[0]->pos();
+    CtlMouseDownPrepare(base);
+    designState().DragStart = QPoint(0, 0);
+    designState().DragViaMoveHandle = true;
+    CtlsDragMove(base, 0, 12, false, 12);
+    CtlsMoveEnd(base);
+    ASSERT_NE(atZoom[0]->pos(), before);
+    EXPECT_EQ(sizesOf(at100), sizes) << "moved at " << zoom << " %";
+    EXPECT_EQ(sizesOf(atZoom), madeSizes) << "made and moved at " << zoom << " %";
+
+    // One more frame in the sheet at the zoom: as wide as at 100 %, where it stood.
+    auto* sheet = static_cast<TContactWW*>(at100[0]);
+    const double left = sheet->LeftMiri, top = sheet->TopMiri;
+    CtlsDeselectAll(base);
+    CtlSelect(sheet);
+    ContactKomaCntSet(base, 4);
+    EXPECT_EQ(sizeOf(sheet), widerSize) << "laid out again at " << zoom << " %";
+    EXPECT_DOUBLE_EQ(sheet->LeftMiri, left);
+    EXPECT_DOUBLE_EQ(sheet->TopMiri, top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ContainerZoomTest, ::testing::Values(50, 75, 100, 125),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
