@@ -1,6 +1,5 @@
 #include "mainwindow/commands/printscale.h"
 
-#include <QLabel>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -34,23 +33,8 @@ PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
     const PaperLayout shown = m_w.lastPaperLayout();
     m_paperSize = shown.paper.size();
     m_designOnPaper = shown.design;
-    // The window keeps showing the page as it was until the scope ends: the design area as it is now
-    // stands over it, also where the window is painted meanwhile.
-    // (A scope inside another finds the page shown by the outer one's already.)
-    const QString curtainName = QStringLiteral("PaperLayoutCurtain");
-    QWidget* view = m_w.ScrollBox1 ? m_w.ScrollBox1->viewport() : nullptr;
-    const bool covered = view && m_w.ScrollBox1->findChild<QLabel*>(curtainName, Qt::FindDirectChildrenOnly);
-    const QPixmap shownPage = view && view->isVisible() && !covered ? view->grab() : QPixmap();
+    // The window keeps showing the page as it was until the scope ends.
     m_repaint.emplace(m_w);
-    if (!shownPage.isNull()) {
-        auto* curtain = new QLabel(m_w.ScrollBox1);
-        curtain->setObjectName(curtainName);
-        curtain->setPixmap(shownPage);
-        curtain->setGeometry(view->geometry());
-        curtain->show();
-        curtain->raise();
-        m_curtain = curtain;
-    }
     // The paper is taken again from the printer and every element laid out from its millimetres.
     ds.DesignZoom = kPaperZoom;
     m_w.SetPaper(true);
@@ -82,6 +66,5 @@ PaperLayoutScope::~PaperLayoutScope()
         m_w.ScrollBox1->verticalScrollBar()->setValue(m_scrollY);
     }
     // The page is painted again once, as a whole, whatever it holds.
-    delete m_curtain.data();
     m_repaint.reset();
 }

@@ -3,13 +3,10 @@
 // shows, so that the printer, the print preview and the JPEG export get the same page at every zoom,
 // each text label in the box its millimetres give it (the window's fitting of labels to their text at
 // a zoom change stays in the window).
-// While the scope lives the design area is not painted and, wherever the window has to be painted
-// meanwhile (behind a print dialog or the preview), it shows the page as it was at the window's zoom;
-// when the scope ends the window is as before: zoom,
+// While the scope lives the design area is not painted; when it ends the window is as before: zoom,
 // element bounds and millimetres, selection, scroll position and the modified flag. Where another
 // printer or paper was chosen meanwhile (in the print dialog), the page is laid out again from its
 // millimetres on the paper now chosen.
-#include <QPointer>
 #include <optional>
 #include <vector>
 
@@ -45,6 +42,4 @@ private:
     QRect m_designOnPaper;
     PrinterPage m_page;
     std::optional<PageRepaintScope> m_repaint;
-    // The page as the window showed it, over the design area while the page is laid out for paper.
-    QPointer<QWidget> m_curtain;
 };
