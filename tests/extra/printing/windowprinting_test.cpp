@@ -1576,6 +1576,8 @@ public:
     ~PointerWatch() override { qApp->removeEventFilter(this); }
     QPoint lastMove{-1, -1}, lastRelease{-1, -1};
     QList<QPointer<QObject>> pressedOn;  // the widgets each press reached, the first one first
+    // Where each release was taken (a release that opens a dialog is followed by the dialog's own).
+    QList<QPoint> releases;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -1585,7 +1587,10 @@ protected:
         switch (e->type()) {
         case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
         case QEvent::MouseButtonPress: pressedOn << o; break;
-        case QEvent::MouseButtonRelease: lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+        case QEvent::MouseButtonRelease:
+            lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            releases << lastRelease;
+            break;
         default: break;
         }
         return false;
@@ -1621,8 +1626,9 @@ public:
         const bool down = qstrcmp(upOrDown, "mousedown") == 0;
         const int presses = watch.pressedOn.size();
         watch.lastRelease = QPoint(-1, -1);
+        watch.releases.clear();
         hand({QLatin1String(upOrDown), QStringLiteral("1")});
-        return QTest::qWaitFor([&] { return down ? watch.pressedOn.size() > presses : watch.lastRelease == at; }, 30000);
+        return QTest::qWaitFor([&] { return down ? watch.pressedOn.size() > presses : watch.releases.contains(at); }, 30000);
     }
     // A click of the real pointer at a point of the screen, taken by the program.
     bool clickAndWait(QPoint at)
@@ -1642,10 +1648,14 @@ public:
         QMenu* menu = title->menu();
         int chosen = 0;
         const QMetaObject::Connection c = QObject::connect(item, &QAction::triggered, &w, [&chosen] { ++chosen; });
-        const bool ok = clickAndWait(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(title).center())) &&
-                        QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) && QTest::qWaitForWindowExposed(menu) &&
-                        clickAndWait(menu->mapToGlobal(menu->actionGeometry(item).center())) &&
-                        QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
+        const bool titleClicked = clickAndWait(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(title).center()));
+        EXPECT_TRUE(titleClicked) << "the click on the menu's title did not reach the program";
+        const bool opened = titleClicked && QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) &&
+                            QTest::qWaitForWindowExposed(menu);
+        EXPECT_TRUE(!titleClicked || opened) << "the menu did not open";
+        const bool itemClicked = opened && clickAndWait(menu->mapToGlobal(menu->actionGeometry(item).center()));
+        EXPECT_TRUE(!opened || itemClicked) << "the click on the item did not reach the program";
+        const bool ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
         QObject::disconnect(c);
         return ok && chosen == 1;
     }
@@ -2121,6 +2131,8 @@ TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
     const QString first = dir.filePath(QStringLiteral("first.pdf"));
 
     answerChoosing(Printer::PdfFile, first);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     ASSERT_TRUE(pointer.chooseFromMenuBar(*w, print)) << "印刷 was not chosen";
     testenv::ui().onPrintDialog = nullptr;
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
@@ -2132,6 +2144,8 @@ TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
     const QStringList jobs = s_cups->jobs();
     answerChoosing(Printer::Margins12pt, QString());
     w->MenuSet();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     ASSERT_TRUE(pointer.chooseFromMenuBar(*w, print)) << "印刷 was not chosen";
     testenv::ui().onPrintDialog = nullptr;
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
