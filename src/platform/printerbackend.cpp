@@ -175,7 +175,16 @@ public:
         return p ? p->pageLayout().paintRectPixels(p->resolution()).size() : QSize();
     }
 
-    QPrinter* qprinter() override { return current(); }
+    std::unique_ptr<QPrinter> newPrinter() const override
+    {
+        const QPrinter* p = current();
+        if (!p)
+            return nullptr;
+        std::unique_ptr<QPrinter> out = makePrinter(m_current);
+        out->setFullPage(p->fullPage());
+        out->setPageLayout(p->pageLayout());
+        return out;
+    }
 
 private:
     // True when the layout's unprintable edges are at most 2 device pixels wide.

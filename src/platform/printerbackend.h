@@ -2,7 +2,9 @@
 // The printers of the system behind one injectable interface: the CUPS queues Qt knows, plus a
 // "PDF file" printer that is always there. It answers what the program asks of a printer — the
 // current printer and its settings, its paper sizes, its resolution, the physical page size and the
-// printing offset in device pixels — and hands out the QPrinter to paint on.
+// printing offset in device pixels — and makes printer objects for a dialog or a job. The settings of
+// each printer stay in the backend: a printer object it made is the caller's own, and nothing done to
+// it (a dialog's output file, format, paper, copies) reaches the backend or a later job.
 //
 // Sizes in device pixels follow the orientation (a landscape A4 page is wider than high).
 #include <QList>
@@ -12,6 +14,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QPrinter;
 
@@ -68,9 +71,10 @@ public:
     // printer cannot: it then prints with its margins.
     virtual bool setBorderless(bool on) = 0;
 
-    // The paint device for a print job on the current printer, set up with the current settings;
-    // nullptr when no printer is current. Owned by the backend.
-    virtual QPrinter* qprinter() = 0;
+    // A printer object of the caller's own on the current printer, set up with its current settings
+    // (paper, orientation, margins; a PDF for the "PDF file" printer, without a file); nullptr when no
+    // printer is current.
+    virtual std::unique_ptr<QPrinter> newPrinter() const = 0;
 };
 
 // The name of the printer that writes PDF files.

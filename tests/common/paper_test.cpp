@@ -276,8 +276,9 @@ TEST(PrinterBackendSystem, PdfPrinterIsAlwaysThere)
     ASSERT_TRUE(b.setOrientation(QPageLayout::Landscape));
     EXPECT_TRUE(near(b.physicalPageSize(), QSize(MmToPixels(dpi, 297), MmToPixels(dpi, 210))));
     EXPECT_FALSE(b.paperSizes().isEmpty());
-    ASSERT_NE(b.qprinter(), nullptr);
-    EXPECT_EQ(b.qprinter()->outputFormat(), QPrinter::PdfFormat);
+    const std::unique_ptr<QPrinter> own = b.newPrinter();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->outputFormat(), QPrinter::PdfFormat);
     EXPECT_TRUE(b.resetSettings());
     EXPECT_EQ(b.orientation(), QPageLayout::Portrait);
 }

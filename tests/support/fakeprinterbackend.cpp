@@ -33,7 +33,6 @@ void FakePrinterBackend::setPrinters(const QList<Printer>& printers, const QStri
     }
     m_default = defaultName;
     m_current.clear();
-    m_qprinter.reset();
 }
 
 FakePrinterBackend::State* FakePrinterBackend::cur()
@@ -193,24 +192,21 @@ bool FakePrinterBackend::setBorderless(bool on)
     return !on || canPrintBorderless();
 }
 
-QPrinter* FakePrinterBackend::qprinter()
+std::unique_ptr<QPrinter> FakePrinterBackend::newPrinter() const
 {
     const State* s = cur();
     if (!s)
         return nullptr;
-    if (!m_qprinter) {
-        m_qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_qprinter->setOutputFormat(QPrinter::PdfFormat);
-    }
-    m_qprinter->setResolution(s->printer.dpi);
-    m_qprinter->setPageSize(s->size);
-    m_qprinter->setPageOrientation(s->orientation);
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setResolution(s->printer.dpi);
+    p->setPageSize(s->size);
+    p->setPageOrientation(s->orientation);
     // The job's printable area lies where the printer says it does.
     const QMargins m = margins();
     const double mm = 25.4 / std::max(1, s->printer.dpi);
-    m_qprinter->setPageMargins(QMarginsF(m.left() * mm, m.top() * mm, m.right() * mm, m.bottom() * mm),
-                               QPageLayout::Millimeter);
-    return m_qprinter.get();
+    p->setPageMargins(QMarginsF(m.left() * mm, m.top() * mm, m.right() * mm, m.bottom() * mm), QPageLayout::Millimeter);
+    return p;
 }
 
 ScopedPrinterBackend::ScopedPrinterBackend(PrinterBackend* backend) : m_previous(nullptr)

@@ -55,7 +55,7 @@ public:
     bool borderlessAsked() const override;
     bool setBorderless(bool on) override;
     // A PDF-writing QPrinter set up like the current printer (its output file is the caller's choice).
-    QPrinter* qprinter() override;
+    std::unique_ptr<QPrinter> newPrinter() const override;
 
 private:
     struct State {
@@ -72,7 +72,6 @@ private:
     QList<State> m_printers;
     QString m_default;
     QString m_current;
-    std::unique_ptr<QPrinter> m_qprinter;
 };
 
 // Installs a backend for the lifetime of this object, then goes back to the one before.

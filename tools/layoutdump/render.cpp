@@ -155,13 +155,15 @@ int printLayoutPdf(const QString& file, const QString& pdf)
     if (!page.open(file, &error))
         return fail(error);
     PrinterBackend& b = printerBackend();
-    if (!b.selectPrinter(pdfPrinterName()) || !b.qprinter())
+    if (!b.selectPrinter(pdfPrinterName()))
         return fail(QStringLiteral("no PDF printer"));
     b.setPageSize(page.size());
     b.setOrientation(page.orientation());
-    QPrinter* printer = b.qprinter();
+    const std::unique_ptr<QPrinter> printer = b.newPrinter();
+    if (!printer)
+        return fail(QStringLiteral("no PDF printer"));
     printer->setOutputFileName(QFileInfo(pdf).absoluteFilePath());
-    switch (RunPrintJob(printer)) {
+    switch (RunPrintJob(printer.get())) {
     case PrintResult::Printed:
         return 0;
     case PrintResult::Aborted:

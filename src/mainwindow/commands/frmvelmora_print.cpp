@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTableWidget>
-#include <optional>
 
 #include "browse/exifdisplay.h"
 #include "common/globals.h"
@@ -101,9 +100,8 @@ bool currentPrinterThere(PrinterBackend& b)
     return false;
 }
 
-// The page's paper and orientation on the printer the job goes to: the print dialog's own paper
-// list may have put another paper there (its default, when the page's paper was not in its list).
-// What the dialog left on the page's paper, its margins included, stays.
+// The page's paper and orientation on the printer the job goes to, whatever paper that printer was
+// last set to (or starts with): the job's paper is the page's, whatever the dialog's paper list shows.
 void keepPagePaper(PrinterBackend& b, const QPageSize& paper, QPageLayout::Orientation orientation)
 {
     if (paper.isValid() && b.pageSize().key() != paper.key())
@@ -130,78 +128,135 @@ void ReportPrintFailure(PrintResult r)
     showError(text);
 }
 
-QPrinter* RunPrintDialog(QWidget* parent, const QString& exifPicture)
+PrintChoice::PrintChoice(std::unique_ptr<QPrinter> job, const QString& printerBefore, bool printerChanged)
+    : m_job(std::move(job)), m_before(printerBefore), m_changed(printerChanged)
+{
+}
+
+PrintChoice::~PrintChoice() = default;
+
+void PrintChoice::undo()
+{
+    if (m_changed && !m_before.isEmpty())
+        printerBackend().selectPrinter(m_before);
+    m_changed = false;
+}
+
+namespace {
+
+// The dialog's printer object offers pdf in its file field, also while a queue is chosen in it (the
+// field is taken over when the user switches to the dialog's PDF output). Naming a PDF makes a printer
+// object write PDF files; a queue's object is made a queue's again, the file name kept for the field.
+void offerPdf(QPrinter& dialogPrinter, const QString& pdf)
+{
+    if (dialogPrinter.outputFormat() == QPrinter::PdfFormat) {
+        dialogPrinter.setOutputFileName(pdf);
+        return;
+    }
+    const QString queue = dialogPrinter.printerName();
+    const QPageLayout layout = dialogPrinter.pageLayout();
+    dialogPrinter.setOutputFileName(pdf);
+    dialogPrinter.setOutputFormat(QPrinter::NativeFormat);
+    dialogPrinter.setPrinterName(queue);
+    dialogPrinter.setPageLayout(layout);
+}
+
+// What the dialog set besides the printer and the file: the copies and the page range.
+void takeCopiesAndRange(const QPrinter& from, QPrinter& to)
+{
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setPageOrder(from.pageOrder());
+    to.setPrintRange(from.printRange());
+    to.setFromTo(from.fromPage(), from.toPage());
+    if (from.outputFormat() == to.outputFormat()) {
+        to.setDuplex(from.duplex());
+        to.setColorMode(from.colorMode());
+    }
+}
+
+} // namespace
+
+std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exifPicture)
 {
     PrinterBackend& b = printerBackend();
     if (!currentPrinterThere(b))
         return nullptr;
-    QPrinter* printer = b.qprinter();
-    if (!printer)
+    std::unique_ptr<QPrinter> dialogPrinter = b.newPrinter();
+    if (!dialogPrinter)
         return nullptr;
     const QString current = b.currentPrinterName();
     // The page prints borderless where it was set up so; a printer chosen in the dialog takes that.
     const bool borderlessAsked = exifPicture.isEmpty() && b.borderlessAsked();
-    const bool currentIsFile = printer->outputFormat() == QPrinter::PdfFormat;
-    if (currentIsFile)
-        printer->setOutputFileName(proposedPdfPath(exifPicture));
-    const QString fileBefore = printer->outputFileName();
-    const QString queueBefore = printer->printerName();
-    const QPageLayout layoutBefore = printer->pageLayout();
+    offerPdf(*dialogPrinter, proposedPdfPath(exifPicture));
     // The page's paper: the job prints on it whatever the dialog's own paper list shows.
     const QPageSize paper = b.pageSize();
     const QPageLayout::Orientation orientation = b.orientation();
-    if (!ui().printDialog(printer, parent))
+    if (!ui().printDialog(dialogPrinter.get(), parent))
         return nullptr;
-    // The dialog set its choice on the current printer's own object.
-    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
-    const QString chosen = toFile ? pdfPrinterName() : printer->printerName();
-    const bool same = (toFile == currentIsFile && (toFile || printer->printerName() == queueBefore)) ||
-                      chosen == current || chosen.isEmpty() || !b.printerNames().contains(chosen);
-    if (same) {
-        keepPagePaper(b, paper, orientation);
-        if (toFile)
-            rememberPdf(exifPicture, printer->outputFileName());
-        return printer;
+    const bool toFile = dialogPrinter->outputFormat() == QPrinter::PdfFormat;
+    QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
+    if (chosen.isEmpty() || !b.printerNames().contains(chosen))
+        chosen = current;
+    const bool changed = chosen != current;
+    if (changed) {
+        // Another printer was chosen there: it becomes current as a choice in the printer setup would
+        // make it, and prints borderless, or says once that it cannot and prints with its margins.
+        if (!b.selectPrinter(chosen))
+            return nullptr;
+        if (borderlessAsked)
+            SetPrinterBorderless(true);
     }
-    // Another printer was chosen there: it becomes current with the page's paper (and the dialog's
-    // file), and the object of the printer that was current goes back to that printer.
-    const QString file = printer->outputFileName();
-    if (currentIsFile) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(fileBefore);
-    } else {
-        if (toFile)
-            printer->setOutputFormat(QPrinter::NativeFormat);
-        printer->setPrinterName(queueBefore);
-    }
-    printer->setPageLayout(layoutBefore);
-    if (!b.selectPrinter(chosen) || !b.qprinter())
-        return nullptr;
-    // It prints borderless, or says once that it cannot and prints with its margins.
-    if (borderlessAsked)
-        SetPrinterBorderless(true);
     keepPagePaper(b, paper, orientation);
-    QPrinter* now = b.qprinter();
-    if (toFile) {
-        now->setOutputFileName(file);
-        rememberPdf(exifPicture, file);
+    std::unique_ptr<QPrinter> job = b.newPrinter();
+    if (!job) {
+        if (changed)
+            b.selectPrinter(current);
+        return nullptr;
     }
-    return now;
+    if (toFile) {
+        // The PDF output of the dialog, or a printer of ours that writes PDF files: the file chosen.
+        job->setOutputFileName(dialogPrinter->outputFileName());
+        rememberPdf(exifPicture, dialogPrinter->outputFileName());
+    }
+    takeCopiesAndRange(*dialogPrinter, *job);
+    // Margins the dialog set on the page's paper of the printer that was current stay for this job.
+    const QPageLayout chosenLayout = dialogPrinter->pageLayout();
+    if (!changed && chosenLayout.pageSize().key() == job->pageLayout().pageSize().key() &&
+        chosenLayout.orientation() == job->pageLayout().orientation())
+        job->setPageMargins(chosenLayout.margins(), chosenLayout.units());
+    return std::make_unique<PrintChoice>(std::move(job), current, changed);
 }
 
-void TFrmVelmora::SBtnPrintClick()
+bool PrintWithDialog(TFrmVelmora& window, QWidget* dialogParent, QProgressBar* progress, const QString& exifPicture,
+                     const PrintDrawing& draw)
 {
-    QPrinter* printer = RunPrintDialog(this);
-    if (!printer)
-        return;
+    const std::unique_ptr<PrintChoice> choice = RunPrintDialog(dialogParent, exifPicture);
+    if (!choice)
+        return false;
+    QPrinter& printer = *choice->job();
     PrintResult result = PrintResult::Failed;
     {
-        // The page goes to paper as laid out at 100 %, whatever the window's zoom.
-        PaperLayoutScope paperLayout(*this);
-        result = RunPrintJob(printer, ProgressBar1);
+        // The page goes to paper as laid out at 100 % from its millimetres on the paper of the printer
+        // chosen, whatever the window's zoom; the window is as before when the job ends, on the paper
+        // of the printer now current.
+        PaperLayoutScope paperLayout(window);
+        if (draw) {
+            result = RunPrintJobWith(&printer, progress, [&](QPainter& p, int dpi, RenderJob& job) { draw(p, printer, dpi, job); });
+        } else {
+            result = RunPrintJob(&printer, progress);
+        }
+        // A job that printed nothing changes nothing: the page's printer is the one before the dialog.
+        if (result != PrintResult::Printed)
+            choice->undo();
     }
+    if (result == PrintResult::Printed && choice->changed() && GetPrinterPaper(window.CurrentPaper))
+        window.applyPaperHints();
     reportOutcome(result);
+    return true;
 }
+
+void TFrmVelmora::SBtnPrintClick() { PrintWithDialog(*this, this, ProgressBar1); }
 
 void TFrmVelmora::SBtnPrintExifClick()
 {
@@ -211,12 +266,6 @@ void TFrmVelmora::SBtnPrintExifClick()
         ui().messageBox(MsgKind::Information, GetErrMsg_E122());
         return;
     }
-    QPrinter* printer = RunPrintDialog(this, shown->FileName);
-    if (!printer)
-        return;
-    // The paper is taken again from the printer with the page laid out from its millimetres, as for
-    // the page's print; the window is as before when the job ends.
-    std::optional<PaperLayoutScope> paperLayout(std::in_place, *this);
     // The rows as the Exif panel shows them now.
     QStringList titles, values;
     const QTableWidget* grid = FrmExifDisplay1->SGrdExif;
@@ -227,8 +276,8 @@ void TFrmVelmora::SBtnPrintExifClick()
         values << (v ? v->text() : QString());
     }
     const QString heading = GetErrMsg_E040();
-    const PrintResult r = RunPrintJobWith(printer, ProgressBar1, [&](QPainter& p, int dpi, RenderJob&) {
-        const int pageWidth = printer->pageLayout().paintRectPixels(printer->resolution()).width();
+    PrintWithDialog(*this, this, ProgressBar1, shown->FileName, [&](QPainter& p, QPrinter& printer, int dpi, RenderJob&) {
+        const int pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
         QFont font(QStringLiteral("MS Sans Serif"));
         SetFontSizeForDpi(10, dpi, font);
         p.setFont(font);
@@ -252,8 +301,6 @@ void TFrmVelmora::SBtnPrintExifClick()
             y += lineHeight + 2;
         }
     });
-    paperLayout.reset();
-    reportOutcome(r);
 }
 
 bool TFrmVelmora::SBtnPrinterSet()
@@ -285,6 +332,10 @@ void TFrmVelmora::SBtnPreView2Click()
     // before when the preview closes.
     PaperLayoutScope paperLayout(*this);
     TFrmPreview preview([this] { return m_paper->page(); }, this);
+    // Its 印刷 is the print command of File > 印刷.
+    preview.printPage = [this](QWidget* dialogParent, QProgressBar* progress) {
+        return PrintWithDialog(*this, dialogParent, progress);
+    };
     if (previewHook)
         previewHook(&preview);
     preview.exec();

@@ -1,20 +1,61 @@
 #pragma once
-// The print dialog of the print commands (the page, the Exif table, the preview's print).
+// The print dialog of the print commands (the page, the Exif table, the preview's print), and the one
+// print command they share.
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "layout/render/printjob.h"
 
+class QPainter;
 class QPrinter;
+class QProgressBar;
 class QWidget;
+class TFrmVelmora;
 
-// Runs the print dialog on the current printer of the printer backend, the one chosen in the printer
-// setup: the "PDF file" printer proposes a PDF beside the layout (or in the documents folder), for
-// the Exif list of exifPicture one named after that picture. A printer chosen in the dialog becomes
-// the current printer, with the paper, borderless printing as the page was set up and, for a PDF, the
-// file chosen there, and the printer that was current is left as it was. The printer to print on;
-// nullptr when the dialog was cancelled, no printer is current or the printer chosen in the setup is
-// gone (the user is told: nothing prints on another printer unasked).
-QPrinter* RunPrintDialog(QWidget* parent, const QString& exifPicture = QString());
+// What the user chose in a print dialog, applied to the printer layer as a choice made in the printer
+// setup is: a printer chosen there is the current printer, with the page's paper and orientation and
+// borderless printing as the page was set up. The job prints on an object of its own.
+class PrintChoice {
+public:
+    PrintChoice(std::unique_ptr<QPrinter> job, const QString& printerBefore, bool printerChanged);
+    ~PrintChoice();
+    PrintChoice(const PrintChoice&) = delete;
+    PrintChoice& operator=(const PrintChoice&) = delete;
+
+    // The printer object of the job: the printer and paper now current, the PDF file chosen, and the
+    // copies and page range of the dialog.
+    QPrinter* job() const { return m_job.get(); }
+    // True when the dialog chose another printer than the one current before it.
+    bool changed() const { return m_changed; }
+    // The printer that was current before the dialog is current again, with its settings (for a job
+    // that printed nothing).
+    void undo();
+
+private:
+    std::unique_ptr<QPrinter> m_job;
+    QString m_before;
+    bool m_changed = false;
+};
+
+// Runs the print dialog on a printer object of its own, made from the current printer of the printer
+// backend (the one chosen in the printer setup). The dialog offers a PDF beside the layout (or in the
+// documents folder), for the Exif list of exifPicture one named after that picture, whether the
+// "PDF file" printer or a queue is current. Null when the dialog was cancelled, no printer is current
+// or the printer chosen in the setup is gone (the user is told: nothing prints on another printer
+// unasked).
+std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exifPicture = QString());
+
+// Draws one job on the printer's painter at its resolution; empty prints the page.
+using PrintDrawing = std::function<void(QPainter&, QPrinter&, int dpi, RenderJob&)>;
+
+// The print command of File > 印刷, the preview's 印刷 and File > Exif 情報の印刷: the print dialog
+// (over dialogParent), then the job on the printer chosen there with the page laid out from its
+// millimetres on that printer's paper, the progress shown in progress, and the outcome told. A job that
+// printed nothing leaves the page's printer as it was before the dialog. False when the dialog was
+// cancelled or could not be shown.
+bool PrintWithDialog(TFrmVelmora& window, QWidget* dialogParent, QProgressBar* progress,
+                     const QString& exifPicture = QString(), const PrintDrawing& draw = {});
 
 // Tells the user that a job failed, and why where it is known (the queue does not accept jobs now,
 // the PDF file could not be written); nothing for a job that printed or was stopped.

@@ -1,5 +1,4 @@
 #include "mainwindow/dialogs/frmpreview.h"
-#include "mainwindow/commands/printerchoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -289,14 +287,18 @@ bool TFrmPreview::eventFilter(QObject* o, QEvent* e)
 
 void TFrmPreview::BBtnPrintClick()
 {
+    if (!printPage)
+        return;
     m_printing = true;
-    if (QPrinter* printer = RunPrintDialog(this)) {
-        const PrintResult r = RunPrintJob(printer, ProgressBar1);
-        ReportPrintFailure(r);
-    }
+    const bool printed = printPage(this, ProgressBar1);
     m_printing = false;
     renderFlags().PrintToPrinter = false;
     renderFlags().PrintAbortFlag = false;
+    // The sheet of the printer now current: the one chosen in the dialog.
+    if (printed) {
+        PaperSet();
+        FormResize();
+    }
     PBoxPreview->update();
 }
 
@@ -350,7 +352,7 @@ void TFrmPreview::SBtnImgFileOutClick()
     if (!start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
     const QString layout = designState().LayoutFilePath;
-    QString initial = QStringLiteral("NoName");
+    QString initial = NoNameText;
     if (!layout.isEmpty()) {
         const QFileInfo fi(layout);
         initial = fi.path() + QLatin1Char('/') + fi.completeBaseName();

@@ -30,6 +30,10 @@ public:
     std::function<bool(const QString& startFolder, const QString& initialName, QString* folder, QString* name)>
         chooseExportTarget;
 
+    // The print command its 印刷 runs: the print dialog over the given parent, the job with its progress
+    // in the given bar; false when nothing was chosen. Unset, 印刷 does nothing.
+    std::function<bool(QWidget* dialogParent, QProgressBar* progress)> printPage;
+
     int zoom() const { return m_zoom; }
     bool printing() const { return m_printing; }
 

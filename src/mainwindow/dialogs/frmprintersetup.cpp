@@ -90,7 +90,10 @@ TFrmPrinterSetup::TFrmPrinterSetup(QWidget* parent) : QDialog(parent)
     PrinterBackend& b = printerBackend();
     m_startPrinter = b.currentPrinterName();
     const QStringList names = b.printerNames();
-    CBoxPrinter->addItems(names);
+    // Each printer by the name the program shows it by; the printer's own name is the entry's data.
+    const captions::CaptionFile shown;
+    for (const QString& n : names)
+        CBoxPrinter->addItem(captions::printerDisplayName(shown, n), n);
     const QString start = m_startPrinter.isEmpty() ? b.defaultPrinterName() : m_startPrinter;
     CBoxPrinter->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(start))));
     connect(CBoxPrinter, &QComboBox::currentIndexChanged, this, [this] { printerChosen(); });
@@ -121,7 +124,7 @@ void TFrmPrinterSetup::printerChosen()
     // orientation and borderless printing stay as the user set them for the page.
     const bool another = m_filled;
     const QPageSize shownPaper = shownSize();
-    const QString name = CBoxPrinter->currentText();
+    const QString name = CBoxPrinter->currentData().toString();
     if (!name.isEmpty() && name != b.currentPrinterName())
         b.selectPrinter(name);
     if (!another) {
@@ -204,7 +207,7 @@ void TFrmPrinterSetup::fillPapers(const QPageSize& keep)
 bool TFrmPrinterSetup::Apply()
 {
     PrinterBackend& b = printerBackend();
-    const QString name = CBoxPrinter->currentText();
+    const QString name = CBoxPrinter->currentData().toString();
     if (name.isEmpty() || (name != b.currentPrinterName() && !b.selectPrinter(name)))
         return false;
     bool ok = true;

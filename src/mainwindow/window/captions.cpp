@@ -5,12 +5,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QMutex>
+#include <QTranslator>
 #include <QWidget>
 
 #include "common/globals.h"
 #include "common/hinttext.h"
 #include "platform/filestamp.h"
+#include "platform/printerbackend.h"
 #include "platform/specialfolders.h"
 #include "platform/textvault.h"
 
@@ -113,6 +116,45 @@ void applyCaption(QObject* target, const QString& caption)
         if (w->isWindow())
             w->setWindowTitle(caption);
     }
+}
+
+QString printerDisplayName(const CaptionFile& ch, const QString& printer)
+{
+    if (printer != pdfPrinterName())
+        return printer;
+    return ch.read(QStringLiteral("PrinterName"), QStringLiteral("PdfFile"), printer);
+}
+
+namespace {
+
+// Gives the print dialog's entry of its PDF output its name; every other text goes on to the
+// translators installed before it.
+class PdfOutputName final : public QTranslator {
+public:
+    QString name;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/, int /*n*/) const override
+    {
+        if (!name.isEmpty() && qstrcmp(context, "QPrintDialog") == 0 && qstrcmp(source, "Print to File (PDF)") == 0)
+            return name;
+        return QString();
+    }
+};
+
+} // namespace
+
+void namePrintDialogPdfOutput(const QString& name)
+{
+    static PdfOutputName* installed = nullptr;
+    if (!installed) {
+        if (!QCoreApplication::instance())
+            return;
+        installed = new PdfOutputName;
+        installed->setParent(QCoreApplication::instance());
+        QObject::connect(installed, &QObject::destroyed, [] { installed = nullptr; });
+        QCoreApplication::installTranslator(installed);
+    }
+    installed->name = name;
 }
 
 } // namespace captions

@@ -55,4 +55,10 @@ void applyHint(QObject* target, const QString& hint);
 void applyDialogHint(QObject* target, const QString& hint);
 void applyCaption(QObject* target, const QString& caption);
 
+// The name a printer is shown by: the "PDF file" printer by the program's name for it (section
+// "PrinterName", key "PdfFile"), every other printer by its own.
+QString printerDisplayName(const CaptionFile& ch, const QString& printer);
+// The system's print dialog names its own PDF output as the program names its "PDF file" printer.
+void namePrintDialogPdfOutput(const QString& name);
+
 } // namespace captions

@@ -41,6 +41,7 @@
 #include "design/libcalendar.h"
 #include "layout/page/designstate.h"
 #include "layout/render/pagerender.h"
+#include "platform/printerbackend.h"
 #include "layout/page/selection.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/dialogs/aboutbox.h"
@@ -419,7 +420,11 @@ void TFrmVelmora::fitIntoScreen()
 void TFrmVelmora::applyPaperHints()
 {
     const captions::CaptionFile ch;
-    const QString hint = GetPaperHint(ch, CurrentPaper);
+    // フチなし印刷 as the printer setup has it: asked for, and the printer can (a printer without
+    // margins prints the whole sheet without being asked).
+    PaperRecord shown = CurrentPaper;
+    shown.borderless = printerBackend().borderless();
+    const QString hint = GetPaperHint(ch, shown);
     captions::applyHint(PnlPaper, hint + GetPaperYohaku(ch));
     captions::applyHint(DesignCtl, hint + GetPrintArea(ch));
 }

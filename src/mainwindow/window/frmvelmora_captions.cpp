@@ -23,6 +23,7 @@
 #include "common/globals.h"
 #include "layout/page/designstate.h"
 #include "mainwindow/window/captions.h"
+#include "platform/printerbackend.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "platform/uiservices.h"
 
@@ -300,6 +301,8 @@ void TFrmVelmora::Set_Caption_Hint()
     const QString main = QStringLiteral("Main");
     AppTitleText = captions::kAppTitle;
     NoNameText = ch.read(main, QStringLiteral("NONAME"), QStringLiteral("NONAME"));
+    // The print dialog's PDF output is named as the printer setup names the "PDF file" printer.
+    captions::namePrintDialogPdfOutput(captions::printerDisplayName(ch, pdfPrinterName()));
     setWindowTitle(captions::kAppTitle);
     QFont f(ch.read(main, QStringLiteral("FONTNAME"), QStringLiteral("ＭＳ Ｐゴシック")));
     f.setPointSize(std::clamp(ch.readInt(main, QStringLiteral("FONTSIZE"), 9), 6, 72));

@@ -50,9 +50,10 @@ protected:
             << "the queue is not listed: " << b.printerNames().join(QLatin1Char(',')).toStdString();
         ASSERT_TRUE(b.selectPrinter(s_cups->queue()));
         ASSERT_TRUE(b.resetSettings());
-        printer = b.qprinter();
-        ASSERT_NE(printer, nullptr);
         ASSERT_TRUE(b.setPageSize(QPageSize(QPageSize::A4)));
+        ownPrinter = b.newPrinter();
+        printer = ownPrinter.get();
+        ASSERT_NE(printer, nullptr);
         dpi = printer->resolution();
         const QRect paint = printer->pageLayout().paintRectPixels(dpi);
         // The queue's margins reach the printer object.
@@ -119,7 +120,8 @@ protected:
         ASSERT_TRUE(b.selectPrinter(queue)) << queue.toStdString();
         ASSERT_TRUE(b.resetSettings());
         ASSERT_TRUE(b.setPageSize(QPageSize(QPageSize::A4)));
-        printer = b.qprinter();
+        ownPrinter = b.newPrinter();
+        printer = ownPrinter.get();
         ASSERT_NE(printer, nullptr);
         setBaseColor(Qt::white);
         fitBase();
@@ -163,6 +165,8 @@ protected:
 
     static CupsScheduler* s_cups;
     static QString s_error;
+    // The job's printer object, made from the current printer's settings.
+    std::unique_ptr<QPrinter> ownPrinter;
     QPrinter* printer = nullptr;
     int dpi = 0;
     std::unique_ptr<QWidget> paper;
@@ -386,7 +390,8 @@ TEST_F(CupsPrintingTest, BorderlessPaperIsChosenKeptInThePrinterBlockAndRefusedW
     ASSERT_TRUE(SetPrinterDevMode(block, &refused));
     EXPECT_FALSE(refused);
     EXPECT_EQ(b.printingOffset(), QPoint(0, 0));
-    printer = b.qprinter();
+    ownPrinter = b.newPrinter();
+    printer = ownPrinter.get();
     fitBase();
     picture(photo("edge.jpg"), 0, 0, 60, 45);
     picture(photo("edge2.jpg"), 150, 252, 65, 50);

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +54,8 @@
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/captions.h"
+#include "mainwindow/paperprint.h"
+#include "platform/vclmath.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "browse/exifdisplay.h"
 #include "browse/filegets2.h"
@@ -261,7 +264,7 @@ protected:
                 return false;
             seen.landscapeAtStart = dlg->RBtnYoko->isChecked();
             seen.borderlessAtStart = dlg->CBoxFuchi->isChecked();
-            if (!chooseWithKeys(dlg, dlg->CBoxPrinter, queue))
+            if (!chooseWithKeys(dlg, dlg->CBoxPrinter, captions::printerDisplayName(captions::CaptionFile(), queue)))
                 return false;
             seen.landscapeAfterChoice = dlg->RBtnYoko->isChecked();
             seen.borderlessAfterChoice = dlg->CBoxFuchi->isChecked();
@@ -1088,7 +1091,8 @@ namespace {
 // The printer current before a print, and the one chosen in the print dialog: the office queue with
 // 12 pt margins on every side, the queue whose whole sheet is printable, or the "PDF file" printer
 // (in the dialog, its own print to a PDF file).
-enum class Printer { Margins12pt, WithoutMargins, PdfFile };
+// Refusing: a queue without margins that refuses every job.
+enum class Printer { Margins12pt, WithoutMargins, PdfFile, Refusing };
 // Where the other printer is chosen: the print dialog of File > Print, that of the print button of
 // the print preview, or that of the Exif list's print of a photo dropped on the page.
 enum class ChosenIn { Print, Preview, ExifList };
@@ -1174,18 +1178,21 @@ int differingPixels(const QImage& a, const QImage& b)
 
 } // namespace
 
-class PrinterChangeWindowPrintingTest : public WindowPrintingTest,
-                                        public ::testing::WithParamInterface<PrinterChangeCase> {
+// The window with the queue with 12 pt margins beside the test program's queues, and the steps of a
+// printer change: set up, open, print choosing another printer, save, open again.
+class PrinterChangeFixture : public WindowPrintingTest {
 protected:
     // The margins of the queue with margins on every side, in points.
     static constexpr double kMarginsPt = 12;
     static QString marginsQueue() { return officeQueue() + QStringLiteral("-12pt"); }
+    static QString refusingQueue() { return officeQueue() + QStringLiteral("-refusing"); }
     static QString queueOf(Printer p)
     {
         switch (p) {
         case Printer::Margins12pt: return marginsQueue();
         case Printer::WithoutMargins: return fullQueue();
         case Printer::PdfFile: return pdfPrinterName();
+        case Printer::Refusing: return refusingQueue();
         }
         return QString();
     }
@@ -1439,6 +1446,9 @@ protected:
     }
 };
 
+class PrinterChangeWindowPrintingTest : public PrinterChangeFixture,
+                                        public ::testing::WithParamInterface<PrinterChangeCase> {};
+
 // After a print or a preview whose dialog chose another printer, the window shows the page on the
 // paper of that printer: the window equals a fresh window opened on the document saved then (every
 // element's pixel box, and the picture of the page), a save keeps every element's millimetres, and a
@@ -1566,6 +1576,8 @@ public:
     ~PointerWatch() override { qApp->removeEventFilter(this); }
     QPoint lastMove{-1, -1}, lastRelease{-1, -1};
     QList<QPointer<QObject>> pressedOn;  // the widgets each press reached, the first one first
+    // Where each release was taken (a release that opens a dialog is followed by the dialog's own).
+    QList<QPoint> releases;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -1575,7 +1587,10 @@ protected:
         switch (e->type()) {
         case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
         case QEvent::MouseButtonPress: pressedOn << o; break;
-        case QEvent::MouseButtonRelease: lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+        case QEvent::MouseButtonRelease:
+            lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            releases << lastRelease;
+            break;
         default: break;
         }
         return false;
@@ -1584,29 +1599,15 @@ protected:
 
 } // namespace
 
-// The printer changed in the print dialog, then a label dragged with the real pointer and the page
-// saved through File > 上書き保存 clicked with it: the saved document has the label moved by the drag
-// alone, and a fresh window on the page saved after the print shows the same picture.
-class PrinterChangeOnTheScreen : public PrinterChangeWindowPrintingTest {
-protected:
-    void SetUp() override
-    {
-        if (!privatescreen::onScreen())
-            GTEST_SKIP() << "runs only as the second process of PrinterChangeUnderAWindowManager, on its X server";
-        PrinterChangeWindowPrintingTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-    void TearDown() override
+// The real pointer, driven with xdotool on the private screen, and what the program's widgets took of it.
+class RealPointer {
+public:
+    ~RealPointer()
     {
         for (QProcess* p : hands) {
             p->waitForFinished(10000);
             delete p;
         }
-        hands.clear();
-        PrinterChangeWindowPrintingTest::TearDown();
     }
     // xdotool with these arguments, started now; its end is waited for when the case ends.
     void hand(const QStringList& args)
@@ -1625,17 +1626,65 @@ protected:
         const bool down = qstrcmp(upOrDown, "mousedown") == 0;
         const int presses = watch.pressedOn.size();
         watch.lastRelease = QPoint(-1, -1);
+        watch.releases.clear();
         hand({QLatin1String(upOrDown), QStringLiteral("1")});
-        return QTest::qWaitFor([&] { return down ? watch.pressedOn.size() > presses : watch.lastRelease == at; }, 30000);
+        return QTest::qWaitFor([&] { return down ? watch.pressedOn.size() > presses : watch.releases.contains(at); }, 30000);
     }
     // A click of the real pointer at a point of the screen, taken by the program.
     bool clickAndWait(QPoint at)
     {
         return moveAndWait(at) && buttonAndWait("mousedown", at) && buttonAndWait("mouseup", at);
     }
+    // An item of the window's menu bar chosen with the real pointer: its menu's title clicked, then the
+    // item; true once the item was chosen (and what it runs has ended).
+    bool chooseFromMenuBar(TFrmVelmora& w, QAction* item)
+    {
+        QAction* title = nullptr;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->menu() && a->menu()->actions().contains(item))
+                title = a;
+        if (!title || !item->isEnabled())
+            return false;
+        QMenu* menu = title->menu();
+        int chosen = 0;
+        const QMetaObject::Connection c = QObject::connect(item, &QAction::triggered, &w, [&chosen] { ++chosen; });
+        const bool titleClicked = clickAndWait(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(title).center()));
+        EXPECT_TRUE(titleClicked) << "the click on the menu's title did not reach the program";
+        const bool opened = titleClicked && QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) &&
+                            QTest::qWaitForWindowExposed(menu);
+        EXPECT_TRUE(!titleClicked || opened) << "the menu did not open";
+        const bool itemClicked = opened && clickAndWait(menu->mapToGlobal(menu->actionGeometry(item).center()));
+        EXPECT_TRUE(!opened || itemClicked) << "the click on the item did not reach the program";
+        const bool ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
+        QObject::disconnect(c);
+        return ok && chosen == 1;
+    }
 
     PointerWatch watch;
     QList<QProcess*> hands;
+};
+
+// The printer changed in the print dialog, then a label dragged with the real pointer and the page
+// saved through File > 上書き保存 clicked with it: the saved document has the label moved by the drag
+// alone, and a fresh window on the page saved after the print shows the same picture.
+class PrinterChangeOnTheScreen : public PrinterChangeWindowPrintingTest {
+protected:
+    void SetUp() override
+    {
+        if (!privatescreen::onScreen())
+            GTEST_SKIP() << "runs only as the second process of PrinterChangeUnderAWindowManager, on its X server";
+        PrinterChangeWindowPrintingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    bool moveAndWait(QPoint to) { return pointer.moveAndWait(to); }
+    bool buttonAndWait(const char* upOrDown, QPoint at) { return pointer.buttonAndWait(upOrDown, at); }
+    bool clickAndWait(QPoint at) { return pointer.clickAndWait(at); }
+
+    RealPointer pointer;
+    PointerWatch& watch = pointer.watch;
 };
 
 TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
@@ -1723,3 +1772,406 @@ TEST_P(PrinterChangeUnderAWindowManager, LabelDraggedWithTheRealPointerAfterTheP
 }
 
 INSTANTIATE_TEST_SUITE_P(OnScreen, PrinterChangeUnderAWindowManager, ::testing::ValuesIn(kOnScreenCases), onScreenCaseName);
+
+// ---------------------------------------------------------------- sequences of jobs
+
+namespace {
+
+// Where a job of a sequence starts (or the printer setup between two jobs).
+enum class Entry { Print, Preview, ExifList, Setup };
+
+// One step: the entry, and the printer chosen there. In a print dialog, PdfFile is the dialog's own PDF
+// output (a file of the step's own); in the printer setup it is the program's "PDF file" printer.
+struct SequenceStep {
+    Entry entry;
+    Printer chosen;
+};
+
+struct SequenceCase {
+    const char* name;
+    int zoom;         // the zoom of the window (the document saved at it)
+    Printer current;  // the printer set up before the first step
+    std::vector<SequenceStep> steps;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+const SequenceCase kSequenceCases[] = {
+    {"Zoom100_PdfOutputThenMarginsQueue", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Print, Printer::Margins12pt}}},
+    {"Zoom50_PdfOutputThenQueueWithoutMargins", 50, Printer::WithoutMargins,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Print, Printer::WithoutMargins}, {Entry::Print, Printer::Margins12pt}}},
+    {"Zoom50_PreviewPdfOutputThenPreviewQueue", 50, Printer::Margins12pt,
+     {{Entry::Preview, Printer::PdfFile}, {Entry::Preview, Printer::Margins12pt}}},
+    {"Zoom100_PreviewToQueueWithoutMarginsThenPrint", 100, Printer::Margins12pt,
+     {{Entry::Preview, Printer::WithoutMargins}, {Entry::Print, Printer::PdfFile}, {Entry::Preview, Printer::Margins12pt}}},
+    {"Zoom100_ExifListPdfOutputThenQueue", 100, Printer::Margins12pt,
+     {{Entry::ExifList, Printer::PdfFile}, {Entry::ExifList, Printer::Margins12pt}, {Entry::Print, Printer::Margins12pt}}},
+    {"Zoom50_PdfOutputSetupThenQueue", 50, Printer::Margins12pt,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Setup, Printer::Margins12pt}, {Entry::Print, Printer::Margins12pt}}},
+    {"Zoom50_PdfPrinterSetUpThenQueueInTheDialog", 50, Printer::PdfFile,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Preview, Printer::Margins12pt}, {Entry::Print, Printer::PdfFile}}},
+    {"Zoom100_RefusedJobLeavesThePrinter", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::Refusing}, {Entry::Print, Printer::Margins12pt}}},
+    {"Zoom50_RefusedPreviewJobThenPdfOutput", 50, Printer::WithoutMargins,
+     {{Entry::Preview, Printer::Refusing}, {Entry::Preview, Printer::PdfFile}}},
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The jobs the scheduler lists for a queue (ids "<queue>-<number>").
+int jobsOf(const QStringList& jobs, const QString& queue)
+{
+    const QRegularExpression id(QStringLiteral("^") + QRegularExpression::escape(queue) + QStringLiteral("-\\d+$"));
+    int n = 0;
+    for (const QString& line : jobs)
+        n += id.match(line.section(u' ', 0, 0, QString::SectionSkipEmpty)).hasMatch();
+    return n;
+}
+
+// The printed page (a sheet rasterised at paperprint::kLookDpi) against the page layoutdump printed of the
+// same document on the whole sheet: each element keeps its place on the sheet whatever the printer's
+// margins, so the printer's printable area (margin pixels in from each edge) is compared with the same
+// part of the dump's sheet. A sheet the queue turned is turned back.
+int pageDifference(QImage printed, const QImage& dumped, int margin)
+{
+    if (printed.isNull() || dumped.isNull())
+        return -1;
+    if ((printed.width() > printed.height()) != (dumped.width() > dumped.height())) {
+        int best = -1;
+        for (int angle : {90, 270}) {
+            const int d = pageDifference(printed.transformed(QTransform().rotate(angle)), dumped, margin);
+            if (best < 0 || (d >= 0 && d < best))
+                best = d;
+        }
+        return best;
+    }
+    const QSize area(std::min(printed.width(), dumped.width()) - 2 * margin,
+                     std::min(printed.height(), dumped.height()) - 2 * margin);
+    return paperprint::unmatched(printed.copy(QRect(QPoint(margin, margin), area)), dumped.copy(QRect(QPoint(margin, margin), area)));
+}
+
+} // namespace
+
+// A sequence of jobs from the entry points (File > 印刷, the preview's 印刷, the Exif list's print, the
+// printer setup between them) through the real scheduler: each job goes where its dialog chose (the
+// queue's job list and output, or the dialog's PDF file) and no PDF written before changes; each page
+// printed is layoutdump's print of the saved document, on that printer's paper; a job the queue refuses
+// leaves the page's printer as before the dialog, in the window and in the saved file; the window shows
+// the page at its own zoom while a dialog stands, and on the paper of the printer current after the job.
+class PrintSequenceTest : public PrinterChangeFixture, public ::testing::WithParamInterface<SequenceCase> {
+protected:
+    // The margin of a printer's printable area, in millimetres.
+    static double marginMm(Printer p) { return p == Printer::Margins12pt ? kMarginsPt / kPointsPerMm : 0; }
+    static Printer printerNamed(const QString& name)
+    {
+        for (Printer p : {Printer::Margins12pt, Printer::WithoutMargins, Printer::PdfFile, Printer::Refusing})
+            if (queueOf(p) == name)
+                return p;
+        return Printer::PdfFile;
+    }
+
+    void startSequence(const SequenceCase& c)
+    {
+        const double m = kMarginsPt;
+        ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
+        ASSERT_TRUE(s_cups->addQueue(refusingQueue(), 0, 0, 0, 0)) << s_cups->error().toStdString();
+        ASSERT_TRUE(s_cups->rejectJobs(refusingQueue())) << s_cups->error().toStdString();
+        ASSERT_TRUE(setUpPrinter(queueOf(c.current), false).shown);
+        ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.current).toStdString());
+        expectHintSaysNotBorderless();
+        document = openLabelsAt(c.zoom);
+        ASSERT_FALSE(document.isEmpty());
+        for (const SequenceStep& s : c.steps)
+            if (s.entry == Entry::ExifList) {
+                ASSERT_NO_FATAL_FAILURE(dropPhotoAndShowIt());
+                break;
+            }
+        // What every job must print: the page as it stands now, neither printing nor the printer setup
+        // changes it.
+        reference = save(QStringLiteral("start.cp2"));
+        ASSERT_FALSE(reference.isEmpty());
+    }
+
+    // フチなし印刷 was never ticked: the paper's hint says so, also on a printer that prints the whole
+    // sheet.
+    void expectHintSaysNotBorderless()
+    {
+        const captions::CaptionFile ch;
+        const QString unticked = ch.read(QStringLiteral("PaperHint"), QStringLiteral("TitleFuchi")) +
+                                 ch.read(QStringLiteral("PaperHint"), QStringLiteral("FuchiAri"));
+        ASSERT_FALSE(unticked.isEmpty());
+        EXPECT_TRUE(w->PnlPaper->toolTip().contains(unticked)) << w->PnlPaper->toolTip().toStdString();
+    }
+
+    // The print dialog: the printer chosen with the keyboard in its list (for the PDF output, what the
+    // file field offers is kept in offeredPdf and the step's own file typed there) and OK; what the
+    // window showed while it stood is kept in shownDuring.
+    void answerChoosing(Printer to, const QString& pdf)
+    {
+        offeredPdf.clear();
+        shownDuring = QImage();
+        answerPrintDialog(true, [this, to, pdf](QPrintDialog& d) {
+            (void)QTest::qWaitForWindowExposed(&d);
+            shownDuring = designAreaShown();
+            auto* list = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_TRUE(list);
+            const QString entry = to == Printer::PdfFile ? QPrintDialog::tr("Print to File (PDF)") : queueOf(to);
+            ASSERT_TRUE(chooseWithKeys(&d, list, entry)) << entry.toStdString();
+            if (to == Printer::PdfFile) {
+                auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_TRUE(file);
+                offeredPdf = file->text();
+                file->setText(pdf);
+            }
+        });
+    }
+
+    // The design area as the window shows it (the page, or what stands over it).
+    QImage designAreaShown()
+    {
+        QWidget* view = w->ScrollBox1->viewport();
+        return w->ScrollBox1->grab(view->geometry()).toImage();
+    }
+
+    // The preview opened, its 印刷 clicked, and the preview closed; previewPaperAfter holds where its
+    // printable area stood on its sheet after the print.
+    void printFromPreview()
+    {
+        bool shown = false;
+        w->previewHook = [this, &shown](TFrmPreview* p) {
+            QTimer::singleShot(0, p, [this, p, &shown] {
+                shown = QTest::qWaitForWindowExposed(p);
+                if (shown) {
+                    QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, p->PnlPrint->mapTo(p, p->PnlPrint->rect().center()));
+                    previewPaperAfter = p->PnlPreview->pos();
+                    previewZoom = p->zoom();
+                }
+                p->reject();
+            });
+        };
+        trigger("MMenu_File_Preview");
+        w->previewHook = nullptr;
+        EXPECT_TRUE(shown) << "the preview was not shown";
+    }
+
+    void runStep(const SequenceCase& c, int n)
+    {
+        const SequenceStep& step = c.steps[n];
+        SCOPED_TRACE("step " + std::to_string(n + 1));
+        if (step.entry == Entry::Setup) {
+            ASSERT_TRUE(setUpPrinter(queueOf(step.chosen), false).shown);
+            ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(step.chosen).toStdString());
+            expectHintSaysNotBorderless();
+            return;
+        }
+        const QString before = printerBackend().currentPrinterName();
+        const QString pdf = dir.filePath(QStringLiteral("step%1.pdf").arg(n + 1));
+        const QStringList jobsBefore = s_cups->jobs();
+        const QStringList queuePdfsBefore = s_cups->pdfs();
+        std::map<QString, QByteArray> kept;
+        for (const QString& f : written)
+            kept[f] = bytesOf(f);
+        const QImage shownBefore = designAreaShown();
+        const QPoint designBefore = w->lastPaperLayout().design.topLeft();
+        const int zoomBefore = designState().DesignZoom;
+        const bool toPdf = step.chosen == Printer::PdfFile;
+        const bool refused = step.chosen == Printer::Refusing;
+        const QString expectedOffer = lastPagePdf.isEmpty() ? dir.filePath(QStringLiteral("labels.pdf")) : lastPagePdf;
+
+        answerChoosing(step.chosen, pdf);
+        if (step.entry == Entry::Print)
+            trigger("MMenu_File_Print");
+        else if (step.entry == Entry::Preview)
+            printFromPreview();
+        else
+            trigger("MMenu_Fille_Exif_Print");
+        testenv::ui().onPrintDialog = nullptr;
+        EXPECT_TRUE(dialogMessages.isEmpty()) << dialogMessages.join(u' ').toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+        // While the dialog of File > 印刷 or of the Exif list stood, the window showed the page at its own
+        // zoom (the page is laid out for paper only once the dialog has closed).
+        ASSERT_FALSE(shownDuring.isNull()) << "the print dialog was not shown";
+        EXPECT_EQ(designState().DesignZoom, zoomBefore);
+        if (step.entry != Entry::Preview) {
+            EXPECT_EQ(differingPixels(shownDuring, shownBefore), 0) << "the design area changed while the dialog stood";
+        }
+        // Switched to its PDF output, the dialog offered the page's PDF beside the layout.
+        if (toPdf && step.entry != Entry::ExifList) {
+            EXPECT_EQ(offeredPdf.toStdString(), expectedOffer.toStdString());
+        }
+
+        // Where the job went.
+        const Printer now = refused ? printerNamed(before) : step.chosen;
+        const QStringList jobsAfter = s_cups->jobs();
+        QImage printed;
+        if (refused) {
+            ASSERT_EQ(testenv::ui().boxes.size(), 1);
+            EXPECT_NE(testenv::ui().boxes.first().text.indexOf(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E136"))), -1)
+                << testenv::ui().boxes.first().text.toStdString();
+            testenv::ui().boxes.clear();
+            EXPECT_EQ(s_cups->pdfs(), queuePdfsBefore);
+            EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), before.toStdString());
+        } else {
+            EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+                << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+            EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(step.chosen).toStdString());
+            QString out;
+            if (toPdf) {
+                out = pdf;
+                EXPECT_TRUE(QFileInfo(pdf).size() > 0) << "the PDF was not written";
+                EXPECT_EQ(jobsAfter.size(), jobsBefore.size()) << "a job reached the scheduler";
+                EXPECT_EQ(s_cups->pdfs(), queuePdfsBefore);
+                written << pdf;
+                if (step.entry != Entry::ExifList)
+                    lastPagePdf = pdf;
+            } else {
+                out = s_cups->waitForPdf(90000, queuePdfsBefore);
+                EXPECT_FALSE(out.isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
+                EXPECT_EQ(jobsOf(s_cups->jobs(), queueOf(step.chosen)), jobsOf(jobsBefore, queueOf(step.chosen)) + 1)
+                    << s_cups->jobs().join(u'\n').toStdString();
+                EXPECT_FALSE(QFileInfo::exists(pdf));
+            }
+            if (!out.isEmpty())
+                printed = pixels::rasterisedPdf(out, paperprint::kLookDpi, dir.filePath(QStringLiteral("printed%1").arg(n + 1)));
+        }
+        // No PDF written before was written again.
+        for (const auto& [file, bytes] : kept)
+            EXPECT_TRUE(bytesOf(file) == bytes) << file.toStdString() << " was written again";
+
+        // What it printed: the saved page on that printer's paper.
+        if (!printed.isNull() && step.entry != Entry::ExifList) {
+            if (dumped.isNull())
+                dumped = paperprint::dumpedPdf(reference, dir.filePath(QStringLiteral("dump.pdf")), dir.filePath(QStringLiteral("dump")));
+            const int margin = vcl::roundInt(marginMm(now) * paperprint::kLookDpi / 25.4);
+            const int d = pageDifference(printed, dumped, margin);
+            EXPECT_GE(d, 0);
+            // A queue's page is drawn again by the scheduler's filters, whose text edges differ from Qt's
+            // by about 4,500 pixels here; a page laid out for another paper differs by tens of thousands.
+            EXPECT_LE(d, toPdf ? 600 : 6000) << "the printed page differs from layoutdump's";
+            if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty()) {
+                printed.save(shots + QStringLiteral("/sequence-%1-%2-printed.png").arg(QLatin1String(c.name)).arg(n + 1));
+                dumped.save(shots + QStringLiteral("/sequence-%1-%2-dumped.png").arg(QLatin1String(c.name)).arg(n + 1));
+            }
+        }
+
+        // The window on the paper of the printer current now, at its own zoom.
+        const int dpi = DesignDpi();
+        const QPoint design = w->lastPaperLayout().design.topLeft();
+        const int m = MmToPixels(dpi, marginMm(now));
+        EXPECT_NEAR(design.x(), m, 1);
+        EXPECT_NEAR(design.y(), m, 1);
+        if (refused) {
+            EXPECT_EQ(design, designBefore);
+        }
+        expectHintSaysNotBorderless();
+        if (step.entry == Entry::Preview && previewZoom > 0) {
+            const int pm = MmToPixels(designState().ScreenPpi * previewZoom / 100, marginMm(now));
+            EXPECT_NEAR(previewPaperAfter.x(), pm, 1) << "the preview does not show the printer's paper";
+            EXPECT_NEAR(previewPaperAfter.y(), pm, 1) << "the preview does not show the printer's paper";
+        }
+        // A save keeps the printer now current.
+        const QString after = save(QStringLiteral("after%1.cp2").arg(n + 1));
+        LoadedLayout doc;
+        QString detail;
+        ASSERT_EQ(LoadLayoutFile(after, &doc, &detail), LoadError::None) << detail.toStdString();
+        EXPECT_EQ(DevModeDeviceName(doc.printerBlock).toStdString(), queueOf(now).toStdString());
+    }
+
+    QString document, reference, offeredPdf, lastPagePdf;
+    QStringList written;  // every PDF file the dialogs' PDF output wrote
+    QImage shownDuring;
+    QImage dumped;  // layoutdump's print of the reference
+    QPoint previewPaperAfter;
+    int previewZoom = 0;
+};
+
+TEST_P(PrintSequenceTest, EachJobGoesWhereItsDialogChoseLaidOutForThatPrinter)
+{
+    const SequenceCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startSequence(c));
+    for (int n = 0; n < static_cast<int>(c.steps.size()); ++n)
+        ASSERT_NO_FATAL_FAILURE(runStep(c, n));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, PrintSequenceTest, ::testing::ValuesIn(kSequenceCases),
+                         [](const ::testing::TestParamInfo<SequenceCase>& i) { return std::string(i.param.name); });
+
+// The print to the dialog's PDF output, then the queue chosen in the next dialog, each through File >
+// 印刷 chosen with the real pointer under a window manager: the second job reaches the queue and the PDF
+// stays as it was written.
+class PrintSequenceOnTheScreen : public PrintSequenceTest {
+protected:
+    void SetUp() override
+    {
+        if (!privatescreen::onScreen())
+            GTEST_SKIP() << "runs only as the second process of PrintSequenceUnderAWindowManager, on its X server";
+        PrintSequenceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    RealPointer pointer;
+};
+
+TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
+{
+    const SequenceCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startSequence(c));
+    w->MenuSet();
+    auto* print = w->comp<QAction>(QStringLiteral("MMenu_File_Print"));
+    ASSERT_TRUE(print);
+    const QString first = dir.filePath(QStringLiteral("first.pdf"));
+
+    answerChoosing(Printer::PdfFile, first);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(pointer.chooseFromMenuBar(*w, print)) << "印刷 was not chosen";
+    testenv::ui().onPrintDialog = nullptr;
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    ASSERT_GT(QFileInfo(first).size(), 0) << "the PDF was not written";
+    const QByteArray written = bytesOf(first);
+    EXPECT_EQ(offeredPdf.toStdString(), dir.filePath(QStringLiteral("labels.pdf")).toStdString());
+
+    const QStringList queuePdfs = s_cups->pdfs();
+    const QStringList jobs = s_cups->jobs();
+    answerChoosing(Printer::Margins12pt, QString());
+    w->MenuSet();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(pointer.chooseFromMenuBar(*w, print)) << "印刷 was not chosen";
+    testenv::ui().onPrintDialog = nullptr;
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty());
+    EXPECT_FALSE(s_cups->waitForPdf(90000, queuePdfs).isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
+    EXPECT_EQ(jobsOf(s_cups->jobs(), marginsQueue()), jobsOf(jobs, marginsQueue()) + 1);
+    EXPECT_TRUE(bytesOf(first) == written) << "the PDF was written again";
+    EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), marginsQueue().toStdString());
+}
+
+namespace {
+const SequenceCase kOnScreenSequence[] = {
+    {"Zoom50_PdfOutputThenMarginsQueue", 50, Printer::Margins12pt,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Print, Printer::Margins12pt}}},
+};
+std::string sequenceName(const ::testing::TestParamInfo<SequenceCase>& i) { return std::string(i.param.name); }
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PrintSequenceOnTheScreen, ::testing::ValuesIn(kOnScreenSequence), sequenceName);
+
+// The case above on a private X server with openbox, as a second process of this program.
+class PrintSequenceUnderAWindowManager : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(PrintSequenceUnderAWindowManager, PdfOutputThenQueueChosenWithTheRealPointer)
+{
+    privatescreen::runInnerCase(QStringLiteral("OnScreen/PrintSequenceOnTheScreen.PdfOutputThenQueueChosenWithTheRealPointer/") +
+                                QLatin1String(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PrintSequenceUnderAWindowManager, ::testing::ValuesIn(kOnScreenSequence), sequenceName);

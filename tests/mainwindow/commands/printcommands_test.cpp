@@ -479,7 +479,9 @@ TEST_F(PreviewTest, ExportWritesThePictureAndItsThumbnailWithTheirDensity)
         return true;
     };
     preview->SBtnImgFileOutClick();
-    EXPECT_EQ(proposed, QStringLiteral("NoName"));
+    // The unsaved page's name, as the print proposes it.
+    EXPECT_EQ(proposed.toStdString(), NoNameText.toStdString());
+    EXPECT_EQ(proposed, QStringLiteral("無題"));
     ASSERT_EQ(testenv::ui().boxes.size(), 1);
     EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Information);
     EXPECT_TRUE(testenv::ui().boxes.first().text.contains(target));
