@@ -483,12 +483,14 @@ double handOverFromProcess(TFrmVelmora& w, SingleInstance& instance, BenchUi& ui
     });
     for (const QMetaObject::Connection& c : watching)
         QObject::disconnect(c);
-    const bool ended = later.waitForFinished(60000);
+    // It has mostly ended already (its end seen while the window was waited for).
+    const bool ended = later.state() == QProcess::NotRunning || later.waitForFinished(60000);
     if (!ended) {
         later.kill();
         later.waitForFinished();
     }
-    const bool handedOver = ended && later.exitStatus() == QProcess::NormalExit && later.exitCode() == 0;
+    const bool handedOver = ended && received && later.error() != QProcess::FailedToStart &&
+                            later.exitStatus() == QProcess::NormalExit && later.exitCode() == 0;
     return handedOver && ui.boxes == boxes ? s : -1;
 }
 
