@@ -451,6 +451,9 @@ double openFromPicker(TFrmVelmora& w, BenchUi& ui, const QString& file)
 // did not hand it over and end, or a message was shown.
 double handOverFromProcess(TFrmVelmora& w, SingleInstance& instance, BenchUi& ui, const QString& file)
 {
+    // The window of the round before refused hand-overs from then on as it closed (as the program
+    // does when it ends); this one takes them as the program's window does.
+    instance.setRefusing(false);
     ConnectHandOvers(instance, w);
     designState().DocModified = false;
     const int boxes = ui.boxes;
