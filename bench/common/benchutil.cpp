@@ -1,9 +1,10 @@
 #include "benchutil.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <thread>
 #include <unistd.h>
 #include <cmath>
@@ -96,23 +97,40 @@ bool Report::figure(const std::string& what, bool met, const std::string& shown)
 }
 
 namespace {
-std::string formatted(const char* format, double a, double b)
+
+// A figure or target as printed: the number to so many decimals, with "." whatever the locale the
+// program runs in (`make bench` reads it back), and the value it reads as.
+struct Shown {
+    std::string text;
+    double value = 0;
+};
+Shown shown(double v, int decimals)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    Shown out{std::string(text, r.ptr), v};
+    std::from_chars(out.text.data(), out.text.data() + out.text.size(), out.value);
+    if (out.value == 0 && out.text.front() == '-') {
+        out.text.erase(0, 1);  // no "-0"
+        out.value = 0;
+    }
+    return out;
 }
+
 } // namespace
 
+// Each figure is judged as printed, so that `make bench`, which reads the printed numbers back, comes
+// to the same judgement (a time of 0.4996 s is printed as 0.500 s and misses a target under 0.5 s).
 bool Report::ratio(const std::string& what, double value, double target)
 {
-    return figure(what, value <= target, formatted("ratio %.2f (target <= %.2f)", value, target));
+    const Shown v = shown(value, 2), t = shown(target, 2);
+    return figure(what, v.value <= t.value, "ratio " + v.text + " (target <= " + t.text + ")");
 }
 
 bool Report::megabytes(const std::string& what, double mib, double targetBelow)
 {
-    const double shown = std::abs(mib) < 0.5 ? 0.0 : mib;  // no "-0"
-    return figure(what, mib < targetBelow, formatted("%.0f MiB (target < %.0f MiB)", shown, targetBelow));
+    const Shown v = shown(mib, 0), t = shown(targetBelow, 0);
+    return figure(what, v.value < t.value, v.text + " MiB (target < " + t.text + " MiB)");
 }
 
 void Report::notMeasured(const std::string& what, const std::string& why, const std::string& target)
@@ -122,13 +140,14 @@ void Report::notMeasured(const std::string& what, const std::string& why, const 
 
 bool Report::mebibytes(const std::string& what, double mib, double targetBelow)
 {
-    const double shown = std::abs(mib) < 0.05 ? 0.0 : mib;  // no "-0.0"
-    return figure(what, mib < targetBelow, formatted("%.1f MiB (target < %.0f MiB)", shown, targetBelow));
+    const Shown v = shown(mib, 1), t = shown(targetBelow, 0);
+    return figure(what, v.value < t.value, v.text + " MiB (target < " + t.text + " MiB)");
 }
 
 bool Report::seconds(const std::string& what, double s, double targetBelow)
 {
-    return figure(what, s < targetBelow, formatted("%.3f s (target < %.1f s)", s, targetBelow));
+    const Shown v = shown(s, 3), t = shown(targetBelow, 1);
+    return figure(what, v.value < t.value, v.text + " s (target < " + t.text + " s)");
 }
 
 void Report::failed(const std::string& what)

@@ -43,12 +43,15 @@ bool parallelScaledDecode(const QStringList& files, int need, int threads);
 QStringList linkCopies(const QString& source, const QString& folder, int n, const QString& prefix = QStringLiteral("p"));
 
 // The figures a benchmark prints against their targets. The report starts with the line
-// "<program>: N figures to come", which `make bench` holds the program to. Every figure is printed as
-// "<what>: ratio R (target <= T)", "<what>: N s (target < T s)" or "<what>: N MiB (target < M MiB)"; one
-// that misses its target ends with "TARGET MISSED", and finish() prints a closing line that names
-// every missed figure, and the number printed when it is not the number named. A figure whose
-// measured action failed is printed in its place as "<what>: not measured, <why> (target ...)" and
-// missed, so that a failure never passes on a short time.
+// "<program>: N figures to come", which `make bench` holds the program to. Every figure is a line of its
+// own, "   <what>: <value> (target <op> <bound>)": "<what>: ratio R (target <= T)",
+// "<what>: N s (target < T s)" or "<what>: N MiB (target < M MiB)", the numbers with "." whatever the
+// locale. Each figure is judged as printed (`make bench` reads the numbers back and judges them
+// itself); one that misses its target ends with "  TARGET MISSED", and finish() prints a closing line
+// that names every missed figure, and the number printed when it is not the number named. A figure
+// whose measured action failed is printed in its place as "<what>: not measured, <why> (target ...)"
+// and missed, so that a failure never passes on a short time. Other lines a program prints are not
+// figures, also when they mention a target.
 class Report {
 public:
     Report(const char* program, int figures);

@@ -12,10 +12,11 @@
 //     much the resident size grows over them, each size read once settled after its print (target
 //     under 5 MiB).
 //  4. the page of 20,000 panels side by side opened through the window: File > Open of it over a small
-//     page, File > Open of it over itself, and its hand-over (a later start naming it) to the running
-//     window, each from the command to the window answering with the page in it, beyond what the same
-//     document takes on the command line (the program shown with it, less a plain start: the median of
-//     5 in turns; target under 0.5 s); File > New, and Edit > Select all then Delete, over that page,
+//     page and over itself, through the program's picker (its entry clicked, then OK, with the mouse),
+//     from the click on OK, and its hand-over by a later start of the program naming it (a process of
+//     its own), from that start; each to the window answering with the page in it, beyond what the
+//     same document takes on the command line (the program shown with it, less a plain start: the
+//     median of 5 in turns; target under 0.5 s); File > New, and Edit > Select all then Delete, over that page,
 //     from the command to the window answering (target under 0.5 s); the time per element of File >
 //     Open at 20,000 over the time per element at 5,000 (target at most 1.5).
 // A print that fails (no PDF written, or a message shown), and a page that does not show what the
@@ -31,9 +32,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QWindow>
 
 #include <unistd.h>
@@ -47,12 +55,18 @@
 
 #include "benchutil.h"
 #include "hostiledocs.h"
+#include "browse/filegets2.h"
+#include "browse/folderview.h"
+#include "common/files.h"
 #include "common/imagekit6.h"
+#include "common/settings.h"
 #include "design/designcontrol.h"
 #include "layout/page/designstate.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/singleinstance.h"
+#include "mainwindow/window/startup.h"
 #include "platform/heapreserve.h"
 #include "platform/printerbackend.h"
 #include "platform/uiservices.h"
@@ -144,7 +158,10 @@ public:
 // Seconds from since until the window answers: an event posted behind the window's queued work is
 // handled with no painting done since it was posted (the window's repaint posts its own work first,
 // and any painting moves the marker behind it again). Negative when it does not within 5 minutes.
-double secondsUntilAnswered(const QElapsedTimer& since)
+// With arm, the marker is first posted when arm calls the function it is given (when what the user
+// started reaches the window), not at once.
+double secondsUntilAnswered(const QElapsedTimer& since,
+                            const std::function<void(const std::function<void()>&)>& arm = nullptr)
 {
     QEventLoop loop;
     double at = -1;
@@ -159,7 +176,14 @@ double secondsUntilAnswered(const QElapsedTimer& since)
         at = double(since.nsecsElapsed()) / 1e9;
         loop.quit();
     };
-    marker.post();
+    const std::function<void()> begin = [&] {
+        seen = g_watch->work;
+        marker.post();
+    };
+    if (arm)
+        arm(begin);
+    else
+        begin();
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     loop.exec();
     return at;
@@ -339,23 +363,145 @@ double timeCommand(BenchUi& ui, const std::function<void()>& command)
 
 int pageElements(const TFrmVelmora& w) { return w.DesignCtl ? int(designChildren(w.DesignCtl).size()) : -1; }
 
-// File > Open of file through the window (the picker answers with it).
-double openFromMenu(TFrmVelmora& w, BenchUi& ui, const QString& file)
+void clickOn(QWidget* w, QPoint local)
+{
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, local));
+}
+
+// The picker of File > Open as the user meets it: once it shows its folder listed, the entry of the
+// file is clicked and then OK. confirmed starts at the click on OK; it is left invalid when the file
+// is not listed (the picker is then cancelled).
+class PickerScript final : public QObject {
+public:
+    PickerScript(const QString& name, QElapsedTimer& confirmed) : m_name(name), m_confirmed(confirmed)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PickerScript() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* p = e->type() == QEvent::Show && !m_shown ? qobject_cast<TFrmFileGets2*>(o) : nullptr;
+        if (p && p->isModal()) {
+            m_shown = true;
+            // Once the picker's own showing is done, from its event loop.
+            QMetaObject::invokeMethod(
+                this, [this, picker = QPointer<TFrmFileGets2>(p)] {
+                    if (picker)
+                        choose(*picker);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void choose(TFrmFileGets2& p)
+    {
+        // Its start folder reached in the tree and listed whole (not timed: the user looks for the file).
+        const bool ready = QTest::qWaitForWindowExposed(&p) && QTest::qWaitFor([&p] {
+            QTreeWidgetItem* n = p.FolderView_Frame1->FolderView->currentItem();
+            return n && !p.listing() && AddTrailingBackslash(TFolderView::nodeData(n).Path) == p.PickStartFolder;
+        }, 60000);
+        const QList<QListWidgetItem*> items =
+            ready ? p.FileListView->findItems(m_name, Qt::MatchExactly) : QList<QListWidgetItem*>();
+        if (items.isEmpty()) {
+            p.reject();
+            return;
+        }
+        QListWidget* list = p.FileListView;
+        list->scrollToItem(items[0]);
+        clickOn(list->viewport(), list->visualItemRect(items[0]).center());
+        if (p.LblFileName->text() != m_name) {
+            p.reject();
+            return;
+        }
+        m_confirmed.start();
+        clickOn(p.PnlBtnOk, p.PnlBtnOk->rect().center());
+    }
+
+    QString m_name;
+    QElapsedTimer& m_confirmed;
+    bool m_shown = false;
+};
+
+// File > Open of file through the program's picker: seconds from the click on its OK to the window
+// answering; negative when the picker did not offer the file or a message was shown.
+double openFromPicker(TFrmVelmora& w, BenchUi& ui, const QString& file)
 {
     QAction* open = menuCommand(w, "MMenu_File_ControlsRead");
     if (!open)
         return -1;
-    layoutFilePicker() = [file](QWidget*, bool save, const QString&, const QString&) {
-        return save ? QString() : file;
-    };
-    return timeCommand(ui, [open] { open->trigger(); });
+    designState().DocModified = false;
+    const int boxes = ui.boxes;
+    QElapsedTimer confirmed;
+    {
+        PickerScript script(QFileInfo(file).fileName(), confirmed);
+        open->trigger();
+    }
+    if (!confirmed.isValid())
+        return -1;
+    const double s = secondsUntilAnswered(confirmed);
+    return ui.boxes == boxes ? s : -1;
+}
+
+// A later start of the program naming file while the window runs, as the user starts it: seconds from
+// starting the process to the window answering with what it handed over; negative when the process
+// did not hand it over and end, or a message was shown.
+double handOverFromProcess(TFrmVelmora& w, SingleInstance& instance, BenchUi& ui, const QString& file)
+{
+    // The window of the round before refused hand-overs from then on as it closed (as the program
+    // does when it ends); this one takes them as the program's window does.
+    instance.setRefusing(false);
+    ConnectHandOvers(instance, w);
+    designState().DocModified = false;
+    const int boxes = ui.boxes;
+    QProcess later;
+    later.setStandardOutputFile(QProcess::nullDevice());
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer started;
+    bool received = false;
+    QList<QMetaObject::Connection> watching;
+    const double s = secondsUntilAnswered(started, [&](const std::function<void()>& begin) {
+        // After the window's own connection: the window has queued what it was handed.
+        watching << QObject::connect(&instance, &SingleInstance::argumentsReceived, [&received, begin] {
+            received = true;
+            begin();
+        });
+        // A start that ended without handing anything over (it was answered before it ended, and the
+        // answer's arguments are queued before its end is seen): the window is looked at as it is.
+        auto ended = [&received, begin, &later] {
+            QMetaObject::invokeMethod(
+                &later, [&received, begin] {
+                    if (!received)
+                        begin();
+                },
+                Qt::QueuedConnection);
+        };
+        watching << QObject::connect(&later, &QProcess::finished, &later, ended);
+        watching << QObject::connect(&later, &QProcess::errorOccurred, &later, ended);
+        started.start();
+        later.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {file});
+    });
+    for (const QMetaObject::Connection& c : watching)
+        QObject::disconnect(c);
+    // It has mostly ended already (its end seen while the window was waited for).
+    const bool ended = later.state() == QProcess::NotRunning || later.waitForFinished(60000);
+    if (!ended) {
+        later.kill();
+        later.waitForFinished();
+    }
+    const bool handedOver = ended && received && later.error() != QProcess::FailedToStart &&
+                            later.exitStatus() == QProcess::NormalExit && later.exitCode() == 0;
+    return handedOver && ui.boxes == boxes ? s : -1;
 }
 
 // 4. Large documents opened, handed over, cleared and deleted in the shown window; Select all + Delete
 // last.
-void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, bench::Report& report)
+void documentFigures(const QByteArray& real, QTemporaryDir& tmp, SingleInstance& instance, BenchUi& ui,
+                     bench::Report& report)
 {
-    const LayoutFilePicker picker = layoutFilePicker();
     const QString small = tmp.filePath(QStringLiteral("small.cp2"));
     const QString flat = tmp.filePath(QStringLiteral("flat-open.cp2"));
     const QString quarter = tmp.filePath(QStringLiteral("quarter-open.cp2"));
@@ -372,6 +518,8 @@ void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, be
         return n;
     }();
     const int large = realElements + kLarge;
+    // The picker of File > Open starts in the folder of the documents (as after an open from there).
+    WriteEnvLayoutDir(AddTrailingBackslash(tmp.path()), QString());
     // What the document takes on the command line: the window shown with it, less a plain start.
     auto shownIn = [](const QString& file, int elements) {
         QElapsedTimer t;
@@ -408,15 +556,15 @@ void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, be
         });
     };
     const double opened = rounds(small, realElements, [&](TFrmVelmora& w) {
-        const double s = openFromMenu(w, ui, flat);
+        const double s = openFromPicker(w, ui, flat);
         return pageElements(w) == large ? s : -1;
     });
     const double openedAgain = rounds(flat, large, [&](TFrmVelmora& w) {
-        const double s = openFromMenu(w, ui, flat);
+        const double s = openFromPicker(w, ui, flat);
         return pageElements(w) == large ? s : -1;
     });
     const double handedOver = rounds(small, realElements, [&](TFrmVelmora& w) {
-        const double s = timeCommand(ui, [&] { w.handOver({flat}); });
+        const double s = handOverFromProcess(w, instance, ui, flat);
         return pageElements(w) == large && w.handOversWaiting() == 0 ? s : -1;
     });
     const double cleared = rounds(flat, large, [&](TFrmVelmora& w) {
@@ -425,12 +573,11 @@ void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, be
         return pageElements(w) == 0 ? s : -1;
     });
     const double openedQuarter = rounds(small, realElements, [&](TFrmVelmora& w) {
-        const double s = openFromMenu(w, ui, quarter);
+        const double s = openFromPicker(w, ui, quarter);
         return pageElements(w) == realElements + kQuarter ? s : -1;
     });
-    layoutFilePicker() = picker;
-    std::printf("20000 elements: File > Open %.3f s, over itself %.3f s, handed over %.3f s, File > New %.3f s; "
-                "5000 elements: File > Open %.3f s\n",
+    std::printf("20000 elements: File > Open %.3f s and over itself %.3f s from OK in the picker, handed over %.3f s "
+                "from the later start, File > New %.3f s; 5000 elements: File > Open %.3f s\n",
                 opened, openedAgain, handedOver, cleared, openedQuarter);
     auto beyond = [&](const std::string& what, double s) {
         if (s < 0 || commandLine < 0)
@@ -444,11 +591,14 @@ void documentFigures(const QByteArray& real, QTemporaryDir& tmp, BenchUi& ui, be
         else
             report.seconds(what, s, 0.5);
     };
-    beyond("20000 elements, File > Open over a small page: to the window answering, beyond the command line's",
+    beyond("20000 elements, File > Open over a small page: from OK in the picker to the window answering, beyond "
+           "the command line's",
            opened);
-    beyond("20000 elements, File > Open over itself: to the window answering, beyond the command line's",
+    beyond("20000 elements, File > Open over itself: from OK in the picker to the window answering, beyond the "
+           "command line's",
            openedAgain);
-    beyond("20000 elements, handed over to the running window: to the window answering, beyond the command line's",
+    beyond("20000 elements, handed over by a later start of the program: from its start to the window answering, "
+           "beyond the command line's",
            handedOver);
     within("20000 elements, File > New: to the window answering", cleared);
     if (opened < 0 || openedQuarter < 0)
@@ -494,6 +644,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The running instance of the profile, as the program is at start: a later start of the program
+    // hands what it names over to the window connected to it.
+    SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        std::fprintf(stderr, "another instance of the program runs in this profile\n");
+        return 2;
+    }
+    instance.setReady();
     BenchUi ui;
     setUiServices(&ui);
     PaintWatch watch;
@@ -583,7 +741,7 @@ int main(int argc, char** argv)
     }
     if (!memory) {
         if (documents)
-            documentFigures(real, tmp, ui, report);
+            documentFigures(real, tmp, instance, ui, report);
         return report.finish();
     }
 
@@ -622,6 +780,6 @@ int main(int argc, char** argv)
     else
         report.mebibytes(grown, growthOverPrints(resident), 5);
     if (documents)
-        documentFigures(real, tmp, ui, report);
+        documentFigures(real, tmp, instance, ui, report);
     return report.finish();
 }

@@ -5,9 +5,8 @@
 #include <QDir>
 #include <QLibrary>
 
-#include <malloc.h>
-
 #include "common/messages.h"
+#include "platform/heapreserve.h"
 #include "platform/uiservices.h"
 
 namespace {
@@ -27,24 +26,6 @@ bool bind(QLibrary& lib, const char* name, T* slot, QString* missing)
     return true;
 }
 
-// Picture work frees buffers of tens of kilobytes to megabytes on several threads at once (the
-// strip's thumbnails, drops, printing). With the C library's starting settings the top of each
-// thread's heap goes back to the system as soon as more than 128 KB of it is free, and comes back
-// page by page, all under that heap's lock: the threads then mostly wait for each other. The
-// library raises these limits by itself once it has freed a large block, up to 32 MB for blocks
-// mapped on their own and twice that kept at the top of a heap; those settings are taken at once.
-// A heap that must grow grows by a few megabytes at a time instead of 128 KB beyond the request:
-// each growth changes the process's memory map, which every thread of the program that touches a
-// new page then waits for (the thumbnail workers, whose decodes grew their heaps time after time).
-// Pages grown into and not yet used take no memory.
-void keepFreedMemoryForReuse()
-{
-    constexpr int kMapFrom = 32 << 20;
-    mallopt(M_MMAP_THRESHOLD, kMapFrom);
-    mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom);
-    mallopt(M_TOP_PAD, 4 << 20);
-}
-
 } // namespace
 
 QString ImageKitModulePath()
@@ -60,7 +41,7 @@ bool LoadImageKitLibraries()
 {
     if (ImageKitLoaded())
         return true;
-    keepFreedMemoryForReuse();
+    HeapKeepFreedForReuse();
     const QString path = ImageKitModulePath();
     auto* lib = new QLibrary(path);
     QString missing;

@@ -15,8 +15,13 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 #endif
 
 namespace {
@@ -28,6 +33,60 @@ constexpr int kUsualPad = 128 * 1024;
 constexpr std::size_t kProbe = 64 * 1024;
 constexpr std::size_t kMostRoom = std::size_t(256) << 20;
 bool g_active = false;
+// The heap's settings as the program set them (the C library's own until then): how much free memory
+// at the top of a heap is kept, how much each growth adds, and how many arenas the threads share
+// (0: as many as the C library makes).
+int g_trimThreshold = 128 * 1024;
+int g_topPad = kUsualPad;
+int g_arenas = 0;
+// Where the blocks of giveBackArenaTops are noted, so that taking and freeing them is not left out.
+void* volatile g_noted = nullptr;
+
+// What malloc_trim gives back of an arena other than the main one is only the free memory between
+// the blocks in use: the free top of its heap stays resident as long as the process runs, up to the
+// most its threads ever used at once (the workers of each print job, more or less as they happen to
+// be scheduled), since only a free in that arena gives it back, and only while more than the trim
+// threshold is free there. So, with the threshold and the padding at nothing for a moment, twice as
+// many threads as there are arenas each take a block, which puts one in every arena (first those the
+// ended threads left, then the others by turns), and free it once all hold theirs: each free gives
+// its arena's top back to the system.
+void giveBackArenaTops()
+{
+    if (g_arenas <= 0 || g_active)
+        return;
+    mallopt(M_TRIM_THRESHOLD, 0);
+    mallopt(M_TOP_PAD, 0);
+    std::mutex m;
+    std::condition_variable cv;
+    int holding = 0;
+    int threads = 2 * g_arenas;
+    std::vector<std::thread> started;
+    for (int i = 0; i < 2 * g_arenas; ++i) {
+        try {
+            started.emplace_back([&] {
+                void* block = std::malloc(kProbe);
+                g_noted = block;
+                std::unique_lock lock(m);
+                ++holding;
+                cv.notify_all();
+                cv.wait(lock, [&] { return holding >= threads; });
+                lock.unlock();
+                std::free(block);
+            });
+        } catch (const std::system_error&) {
+            // No more threads now: those started free theirs.
+            std::lock_guard lock(m);
+            threads = int(started.size());
+            cv.notify_all();
+            break;
+        }
+    }
+    for (std::thread& t : started)
+        t.join();
+    g_noted = nullptr;
+    mallopt(M_TRIM_THRESHOLD, g_trimThreshold);
+    mallopt(M_TOP_PAD, g_topPad);
+}
 #endif
 } // namespace
 
@@ -57,7 +116,7 @@ HeapReserve::HeapReserve(std::size_t bytes)
     if (after == before) {
         // The heap did not grow here (the system refused, or the heap is not the one grown by
         // sbrk): no padding is left to ask for again at every later growth.
-        mallopt(M_TOP_PAD, kUsualPad);
+        mallopt(M_TOP_PAD, g_topPad);
         m_set = g_active = false;
     }
     // Large pages for the new room (whole ones only); untouched parts cost no memory.
@@ -78,7 +137,7 @@ HeapReserve::~HeapReserve()
 #if defined(VELMORA_HEAP_RESERVE)
     if (!m_set)
         return;
-    mallopt(M_TOP_PAD, kUsualPad);
+    mallopt(M_TOP_PAD, g_topPad);
     g_active = false;
 #endif
 }
@@ -86,6 +145,7 @@ HeapReserve::~HeapReserve()
 void HeapGiveBack()
 {
 #if defined(VELMORA_HEAP_RESERVE)
+    giveBackArenaTops();
     malloc_trim(0);
 #endif
 }
@@ -94,6 +154,22 @@ void HeapShareArenas()
 {
 #if defined(VELMORA_HEAP_RESERVE)
     // Enough for the readers of a print job to seldom wait for each other.
-    mallopt(M_ARENA_MAX, 4);
+    constexpr int kArenas = 4;
+    if (mallopt(M_ARENA_MAX, kArenas))
+        g_arenas = kArenas;
+#endif
+}
+
+void HeapKeepFreedForReuse()
+{
+#if defined(VELMORA_HEAP_RESERVE)
+    constexpr int kMapFrom = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMapFrom);
+    if (mallopt(M_TRIM_THRESHOLD, 2 * kMapFrom))
+        g_trimThreshold = 2 * kMapFrom;
+    // While a burst's room is asked for, its padding stays until the burst ends.
+    g_topPad = 4 << 20;
+    if (!g_active)
+        mallopt(M_TOP_PAD, g_topPad);
 #endif
 }

@@ -3,6 +3,10 @@
 //
 //   makesamples OUTDIR [NAME...]
 //   makesamples --list           (prints the template names, one a line, and makes nothing)
+//   makesamples --help           (prints this usage and makes nothing)
+//
+// Any other argument that starts with "-" is refused, and nothing is made: an option is never taken
+// for a folder or a name.
 //
 // With names, only the templates of those names are made (the photos always are), so that a test
 // can make each sample once and in a part of its own.
@@ -742,14 +746,26 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: makesamples OUTDIR [NAME...]\n");
-        return 2;
+    const char* usage = "usage: makesamples OUTDIR [NAME...]   (makes the samples into OUTDIR)\n"
+                        "       makesamples --list            (prints the template names)\n"
+                        "       makesamples --help            (prints this usage)\n";
+    if (args.size() == 1 && args[0] == QLatin1String("--help")) {
+        std::printf("%s", usage);
+        return 0;
     }
     if (args.size() == 1 && args[0] == QLatin1String("--list")) {
         for (const Template& t : templates())
             std::printf("%s\n", qPrintable(t.name));
         return 0;
+    }
+    for (const QString& a : args)
+        if (a.startsWith(u'-')) {
+            std::fprintf(stderr, "ERROR: unknown option %s (nothing was made)\n%s", qPrintable(a), usage);
+            return 2;
+        }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
     }
     const QStringList only = args.mid(1);
     ConsoleUi ui;

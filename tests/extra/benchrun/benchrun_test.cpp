@@ -1,7 +1,7 @@
 // `make bench` fails when a benchmark crashes, prints no figure or another number of figures than it
-// named, misses a target (also one whose measured action failed), runs past the time limit or leaves
-// processes running when it ends: every process it started is then stopped, also one that ignores
-// TERM or began a session of its own, and the run goes on. Its last line names each failure; a run
+// named, misses a target (judged by the runner itself, also one whose measured action failed), runs
+// past the time limit or leaves processes running when it ends: every process it started is then
+// stopped, also one that ignores TERM or began a session of its own, and the run goes on. Its last line names each failure; a run
 // where every program meets its targets passes.
 #include <QDir>
 #include <QFile>
@@ -193,6 +193,57 @@ TEST(MakeBench, NamesEveryMissedFigure)
          1,
          {"bench_a missed: a]", "bench_a missed: b]", "bench_b crashed (signal 6)", "bench_b printed no figure",
           "in 3 programs"}},
+    };
+    for (const Case& c : cases)
+        expectRun(c);
+}
+
+// The runner compares each figure with its target itself, in the units both are printed in: a figure
+// that misses its target fails the run whether or not the program marked it. Only lines in the form
+// of a figure count as figures.
+TEST(MakeBench, JudgesEachFigureAgainstItsTarget)
+{
+    const Case cases[] = {
+        {"a figure over its target without the mark, the program ending 0",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; echo '   opening the page: 0.900 s (target < 0.5 s)'"},
+          {"bench_b", kMet}},
+         1,
+         {"[bench_a missed: opening the page (over its target, not marked)]", "1 failures in 2 programs"}},
+        // 0.080 and 1.20 meet theirs (0080 is no octal number, and at most takes its bound).
+        {"a figure on a bound that it must stay under",
+         {{"bench_a", "echo 'bench_a: 3 figures to come'; echo 'a: 0.500 s (target < 0.5 s)'; "
+                      "echo 'b: ratio 1.20 (target <= 1.20)'; echo 'c: 0.080 s (target < 0.1 s)'"}},
+         1,
+         {"[bench_a missed: a (over its target, not marked)]", "1 failures in 1 programs"}},
+        {"times in other units than their targets",
+         {{"bench_a", "echo 'bench_a: 2 figures to come'; echo 'a: 400 ms (target < 0.5 s)'; "
+                      "echo 'b: 0.9 s (target < 500 ms)'"}},
+         1,
+         {"[bench_a missed: b (over its target, not marked)]", "1 failures in 1 programs"}},
+        {"memory in other units than its targets, and a growth below nothing",
+         {{"bench_a", "echo 'bench_a: 3 figures to come'; echo 'a: 900 KiB (target < 1 MiB)'; "
+                      "echo 'b: 2.0 MiB (target < 1024 KiB)'; echo 'c: -3.0 MiB (target < 5 MiB)'"}},
+         1,
+         {"[bench_a missed: b (over its target, not marked)]", "1 failures in 1 programs"}},
+        {"figures that must reach a lower bound",
+         {{"bench_a", "echo 'bench_a: 3 figures to come'; echo 'a: ratio 0.40 (target >= 0.50)'; "
+                      "echo 'b: ratio 0.60 (target >= 0.50)'; echo 'c: 0.5 s (target > 0.5 s)'"}},
+         1,
+         {"[bench_a missed: a (under its target, not marked)]", "[bench_a missed: c (under its target, not marked)]",
+          "2 failures in 1 programs"}},
+        {"a figure whose unit cannot be compared with its target's",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'a: 0.2 MiB (target < 0.5 s)'"}},
+         1,
+         {"[bench_a cannot be judged: a (MiB against a target in s)]", "1 failures in 1 programs"}},
+        {"a warning that mentions a target is no figure",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'the machine is busy: times may pass (target < 0.5 s) "
+                      "by far'; echo 'decode: ratio 0.90 (target <= 1.20)'"}},
+         0,
+         {"all 1 programs met every target"}},
+        {"a line with a target but no number is no figure",
+         {{"bench_a", "echo 'bench_a: 1 figure to come'; echo 'decode: ratio fast (target <= 1.20)'"}},
+         1,
+         {"[bench_a printed no figure]", "1 failures in 1 programs"}},
     };
     for (const Case& c : cases)
         expectRun(c);

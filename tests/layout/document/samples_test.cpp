@@ -221,4 +221,45 @@ TEST(SampleLayouts, TheToolKnowsEveryShippedSampleAndNoOtherAndRefusesUnknownNam
     EXPECT_TRUE(QDir(out.filePath(QStringLiteral("SampleLayOut"))).entryList({QStringLiteral("*.cp2")}, QDir::Files).isEmpty());
 }
 
+// An option is never taken for the output folder or a template name: --help prints the usage and
+// --list the names; anything else that starts with "-" is refused. Neither makes anything, in the
+// folder the tool runs in nor in the folder named.
+TEST(SampleLayouts, TheToolTakesNoOptionForAFolderOrAName)
+{
+    struct Row {
+        const char* what;
+        QStringList args;  // "OUT" stands for the output folder
+        int status;
+        const char* says;  // on stdout for 0, on stderr otherwise
+    };
+    const QString out = QStringLiteral("OUT");
+    const Row rows[] = {
+        {"the usage asked for", {QStringLiteral("--help")}, 0, "usage: makesamples OUTDIR"},
+        {"an unknown option alone", {QStringLiteral("--output")}, 2, "--output"},
+        {"a single dash", {QStringLiteral("-")}, 2, "usage: makesamples OUTDIR"},
+        {"an option after the folder", {out, QStringLiteral("--help")}, 2, "--help"},
+        {"an option among the names", {out, QStringLiteral("Hagaki_01"), QStringLiteral("-x")}, 2, "-x"},
+        {"the usage with a folder", {QStringLiteral("--help"), out}, 2, "--help"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QTemporaryDir cwd, target;
+        QStringList args;
+        for (const QString& a : r.args)
+            args << (a == out ? target.path() : a);
+        QProcess tool;
+        tool.setWorkingDirectory(cwd.path());
+        tool.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/makesamples"), args);
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool.exitCode(), r.status);
+        const QString said = QString::fromUtf8(r.status == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError());
+        EXPECT_TRUE(said.contains(QLatin1String(r.says))) << said.toStdString();
+        const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        EXPECT_TRUE(QDir(cwd.path()).entryList(all).isEmpty()) << QDir(cwd.path()).entryList(all).join(u' ').toStdString();
+        EXPECT_TRUE(QDir(target.path()).entryList(all).isEmpty())
+            << QDir(target.path()).entryList(all).join(u' ').toStdString();
+    }
+}
+
 } // namespace
