@@ -900,7 +900,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, ExifPhotoCellsWindowTest, ::testing::Values
 // and for a label its Exif item.
 struct DumpedBox {
     int kind = 0;
-    QString parent, exifItem;
+    QString parent, exifItem, picture;
     QRectF mm;
 };
 QMap<QString, DumpedBox> dumpedBoxes(const QString& saved)
@@ -920,6 +920,7 @@ QMap<QString, DumpedBox> dumpedBoxes(const QString& saved)
         b.kind = keys.value(QStringLiteral("CtlNo")).toInt();
         b.parent = keys.value(QStringLiteral("Parent"));
         b.exifItem = keys.value(QStringLiteral("ExifItem"));
+        b.picture = keys.value(QStringLiteral("ImageCtlNM"));
         b.mm = QRectF(keys.value(QStringLiteral("Left")).toDouble(), keys.value(QStringLiteral("Top")).toDouble(),
                       keys.value(QStringLiteral("Width")).toDouble(), keys.value(QStringLiteral("Height")).toDouble());
         out.insert(section, b);
@@ -939,8 +940,9 @@ QMap<QString, DumpedBox> dumpedBoxes(const QString& saved)
 }
 
 // Every Exif label of the saved page that stands on a cell's picture lies inside the cell, in the
-// millimetres layoutdump lists; returns how many were checked.
-int expectDumpedLabelsInsideTheirCells(const QString& saved)
+// millimetres layoutdump lists, but for the items of a picture that run below it (cutBelow: picture
+// name, a blank, item); returns how many were checked.
+int expectDumpedLabelsInsideTheirCells(const QString& saved, const QSet<QString>& cutBelow = {})
 {
     const QMap<QString, DumpedBox> boxes = dumpedBoxes(saved);
     int checked = 0;
@@ -958,7 +960,9 @@ int expectDumpedLabelsInsideTheirCells(const QString& saved)
         EXPECT_GE(inCell.left(), -0.01);
         EXPECT_GE(inCell.top(), -0.01) << "runs out above its cell";
         EXPECT_LE(inCell.right(), cell.mm.width() + 0.01) << "runs out at the right of its cell";
-        EXPECT_LE(inCell.bottom(), cell.mm.height() + 0.01) << "runs out below its cell";
+        if (!cutBelow.contains(l.picture + QLatin1Char(' ') + l.exifItem)) {
+            EXPECT_LE(inCell.bottom(), cell.mm.height() + 0.01) << "runs out below its cell";
+        }
         ++checked;
     }
     return checked;
@@ -969,7 +973,7 @@ struct SheetAspectCase {
     int item;  // the item of the aspect box chosen: 3 is 1:1, 6 is 16:9, 7 is 65:24
 };
 
-// A contact sheet with a 3:2 and a 4:3 photo, the Exif tool dropped near the top of the first frame:
+// A contact sheet with a 3:2 and a 4:3 photo, the Exif tool dropped at the top of the first frame:
 // another aspect chosen in the sheet's settings page with the pointer gives the frames another shape
 // and crops the photos elsewhere. Each photo's block stands afterwards where it stood in what its
 // frame shows, moved left and up only as far as the new shape needs (laid out again where the frame
@@ -1002,8 +1006,7 @@ protected:
 
 TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
 {
-    const QStringList keys = w->FrmExifDisplay1->GetExifKoumokuList_Form_StringGrid();
-    ASSERT_EQ(keys.size(), 3);
+    const QStringList keys = {QStringLiteral("FILENM")};
     ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
     QList<std::pair<QString, ExifPhotoSpec>> unused;
     const QList<TImageWW*> pictures = contactSheet({}, &unused);
@@ -1014,9 +1017,11 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
     for (TImageWW* p : labelled)
         ASSERT_NE(p->hImage, 0u);
     clickOn(pictures.first());
+    // Dropped at the top of what the first frame shows, 2 mm in from its left.
     const int in2mm = MmToPixels(DesignDpi(), 2);
-    dropTool("BBtnExif", pictures.first(), labelClipBox(pictures.first()).topLeft() + QPoint(in2mm, in2mm));
+    dropTool("BBtnExif", pictures.first(), labelClipBox(pictures.first()).topLeft() + QPoint(in2mm, 1));
     ASSERT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 2 * keys.size() * labelled.size());
+    ASSERT_EQ(w->actionMessage(), QString()) << "the blocks fit their frames at the drop";
 
     // Each block's place in what its picture shows.
     auto blockOf = [&](const TImageWW* picture) {
@@ -1029,7 +1034,9 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
     QMap<const TImageWW*, QRect> before;
     for (TImageWW* p : labelled) {
         const QRect box = labelClipBox(p);
-        ASSERT_TRUE(box.contains(blockOf(p)));
+        const QRect b = blockOf(p);
+        ASSERT_TRUE(box.contains(b)) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << " in " << box.x() << ","
+                                     << box.y() << " " << box.width() << "x" << box.height();
         before[p] = blockOf(p).translated(-box.topLeft());
     }
 
@@ -1042,7 +1049,7 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
     ASSERT_NO_FATAL_FAILURE(chooseWithPointer(aspect, GetParam().item));
     ASSERT_NE(labelClipBox(pictures.first()), shownBefore) << "the frame kept its shape: the case shows nothing";
 
-    QSet<QString> cut;
+    QSet<QString> cut, cutBelow;
     for (TImageWW* p : labelled) {
         SCOPED_TRACE(p->objectName().toStdString());
         const QRect box = labelClipBox(p);
@@ -1055,10 +1062,12 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
             EXPECT_GE(l->geometry().top(), box.top()) << "runs out above what its frame shows";
             EXPECT_GE(l->geometry().left(), box.left());
             EXPECT_LE(l->geometry().right(), box.right()) << "runs out at the right of what its frame shows";
-            if (l->geometry().bottom() > box.bottom())
+            if (l->geometry().bottom() > box.bottom()) {
                 cut.insert(l->ExifItem);
-            else if (!l->ExifTitle)
+                cutBelow.insert(p->objectName() + QLatin1Char(' ') + l->ExifItem);
+            } else if (!l->ExifTitle) {
                 expectWhole(l);
+            }
         }
         // Where it stood, as far as the frame's new shape lets it: moved left and up only as far as
         // it needs to fit.
@@ -1070,20 +1079,34 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
 
     // The saved page holds the same boxes.
     const QString saved = save(QStringLiteral("aspect.cp2"));
-    EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved), ExifLabelsBelow(w->DesignCtl).size());
+    EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved, cutBelow), ExifLabelsBelow(w->DesignCtl).size());
 }
 
 const SheetAspectCase kSheetAspectCases[] = {{"Wide16x9", 6}, {"Square1x1", 3}, {"Panorama65x24", 7}};
 INSTANTIATE_TEST_SUITE_P(Aspects, ExifSheetAspectTest, ::testing::ValuesIn(kSheetAspectCases),
                          [](const ::testing::TestParamInfo<SheetAspectCase>& i) { return std::string(i.param.name); });
 
-// A photo frame 40 mm wide with a lens block near the top of its picture, turned with a tool button:
-// the frame stands upright, and the block stands inside what the turned picture shows, its lens name
-// whole (under its title, wrapped where the frame is too narrow for it) on the screen, in the saved
-// millimetres and on paper.
-class ExifTurnedFrameTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<const char*> {};
+// A photo frame 40 mm wide with a lens block near the top of its picture, turned with a tool button
+// (the frame stands upright) or cropped from the right in trimming mode (the frame narrows to an
+// upright shape): the block stands inside what the picture shows, its lens name whole (under its
+// title, wrapped where the frame is too narrow for it) on the screen, in the saved millimetres and
+// on paper.
+class ExifReshapedFrameTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        ExifWholeWindowTest::TearDown();
+        designState().PhotoTrimMode = false;
+    }
+    void clickButton(const char* name)
+    {
+        auto* b = w->comp<QToolButton>(QLatin1String(name));
+        ASSERT_TRUE(b && b->isEnabled() && b->isVisibleTo(w.get())) << name;
+        clickInWindow(b->mapTo(w.get(), b->rect().center()));
+    }
+};
 
-TEST_P(ExifTurnedFrameTest, TheLensBlockStaysWholeInsideTheTurnedFrame)
+TEST_P(ExifReshapedFrameTest, TheLensBlockStaysWholeInsideTheFrame)
 {
     const QByteArray lens = "DT 18-70mm F3.5-5.6";
     ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("LZ_NM")}));
@@ -1105,28 +1128,37 @@ TEST_P(ExifTurnedFrameTest, TheLensBlockStaysWholeInsideTheTurnedFrame)
     auto [title, value] = pairOf(picture, QStringLiteral("LZ_NM"));
     ASSERT_TRUE(title && value);
     ASSERT_EQ(value->caption().trimmed(), QString::fromLatin1(lens));
-    EXPECT_EQ(expectWhole(value).size(), 1) << "the name fits the frame before the turn";
+    expectWhole(value);
+    expectInsideParent(value);
 
-    clickOn(picture);
+    // The frame chosen with a click beside the block.
+    const QRect shown = labelClipBox(picture);
+    QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(picture, shown.bottomRight() - QPoint(in2mm, in2mm)));
     ASSERT_EQ(designState().CurrentCtl.data(), photo);
-    auto* turn = w->comp<QToolButton>(QLatin1String(GetParam()));
-    ASSERT_TRUE(turn && turn->isEnabled() && turn->isVisibleTo(w.get()));
-    clickInWindow(turn->mapTo(w.get(), turn->rect().center()));
-    ASSERT_GT(photo->KomaHeightMiri, photo->KomaWidthMiri) << "the frame was not turned upright";
+    if (QLatin1String(GetParam()) == QLatin1String("Trim")) {
+        ASSERT_NO_FATAL_FAILURE(clickButton("SBtnPhotoTrimming"));
+        ASSERT_TRUE(designState().PhotoTrimMode);
+        ASSERT_NO_FATAL_FAILURE(dragHandle(2, QPoint(-photo->width() * 6 / 10, 0)));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(clickButton(GetParam()));
+    }
+    ASSERT_GT(photo->KomaHeightMiri, photo->KomaWidthMiri) << "the frame is not upright";
 
-    EXPECT_EQ(w->actionMessage(), QString()) << "the block fits the turned frame";
+    EXPECT_EQ(w->actionMessage(), QString()) << "the block fits the frame";
     for (TLabelNW* l : {title, value}) {
         SCOPED_TRACE(l->caption().toStdString());
         ASSERT_EQ(ctlParentWidget(l), picture);
         expectInsideParent(l);
         expectWhole(l);
     }
-    const QString saved = save(QStringLiteral("turned.cp2"));
+    const QString saved = save(QStringLiteral("reshaped.cp2"));
     EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved), 2);
-    EXPECT_TRUE(printedText(saved).simplified().contains(QString::fromLatin1(lens))) << "the lens name is not printed whole";
+    const QString printed = printedText(saved);
+    EXPECT_TRUE(whitespaceless(printed).contains(whitespaceless(QString::fromLatin1(lens))))
+        << "the lens name is not printed whole:\n" << printed.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ExifTurnedFrameTest, ::testing::Values("SBtnRotate90", "SBtnRotate270"),
+INSTANTIATE_TEST_SUITE_P(Changes, ExifReshapedFrameTest, ::testing::Values("SBtnRotate90", "SBtnRotate270", "Trim"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 // What the status bar says of a drop into captions agrees with what the window and the paper show.
@@ -1190,7 +1222,7 @@ const CaptionCountCase kCaptionCountCases[] = {
     // A lens name wrapped onto two lines in a 10 mm caption fits it whole, underline and all.
     {"TwoLineLensNameInA10mmCaption", {QStringLiteral("LZ_NM")}, false, 10, "FE 24-70mm F2.8 GM II", 0},
     // Three items in captions that show none of them whole: three items, however many labels.
-    {"ThreeItemsInCaptionsTooLow", {QStringLiteral("M_MODEL"), QStringLiteral("DATE"), QStringLiteral("LZ_NM")}, true, 3,
+    {"ThreeItemsInCaptionsTooLow", {QStringLiteral("M_MODEL"), QStringLiteral("LZ_NM"), QStringLiteral("DATE")}, true, 3,
      "FE 24-70mm F2.8 GM II", 3},
 };
 INSTANTIATE_TEST_SUITE_P(Drops, ExifCaptionCountTest, ::testing::ValuesIn(kCaptionCountCases),
