@@ -20,6 +20,9 @@ DesignState& ds() { return designState(); }
 int zoomPercent() { return ds().DesignZoom > 0 ? ds().DesignZoom : 100; }
 int scaled(int n) { return vcl::roundInt(n * zoomPercent() / 100.0); }
 
+// The height of a new text label at 100 %.
+constexpr int kNewLabelHeight = 20;
+
 // The colour a parent shows behind a new label, when it is one whose colour a label is checked against.
 bool parentBackColor(const QWidget* parent, TColor* out)
 {
@@ -105,7 +108,7 @@ TLabelNW* LabelCtlNew(QWidget* parent, int& x, int& y, const ElementHandlers& h,
         x = p.x();
         y = p.y();
     }
-    l->setGeometry(x, y, scaled(120), scaled(20));
+    l->setGeometry(x, y, scaled(120), scaled(kNewLabelHeight));
     l->OldRect = TRectI::of(l->geometry());
     CtlMiriUpdate(l, DesignDpi());
     MoveHandleEventsSet(l, h.mouse);
@@ -229,6 +232,15 @@ int wrappedTextHeight(const TLabelNW* l, const GdiText& t, int dpi, int width)
     return vcl::roundInt((n * t.height() + (n - 1) * gap) * 1.2);
 }
 
+// The lines of the label's text wrapped at width, as the label draws them at the resolution of t.
+int wrappedLineCount(const TLabelNW* l, const GdiText& t, int width)
+{
+    int n = 0;
+    for (const QString& line : labelLines(l->GetLabelText()))
+        n += int(labelWrapAcross(l, line, t, width).size());
+    return n;
+}
+
 } // namespace
 
 QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current)
@@ -295,9 +307,7 @@ void LabelHoldWrappedText(TLabelNW* l)
         const int dpi = dpiAtZoom(zoom);
         const GdiText t(labelGdiFont(l, dpi));
         const int width = zoom == ds().DesignZoom ? l->width() : MmToPixels(dpi, d->WidthMiri);
-        int lines = 0;
-        for (const QString& line : labelLines(l->GetLabelText()))
-            lines += int(labelWrapAcross(l, line, t, width).size());
+        const int lines = wrappedLineCount(l, t, width);
         if (lines > hardLines)
             heightMm = std::max(heightMm, PixelsToMm(wrappedTextHeight(l, t, dpi, width), dpi));
     }
@@ -309,4 +319,28 @@ void LabelHoldWrappedText(TLabelNW* l)
     CtlMiriUpdate(l, here);
     CtlHintUpdate(l);
     refreshSelected(l);
+}
+
+int labelNewHeight() { return scaled(kNewLabelHeight); }
+
+int labelLeastHeightShowingLines(const TLabelNW* l)
+{
+    if (!l)
+        return 0;
+    const DesignProps* d = designProps(l);
+    const int here = DesignDpi();
+    if (!l->TateYokoKbn || !d || here <= 0)
+        return l->height();
+    // At each zoom the lines stand from two pixels below the box's top, one line height each with
+    // the line gap between them, and the underline is drawn two pixels above the box's bottom edge.
+    double heightMm = 0;
+    for (int zoom : kWindowZooms) {
+        const int dpi = dpiAtZoom(zoom);
+        const GdiText t(labelGdiFont(l, dpi));
+        const int width = zoom == ds().DesignZoom ? l->width() : MmToPixels(dpi, d->WidthMiri);
+        const int n = wrappedLineCount(l, t, width);
+        const int gap = MmToPixels(dpi, 0.5) * l->Gyoukan;
+        heightMm = std::max(heightMm, PixelsToMm(2 + n * t.height() + (n - 1) * gap + 2, dpi));
+    }
+    return int(std::ceil(heightMm * here / 25.4 - 1e-9));
 }

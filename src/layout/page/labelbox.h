@@ -11,6 +11,8 @@
 // Makes a text label at (x, y) inside parent (snapped to the paper grid when snap is 1) and makes it
 // the current element; x and y receive the point used.
 TLabelNW* LabelCtlNew(QWidget* parent, int& x, int& y, const ElementHandlers& h, int snap, int maxLength, bool editKbn);
+// The height LabelCtlNew gives a new label, in the current zoom's pixels.
+int labelNewHeight();
 
 // A label colour on parent: white on a white design base or panel becomes black, black on black white.
 TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
@@ -58,3 +60,9 @@ double labelTextWidthAtEveryZoom(const TLabelNW* label, const QString& text);
 // Grows a label written across down (never across, never smaller) so that its text, wrapped at its
 // width, shows every line at every zoom of the window; its millimetres follow.
 void LabelHoldWrappedText(TLabelNW* label);
+// The least height, in the current zoom's pixels, at which a label written across still shows every
+// line of its text wrapped at its width, with its underline below the last, at every zoom of the
+// window; its own height when it is written down. LabelHoldWrappedText gives a wrapped label room to
+// spare below its lines, as a label grown to its text has; a block of Exif labels that would run out
+// of its element by that spare room alone is given this height instead.
+int labelLeastHeightShowingLines(const TLabelNW* label);

@@ -1,5 +1,6 @@
 #include "layout/pictures/exiflabels.h"
 
+#include <QHash>
 #include <cmath>
 
 #include "common/libprint.h"
@@ -442,13 +443,147 @@ int ExifLabelCreate(QWidget* parent, const ExifLabelStyle& st, int valueWidth, i
     return count;
 }
 
+namespace {
+
+// One item's labels in a block: its title (when titles are shown) and its value, the value beside
+// its title or under it.
+struct BlockItem {
+    TLabelNW* title = nullptr;
+    TLabelNW* value = nullptr;
+    bool under = false;
+};
+
+// Stacks the items of a block from (0, 0) with the sizes their labels have: each title at the left,
+// its value beside it or under it, each item 2 pixels below the one before. Returns the block's
+// rectangle.
+QRect stackBlock(const QList<BlockItem>& items)
+{
+    int y = 0;
+    QRect block;
+    for (const BlockItem& it : items) {
+        if (!it.title && !it.value)
+            continue;
+        if (it.title)
+            it.title->setGeometry(QRect(QPoint(0, y), it.title->geometry().size()));
+        if (it.value) {
+            QPoint at(0, y);
+            if (it.title)
+                at = it.under ? QPoint(0, it.title->geometry().bottom() + 1) : QPoint(it.title->width(), y);
+            it.value->setGeometry(QRect(at, it.value->geometry().size()));
+        }
+        for (TLabelNW* l : {it.title, it.value})
+            if (l)
+                block |= l->geometry();
+        y = belowPair(it.title, it.value);
+    }
+    return block;
+}
+
+// A block taller than its box gives up the room its wrapped labels keep below their lines, from the
+// lowest item up and only as far as the box needs: such a label keeps the least height that still
+// shows every line and its underline at every zoom (and no less than a new label's).
+QRect tightenBlock(const QList<BlockItem>& items, QRect block, int boxHeight)
+{
+    for (qsizetype i = items.size() - 1; i >= 0 && block.height() > boxHeight; --i) {
+        for (TLabelNW* l : {items[i].value, items[i].title}) {
+            if (!l)
+                continue;
+            const int least = std::max(labelNewHeight(), labelLeastHeightShowingLines(l));
+            const int h = std::max(least, l->height() - (block.height() - boxHeight));
+            if (h < l->height())
+                l->setGeometry(QRect(l->geometry().topLeft(), QSize(l->width(), h)));
+        }
+        block = stackBlock(items);
+    }
+    return block;
+}
+
+// The keys of the items of a one-line label whose text stands, whole or in part, on lines that run
+// below bottom (in the label's parent's pixels). picture: the label's picture, whose records give
+// the items' texts; without it every item counts when any line runs below.
+QStringList oneLineItemsBelow(const TLabelNW* l, int bottom, const TImageWW* picture)
+{
+    const QStringList keys = exifMultiItemKeys(l->ExifItem);
+    if (l->geometry().bottom() <= bottom)
+        return {};
+    const QString text = l->GetLabelText();
+    const GdiText t(labelGdiFont(l, l->canvasDpi()));
+    QStringList pieces;
+    for (const QString& line : labelLines(text))
+        pieces += labelWrapAcross(l, line, t, l->width());
+    const int n = int(pieces.size());
+    const int h = t.height();
+    const int g = MmToPixels(l->canvasDpi(), 0.5) * l->Gyoukan;
+    int lineTop = l->geometry().top() + labelLayoutOffset(l->Layout, l->height(), n * h + (n - 1) * g);
+    // Where in the text the lines that show end.
+    qsizetype pos = 0, shownEnd = 0;
+    for (const QString& piece : pieces) {
+        qsizetype at = text.indexOf(piece, pos);
+        if (at < 0)
+            at = pos;
+        pos = at + piece.size();
+        if (lineTop + h - 1 <= bottom)
+            shownEnd = pos;
+        lineTop += h + g;
+    }
+    if (!picture)
+        return keys;
+    // Each item ends where the text of the items up to it ends.
+    const bool titles = l->ExifItem.contains(QString::fromLatin1(kExifWidthTitle) + kSep);
+    QStringList out;
+    QString before;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QStringList upTo = keys.mid(0, i + 1);
+        QString prefix = exifOneLineText(upTo, titles, picture->ImageExif, picture->ImageExifTitle, QString());
+        if (!text.startsWith(prefix))
+            prefix = exifMultiLabelText(exifMultiItem(upTo, titles), picture->ImageExif, picture->ImageExifTitle);
+        const qsizetype end = text.startsWith(prefix) ? prefix.size() : text.size();
+        // An item without text shows nothing and is cut from nothing.
+        if (prefix != before && end > shownEnd)
+            out << keys[i];
+        before = prefix;
+    }
+    return out;
+}
+
+// The keys of the items of a block whose labels run below bottom.
+QStringList blockItemsBelow(const QList<BlockItem>& items, int bottom, const TImageWW* picture)
+{
+    QStringList out;
+    for (const BlockItem& it : items) {
+        if (it.value && !it.title && it.value->GetExifIs1Gyou()) {
+            out += oneLineItemsBelow(it.value, bottom, picture);
+            continue;
+        }
+        for (TLabelNW* l : {it.title, it.value})
+            if (l && l->geometry().bottom() > bottom) {
+                out << l->ExifItem;
+                break;
+            }
+    }
+    return out;
+}
+
+// Moves a stacked block to start in box at `at` as the Exif tool places it (exifBlockStart); its
+// labels take their millimetres there.
+void placeBlock(const QList<BlockItem>& items, const QRect& block, const QRect& box, QPoint at)
+{
+    const QPoint shift = exifBlockStart(box, at, block.size()) - block.topLeft();
+    for (const BlockItem& it : items)
+        for (TLabelNW* l : {it.title, it.value})
+            if (l) {
+                placeNew(l, l->geometry().translated(shift));
+                CtlHintUpdate(l);
+            }
+}
+
+} // namespace
+
 int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                 const TImageWW* picture, const QString& fallbackGroup, int valueWidth,
                                 int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made,
-                                bool valueFromText, int* cut)
+                                bool valueFromText, QStringList* cutItems)
 {
-    if (cut)
-        *cut = 0;
     if (!picture || !parent)
         return 0;
     struct Item {
@@ -477,66 +612,49 @@ int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const
     // its label grows down); each pair 2 pixels below the one before.
     const QRect box = labelClipBox(parent);
     const int room = box.width();
-    QList<std::pair<TLabelNW*, TLabelNW*>> pairs;
-    int y = 0;
+    QList<BlockItem> block;
     for (const Item& it : items) {
         const int vw = valueWidthOf(it);
         const int tw = std::min(titleWidth, room);
-        TLabelNW* title = nullptr;
+        BlockItem b;
         if (st.titleOn)
-            title = newPairLabel(parent, st, 0, y, tw, it.title, true, it.key, picture->objectName(), h);
-        TLabelNW* value = newPairLabel(parent, st, 0, y, std::min(vw, room), it.value, false, it.key,
-                                       picture->objectName(), h);
+            b.title = newPairLabel(parent, st, 0, 0, tw, it.title, true, it.key, picture->objectName(), h);
+        b.value = newPairLabel(parent, st, 0, 0, std::min(vw, room), it.value, false, it.key, picture->objectName(), h);
         // Side by side where the value's text stands whole beside its title (its label no wider than
         // what is left of the box); else under it.
-        if (title && value) {
-            const bool under = tw + std::min(vw, textNeed(value)) > room;
-            const QRect r = under ? QRect(0, title->geometry().bottom() + 1, std::min(vw, room), value->height())
-                                  : QRect(tw, y, std::min(vw, room - tw), value->height());
-            placeNew(value, r);
-            if (labelWrapsInParent(value))
-                LabelHoldWrappedText(value);
+        if (b.title && b.value) {
+            b.under = tw + std::min(vw, textNeed(b.value)) > room;
+            if (!b.under) {
+                placeNew(b.value, QRect(tw, 0, std::min(vw, room - tw), b.value->height()));
+                if (labelWrapsInParent(b.value))
+                    LabelHoldWrappedText(b.value);
+            }
+            b.title->ExifCtlNm = b.value->objectName();
         }
-        if (title && value)
-            title->ExifCtlNm = value->objectName();
-        if (value)
-            y = belowPair(title, value);
-        pairs.append(std::make_pair(title, value));
+        block.append(b);
     }
     // The block moved from the drop point as far left and up as it needs to lie in the box, never
-    // past the box's top-left corner; the pairs still below the box are counted.
-    QRect block;
-    for (const auto& [title, value] : pairs)
-        for (TLabelNW* l : {title, value})
-            if (l)
-                block |= l->geometry();
-    const QPoint shift = exifBlockStart(box, at, block.size()) - block.topLeft();
+    // past the box's top-left corner; the items still below the box are told.
+    const QRect stacked = tightenBlock(block, stackBlock(block), box.height());
+    placeBlock(block, stacked, box, at);
     int count = 0;
-    for (const auto& [title, value] : pairs) {
-        bool below = false;
-        for (TLabelNW* l : {title, value}) {
-            if (!l)
-                continue;
-            placeNew(l, l->geometry().translated(shift));
-            CtlHintUpdate(l);
-            CtlSelect(l);
-            below = below || l->geometry().bottom() > box.bottom();
-            ++count;
-            if (made)
-                made->append(l);
-        }
-        if (below && cut)
-            ++*cut;
-    }
+    for (const BlockItem& it : block)
+        for (TLabelNW* l : {it.title, it.value})
+            if (l) {
+                CtlSelect(l);
+                ++count;
+                if (made)
+                    made->append(l);
+            }
+    if (cutItems)
+        *cutItems += blockItemsBelow(block, box.bottom(), picture);
     return count;
 }
 
 TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                            const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
-                                           int fixedWidth, QPoint at, const ElementHandlers& h, int* cut)
+                                           int fixedWidth, QPoint at, const ElementHandlers& h, QStringList* cutItems)
 {
-    if (cut)
-        *cut = 0;
     if (!parent || !picture)
         return nullptr;
     int x = at.x(), y = at.y();
@@ -563,10 +681,10 @@ TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle
         placeNew(l, QRect(x, y, std::min(box.width(), std::max(l->width(), w)), l->height()));
         if (labelWrapsInParent(l))
             LabelHoldWrappedText(l);
-        placeNew(l, QRect(exifBlockStart(box, QPoint(x, y), l->geometry().size()), l->geometry().size()));
-        CtlHintUpdate(l);
-        if (cut)
-            *cut = l->geometry().bottom() > box.bottom() ? 1 : 0;
+        const QList<BlockItem> block{BlockItem{nullptr, l, false}};
+        placeBlock(block, tightenBlock(block, stackBlock(block), box.height()), box, QPoint(x, y));
+        if (cutItems)
+            *cutItems += blockItemsBelow(block, box.bottom(), picture);
     } else {
         placeNew(l, QRect(x, y, exifLabelWidthIn(parent, x, std::max(l->width(), w)), l->height()));
         if (labelWrapsInParent(l))
@@ -574,6 +692,160 @@ TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle
     }
     CtlSelect(l);
     return l;
+}
+
+namespace {
+
+// The elements that keep the Exif blocks they hold inside what they show: a caption base and a
+// cell's picture.
+bool keepsBlocks(const QObject* o)
+{
+    const int k = ctlNoOf(o);
+    return k == 120 || k == 320 || k == 151 || k == 251 || k == 351;
+}
+
+// Lays the items of a block out again for a box room pixels wide, as the Exif tool lays out a new
+// block: the titles as wide as the widest of them (its text whole where the room allows), each value
+// beside its title where its text stands whole there, else under it; no label wider than the box, a
+// longer text wrapped and its label grown down to hold it.
+void relayoutBlock(QList<BlockItem>& items, int room)
+{
+    int tw = 0;
+    for (const BlockItem& it : items)
+        if (it.title)
+            tw = std::max({tw, it.title->width(), textNeed(it.title)});
+    tw = std::min(tw, room);
+    auto fit = [](TLabelNW* l, int w) {
+        placeNew(l, QRect(0, 0, std::max(1, w), labelNewHeight()));
+        if (labelWrapsInParent(l))
+            LabelHoldWrappedText(l);
+    };
+    for (BlockItem& it : items) {
+        if (it.title)
+            fit(it.title, tw);
+        if (!it.value)
+            continue;
+        const int need = textNeed(it.value);
+        const int vw = std::max(it.value->width(), need);
+        it.under = it.title && tw + std::min(vw, need) > room;
+        fit(it.value, it.title && !it.under ? std::min(vw, room - tw) : std::min(vw, room));
+    }
+}
+
+// The labels of a block as items, from the top: each title with the value its pair names, and the
+// values without a title (a one-line label, or pairs made without titles).
+QList<BlockItem> blockItemsOf(QList<TLabelNW*> labels)
+{
+    std::stable_sort(labels.begin(), labels.end(), [](const TLabelNW* a, const TLabelNW* b) {
+        const QRect ra = a->geometry(), rb = b->geometry();
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    QList<BlockItem> items;
+    QList<TLabelNW*> values;
+    for (TLabelNW* l : labels)
+        if (!l->ExifTitle)
+            values << l;
+    auto take = [&](TLabelNW* title) -> TLabelNW* {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (values[i]->objectName() == title->ExifCtlNm) {
+                return values.takeAt(i);
+            }
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (values[i]->ExifItem == title->ExifItem)
+                return values.takeAt(i);
+        return nullptr;
+    };
+    QList<TLabelNW*> placed;
+    for (TLabelNW* l : labels) {
+        if (placed.contains(l))
+            continue;
+        BlockItem it;
+        if (l->ExifTitle) {
+            it.title = l;
+            it.value = take(l);
+            it.under = it.value && it.value->geometry().top() > l->geometry().top();
+        } else {
+            if (!values.contains(l))
+                continue;
+            values.removeOne(l);
+            it.value = l;
+        }
+        placed << it.title << it.value;
+        items << it;
+    }
+    return items;
+}
+
+void refreshMoved(TLabelNW* l)
+{
+    ctlRepaint(l);
+    if (isSelected(l))
+        CtlSelect(l);
+    if (ds().CurrentCtl == l)
+        CtlStatusShow(l);
+}
+
+} // namespace
+
+ExifBlocksKeeper::ExifBlocksKeeper(QObject* root)
+{
+    if (!root)
+        return;
+    QHash<std::pair<QWidget*, QString>, qsizetype> index;
+    forEachLabel(root, [&](TLabelNW* l) {
+        QWidget* parent = l->parentWidget();
+        if (l->ExifItem.isEmpty() || !keepsBlocks(parent))
+            return;
+        const auto key = std::make_pair(parent, l->ImageCtlName);
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            const QRect box = labelClipBox(parent);
+            if (!box.isValid())
+                return;
+            it = index.insert(key, m_blocks.size());
+            m_blocks.append(Block{parent, l->ImageCtlName, box, {}});
+        }
+        m_blocks[*it].labels.append(Noted{l, l->geometry()});
+    });
+}
+
+QStringList ExifBlocksKeeper::restore()
+{
+    QStringList cut;
+    for (const Block& b : std::as_const(m_blocks)) {
+        QWidget* parent = b.parent.data();
+        if (!parent)
+            continue;
+        const QRect box = labelClipBox(parent);
+        if (!box.isValid() || box == b.box)
+            continue;
+        // The block as it stood in the box it had: its labels at the boxes noted.
+        QList<TLabelNW*> labels;
+        QRect was;
+        for (const Noted& n : b.labels) {
+            TLabelNW* l = n.label.data();
+            if (!l || l->parentWidget() != parent || l->ImageCtlName != b.picture || l->ExifItem.isEmpty())
+                continue;
+            l->setGeometry(n.rect);
+            labels << l;
+            was |= n.rect;
+        }
+        if (labels.isEmpty())
+            continue;
+        QList<BlockItem> items = blockItemsOf(labels);
+        QRect block = was;
+        if ((was.width() > box.width() || was.height() > box.height()) && box.width() >= kExifMinRoom) {
+            relayoutBlock(items, box.width());
+            block = tightenBlock(items, stackBlock(items), box.height());
+        }
+        placeBlock(items, block, box, box.topLeft() + (was.topLeft() - b.box.topLeft()));
+        for (TLabelNW* l : labels)
+            refreshMoved(l);
+        const auto* picture = qobject_cast<const TImageWW*>(ds().DesignCtl ? CtlFindByName(ds().DesignCtl, b.picture) : nullptr);
+        cut += blockItemsBelow(items, box.bottom(), picture);
+    }
+    cut.removeDuplicates();
+    return cut;
 }
 
 int exifAutoWidth(int measured, double factor)

@@ -4,6 +4,8 @@
 // or the Exif display settings change; the titles are always taken from the picture's record, never
 // from the shared ExifTitles.
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -104,18 +106,49 @@ QPoint exifBlockStart(const QRect& box, QPoint at, QSize block);
 // labels inside itself (exifBlockKeptIn), the pairs are laid out as a block: each value beside its
 // title unless the two are wider together than the box, then under it; no label wider than the box
 // (a longer value wraps at its words); the block moved left and up from `at` as far as it needs to
-// lie inside the box; cut receives the number of pairs that still run below the box. Elsewhere each
-// pair is placed by ExifLabelCreate from `at` down.
+// lie inside the box (a block taller than the box by the spare room of its wrapped labels alone is
+// given the room their lines need, labelLeastHeightShowingLines); cutItems receives the keys of the
+// items whose labels still run below the box. Elsewhere each pair is placed by ExifLabelCreate from
+// `at` down.
 int ExifLabelCreate_KoumokuList(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                 const TImageWW* picture, const QString& fallbackGroup, int valueWidth,
                                 int titleWidth, QPoint at, const ElementHandlers& h, QList<TLabelNW*>* made = nullptr,
-                                bool valueFromText = false, int* cut = nullptr);
+                                bool valueFromText = false, QStringList* cutItems = nullptr);
 // One label for all keys. widthFromText: the label is 1.07 times its text wide (auto width); else
-// fixedWidth (pixels). Kept inside parent as a block of pairs is (cut: 1 when it runs below).
-// Returns the label.
+// fixedWidth (pixels). Kept inside parent as a block of pairs is (cutItems receives the keys of the
+// items on its lines below the box). Returns the label.
 TLabelNW* ExifLabelCreate_KoumokuList_Gyou(QWidget* parent, const ExifLabelStyle& st, const QStringList& keys,
                                            const TImageWW* picture, const QString& fallbackGroup, bool widthFromText,
-                                           int fixedWidth, QPoint at, const ElementHandlers& h, int* cut = nullptr);
+                                           int fixedWidth, QPoint at, const ElementHandlers& h,
+                                           QStringList* cutItems = nullptr);
+
+// The Exif blocks below root, noted before a change that may give the elements holding them another
+// shape or place under their cells (a contact sheet's aspect, a frame's cells, a photo frame turned
+// or resized, a photo trimmed in its cell): each picture's labels on a cell's picture or in a caption
+// base, with the box that element shows of itself (labelClipBox). After the change, restore() puts
+// every block whose box changed back where it stood in its box, moved left and up as far as it needs
+// to fit as the Exif tool places it; a block wider than its box now is laid out again for it as the
+// tool lays one out (a value under its title where the two no longer stand side by side, no label
+// wider than the box, a longer text wrapped). It returns the keys of the items that still run out
+// of their boxes, each once.
+class ExifBlocksKeeper {
+public:
+    explicit ExifBlocksKeeper(QObject* root);
+    QStringList restore();
+
+private:
+    struct Noted {
+        QPointer<TLabelNW> label;
+        QRect rect;  // in its parent's pixels
+    };
+    struct Block {
+        QPointer<QWidget> parent;
+        QString picture;
+        QRect box;
+        QList<Noted> labels;
+    };
+    QList<Block> m_blocks;
+};
 // Auto widths from the widest " text " of titles and values (at least 20 pixels each), scaled by
 // 1.05 (titles) and 1.2 (values) and rounded up to the 4-pixel grid, in the pixels of 100 % (the
 // texts measured at every zoom of the window), then in the current zoom's pixels.

@@ -324,14 +324,15 @@ void EditSendToBack(TFrmVelmora& w)
 void CBoxAspectChange2(TFrmVelmora& w, int filmType)
 {
     QObject* cur = designState().CurrentCtl;
+    // The Exif blocks of the frames stay inside the frames' new shapes.
     if (auto* sheet = qobject_cast<TContactWW*>(cur)) {
-        ContactFilmTypeAllSet(sheet, filmType);
+        w.ExifBlocksKeptThrough([&] { ContactFilmTypeAllSet(sheet, filmType); });
         sheet->update();
     } else if (auto* cell = qobject_cast<TMlKomaBaseWW*>(cur); cell && cell->CtlNo == 210) {
         auto* sheet2 = qobject_cast<TContactWW*>(cell->MlImageOya.data());
         if (!sheet2)
             return;
-        ContactKomaFilmTypeSet(sheet2, cell, filmType);
+        w.ExifBlocksKeptThrough([&] { ContactKomaFilmTypeSet(sheet2, cell, filmType); });
         sheet2->update();
     } else {
         return;

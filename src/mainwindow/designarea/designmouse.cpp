@@ -249,6 +249,8 @@ void DesignMouse::ControlMouseDown(QObject* sender, int button, int shift, int x
         } else if (kind == 351 && ds().PhotoTrimMode) {
             OyaHandleColorSet(target, 1);
             SizeHandlesColorSet(1);
+            // The photo moves in its cell; its Exif labels stay where they stand in the cell.
+            exifBlocksNote();
         } else {
             if (kind == 351 && containerOf(target))
                 target = containerOf(target);
@@ -506,6 +508,7 @@ void DesignMouse::ControlMouseUp(QObject* sender, int button, int shift, int x, 
         m_grabbed = nullptr;
     }
     QObject* exifTarget = nullptr;
+    exifBlocksRestore();
     if (ds().SelectMode != 1) {
         ControlMouseUp_Lib(sender, button, shift, x, y);
         QObject* el = sender;
@@ -570,6 +573,18 @@ void DesignMouse::ControlMouseUp_Lib(QObject* sender, int, int shift, int, int)
     ds().DragBegun = false;
 }
 
+void DesignMouse::exifBlocksNote() { m_exifBlocks.emplace(ds().DesignCtl); }
+
+void DesignMouse::exifBlocksRestore()
+{
+    if (!m_exifBlocks)
+        return;
+    const qsizetype cut = m_exifBlocks->restore().size();
+    m_exifBlocks.reset();
+    if (cut > 0 && hooks.exifItemsCut)
+        hooks.exifItemsCut(cut);
+}
+
 // ---------------------------------------------------------------- design base
 
 void DesignMouse::DesignBaseMouseDown(QObject* sender, int button, int, int x, int y)
@@ -611,6 +626,7 @@ void DesignMouse::Resize4MouseDown(QObject* sender, int button, int shift, int x
     if (button == 0 && (shift & ss::Shift) && (shift & ss::Ctrl) && !qobject_cast<TImageWW*>(h->Oya.data()))
         return;
     ds().ResizingFlag = true;
+    exifBlocksNote();
     ResizeStart(ds().DesignCtl);
     ds().RulerSpan = GetCtlRect(ds().CurrentCtl ? ds().CurrentCtl.data() : h->Oya.data());
     showRulers(true);
@@ -628,6 +644,7 @@ void DesignMouse::Resize4MouseUp(QObject* sender, int button, int, int, int)
         return;
     ds().ResizingFlag = false;
     ResizeEnd(ds().DesignCtl);
+    exifBlocksRestore();
     // The settings page shows the size the element has now.
     if (ds().CurrentCtl && hooks.settingsPage)
         hooks.settingsPage(ds().CurrentCtl);
@@ -792,6 +809,10 @@ void AttachDesignMouse(TFrmVelmora& w)
     m.hooks.exifShow = [wp](QObject* element) {
         if (wp)
             wp->DisplayExif(element);
+    };
+    m.hooks.exifItemsCut = [wp](qsizetype items) {
+        if (wp)
+            wp->ExifItemsCutTell(items, false);
     };
     m.hooks.backdropReset = [wp] {
         if (wp)

@@ -10,8 +10,10 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "design/designcontrol.h"
+#include "layout/pictures/exiflabels.h"
 
 class QWidget;
 
@@ -34,6 +36,8 @@ struct DesignMouseHooks {
     std::function<void()> backdropReset;
     // Presses the selection-mode button of the mode in (SetSelectModeBtn).
     std::function<void(int mode)> setSelectModeButton;
+    // Tells how many Exif items ticked do not fit their cells after a resize or a trim (E140).
+    std::function<void(qsizetype items)> exifItemsCut;
 };
 
 class DesignMouse {
@@ -69,7 +73,12 @@ public:
 
 private:
     void showRulers(bool on);
+    // The Exif blocks of the page as they stood when a resize or the move of a photo in its cell
+    // began: they are kept inside their cells when it ends.
+    void exifBlocksNote();
+    void exifBlocksRestore();
     QPointer<THandleWOya> m_grabbed;
+    std::optional<ExifBlocksKeeper> m_exifBlocks;
 };
 
 DesignMouse& designMouse();

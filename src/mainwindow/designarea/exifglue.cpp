@@ -110,7 +110,8 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     if (elements.isEmpty() && startCurrent)
         elements << startCurrent;
     const ElementHandlers h = designElementHandlers();
-    int made = 0, cut = 0;
+    int made = 0;
+    QStringList cutItems;
     QList<TLabelNW*> labels;
     auto create = [&](QWidget* p, const TImageWW* pic, QPoint at) {
         if (!p || !pic)
@@ -126,19 +127,17 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
             ExifLabelAutoSizeFrom(titles, {}, &ownTitleW, nullptr);
             titleW = std::max(titleW, ownTitleW);
         }
-        int cutHere = 0;
         if (st.oneLine) {
             const int fixed = st.titleOn ? titleW + valueW : valueW;
             if (TLabelNW* l = ExifLabelCreate_KoumokuList_Gyou(p, st, keys, pic, panel->MakerName, autoWidth, fixed, at, h,
-                                                               &cutHere)) {
+                                                               &cutItems)) {
                 labels << l;
                 ++made;
             }
         } else {
             made += ExifLabelCreate_KoumokuList(p, st, keys, pic, panel->MakerName, valueW, titleW, at, h, &labels,
-                                                autoWidth, &cutHere);
+                                                autoWidth, &cutItems);
         }
-        cut += cutHere;
     };
     ExifDropRun run(parent, at, startCurrent);
     for (QObject* e : elements)
@@ -164,13 +163,28 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     SelectedCtlsRefresh(DesignCtl);
     CtlStatusShow(ds().CurrentCtl);
     // Items whose pairs run below what their cell shows are made all the same (a larger cell or
-    // caption shows them); the user is told how many are cut, until the next action.
-    if (cut > 0)
-        showActionMessage(
-            ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140")).replace(QLatin1String("%1"), QString::number(cut)));
-    else
-        endActionMessage();
+    // caption shows them); the user is told how many of the items ticked are cut, until the next
+    // action.
+    cutItems.removeDuplicates();
+    ExifItemsCutTell(cutItems.size());
     return made;
+}
+
+void TFrmVelmora::ExifItemsCutTell(qsizetype items, bool endOtherwise)
+{
+    if (items > 0)
+        showActionMessage(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140"))
+                              .replace(QLatin1String("%1"), QString::number(items)));
+    else if (endOtherwise)
+        endActionMessage();
+}
+
+void TFrmVelmora::ExifBlocksKeptThrough(const std::function<void()>& change)
+{
+    ExifBlocksKeeper keeper(DesignCtl);
+    if (change)
+        change();
+    ExifItemsCutTell(keeper.restore().size(), false);
 }
 
 void AttachExifGlue(TFrmVelmora& w)

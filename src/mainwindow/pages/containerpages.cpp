@@ -68,12 +68,16 @@ void menuSet()
         pages().w->MenuSet();
 }
 
-// Runs a change with the hourglass and refreshes the menus.
+// Runs a change with the hourglass and refreshes the menus. The Exif blocks of the cells and
+// captions that the change gives another shape stay inside them.
 template <class F>
 void apply(F&& f)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    f();
+    if (pages().w)
+        pages().w->ExifBlocksKeptThrough([&] { f(); });
+    else
+        f();
     QGuiApplication::restoreOverrideCursor();
     menuSet();
 }
@@ -970,14 +974,20 @@ void SBtnNoTrimClick()
         return;
     SizeHandlesColorSet(0);
     // The selected photo frames take their pictures' shapes again.
-    TrimResetAll(root());
-    forEachSelected<TImageWW>(root(), [](TImageWW* img) {
-        if (auto* cell = qobject_cast<TMlKomaBaseWW*>(img->parentWidget()))
-            TrimResetCell(cell);
-    });
-    for (TMlKomaBaseWW* cell : p->findChildren<TMlKomaBaseWW*>())
-        if (cell->CtlNo == 310)
-            TrimResetCell(cell);
+    auto reset = [p] {
+        TrimResetAll(root());
+        forEachSelected<TImageWW>(root(), [](TImageWW* img) {
+            if (auto* cell = qobject_cast<TMlKomaBaseWW*>(img->parentWidget()))
+                TrimResetCell(cell);
+        });
+        for (TMlKomaBaseWW* cell : p->findChildren<TMlKomaBaseWW*>())
+            if (cell->CtlNo == 310)
+                TrimResetCell(cell);
+    };
+    if (pages().w)
+        pages().w->ExifBlocksKeptThrough(reset);
+    else
+        reset();
     CtlStatusShow(p);
     DispPhotoKomaSize(p);
     if (auto* b = comp<QToolButton>("SBtnPhotoTrimming"))

@@ -163,6 +163,13 @@ public:
     // Exif labels from the panel: mode 0 the checked rows (the Exif tool), 1 the current row (the
     // panel's title); target the element dropped on, at in its pixels. Returns the labels made.
     int DragDropExif(QObject* target, int mode, QPoint at);
+    // Tells, until the next action, how many of the Exif items ticked do not fit their cells or
+    // captions (E140); with none, endOtherwise ends the message standing.
+    void ExifItemsCutTell(qsizetype items, bool endOtherwise = true);
+    // Runs change, which may give the elements holding Exif blocks another shape, and keeps each
+    // block inside what its element shows (ExifBlocksKeeper); the items that still do not fit are
+    // told.
+    void ExifBlocksKeptThrough(const std::function<void()>& change);
     // A press on the backdrop: the cell lock is checked, the month shift and the paste count go to 0.
     void backdropReset();
     // A message after an action (items that do not fit, ...): it stands in the status bar until the

@@ -4,7 +4,10 @@
 // made at; a lens name wider than a narrow caption wraps there onto lines that all show, on screen and
 // on paper; the pairs of a frame's cells stand inside their cells, also in a cell whose photo has
 // another shape (its cell crops it elsewhere).
+#include <QComboBox>
 #include <QFile>
+#include <QAbstractItemView>
+#include <QScrollArea>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -403,15 +406,16 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
     QList<QWidget*> captions;
     for (int n = 0; n < 4; ++n)
         captions << qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, n));
-    // The case needs pairs that run below their caption; the status bar counts them.
-    QSet<std::pair<QString, QString>> cutPairs;
+    // The case needs pairs that run below their caption; the status bar counts the items ticked
+    // that are cut, each once however many captions cut it.
+    QSet<QString> cutItems;
     for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
         EXPECT_GE(l->geometry().top(), 0) << "a block taller than its caption starts at the caption's top";
         if (l->geometry().bottom() >= ctlParentWidget(l)->height())
-            cutPairs.insert({l->ImageCtlName, l->ExifItem});
+            cutItems.insert(l->ExifItem);
     }
-    ASSERT_FALSE(cutPairs.isEmpty());
-    EXPECT_EQ(w->statusBar()->currentMessage(), cutMessage(int(cutPairs.size())));
+    ASSERT_FALSE(cutItems.isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), cutMessage(int(cutItems.size())));
 
     // Opened again from the saved file, the page shows no selection.
     const QString saved = save(QStringLiteral("captions.cp2"));
@@ -889,5 +893,339 @@ const FitCase kPhotoCellCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Containers, ExifPhotoCellsWindowTest, ::testing::ValuesIn(kPhotoCellCases),
                          [](const ::testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- blocks kept through shape changes
+
+// The boxes of a saved page as layoutdump lists them: per element its kind, parent and millimetres,
+// and for a label its Exif item.
+struct DumpedBox {
+    int kind = 0;
+    QString parent, exifItem, picture;
+    QRectF mm;
+};
+QMap<QString, DumpedBox> dumpedBoxes(const QString& saved)
+{
+    QProcess dump;
+    dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved});
+    EXPECT_TRUE(dump.waitForFinished(120000));
+    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QMap<QString, DumpedBox> out;
+    QString section;
+    QMap<QString, QString> keys;
+    auto flush = [&] {
+        if (section.isEmpty() || !keys.contains(QStringLiteral("CtlNo")))
+            return;
+        DumpedBox b;
+        b.kind = keys.value(QStringLiteral("CtlNo")).toInt();
+        b.parent = keys.value(QStringLiteral("Parent"));
+        b.exifItem = keys.value(QStringLiteral("ExifItem"));
+        b.picture = keys.value(QStringLiteral("ImageCtlNM"));
+        b.mm = QRectF(keys.value(QStringLiteral("Left")).toDouble(), keys.value(QStringLiteral("Top")).toDouble(),
+                      keys.value(QStringLiteral("Width")).toDouble(), keys.value(QStringLiteral("Height")).toDouble());
+        out.insert(section, b);
+    };
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            flush();
+            section = line.mid(1, line.size() - 2);
+            keys.clear();
+        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0 && !section.isEmpty()) {
+            keys.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    flush();
+    return out;
+}
+
+// Every Exif label of the saved page that stands on a cell's picture lies inside the cell, in the
+// millimetres layoutdump lists, but for the items of a picture that run below it (cutBelow: picture
+// name, a blank, item); returns how many were checked.
+int expectDumpedLabelsInsideTheirCells(const QString& saved, const QSet<QString>& cutBelow = {})
+{
+    const QMap<QString, DumpedBox> boxes = dumpedBoxes(saved);
+    int checked = 0;
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+        const DumpedBox& l = it.value();
+        if (l.exifItem.isEmpty() || !boxes.contains(l.parent))
+            continue;
+        const DumpedBox& picture = boxes[l.parent];
+        if (picture.kind != 251 && picture.kind != 351 && picture.kind != 151)
+            continue;
+        SCOPED_TRACE(it.key().toStdString() + " " + l.exifItem.toStdString());
+        EXPECT_TRUE(boxes.contains(picture.parent));
+        const DumpedBox& cell = boxes[picture.parent];
+        const QRectF inCell = l.mm.translated(picture.mm.topLeft());
+        EXPECT_GE(inCell.left(), -0.01);
+        EXPECT_GE(inCell.top(), -0.01) << "runs out above its cell";
+        EXPECT_LE(inCell.right(), cell.mm.width() + 0.01) << "runs out at the right of its cell";
+        if (!cutBelow.contains(l.picture + QLatin1Char(' ') + l.exifItem)) {
+            EXPECT_LE(inCell.bottom(), cell.mm.height() + 0.01) << "runs out below its cell";
+        }
+        ++checked;
+    }
+    return checked;
+}
+
+struct SheetAspectCase {
+    const char* name;
+    int item;  // the item of the aspect box chosen: 3 is 1:1, 6 is 16:9, 7 is 65:24
+};
+
+// A contact sheet with a 3:2 and a 4:3 photo, the Exif tool dropped at the top of the first frame:
+// another aspect chosen in the sheet's settings page with the pointer gives the frames another shape
+// and crops the photos elsewhere. Each photo's block stands afterwards where it stood in what its
+// frame shows, moved left and up only as far as the new shape needs (laid out again where the frame
+// became too narrow for it), or the status bar counts the items that do not fit; the saved page holds
+// the same boxes.
+class ExifSheetAspectTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<SheetAspectCase> {
+protected:
+    // Chooses an item of a combo box of the settings pages with the pointer: a click opens its list,
+    // a click on the item chooses it.
+    void chooseWithPointer(QComboBox* box, int item)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->isEnabled(); }, 5000));
+        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(box);
+                break;
+            }
+        QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
+        QWidget* popup = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
+        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
+        QTest::mouseMove(popup->windowHandle(), at);
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
+        ASSERT_EQ(box->currentIndex(), item);
+    }
+};
+
+TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
+{
+    const QStringList keys = {QStringLiteral("FILENM")};
+    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+    QList<std::pair<QString, ExifPhotoSpec>> unused;
+    const QList<TImageWW*> pictures = contactSheet({}, &unused);
+    ASSERT_GE(pictures.size(), 4);
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), {{QStringLiteral("Canon1DmkIII.jpg"), ExifPhotoSpec("EOS-1D Mark III", QSize(150, 100))},
+                                                          {QStringLiteral("Olympus.jpg"), ExifPhotoSpec("E-1", QSize(160, 120))}}));
+    const QList<TImageWW*> labelled = {pictures[0], pictures[1]};
+    for (TImageWW* p : labelled)
+        ASSERT_NE(p->hImage, 0u);
+    clickOn(pictures.first());
+    // Dropped at the top of what the first frame shows, 2 mm in from its left.
+    const int in2mm = MmToPixels(DesignDpi(), 2);
+    dropTool("BBtnExif", pictures.first(), labelClipBox(pictures.first()).topLeft() + QPoint(in2mm, 1));
+    ASSERT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 2 * keys.size() * labelled.size());
+    ASSERT_EQ(w->actionMessage(), QString()) << "the blocks fit their frames at the drop";
+
+    // Each block's place in what its picture shows.
+    auto blockOf = [&](const TImageWW* picture) {
+        QRect block;
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
+            if (l->ImageCtlName == picture->objectName())
+                block |= l->geometry();
+        return block;
+    };
+    QMap<const TImageWW*, QRect> before;
+    for (TImageWW* p : labelled) {
+        const QRect box = labelClipBox(p);
+        const QRect b = blockOf(p);
+        ASSERT_TRUE(box.contains(b)) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << " in " << box.x() << ","
+                                     << box.y() << " " << box.width() << "x" << box.height();
+        before[p] = blockOf(p).translated(-box.topLeft());
+    }
+
+    // The sheet chosen with a click on an empty frame, the aspect on its page.
+    clickOn(pictures[3]);
+    ASSERT_TRUE(qobject_cast<TContactWW*>(designState().CurrentCtl.data()));
+    auto* aspect = w->comp<QComboBox>(QStringLiteral("CBoxAspect"));
+    ASSERT_TRUE(aspect);
+    const QRect shownBefore = labelClipBox(pictures.first());
+    ASSERT_NO_FATAL_FAILURE(chooseWithPointer(aspect, GetParam().item));
+    ASSERT_NE(labelClipBox(pictures.first()), shownBefore) << "the frame kept its shape: the case shows nothing";
+
+    QSet<QString> cut, cutBelow;
+    for (TImageWW* p : labelled) {
+        SCOPED_TRACE(p->objectName().toStdString());
+        const QRect box = labelClipBox(p);
+        const QRect block = blockOf(p);
+        for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
+            if (l->ImageCtlName != p->objectName())
+                continue;
+            SCOPED_TRACE(l->ExifItem.toStdString());
+            ASSERT_EQ(ctlParentWidget(l), p);
+            EXPECT_GE(l->geometry().top(), box.top()) << "runs out above what its frame shows";
+            EXPECT_GE(l->geometry().left(), box.left());
+            EXPECT_LE(l->geometry().right(), box.right()) << "runs out at the right of what its frame shows";
+            if (l->geometry().bottom() > box.bottom()) {
+                cut.insert(l->ExifItem);
+                cutBelow.insert(p->objectName() + QLatin1Char(' ') + l->ExifItem);
+            } else if (!l->ExifTitle) {
+                expectWhole(l);
+            }
+        }
+        // Where it stood, as far as the frame's new shape lets it: moved left and up only as far as
+        // it needs to fit.
+        const QRect was = before[p];
+        EXPECT_EQ(block.left() - box.left(), std::max(0, std::min(was.left(), box.width() - block.width())));
+        EXPECT_EQ(block.top() - box.top(), std::max(0, std::min(was.top(), box.height() - block.height())));
+    }
+    EXPECT_EQ(w->actionMessage(), cut.isEmpty() ? QString() : cutMessage(int(cut.size())));
+
+    // The saved page holds the same boxes.
+    const QString saved = save(QStringLiteral("aspect.cp2"));
+    EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved, cutBelow), ExifLabelsBelow(w->DesignCtl).size());
+}
+
+const SheetAspectCase kSheetAspectCases[] = {{"Wide16x9", 6}, {"Square1x1", 3}, {"Panorama65x24", 7}};
+INSTANTIATE_TEST_SUITE_P(Aspects, ExifSheetAspectTest, ::testing::ValuesIn(kSheetAspectCases),
+                         [](const ::testing::TestParamInfo<SheetAspectCase>& i) { return std::string(i.param.name); });
+
+// A photo frame 40 mm wide with a lens block near the top of its picture, turned with a tool button
+// (the frame stands upright) or cropped from the right in trimming mode (the frame narrows to an
+// upright shape): the block stands inside what the picture shows, its lens name whole (under its
+// title, wrapped where the frame is too narrow for it) on the screen, in the saved millimetres and
+// on paper.
+class ExifReshapedFrameTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        ExifWholeWindowTest::TearDown();
+        designState().PhotoTrimMode = false;
+    }
+    void clickButton(const char* name)
+    {
+        auto* b = w->comp<QToolButton>(QLatin1String(name));
+        ASSERT_TRUE(b && b->isEnabled() && b->isVisibleTo(w.get())) << name;
+        clickInWindow(b->mapTo(w.get(), b->rect().center()));
+    }
+};
+
+TEST_P(ExifReshapedFrameTest, TheLensBlockStaysWholeInsideTheFrame)
+{
+    const QByteArray lens = "DT 18-70mm F3.5-5.6";
+    ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("LZ_NM")}));
+    dropTool("BBtnImage", w->DesignCtl, QPoint(40, 40));
+    TPhoto* photo = w->DesignCtl->findChildren<TPhoto*>().value(0);
+    ASSERT_TRUE(photo);
+    auto* picture = qobject_cast<TImageWW*>(FindPhotoCtl(photo, 351));
+    ASSERT_TRUE(picture);
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(picture, {{QStringLiteral("lens.jpg"), ExifPhotoSpec("ILCE-7M4", QSize(150, 100), "SONY", lens)}}));
+    ASSERT_NE(picture->hImage, 0u);
+    designState().CurrentCtl = photo;
+    CtlSelectOnly(photo);
+    PhotoKomaSizeMiriSet(w->DesignCtl, 40, 40 / 1.5);
+    ASSERT_NEAR(photo->KomaWidthMiri, 40, 0.01);
+    clickOn(picture);
+    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), picture);
+    const int in2mm = MmToPixels(DesignDpi(), 2);
+    dropTool("BBtnExif", picture, labelClipBox(picture).topLeft() + QPoint(in2mm, in2mm));
+    auto [title, value] = pairOf(picture, QStringLiteral("LZ_NM"));
+    ASSERT_TRUE(title && value);
+    ASSERT_EQ(value->caption().trimmed(), QString::fromLatin1(lens));
+    expectWhole(value);
+    expectInsideParent(value);
+
+    // The frame chosen with a click beside the block.
+    const QRect shown = labelClipBox(picture);
+    QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(picture, shown.bottomRight() - QPoint(in2mm, in2mm)));
+    ASSERT_EQ(designState().CurrentCtl.data(), photo);
+    if (QLatin1String(GetParam()) == QLatin1String("Trim")) {
+        ASSERT_NO_FATAL_FAILURE(clickButton("SBtnPhotoTrimming"));
+        ASSERT_TRUE(designState().PhotoTrimMode);
+        ASSERT_NO_FATAL_FAILURE(dragHandle(2, QPoint(-photo->width() * 6 / 10, 0)));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(clickButton(GetParam()));
+    }
+    ASSERT_GT(photo->KomaHeightMiri, photo->KomaWidthMiri) << "the frame is not upright";
+
+    EXPECT_EQ(w->actionMessage(), QString()) << "the block fits the frame";
+    for (TLabelNW* l : {title, value}) {
+        SCOPED_TRACE(l->caption().toStdString());
+        ASSERT_EQ(ctlParentWidget(l), picture);
+        expectInsideParent(l);
+        expectWhole(l);
+    }
+    const QString saved = save(QStringLiteral("reshaped.cp2"));
+    EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved), 2);
+    const QString printed = printedText(saved);
+    EXPECT_TRUE(whitespaceless(printed).contains(whitespaceless(QString::fromLatin1(lens))))
+        << "the lens name is not printed whole:\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ExifReshapedFrameTest, ::testing::Values("SBtnRotate90", "SBtnRotate270", "Trim"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// What the status bar says of a drop into captions agrees with what the window and the paper show.
+struct CaptionCountCase {
+    const char* name;
+    QStringList keys;
+    bool titles;
+    int captionMm;
+    QByteArray lens;
+    int cutItems;  // the items the status bar names
+};
+
+class ExifCaptionCountTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<CaptionCountCase> {};
+
+TEST_P(ExifCaptionCountTest, TheMessageCountsTheItemsThatDoNotShow)
+{
+    const CaptionCountCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(prepareTools(c.keys, c.titles));
+    dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
+    TMlImageWW* frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
+    ASSERT_TRUE(frame);
+    designState().CurrentCtl = frame;
+    CtlSelectOnly(frame);
+    MlImageSizeMiriSet(w->DesignCtl, 36, 24);
+    MlImageCaptionFlgSet(w->DesignCtl, true);
+    MlImageCaptionMiriSet(w->DesignCtl, c.captionMm);
+    QList<TImageWW*> pictures;
+    QList<std::pair<QString, ExifPhotoSpec>> photos;
+    for (int n = 0; n < 4; ++n) {
+        pictures << qobject_cast<TImageWW*>(FindMlImageCtl(frame, 151, n));
+        photos.append({QStringLiteral("c%1.jpg").arg(n), ExifPhotoSpec("ILCE-7M4", QSize(120, 80), "SONY", c.lens)});
+    }
+    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+    clickOn(qobject_cast<TImageWW*>(FindMlImageCtl(frame, 151, 0)));
+    auto* caption0 = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 0));
+    ASSERT_TRUE(caption0);
+    dropTool("BBtnExif", caption0, QPoint(4, 2));
+    const QList<TLabelNW*> labels = ExifLabelsBelow(w->DesignCtl);
+    ASSERT_EQ(labels.size(), (c.titles ? 2 : 1) * c.keys.size() * 4);
+
+    // In the window: the labels that run below their captions are those of the items named.
+    QSet<QString> cut;
+    for (TLabelNW* l : labels) {
+        QWidget* caption = ctlParentWidget(l);
+        ASSERT_EQ(ctlNoOf(caption), 120);
+        if (l->geometry().bottom() >= caption->height())
+            cut.insert(l->ExifItem);
+        else if (!l->ExifTitle)
+            expectWhole(l);
+    }
+    EXPECT_EQ(cut.size(), c.cutItems);
+    EXPECT_EQ(w->actionMessage(), c.cutItems ? cutMessage(c.cutItems) : QString());
+    // On paper: a lens name that shows in the window prints whole in every caption.
+    if (!c.lens.isEmpty() && !cut.contains(QStringLiteral("LZ_NM"))) {
+        const QString printed = printedText(save(QStringLiteral("captions.cp2")));
+        EXPECT_EQ(whitespaceless(printed).count(whitespaceless(QString::fromLatin1(c.lens))), 4) << printed.toStdString();
+    }
+}
+
+const CaptionCountCase kCaptionCountCases[] = {
+    // A lens name wrapped onto two lines in a 10 mm caption fits it whole, underline and all.
+    {"TwoLineLensNameInA10mmCaption", {QStringLiteral("LZ_NM")}, false, 10, "FE 24-70mm F2.8 GM II", 0},
+    // Three items in captions that show none of them whole: three items, however many labels.
+    {"ThreeItemsInCaptionsTooLow", {QStringLiteral("M_MODEL"), QStringLiteral("LZ_NM"), QStringLiteral("DATE")}, true, 3,
+     "FE 24-70mm F2.8 GM II", 3},
+};
+INSTANTIATE_TEST_SUITE_P(Drops, ExifCaptionCountTest, ::testing::ValuesIn(kCaptionCountCases),
+                         [](const ::testing::TestParamInfo<CaptionCountCase>& i) { return std::string(i.param.name); });
 
 } // namespace
