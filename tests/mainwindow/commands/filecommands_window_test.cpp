@@ -473,11 +473,13 @@ TEST_P(SavePickerOpeningTest, ANameTypedAtOnceReplacesTheOfferedOneAndEnterSaves
     EXPECT_EQ(selected, offered);
     const QString saved = dir.filePath(QLatin1String(c.typed) + QStringLiteral(".cp2"));
     EXPECT_TRUE(QFileInfo(saved).isFile()) << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
-    if (c.hasFile)
+    if (c.hasFile) {
         EXPECT_EQ(readFile(page), pageBytes) << "the page's own file was written";
+    }
     // A page saved under a name is then the page of that file (New and the others go on to another).
-    if (!c.asksFirst)
+    if (!c.asksFirst) {
         EXPECT_EQ(designState().LayoutFilePath, saved);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
