@@ -444,9 +444,12 @@ void TFrmExifDisplay::Read_Exif_Settei()
 
 void TFrmExifDisplay::Write_Exif_Settei()
 {
-    if (MakerName.isEmpty())
+    // A photo without Exif data shown last has no maker group: the set the panel shows is the
+    // loaded one, and the groups chosen in this run are kept all the same.
+    const QString shown = MakerName.isEmpty() ? LoadedMakerName : MakerName;
+    if (shown.isEmpty())
         return;
-    QList<QPair<QString, QString>> values{{QStringLiteral("MAKERNAME"), MakerName}};
+    QList<QPair<QString, QString>> values{{QStringLiteral("MAKERNAME"), shown}};
     for (size_t i = 0; i < kExifMakerGroups.size(); ++i)
         values.append({kExifMakerGroups[i], QString::number(exifClampGroup(ExifGroupOfMaker[i]))});
     if (!IniStore(kProductKey).writeMany(kExifSection, values))

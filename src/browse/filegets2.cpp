@@ -347,15 +347,30 @@ void TFrmFileGets2::FormShow()
         LblFileName->setText(name);
         EdtFileName->setText(name);
     }
+    // A picker that names a file to save opens with the name in hand: what the user types at once
+    // replaces the offered name, and Enter saves.
+    if (save) {
+        PnlBtnOk->setDefault(true);
+        EdtFileName->setFocus(Qt::OtherFocusReason);
+        EdtFileName->selectAll();
+    }
+}
+
+void TFrmFileGets2::offerName(const QString& name)
+{
+    // A name the user typed (while the folder was being listed) stays.
+    if (EdtFileName->isModified())
+        return;
+    EdtFileName->setText(name);
+    if (focusWidget() == EdtFileName)
+        EdtFileName->selectAll();
 }
 
 void TFrmFileGets2::selectInitialFile()
 {
     const QString name = QFileInfo(PickInitialFile).fileName();
     LblFileName->setText(name);
-    // A name typed while the folder was being listed stays.
-    if (!EdtFileName->isModified())
-        EdtFileName->setText(name);
+    offerName(name);
     for (int i = 0; i < FileListView->count(); ++i)
         if (UpperCaseMbcs(FileListView->item(i)->text()) == UpperCaseMbcs(name)) {
             FileListView->clearSelection();
@@ -421,7 +436,7 @@ void TFrmFileGets2::onListBatch(const FileListBatch& b)
             FileListView->setCurrentRow(0);
             FileListView->item(0)->setSelected(true);
         }
-        FileListViewClick();
+        chooseListEntry(false);
     }
     if (b.last) {
         m_listing = false;
@@ -449,13 +464,19 @@ QString TFrmFileGets2::currentName() const
     return it ? it->text() : QString();
 }
 
-void TFrmFileGets2::FileListViewClick()
+void TFrmFileGets2::FileListViewClick() { chooseListEntry(true); }
+
+void TFrmFileGets2::chooseListEntry(bool byUser)
 {
     if (!ListClickFlg || !FileListView->currentItem())
         return;
     LblFileName->setText(currentName());
-    if (PickMode != 4)
-        EdtFileName->setText(currentName());
+    if (PickMode != 4) {
+        if (byUser)
+            EdtFileName->setText(currentName());
+        else
+            offerName(currentName());
+    }
     ImageFileReadSelect();
 }
 

@@ -112,6 +112,13 @@ private:
     void showPreviewImage(const QImage& img, int pictureWidth, int pictureHeight);
     void ImageFileType();
     bool ConfirmOverwrite();
+    // The list's current entry chosen: its name shown and offered to save under. byUser: a click or
+    // a key of the user's (the name replaces what the edit holds); otherwise the first entry chosen
+    // as the folder is listed, which leaves a typed name as it is.
+    void chooseListEntry(bool byUser);
+    // Offers name in the file-name edit unless the user typed one; a name in the edit that has the
+    // focus is selected, so that typing replaces it.
+    void offerName(const QString& name);
     QString currentName() const;
     bool m_shownOnce = false;
     QIcon m_photoIcon;

@@ -1,7 +1,10 @@
 #include "browse/lensdb.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/hinttext.h"
 #include "platform/inifile.h"
 #include "platform/inistore.h"
 
@@ -85,8 +89,25 @@ bool TFram_LenDB::eventFilter(QObject* o, QEvent* e)
 {
     if (o == LblLens && e->type() == QEvent::MouseButtonRelease)
         emit titleClicked();
-    if (o == SGridLensDB->viewport() && e->type() == QEvent::MouseMove)
-        gridMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint().y());
+    if (o == SGridLensDB->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove: gridMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint().y()); break;
+        case QEvent::Enter:
+        case QEvent::Leave:
+            // The pointer came in over the hints of the frame and the grid: the row's hint is shown
+            // again at its first move.
+            m_tipShown = false;
+            break;
+        case QEvent::ToolTip:
+            // A row's hint has no pop-up part; the frame's own pop-up hint does not stand in for it.
+            if (m_rowHint) {
+                QToolTip::hideText();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
     return QFrame::eventFilter(o, e);
 }
 
@@ -140,5 +161,16 @@ void TFram_LenDB::gridMouseMove(int y)
     if (row < 0 || row >= kRows)
         return;  // below the last row the hint stays
     m_hint = lensHintOf(lensName(row));
-    SGridLensDB->viewport()->setToolTip(m_hint.mid(2));
+    m_rowHint = true;
+    // "| " and the name: no pop-up part, the name is the long part and stands in the status bar; a
+    // row without a name has no hint at all.
+    const QString tip = hinttext::longPart(m_hint).mid(1);
+    SGridLensDB->setToolTip(QString());
+    SGridLensDB->setStatusTip(tip);
+    if (m_tipShown && tip == m_shownTip)
+        return;
+    m_tipShown = true;
+    m_shownTip = tip;
+    QStatusTipEvent event(tip);
+    QCoreApplication::sendEvent(SGridLensDB, &event);
 }

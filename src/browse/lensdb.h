@@ -33,7 +33,9 @@ public:
     QString lensName(int row) const;
     void setLensName(int row, const QString& name);
 
-    // The hint of the row at y of the grid; unchanged below the last row.
+    // The hint of the row at y of the grid; unchanged below the last row. The name of a row stands in
+    // the status bar of the window (the grid's long hint), without a pop-up; over a row without a name
+    // no hint stands.
     void gridMouseMove(int y);
     QString hintText() const { return m_hint; }
 
@@ -45,4 +47,9 @@ protected:
 
 private:
     QString m_hint;
+    // A row's hint was taken (the frame's pop-up hint no longer shows over the rows).
+    bool m_rowHint = false;
+    // The status text the rows last sent, and whether it still stands since the pointer came in.
+    QString m_shownTip;
+    bool m_tipShown = false;
 };

@@ -279,6 +279,35 @@ TEST(ExifPanel, GroupSwitchShowsTheOtherGroupAndIsRemembered)
     again.Close(f);
 }
 
+// The groups chosen in a run and the set shown are kept for the next start, also when the photo
+// shown last had no Exif data (no maker group: the panel kept the set it showed).
+TEST(ExifPanel, TheChosenGroupsAreKeptWhateverPhotoWasShownLast)
+{
+    const struct {
+        const char* last;
+        const char* group;
+    } cases[] = {{"a Sony photo", "SONY"}, {"a photo without Exif", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        const QString f = freshDataFolder();
+        {
+            TFrmExifDisplay p;
+            p.Init(f);
+            Target t;
+            showRecord(p, &t, recordOf(ExifGroup::Sony));
+            p.SBtnGroupClick(2);
+            showRecord(p, &t, recordOf(QLatin1String(c.group)));
+            p.Close(f);
+        }
+        TFrmExifDisplay again;
+        again.Init(f);
+        EXPECT_EQ(again.MakerName, ExifGroup::Sony);
+        EXPECT_EQ(again.GroupNo, 2);
+        EXPECT_EQ(ExifGroupOfMaker[size_t(exifMakerGroupIndex(ExifGroup::Sony))], 2);
+        again.Close(f);
+    }
+}
+
 TEST(ExifPanel, RowMovesSwapKeysFlagsAndCellsWithinTheSet)
 {
     const QString f = freshDataFolder();

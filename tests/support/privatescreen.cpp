@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTest>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,56 @@ void runInnerCase(const QString& filter, const QProcessEnvironment& extra)
     EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+Hands::Hands() { qApp->installEventFilter(this); }
+
+Hands::~Hands()
+{
+    qApp->removeEventFilter(this);
+    for (QProcess* p : m_runs) {
+        if (!p->waitForFinished(10000))
+            p->kill();
+        p->waitForFinished(10000);
+        delete p;
+    }
+}
+
+void Hands::xdotool(const QStringList& args)
+{
+    m_runs << new QProcess;
+    m_runs.last()->start(QStringLiteral("xdotool"), args);
+}
+
+bool Hands::moveTo(QPoint global)
+{
+    lastMove = QPoint(-1, -1);
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    return QTest::qWaitFor([&] { return lastMove == global; }, 30000);
+}
+
+bool Hands::clickAt(QPoint global)
+{
+    if (!moveTo(global))
+        return false;
+    lastRelease = QPoint(-1, -1);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return QTest::qWaitFor([&] { return lastRelease == global; }, 30000);
+}
+
+void Hands::keys(const QStringList& names)
+{
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + names);
+}
+
+bool Hands::eventFilter(QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+    case QEvent::MouseButtonRelease: lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+    default: break;
+    }
+    return QObject::eventFilter(o, e);
 }
 
 } // namespace privatescreen

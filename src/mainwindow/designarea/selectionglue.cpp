@@ -347,10 +347,9 @@ void TFrmVelmora::DisplayExif(QObject* element)
     panel->ExifTitleCopy();
     if (!panel->titleCopyHook)
         ExifTitles = picture->ImageExifTitle;
-    // A photo from which no Exif data was read (no maker group) is shown with the standard item list,
-    // whose titles and values its record carries, never under the list of the photo shown before it.
-    const bool photoWithoutExif = ExifData.MakerGroup.isEmpty() && picture->hImage != 0;
-    panel->MakerName = photoWithoutExif ? ExifGroup::Others : ExifData.MakerGroup;
+    // A photo from which no Exif data was read has no maker group: the panel keeps the item set and
+    // titles it shows, empties every value and shows the photo's file name alone.
+    panel->MakerName = ExifData.MakerGroup;
     panel->SetGridFromExif(0);
     panel->EdtExif->setText(panel->valueCell(0));
 }

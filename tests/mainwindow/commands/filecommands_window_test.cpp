@@ -416,6 +416,81 @@ TEST_F(FileWindowTest, ANameTypedWithItsFolderSavesThere)
     }
 }
 
+// Every way the save picker opens (Save as, Save for a page without a file, Yes to saving first
+// before New, Open and the wizard) opens it with the keyboard in ファイル名 and the offered name
+// selected: a name typed at once replaces it, and Enter saves under it.
+struct SaveOpening {
+    const char* name;
+    const char* action;
+    bool hasFile;         // the page was saved before (its name is offered)
+    bool asksFirst;       // the question to save first is answered Yes
+    const char* typed;
+    const char* then;     // the dialog that follows the save and is closed: "open", "wizard" or none
+};
+
+void PrintTo(const SaveOpening& c, std::ostream* os) { *os << c.name; }
+
+class SavePickerOpeningTest : public FileWindowTest, public ::testing::WithParamInterface<SaveOpening> {};
+
+TEST_P(SavePickerOpeningTest, ANameTypedAtOnceReplacesTheOfferedOneAndEnterSaves)
+{
+    const SaveOpening& c = GetParam();
+    WriteEnvLayoutSaveDir(dir.path() + u'/', mwenv::kProductKey);
+    PanelCtlNew(w->DesignCtl, 40, 40, designElementHandlers());
+    const QString page = c.hasFile ? saveAsFile(QStringLiteral("page.cp2")) : QString();
+    const QByteArray pageBytes = c.hasFile ? readFile(page) : QByteArray();
+    PanelCtlNew(w->DesignCtl, 200, 100, designElementHandlers());
+    designState().DocModified = true;
+    TFrmVelmora* window = w.get();
+    w->kantanDesignHandler = [window] { window->KantanDesign(); };
+    testenv::ui().reset();
+    if (c.asksFirst)
+        testenv::ui().answers = {MsgResult::Yes};
+
+    QString focused, offered, selected;
+    script.add([&](QDialog& d) {
+        TFrmFileGets2* p = readyPicker(d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        QWidget* f = p->focusWidget();
+        focused = f ? f->objectName() : QString();
+        offered = p->EdtFileName->text();
+        selected = p->EdtFileName->selectedText();
+        typeKeys(p, QLatin1String(c.typed));
+        QTest::keyClick(p->windowHandle(), Qt::Key_Return);
+        if (p->isVisible())
+            p->reject();
+    });
+    if (c.then)
+        script.add([](QDialog& d) { d.reject(); });
+    chooseFile(c.action);
+    ASSERT_TRUE(script.done());
+
+    EXPECT_EQ(focused, QStringLiteral("EdtFileName"));
+    EXPECT_EQ(offered, c.hasFile ? QStringLiteral("page.cp2") : QString());
+    EXPECT_EQ(selected, offered);
+    const QString saved = dir.filePath(QLatin1String(c.typed) + QStringLiteral(".cp2"));
+    EXPECT_TRUE(QFileInfo(saved).isFile()) << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
+    if (c.hasFile) {
+        EXPECT_EQ(readFile(page), pageBytes) << "the page's own file was written";
+    }
+    // A page saved under a name is then the page of that file (New and the others go on to another).
+    if (!c.asksFirst) {
+        EXPECT_EQ(designState().LayoutFilePath, saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, SavePickerOpeningTest,
+    ::testing::Values(SaveOpening{"SaveAs", "MMenu_File_ControlsNameUpDate", true, false, "zz", nullptr},
+                      SaveOpening{"SaveWithoutAFile", "MMenu_File_ControlsUpdate", false, false, "wiz", nullptr},
+                      SaveOpening{"NewYes", "MMenu_File_ControlsAddNew", true, true, "fromnew", nullptr},
+                      SaveOpening{"OpenYes", "MMenu_File_ControlsRead", false, true, "fromopen", "open"},
+                      SaveOpening{"WizardYes", "MMenu_File_KantanDesign", true, true, "fromwizard", "wizard"}),
+    [](const ::testing::TestParamInfo<SaveOpening>& info) { return std::string(info.param.name); });
+
 // A value typed into the Exif panel is in the file written by each way the page is saved, with the
 // question before a page is left answered Yes; a row a way.
 enum class SavePath { Overwrite, SaveAs, Close, New, Open, DropLayout, HandOver };

@@ -248,45 +248,85 @@ TEST_F(ExifTitlesWindowTest, NewCellsLeaveTheShownPhotosTitles)
 }
 
 
-// A photo without Exif data clicked after a camera's photo is shown under the standard item list, with
-// the titles its record carries, not under the camera maker's list of the photo shown before.
-TEST_F(ExifTitlesWindowTest, APhotoWithoutExifShowsTheStandardItemList)
+// The value column as one readable text, a row a line.
+std::string valueColumn(const TFrmExifDisplay* p)
+{
+    QStringList out;
+    for (int r = 0; r < p->SGrdExif->rowCount(); ++r)
+        out << p->valueCell(r);
+    return out.join(u'\n').toStdString();
+}
+
+// Photos clicked one after another in the window: a photo without Exif data keeps the item set and
+// titles the panel shows, and shows no value but its own file name (nothing of the photo before it);
+// switching the set then leaves the grid empty; the camera's photo clicked again shows its values.
+TEST_F(ExifTitlesWindowTest, APhotoWithoutExifKeepsTheShownItemsAndShowsOnlyItsFileName)
 {
     const QString corpus = testenv::corpusDir();
     if (corpus.isEmpty())
         GTEST_SKIP() << "the shared corpus is not present";
     testenv::useImagingModule();
     TFrmExifDisplay* panel = w->FrmExifDisplay1;
-    const std::string standardTitles = titleColumn(panel);
-    ASSERT_EQ(panel->MakerName, QStringLiteral("OTHERS"));
     TImageWW* plain = placePlainPhoto();
     ASSERT_TRUE(plain);
-    TPhoto* canon = PhotoCtlNew(w->DesignCtl, 300, 20, designElementHandlers());
+    ASSERT_TRUE(plain->ImageExif.MakerGroup.isEmpty());
+    TPhoto* canonFrame = PhotoCtlNew(w->DesignCtl, 300, 20, designElementHandlers());
+    ASSERT_TRUE(canonFrame);
+    ASSERT_GE(LoadPhotoImage(canonFrame, {corpus + QStringLiteral("/exif/Canon.jpg")}, 0), 0);
+    TImageWW* canon = canonFrame->findChild<TImageWW*>();
     ASSERT_TRUE(canon);
-    ASSERT_GE(LoadPhotoImage(canon, {corpus + QStringLiteral("/exif/Canon.jpg")}, 0), 0);
     SelectionClear();
     designState().CurrentCtl = nullptr;
     w->MenuSet();
-    auto clickPhoto = [&](TImageWW* pic) {
-        ASSERT_TRUE(pic);
-        w->ScrollBox1->ensureWidgetVisible(pic, 10, 10);
-        clickInWindow(pic->mapTo(w.get(), pic->rect().center()));
-        ASSERT_EQ(panel->TargetControl.data(), pic);
+    auto clickOn = [&](QWidget* c) {
+        if (w->ScrollBox1->isAncestorOf(c))
+            w->ScrollBox1->ensureWidgetVisible(c, 10, 10);
+        ASSERT_TRUE(c->isVisibleTo(w.get()));
+        clickInWindow(c->mapTo(w.get(), c->rect().center()));
     };
-    clickPhoto(canon->findChild<TImageWW*>());
-    ASSERT_EQ(panel->MakerName, QStringLiteral("CANON"));
-    const int bodyRow = panel->GetExifKoumokuPos(QStringLiteral("BODY_NO"));
-    ASSERT_NE(bodyRow, 999) << "the maker's list has no body number";
-    ASSERT_NE(titleColumn(panel), standardTitles);
 
-    clickPhoto(plain);
-    EXPECT_EQ(panel->MakerName, QStringLiteral("OTHERS"));
-    EXPECT_EQ(panel->GetExifKoumokuPos(QStringLiteral("BODY_NO")), 999) << "still the maker's item list";
-    EXPECT_EQ(titleColumn(panel), standardTitles);
+    // What the Canon photo shows when it is clicked first.
+    clickOn(canon);
+    ASSERT_EQ(panel->TargetControl.data(), canon);
+    ASSERT_EQ(panel->MakerName, QStringLiteral("CANON"));
+    ASSERT_NE(panel->GetExifKoumokuPos(QStringLiteral("BODY_NO")), 999) << "the maker's list has no body number";
     const int fileRow = panel->GetExifKoumokuPos(QStringLiteral("FILENM"));
     ASSERT_NE(fileRow, 999);
-    EXPECT_EQ(panel->valueCell(fileRow), QStringLiteral("plain.jpg"));
-    EXPECT_EQ(panel->titleCell(fileRow), ReadExifTitleText(QStringLiteral("TITLE"), QStringLiteral("FILENM")));
+    const std::string canonTitles = titleColumn(panel);
+    const std::string canonValues = valueColumn(panel);
+    ASSERT_EQ(panel->valueCell(fileRow), QStringLiteral("Canon.jpg"));
+    ASSERT_NE(panel->valueCell(panel->GetExifKoumokuPos(QStringLiteral("M_MODEL"))), QString());
+
+    std::string onlyFileName;
+    {
+        QStringList values;
+        for (int r = 0; r < panel->SGrdExif->rowCount(); ++r)
+            values << (r == fileRow ? QStringLiteral("plain.jpg") : QString());
+        onlyFileName = values.join(u'\n').toStdString();
+    }
+    // A column of empty cells.
+    const std::string emptyColumn(size_t(panel->SGrdExif->rowCount() - 1), '\n');
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* makerName;
+        std::string titles;
+        std::string values;
+    } steps[] = {
+        {"the photo without Exif", [&] { clickOn(plain); }, "", canonTitles, onlyFileName},
+        {"the Canon photo again", [&] { clickOn(canon); }, "CANON", canonTitles, canonValues},
+        {"the photo without Exif again", [&] { clickOn(plain); }, "", canonTitles, onlyFileName},
+        {"the second set switched on it", [&] { clickOn(panel->SBtnGroup2); }, "", emptyColumn, emptyColumn},
+        {"the Canon photo once more", [&] { clickOn(canon); }, "CANON", canonTitles, canonValues},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(panel->MakerName, QString::fromLatin1(s.makerName));
+        EXPECT_EQ(titleColumn(panel), s.titles);
+        EXPECT_EQ(valueColumn(panel), s.values);
+        EXPECT_EQ(panel->EdtExif->text(), panel->valueCell(0));
+    }
 }
 
 } // namespace
