@@ -180,19 +180,34 @@ qint64 ExifReadContext::entryValuesPos(qint64 base) const
     return pos;
 }
 
-namespace {
-QString trimControls(const QByteArray& b)
+QString exifBytesToText(QByteArrayView bytes)
 {
-    // Trim leading and trailing characters up to the blank, as the platform's Trim does.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // A decoder keeps the mark of a fault it met, so each text gets a new one.
+    QStringDecoder cp932("Shift_JIS", QStringDecoder::Flag::Stateless);
+    if (cp932.isValid()) {
+        text = cp932.decode(bytes);
+        if (!cp932.hasError())
+            return text;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+namespace {
+// The bytes without the characters up to the blank at their ends, as the platform's Trim takes them.
+QByteArrayView trimmedBytes(const QByteArray& b)
+{
     qsizetype s = 0, e = b.size();
     while (s < e && uint8_t(b[s]) <= 0x20)
         ++s;
     while (e > s && uint8_t(b[e - 1]) <= 0x20)
         --e;
-    const QByteArray part = QByteArray::fromRawData(b.constData() + s, e - s);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(part);
-    return utf8.hasError() ? QString::fromLatin1(part) : text;
+    return QByteArrayView(b.constData() + s, e - s);
 }
 
 QString hex2(uint8_t b)
@@ -215,7 +230,7 @@ QString ExifReadContext::valueToText(qint64 base) const
     case kTypeByte: return QString::number(u8(entryValuesPos(base)));
     case kTypeAscii: {
         const qint64 pos = entryValuesPos(base);
-        return trimControls(textAt(pos, entryByteSize()));
+        return exifBytesToText(trimmedBytes(textAt(pos, entryByteSize())));
     }
     case kTypeShort: return QString::number(u16(entryValuesPos(base)));
     case kTypeLong: return QString::number(u32(entryValuesPos(base)));
@@ -344,7 +359,11 @@ std::vector<uint16_t> ExifReadContext::readWordsAt(qint64 base, int n) const
 QString ExifReadContext::leadingText(qint64 pos) const
 {
     need(pos, 0);
-    return trimControls(textAt(pos, size() - pos)).toUpper();
+    // Compared with the makers' ASCII marks only: each byte beyond ASCII stays one character.
+    const QByteArrayView text = trimmedBytes(textAt(pos, size() - pos));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    return (utf8.hasError() ? QString::fromLatin1(text) : decoded).toUpper();
 }
 
 QByteArray ExifReadContext::textAt(qint64 pos, qint64 maxLength) const

@@ -195,3 +195,8 @@ private:
 
 // The general decimal text of a number: shortest form with up to 15 significant digits.
 QString exifGeneralDecimal(double v);
+
+// The text of the bytes of a text field or a user comment, by one rule for all of them: plain ASCII
+// as it is; else UTF-8 when the bytes are UTF-8; else CP932 when they are CP932 (what cameras and
+// tools set for Japanese write); else one character per byte (Latin-1), so that no byte is lost.
+QString exifBytesToText(QByteArrayView bytes);

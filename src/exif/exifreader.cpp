@@ -1,7 +1,6 @@
 #include "exif/exifreader.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,22 +69,6 @@ void setIfNotEmpty(QString& field, const QString& text)
 QString focalText(double x)
 {
     return (x == std::floor(x) ? fixedText(x, 0) : fixedText(x, 1)) + QStringLiteral("mm");
-}
-
-// Decodes comment bytes: UTF-8 when valid, else CP932, else as Latin-1.
-QString decodeBytes(const QByteArray& b)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(b);
-    if (!utf8.hasError())
-        return s;
-    QStringDecoder sjis("Shift_JIS", QStringDecoder::Flag::Stateless);
-    if (sjis.isValid()) {
-        s = sjis.decode(b);
-        if (!sjis.hasError())
-            return s;
-    }
-    return QString::fromLatin1(b);
 }
 
 QString trimToBlank(const QString& s)
@@ -386,7 +369,7 @@ void Reader::readUserComment()
         const qsizetype at = raw.indexOf(code);
         if (at < 0)
             continue;
-        c = trimToBlank(decodeBytes(raw.mid(at + qsizetype(qstrlen(code)), 256)));
+        c = trimToBlank(exifBytesToText(raw.mid(at + qsizetype(qstrlen(code)), 256)));
         return;
     }
     const qsizetype at = raw.toUpper().indexOf("UNICODE");

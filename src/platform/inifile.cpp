@@ -68,11 +68,15 @@ QList<QStringView> contentLines(QStringView text)
 }
 
 // How far bytes are UTF-8: the characters of two to four bytes that are well formed, the bytes that
-// belong to no well-formed character, and whether the bytes end inside a character.
+// belong to no well-formed character, and whether the bytes end inside a character; and by lines
+// (split at CR and LF, which no character of several bytes holds in UTF-8 or CP932): the lines that
+// hold a fault, and the lines that hold characters of several bytes and no fault.
 struct Utf8Scan {
     qsizetype wellFormed = 0;
     qsizetype faults = 0;
     bool cutAtEnd = false;
+    qsizetype faultLines = 0;
+    qsizetype utf8Lines = 0;
 };
 
 Utf8Scan scanUtf8(const QByteArray& bytes)
@@ -81,9 +85,20 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
+    // What the current line holds so far.
+    bool lineFault = false, lineWide = false;
+    const auto endLine = [&] {
+        if (lineFault)
+            ++s.faultLines;
+        else if (lineWide)
+            ++s.utf8Lines;
+        lineFault = lineWide = false;
+    };
     while (i < n) {
         const unsigned char c = b[i];
         if (c < 0x80) {
+            if (c == '\n' || c == '\r')
+                endLine();
             ++i;
             continue;
         }
@@ -101,6 +116,7 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
             if (c == 0xF4) hi = 0x8F;
         } else {
             ++s.faults;
+            lineFault = true;
             ++i;
             continue;
         }
@@ -117,16 +133,20 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
         if (!bad && k <= follow) {
             // The bytes end inside this character.
             s.cutAtEnd = true;
+            lineFault = true;
             break;
         }
         if (bad) {
             ++s.faults;
+            lineFault = true;
             ++i;
             continue;
         }
         ++s.wellFormed;
+        lineWide = true;
         i += follow + 1;
     }
+    endLine();
     return s;
 }
 } // namespace
@@ -150,7 +170,10 @@ QStringDecoder& cp932Decoder(bool renew = false)
 // The last reading of each of a few paths: the bytes read and what they gave. Files of the program
 // are read at every access (the settings at each value, a message's catalogue at each message), and
 // almost always hold what they held the time before.
-constexpr qsizetype kMostRememberedBytes = 1024 * 1024;
+// A settings file may be as large as 16 MiB and is read at each of its values: a reading that large
+// is remembered too, as long as all readings remembered hold no more than twice that.
+constexpr qsizetype kMostRememberedBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMostRememberedInAll = 2 * kMostRememberedBytes;
 constexpr qsizetype kMostRememberedFiles = 16;
 
 struct Reading {
@@ -218,8 +241,14 @@ IniFile IniFile::fromFileBytes(const QString& path, const QByteArray& bytes)
     if (bytes.size() <= kMostRememberedBytes) {
         const QMutexLocker lock(&g_readingsMutex);
         QHash<QString, Reading>& r = readings();
-        if (!r.contains(path) && r.size() >= kMostRememberedFiles)
+        r.remove(path);
+        qsizetype inAll = bytes.size();
+        for (const Reading& kept : std::as_const(r))
+            inAll += kept.bytes.size();
+        while (!r.isEmpty() && (r.size() >= kMostRememberedFiles || inAll > kMostRememberedInAll)) {
+            inAll -= r.begin()->bytes.size();
             r.erase(r.begin());
+        }
         r.insert(path, Reading{bytes, ini});
     }
     return ini;
@@ -265,12 +294,16 @@ QString IniFile::decodeText(const QByteArray& bytes, bool* wasUtf8, bool* withou
             whole = true;
         } else {
             // Not UTF-8: text written on Windows (CP932), unless the bytes are UTF-8 with faults (a
-            // mark that says so, a text cut short inside a character, or more well-formed characters
-            // of several bytes than stray bytes, which CP932 text does not give). Damaged UTF-8 is
-            // read as UTF-8, each fault a replacement character.
+            // mark that says so, a text cut short inside a character, more well-formed characters of
+            // several bytes than stray bytes, or at least as many lines of sound UTF-8 text beyond
+            // ASCII as lines with faults). CP932 text gives none of these: its characters of two
+            // bytes do not form UTF-8 characters of a whole line, so a file of UTF-8 text with one
+            // damaged line and a single line of Japanese is still UTF-8. Damaged UTF-8 is read as
+            // UTF-8, each fault a replacement character.
             const Utf8Scan scan = scanUtf8(data);
-            const bool damagedUtf8 =
-                marked || (scan.cutAtEnd && scan.faults == 0) || scan.wellFormed > scan.faults;
+            const bool damagedUtf8 = marked || (scan.cutAtEnd && scan.faults == 0) ||
+                                     scan.wellFormed > scan.faults ||
+                                     (scan.utf8Lines > 0 && scan.utf8Lines >= scan.faultLines);
             QStringDecoder& sjis = cp932Decoder();
             if (!damagedUtf8 && sjis.isValid()) {
                 text = sjis.decode(data);

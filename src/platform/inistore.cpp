@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 
 #include "platform/filestamp.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,12 @@ bool IniStore::readable() const
     return IniFile(m_file).status() != IniFile::Status::ReadError;
 }
 
+bool IniStore::tooLarge() const
+{
+    const FileStamp stamp = fileStampOf(m_file);
+    return stamp.regular && stamp.size > kMaxStoreBytes;
+}
+
 bool IniStore::writable() const
 {
     IniFile ini;
@@ -156,9 +163,12 @@ QStringList IniStore::valueNames(const QString& section) const
 namespace {
 bool g_writeFailed = false;
 
+// A store grown past the largest size read is not written: it could not be read back. That write
+// fails as one onto a full disk does, and the file keeps what it held.
 bool saved(const IniFile& ini, const QString& file)
 {
-    const bool ok = ini.saveAs(file);
+    const QByteArray bytes = ini.toText().toUtf8();
+    const bool ok = bytes.size() <= IniStore::kMaxStoreBytes && savefile::writeAtomically(file, bytes);
     if (!ok)
         g_writeFailed = true;
     return ok;

@@ -20,11 +20,15 @@ public:
 
     const QString& filePath() const { return m_file; }
 
-    // Largest store file read. A larger one (or one that is no regular file, or not text) is not
+    // Largest store file read (16 MiB, far beyond any settings a user keeps, and small enough to be
+    // read again at every access). A larger one (or one that is no regular file, or not text) is not
     // read and never written over: every value reads as its default until one is written.
-    static constexpr qint64 kMaxStoreBytes = 256 * 1024;
+    static constexpr qint64 kMaxStoreBytes = 16 * 1024 * 1024;
     // False when the store file exists but cannot be read as above.
     bool readable() const;
+    // True when the store file is a regular file larger than kMaxStoreBytes: it is not read for its
+    // size alone.
+    bool tooLarge() const;
     // False when the store file exists and cannot be decoded without loss (unreadable, invalid bytes,
     // cut short inside a character): such a file is read as far as it can be and kept as it is; the
     // writes of this run go to the values held in memory (and answer true), so that what was set
@@ -36,8 +40,8 @@ public:
     bool read(const QString& section, const QString& name, QString* value) const;
     bool valueExists(const QString& section, const QString& name) const;
     QStringList valueNames(const QString& section) const;
-    // False when the file could not be written (nothing is changed then). A store kept in memory
-    // (see writable) takes every write.
+    // False when the file could not be written (nothing is changed then), also when the write would
+    // make it larger than kMaxStoreBytes. A store kept in memory (see writable) takes every write.
     bool write(const QString& section, const QString& name, const QString& value) const;
     bool writeMany(const QString& section, const QList<QPair<QString, QString>>& values) const;
     bool deleteValue(const QString& section, const QString& name) const;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -380,6 +381,26 @@ TEST_F(Settings, ImageFolderReplacesEmptyAndDriveRoots)
     EXPECT_EQ(ReadEnvImageReadPath(ProductKey), "D:\\Photos\\");
     ASSERT_TRUE(WriteEnvImageReadPath("/home/x/Pictures/", ProductKey));
     EXPECT_EQ(ReadEnvImageReadPath(ProductKey), "/home/x/Pictures/");
+}
+
+// A store in UTF-8 with one line another program wrote in CP932: the photo folder, its only other
+// Japanese, keeps its meaning; the file is not written over, and what is set holds for the run.
+TEST_F(Settings, APhotoFolderInUtf8KeepsItsMeaningBesideADamagedLine)
+{
+    QDir().mkpath(IniStore::storeFolder());
+    const QString folder = QString::fromUtf8("/home/user/写真/");
+    QStringEncoder cp932("Shift_JIS");
+    const QByteArray bytes = "[Env]\r\nImageReadPath=" + folder.toUtf8() + "\r\n[Kinenbi]\r\nK0=0101 " +
+                             QByteArray(cp932.encode(QString::fromUtf8("元日"))) + "\r\n";
+    QFile f(productFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(ReadEnvImageReadPath(ProductKey), folder);
+    EXPECT_TRUE(WritePreviewScale(50));
+    EXPECT_EQ(ReadPreviewScale(), 50);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
 }
 
 TEST_F(Settings, FolderSettingsUseTheStoreOfTheKeyTheyAreGiven)

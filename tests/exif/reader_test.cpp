@@ -1,6 +1,7 @@
 // The Exif file reader over fixtures made by the test TIFF writer.
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <tuple>
@@ -234,6 +235,36 @@ TEST_F(ExifReader, UserComment)
         exif.add(blob(0x9286, c.bytes));
         readJpeg(tiff(camera("Maker", exif)));
         EXPECT_EQ(ExifData.COMMENT, c.text) << c.bytes.toHex().constData();
+    }
+}
+
+// Text fields and user comments follow one rule: plain ASCII as it is, UTF-8 where the bytes are
+// UTF-8, CP932 where they are CP932 (a camera or tool set for Japanese), else one character per byte.
+TEST_F(ExifReader, TextFieldsAndUserCommentsDecodeByOneRule)
+{
+    const auto cp932 = [](const char* utf8) -> QByteArray {
+        QStringEncoder enc("Shift_JIS");
+        return enc.encode(QString::fromUtf8(utf8));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"ASCII", "Model X", QStringLiteral("Model X")},
+        {"CP932", cp932("テスト機"), QString::fromUtf8("テスト機")},
+        {"CP932, half-width katakana", cp932("ｶﾒﾗ 2"), QString::fromUtf8("ｶﾒﾗ 2")},
+        {"UTF-8", QByteArray("テスト機"), QString::fromUtf8("テスト機")},
+        {"bytes of neither code", QByteArray("A\xA0\xFD"), QString::fromLatin1("A\xA0\xFD")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        Ifd exif;
+        exif.add(blob(0x9286, QByteArray("ASCII\0\0\0", 8) + c.bytes));
+        ASSERT_EQ(readJpeg(tiff(camera("Maker", exif, c.bytes))), 1);
+        EXPECT_EQ(ExifData.M_MODEL, c.text);
+        EXPECT_EQ(ExifData.COMMENT, c.text);
     }
 }
 

@@ -148,6 +148,47 @@ TEST(IniFile, DecodesUtf8AndFallsBackToCp932)
     }
 }
 
+// A file is read in the code it was written in, also when a line of it is damaged: a UTF-8 file with
+// one damaged line and a single line of Japanese (a photo folder) keeps that line's meaning, and only
+// the damaged line is lost; a file written on Windows reads as CP932. Only a file read whole is one
+// that may be written over.
+TEST(IniFile, EachFileIsReadInItsOwnCodeAlsoWithADamagedLine)
+{
+    const QString folder = QString::fromUtf8("/home/user/写真/");
+    const QString sound = QString::fromUtf8("[Env]\r\nImageReadPath=") + folder + "\r\nScale=75\r\n[Kinenbi]\r\nK0=0101 day\r\n";
+    const QByteArray utf8 = sound.toUtf8();
+    // A line of the UTF-8 text as another program left it, among the UTF-8 lines.
+    const auto damaged = [&](const QByteArray& line) { return QByteArray(utf8).replace("K0=0101 day", line); };
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar ch : sound)
+        utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+    const QString windows = QString::fromUtf8("[Env]\r\nImageReadPath=C:/写真/\r\nScale=75\r\n[Kinenbi]\r\nK0=0101 元日\r\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* folder;  // what ImageReadPath reads
+        bool withoutLoss;
+    } cases[] = {
+        {"UTF-8", utf8, "/home/user/写真/", true},
+        {"UTF-16 with its mark", utf16, "/home/user/写真/", true},
+        {"UTF-8, a line of CP932 text", damaged("K0=" + sjis(QString::fromUtf8("0101 元日"))), "/home/user/写真/", false},
+        {"UTF-8, a line whose character lost its last byte", damaged("K0=0101 \xE5\x85"), "/home/user/写真/", false},
+        {"UTF-8, a line of bytes no text holds", damaged("K0=\xFF\xFE\xFD"), "/home/user/写真/", false},
+        {"CP932", sjis(windows), "C:/写真/", true},
+        {"CP932, one line of Japanese", sjis(QString::fromUtf8("[Env]\r\nImageReadPath=C:/写真/\r\nScale=75\r\n")),
+         "C:/写真/", true},
+        {"CP932 with a damaged line", sjis(windows).replace("0101 ", "\x81\x7F"), "C:/写真/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool withoutLoss = !c.withoutLoss;
+        const IniFile ini = IniFile::fromText(IniFile::decodeText(c.bytes, nullptr, &withoutLoss));
+        EXPECT_EQ(withoutLoss, c.withoutLoss);
+        EXPECT_EQ(ini.readString("Env", "ImageReadPath"), QString::fromUtf8(c.folder));
+        EXPECT_EQ(ini.readString("Env", "Scale"), "75");
+    }
+}
+
 // Texts that are not UTF-8 decode alike whatever was decoded before them: a CP932 text with a fault
 // is a loss, and a sound one after it decodes whole.
 TEST(IniFile, Cp932TextsDecodeAloneWhateverCameBefore)
@@ -449,6 +490,69 @@ TEST_F(IniStoreTest, AStoreThatDecodesIsWrittenAndAnyOtherIsHeldInMemory)
                 EXPECT_EQ(written.readString(sec, k), v) << k.toStdString();
         EXPECT_EQ(written.readSections(), before.readSections());
     }
+}
+
+// A well-formed store is read and written whatever its size up to the bound; one byte more and it is
+// neither read nor written, and it says that its size is why. A write that would take a store past
+// the bound fails as a write onto a full disk does: the store could not be read back.
+TEST_F(IniStoreTest, AStoreIsReadUpToItsBoundAndALargerOneIsRefusedForItsSize)
+{
+    const IniStore store("Software\\Zunaki\\Velmora\\");
+    QDir().mkpath(IniStore::storeFolder());
+    // A long value fills the file to the size asked for.
+    const auto storeOf = [](qint64 size) {
+        QByteArray b = QString::fromUtf8("[Env]\r\nScale=75\r\n[Kinenbi]\r\nK0=0101 記念日\r\nNote=").toUtf8();
+        return b + QByteArray(size - b.size() - 2, 'x') + "\r\n";
+    };
+    enum Outcome { Written, Failed, Held };
+    const struct {
+        const char* what;
+        qint64 size;
+        bool read;
+        Outcome grown;  // what becomes of a write that makes the file larger
+    } cases[] = {
+        {"300 KiB", 300 * 1024, true, Written},
+        {"at the bound", IniStore::kMaxStoreBytes, true, Failed},
+        {"a byte over the bound", IniStore::kMaxStoreBytes + 1, false, Held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = storeOf(c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        ASSERT_TRUE(writeBytes(store.filePath(), bytes));
+        EXPECT_EQ(store.readable(), c.read);
+        EXPECT_EQ(store.writable(), c.read);
+        EXPECT_EQ(store.tooLarge(), !c.read);
+        QString v;
+        EXPECT_EQ(store.read("Kinenbi", "K0", &v), c.read);
+        if (c.read) {
+            EXPECT_EQ(v, QString::fromUtf8("0101 記念日"));
+        }
+        // A value of the same length: the file keeps its size.
+        EXPECT_TRUE(store.write("Env", "Scale", "50"));
+        EXPECT_FALSE(IniStore::takeWriteFailure());
+        EXPECT_TRUE(store.read("Env", "Scale", &v));
+        EXPECT_EQ(v, "50");
+        EXPECT_EQ(store.write("Env", "B", "2"), c.grown != Failed);
+        EXPECT_EQ(IniStore::takeWriteFailure(), c.grown == Failed);
+        EXPECT_EQ(store.read("Env", "B", &v), c.grown != Failed);
+        const QByteArray after = readBytes(store.filePath());
+        if (c.grown != Written) {
+            EXPECT_EQ(after.size(), c.size);
+            EXPECT_EQ(after == bytes, c.grown == Held) << "a file too large is left as it was";
+        }
+        if (c.read) {
+            const IniFile written(store.filePath());
+            EXPECT_EQ(written.readString("Env", "Scale"), "50");
+            EXPECT_EQ(written.valueExists("Env", "B"), c.grown == Written);
+            EXPECT_EQ(written.readString("Kinenbi", "K0"), QString::fromUtf8("0101 記念日"));
+            EXPECT_EQ(written.readString("Kinenbi", "Note").size(), c.size - bytes.indexOf("Note=") - 7);
+        }
+    }
+    // A file too large is not taken for any other fault.
+    ASSERT_TRUE(writeBytes(store.filePath(), "[Env]\r\nScale=\xFF\r\n"));
+    EXPECT_FALSE(store.tooLarge());
+    EXPECT_FALSE(store.writable());
 }
 
 TEST_F(IniStoreTest, AStoreThatCannotBeReadIsNeverOverwritten)

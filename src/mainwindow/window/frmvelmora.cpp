@@ -216,15 +216,26 @@ void TFrmVelmora::FormCreate()
     SetCaptionHintTo_LenzeDB();
     // Damaged settings and text files are kept as they are and told once, all of them in one box.
     Fram_LenDB1->Init();
-    QStringList keptStores, keptTextFiles;
+    QStringList keptStores, largeStores, keptTextFiles;
     for (const QString& key : {mwenv::kProductKey, FamilyKey})
         if (const IniStore store(key); !store.writable())
-            keptStores << QDir::toNativeSeparators(store.filePath());
+            (store.tooLarge() ? largeStores : keptStores) << QDir::toNativeSeparators(store.filePath());
     for (const QString& name : keptTexts + FrmExifDisplay1->keptSets())
         keptTextFiles << QDir::toNativeSeparators(textfiles::datPath(data, name));
-    SettingsKept = !keptStores.isEmpty() || !keptTextFiles.isEmpty();
-    if (SettingsKept)
-        showError(KeptFilesMessage(keptStores, keptTextFiles));
+    SettingsKept = !keptStores.isEmpty() || !largeStores.isEmpty() || !keptTextFiles.isEmpty();
+    if (SettingsKept) {
+        // A store too large to be read is told with its size, and the limit, as the reason.
+        QStringList parts;
+        if (!keptStores.isEmpty() || !keptTextFiles.isEmpty())
+            parts << KeptFilesMessage(keptStores, keptTextFiles);
+        if (!largeStores.isEmpty())
+            parts << ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E138"))
+                             .replace(QLatin1String("%1"),
+                                      QString::number(IniStore::kMaxStoreBytes / (1024 * 1024)) + QStringLiteral(" MiB")) +
+                         messages::Break + largeStores.join(messages::Break) + messages::DoubleBreak +
+                         ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
+        showError(parts.join(messages::DoubleBreak));
+    }
     // Rulers.
     JyougiYoko->setVertical(false);
     JyougiTate->setVertical(true);

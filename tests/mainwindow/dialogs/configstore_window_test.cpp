@@ -224,7 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FileForm{"Utf16Mark", utf16Le(kSettings), false},
                       FileForm{"Cp932", QStringEncoder("Shift_JIS").encode(kSettings), false},
                       // A byte that no UTF-8 or CP932 text holds, among UTF-8 text.
-                      FileForm{"StrayByte", kSettings.toUtf8().replace("Scale=75\r\n", "Scale=75\r\n\xFF\r\n"), true}),
+                      FileForm{"StrayByte", kSettings.toUtf8().replace("Scale=75\r\n", "Scale=75\r\n\xFF\r\n"), true},
+                      // UTF-8 text whose one line of Japanese besides the film name was written in
+                      // CP932 by another program: the rest is still UTF-8.
+                      FileForm{"DamagedLine",
+                               kSettings.toUtf8().replace(QStringLiteral("0101 元日").toUtf8(),
+                                                          QByteArray(QStringEncoder("Shift_JIS").encode(QStringLiteral("0101 元日")))),
+                               true}),
     [](const ::testing::TestParamInfo<FileForm>& i) { return std::string(i.param.name); });
 
 // Digits typed into a whole-number field one key at a time stay in it; leaving the field with Tab

@@ -42,6 +42,13 @@ QString keptFilesMessage(const QStringList& files)
            files.join(messages::Break) + messages::DoubleBreak +
            ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
 }
+// The box that names a settings store not read for its size, with the limit.
+QString largeStoreMessage(const QStringList& files)
+{
+    return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E138")).replace(QStringLiteral("%1"), QStringLiteral("16 MiB")) +
+           messages::Break + files.join(messages::Break) + messages::DoubleBreak +
+           ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E131"));
+}
 // The box that names a text file of the program kept as it was: the built-in texts are used in its
 // place. Nothing in it speaks of settings.
 QString keptTextFileMessage(const QString& file)
@@ -118,30 +125,37 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
         utf16.append(char(ch.unicode() & 0xFF));
         utf16.append(char(ch.unicode() >> 8));
     }
+    enum Told { Nothing, Damaged, TooLarge };  // what the box at start says of the file
     struct Case {
         const char* what;
         std::function<bool(const QString&)> make;
-        bool refused;                        // told at start, the file left exactly as it was
+        Told told;                           // told at start, the file left exactly as it was
         std::function<void(TFrmVelmora&)> check;
     };
     const Case cases[] = {
         {"a tool panel wider than any screen",
          [&](const QString& p) { return writeBytes(p, "[Env]\r\nToolPnlWidth=100000\r\nVer7.02=1\r\nKantanDesign=1\r\n"); },
-         false,
+         Nothing,
          [](TFrmVelmora& w) {
              EXPECT_EQ(w.ToolPanelWidth, 236);
              EXPECT_GT(w.DesignCtl->width(), 0);
          }},
         {"a 50 MB value",
          [&](const QString& p) { return writeBytes(p, "[Env]\r\nScale=75\r\nX=" + QByteArray(50 << 20, 'x') + "\r\n"); },
-         true, {}},
+         TooLarge, [](TFrmVelmora&) { EXPECT_EQ(designState().DesignZoom, 100); }},
+        // Well formed, and larger than most settings files ever grow: read like any other.
+        {"a 1 MB value",
+         [&](const QString& p) {
+             return writeBytes(p, "[Env]\r\nScale=75\r\nVer7.02=1\r\nKantanDesign=1\r\nX=" + QByteArray(1 << 20, 'x') + "\r\n");
+         },
+         Nothing, [](TFrmVelmora&) { EXPECT_EQ(designState().DesignZoom, 75); }},
         {"a FIFO", [](const QString& p) {
              QDir().mkpath(QFileInfo(p).path());
              return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
          },
-         true, {}},
+         Damaged, {}},
         // Read without loss, and written back in the store's own form.
-        {"UTF-16 text", [&](const QString& p) { return writeBytes(p, utf16); }, false,
+        {"UTF-16 text", [&](const QString& p) { return writeBytes(p, utf16); }, Nothing,
          [](TFrmVelmora&) { EXPECT_EQ(designState().DesignZoom, 75); }},
     };
     for (const Case& c : cases) {
@@ -153,9 +167,11 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
         testenv::ui().reset();
         {
             auto w = start();
-            if (c.refused) {
+            if (c.told != Nothing) {
                 ASSERT_FALSE(testenv::ui().boxes.isEmpty()) << c.what;
-                EXPECT_EQ(testenv::ui().boxes[0].text, keptFilesMessage({path})) << c.what;
+                EXPECT_EQ(testenv::ui().boxes[0].text,
+                          c.told == TooLarge ? largeStoreMessage({path}) : keptFilesMessage({path}))
+                    << c.what;
             } else {
                 EXPECT_TRUE(testenv::ui().boxes.isEmpty()) << c.what;
             }
@@ -164,7 +180,7 @@ TEST_F(SettingsStoreWindowTest, DamagedStoresAreBoundedOrRefusedAtStartAndNotWri
             EXPECT_TRUE(w->close()) << c.what;
         }
         const QFileInfo after(path);
-        if (c.refused) {
+        if (c.told != Nothing) {
             EXPECT_EQ(after.isFile(), made.isFile()) << c.what;
             if (made.isFile()) {
                 EXPECT_EQ(after.size(), size) << c.what;
