@@ -2,8 +2,8 @@
 // Work on many elements of the shown page at once (a document opened over it, a new page, the
 // selection deleted, the page laid out for paper and back): while the scope lives, the page area and
 // its rulers take no repaints; when it ends, the whole window is marked for one repaint, in which each
-// element is painted once, whatever the work asked of each one. Scopes may nest: the outermost one
-// repaints.
+// element is painted once, whatever the work asked of each one, and then the area takes updates
+// again. Scopes may nest: the outermost one repaints.
 #include <QPointer>
 #include <vector>
 
