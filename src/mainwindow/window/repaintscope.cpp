@@ -1,8 +1,10 @@
 #include "mainwindow/window/repaintscope.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QScrollBar>
 #include <QWidget>
 
+#include "design/designcontrol.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/window/frmvelmora.h"
 
@@ -38,18 +40,62 @@ void PageRepaintScope::end()
 {
     if (m_frozen.empty())
         return;
-    // Taking updates again asks each widget below for a repaint of its own, and each widget shown
-    // meanwhile has asked for one too. The whole window is therefore marked first: each such request
-    // then finds its area marked already and costs nothing more, the page stays as it stands (hiding
-    // and showing it again would take each of its elements and their move handles through Qt's show
-    // and hide once more), and the mark repaints every widget once.
-    const bool shown = m_w.isVisible();
-    if (shown)
-        markWholeWindowForRepaint(m_w);
+    // Taking updates again asks each widget below for a repaint of its own, and showing the page asks
+    // it of each element. The page is therefore hidden while the area takes updates again, and what
+    // the window's widgets have asked until then is handled at once (the page's elements, hidden, ask
+    // nothing). Then the whole window is marked, the page shown, and what its elements asked on being
+    // shown is let go: the mark repaints them all, once.
+    QWidget* page = m_w.DesignCtl;
+    const bool pageShown = page && m_w.isVisible() && !page->isHidden();
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInPage = pageShown && focus && (focus == page || page->isAncestorOf(focus));
+    // Hiding the page lets the area forget where it was scrolled to: it is scrolled there again.
+    QScrollBar* across = m_w.ScrollBox1 ? m_w.ScrollBox1->horizontalScrollBar() : nullptr;
+    QScrollBar* down = m_w.ScrollBox1 ? m_w.ScrollBox1->verticalScrollBar() : nullptr;
+    const int x = across ? across->value() : 0, y = down ? down->value() : 0;
+    // The layers of move handles stand over the page: they are hidden with it, and shown with it.
+    std::vector<QPointer<QWidget>> handleLayers;
+    if (pageShown && m_w.PnlPaperDai)
+        for (QObject* c : m_w.PnlPaperDai->children())
+            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c); layer && !layer->isHidden()) {
+                layer->hide();
+                handleLayers.emplace_back(layer);
+            }
+    if (pageShown)
+        page->hide();
     for (const QPointer<QWidget>& v : m_frozen)
         if (v)
             v->setUpdatesEnabled(true);
     m_frozen.clear();
-    if (shown)
+    if (!m_w.isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    markWholeWindowForRepaint(m_w);
+    if (pageShown) {
+        page->show();
+        for (const QPointer<QWidget>& layer : handleLayers)
+            if (layer)
+                layer->show();
+        if (across && down) {
+            across->setValue(x);
+            down->setValue(y);
+        }
+        QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+        if (focusInPage)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+HandlesRepaintScope::HandlesRepaintScope(QWidget& window)
+{
+    if (!window.isVisible())
+        return;
+    markWholeWindowForRepaint(window);
+    m_marked = true;
+}
+
+HandlesRepaintScope::~HandlesRepaintScope()
+{
+    if (m_marked)
         QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
 }

@@ -2,8 +2,8 @@
 // Work on many elements of the shown page at once (a document opened over it, a new page, the
 // selection deleted, the page laid out for paper and back): while the scope lives, the page area and
 // its rulers take no repaints; when it ends, the whole window is marked for one repaint, in which each
-// element is painted once, whatever the work asked of each one, and then the area takes updates
-// again. Scopes may nest: the outermost one repaints.
+// element is painted once, whatever the work asked of each one. Scopes may nest: the outermost one
+// repaints.
 #include <QPointer>
 #include <vector>
 
@@ -24,4 +24,19 @@ public:
 private:
     TFrmVelmora& m_w;
     std::vector<QPointer<QWidget>> m_frozen;
+};
+
+// Work that only shows or hides the move handles over the shown page (every element selected): the
+// page itself stays as it stands. The whole window is marked for one repaint when the scope begins,
+// so that each handle shown meanwhile finds its area marked already; what the handles asked for on
+// being shown is let go when it ends.
+class HandlesRepaintScope {
+public:
+    explicit HandlesRepaintScope(QWidget& window);
+    ~HandlesRepaintScope();
+    HandlesRepaintScope(const HandlesRepaintScope&) = delete;
+    HandlesRepaintScope& operator=(const HandlesRepaintScope&) = delete;
+
+private:
+    bool m_marked = false;
 };
