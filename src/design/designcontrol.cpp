@@ -90,9 +90,11 @@ THandleWOya* DesignProps::moveHandle()
     auto* h = new THandleWOya(host ? TMoveHandleLayer::withRoomOn(host) : nullptr);
     h->resize(8, 8);
     h->setBrushColor(OyaColor);
-    h->setCursor(Qt::PointingHandCursor);
-    ctlHintWanted(m_handleOwner);
-    h->setToolTip(OyaHint);
+    // The hand is the layer's, which each handle on it shows. A hint still to be made is made when the
+    // handle's tooltip is first wanted (TMoveHandleLayer::event()): a page of thousands of elements
+    // selected at once would otherwise make one for each of them.
+    if (!HintPending)
+        h->setToolTip(OyaHint);
     h->MoveHandle = true;
     h->Mouse = OyaMouse;
     h->Oya = m_handleOwner;
@@ -195,6 +197,8 @@ TMoveHandleLayer::TMoveHandleLayer(QWidget* backdrop) : QWidget(backdrop)
 {
     setObjectName(QStringLiteral("MoveHandleLayer"));
     setGeometry(backdrop->rect());
+    // The hand over each move handle on the layer (the layer takes the mouse only on its handles).
+    setCursor(Qt::PointingHandCursor);
     // Shown with its first handle shown: until then it takes nothing of the backdrop.
     hide();
     backdrop->installEventFilter(this);
@@ -291,6 +295,19 @@ bool TMoveHandleLayer::event(QEvent* e)
     // A handle deleted or taken to another parent leaves the mask.
     if (e->type() == QEvent::ChildRemoved)
         handlesChanged();
+    // A move handle without a tooltip passes the wish for one on to its layer: its element's hint is
+    // made now, which gives the handle its tooltip.
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        auto* h = qobject_cast<THandleWOya*>(childAt(help->pos()));
+        if (h && h->MoveHandle && h->toolTip().isEmpty()) {
+            ctlHintWanted(h->Oya);
+            if (!h->toolTip().isEmpty()) {
+                QToolTip::showText(help->globalPos(), h->toolTip(), h);
+                return true;
+            }
+        }
+    }
     return QWidget::event(e);
 }
 
@@ -528,6 +545,9 @@ QAccessibleInterface* elementAccessible(const QString&, QObject* o)
 {
     if (auto* w = qobject_cast<TControlWW*>(o))
         return new QAccessibleWidget(w);
+    // So is a move handle, first shown by the thousand when a large page is selected whole.
+    if (auto* h = qobject_cast<THandleWOya*>(o))
+        return new QAccessibleWidget(h);
     return nullptr;
 }
 } // namespace

@@ -867,7 +867,7 @@ void AttachDesignMouse(TFrmVelmora& w)
     }
     // Every element of the page selected: the page is painted once when all are.
     auto selectAll = [&w] {
-        PageRepaintScope repaint(w);
+        HandlesRepaintScope repaint(w);
         designMouse().AllSelectClick();
     };
     if (auto* b = w.comp<QToolButton>(QStringLiteral("SBtnSelect")))

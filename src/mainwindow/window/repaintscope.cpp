@@ -85,3 +85,17 @@ void PageRepaintScope::end()
             focus->setFocus(Qt::OtherFocusReason);
     }
 }
+
+HandlesRepaintScope::HandlesRepaintScope(QWidget& window)
+{
+    if (!window.isVisible())
+        return;
+    markWholeWindowForRepaint(window);
+    m_marked = true;
+}
+
+HandlesRepaintScope::~HandlesRepaintScope()
+{
+    if (m_marked)
+        QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+}

@@ -25,3 +25,18 @@ private:
     TFrmVelmora& m_w;
     std::vector<QPointer<QWidget>> m_frozen;
 };
+
+// Work that only shows or hides the move handles over the shown page (every element selected): the
+// page itself stays as it stands. The whole window is marked for one repaint when the scope begins,
+// so that each handle shown meanwhile finds its area marked already; what the handles asked for on
+// being shown is let go when it ends.
+class HandlesRepaintScope {
+public:
+    explicit HandlesRepaintScope(QWidget& window);
+    ~HandlesRepaintScope();
+    HandlesRepaintScope(const HandlesRepaintScope&) = delete;
+    HandlesRepaintScope& operator=(const HandlesRepaintScope&) = delete;
+
+private:
+    bool m_marked = false;
+};

@@ -116,4 +116,39 @@ TEST_F(ElementHintTest, AnOpenedPageShowsWhereEachElementStandsWhenTheMouseRests
     }
 }
 
+// The move handles of an opened page selected whole: resting on one shows the hand and the hint of
+// its element where it stands, made only then.
+TEST_F(ElementHintTest, AMoveHandleOfAnOpenedPageShowsTheHandAndItsElementsHint)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    answerLayoutPicker();
+    dropTool("BBtnPanel", w->DesignCtl, QPoint(60, 60));
+    dropTool("BBtnPanel", w->DesignCtl, QPoint(260, 60));
+    QString saved, error;
+    ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(QStringLiteral("handles.cp2")), &saved, &error)) << error.toStdString();
+    testenv::ui().answers = {MsgResult::No};
+    w->comp<QAction>(QStringLiteral("MMenu_File_ControlsAddNew"))->trigger();
+    pickerAnswer = saved;
+    w->MenuSet();
+    w->comp<QAction>(QStringLiteral("MMenu_File_ControlsRead"))->trigger();
+    ASSERT_EQ(designState().LayoutFilePath, saved);
+    w->MenuSet();
+    w->comp<QAction>(QStringLiteral("MMenu_Edit_SelectAll"))->trigger();
+    // The element beside the current one shows its move handle.
+    TControlWW* el = nullptr;
+    for (auto* c : w->DesignCtl->findChildren<TControlWW*>())
+        if (c->OyaHandle && c->OyaHandle->isVisible())
+            el = c;
+    ASSERT_TRUE(el) << "no move handle shown";
+    THandleWOya* handle = el->OyaHandle;
+    ASSERT_EQ(w->childAt(paperPoint(handle, QPoint(4, 4))), handle);
+    const QString shown = restOn(handle, QPoint(4, 4));
+    EXPECT_EQ(win->cursor().shape(), Qt::PointingHandCursor) << "the window's cursor over the move handle";
+    EXPECT_FALSE(shown.isEmpty()) << "no hint shown";
+    CtlHintUpdate(el);
+    EXPECT_EQ(shown, el->toolTip());
+    EXPECT_TRUE(shown.contains(positionText(el))) << shown.toStdString() << " / " << positionText(el).toStdString();
+}
+
 } // namespace
