@@ -1,7 +1,9 @@
 # Velmora: make run | make build | make test | make fuzz | make bench
 JOBS ?= $(shell nproc)
-# ccache hits across checkouts of the tree in other folders
+# ccache hits across checkouts of the tree in other folders (the debug builds' working folder is
+# left out of the hash: only the debug information's paths would name the other checkout)
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 BUILD_DIR := build
 TEST_DIR := build-test
 FUZZ_DIR := build-fuzz
