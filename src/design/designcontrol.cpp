@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -85,20 +86,16 @@ THandleWOya* DesignProps::moveHandle()
 {
     if (OyaHandle)
         return OyaHandle;
-    // The handle lives on a handle layer of the backdrop; without one it waits for its first showing.
-    QWidget* host = designEnv().handleHost ? designEnv().handleHost() : nullptr;
-    auto* h = new THandleWOya(host ? TMoveHandleLayer::withRoomOn(host) : nullptr);
-    h->resize(8, 8);
+    // The handle stands on the backdrop's handle layer; without a backdrop it waits for its first showing.
+    auto* h = new THandleWOya(designEnv().handleHost ? designEnv().handleHost() : nullptr);
     h->setBrushColor(OyaColor);
-    // The hand is the layer's, which each handle on it shows. A hint still to be made is made when the
-    // handle's tooltip is first wanted (TMoveHandleLayer::event()): a page of thousands of elements
-    // selected at once would otherwise make one for each of them.
+    // A hint still to be made is made when the handle's tooltip is first wanted (the layer asks for
+    // it): a page of thousands of elements selected at once would otherwise make one for each of them.
     if (!HintPending)
         h->setToolTip(OyaHint);
     h->MoveHandle = true;
     h->Mouse = OyaMouse;
     h->Oya = m_handleOwner;
-    h->hide();
     OyaHandle = h;
     return h;
 }
@@ -155,20 +152,115 @@ TShapeWW::TShapeWW(QWidget* parent) : QWidget(parent)
     resize(65, 65);
 }
 
-THandleWOya::THandleWOya(QWidget* parent) : TShapeWW(parent) {}
+// ---------------------------------------------------------------- grab handles
+
+THandleWOya::THandleWOya(QWidget* backdrop)
+{
+    setBackdrop(backdrop);
+}
+
+THandleWOya::~THandleWOya()
+{
+    if (m_layer)
+        m_layer->remove(this);
+}
+
+void THandleWOya::setBackdrop(QWidget* backdrop)
+{
+    THandleLayer* layer = backdrop ? THandleLayer::on(backdrop) : nullptr;
+    if (layer == m_layer)
+        return;
+    if (m_layer)
+        m_layer->remove(this);
+    m_layer = layer;
+    if (layer)
+        layer->add(this);
+}
+
+QWidget* THandleWOya::backdrop() const { return m_layer ? m_layer->parentWidget() : nullptr; }
+
+void THandleWOya::changed(const QRect& before)
+{
+    if (m_layer)
+        m_layer->note(before, m_rect);
+}
 
 void THandleWOya::setVisible(bool visible)
 {
-    if (!visible && m_ghost && !isHidden())
+    if (!visible && m_ghost && m_shown)
         return;
-    const bool wasHidden = isHidden();
-    TShapeWW::setVisible(visible);
-    if (wasHidden != isHidden())
-        if (auto* layer = qobject_cast<TMoveHandleLayer*>(parentWidget()))
-            layer->handlesChanged();
+    if (visible == m_shown)
+        return;
+    m_shown = visible;
+    changed(m_rect);
 }
 
-// ---------------------------------------------------------------- move handle layers
+bool THandleWOya::isVisible() const
+{
+    const QWidget* b = backdrop();
+    return m_shown && b && b->isVisible();
+}
+
+bool THandleWOya::isVisibleTo(const QWidget* ancestor) const
+{
+    const QWidget* b = backdrop();
+    return m_shown && b && (b == ancestor || b->isVisibleTo(ancestor));
+}
+
+void THandleWOya::raise()
+{
+    if (!m_layer)
+        return;
+    m_order = ++m_layer->m_nextOrder;
+    if (m_shown)
+        changed(m_rect);
+}
+
+void THandleWOya::setGeometry(const QRect& r)
+{
+    if (r == m_rect)
+        return;
+    const QRect before = m_rect;
+    m_rect = r;
+    if (m_shown)
+        changed(before);
+}
+
+QPoint THandleWOya::mapTo(const QWidget* to, const QPoint& p) const
+{
+    const QWidget* b = backdrop();
+    const QPoint onBackdrop = m_rect.topLeft() + p;
+    if (!b || b == to)
+        return onBackdrop;
+    return to->mapFromGlobal(b->mapToGlobal(onBackdrop));
+}
+
+QPoint THandleWOya::mapToGlobal(const QPoint& p) const
+{
+    const QWidget* b = backdrop();
+    return b ? b->mapToGlobal(m_rect.topLeft() + p) : m_rect.topLeft() + p;
+}
+
+void THandleWOya::setBrushColor(TColor c)
+{
+    if (m_style.brushColor == c && !m_style.brushClear)
+        return;
+    m_style.brushColor = c;
+    m_style.brushClear = false;
+    if (m_shown)
+        changed(m_rect);
+}
+
+void THandleWOya::setGhost(bool on)
+{
+    if (m_ghost == on)
+        return;
+    m_ghost = on;
+    if (m_shown)
+        changed(m_rect);
+}
+
+// ---------------------------------------------------------------- handle layers
 
 namespace {
 
@@ -182,184 +274,268 @@ QRegion unitedRects(const std::vector<QRect>& rects, size_t b, size_t e)
     return unitedRects(rects, b, m).united(unitedRects(rects, m, e));
 }
 
-int handleBatchDepth = 0;
-const TMoveHandleLayer* layerBeingShown = nullptr;
-// Layers whose handles changed while a batch lived.
-QList<QPointer<TMoveHandleLayer>>& layersWaiting()
+QRegion unitedRects(std::vector<QRect> rects)
 {
-    static QList<QPointer<TMoveHandleLayer>> waiting;
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const QRect& r) { return r.isEmpty(); }), rects.end());
+    if (rects.empty())
+        return QRegion();
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return unitedRects(rects, 0, rects.size());
+}
+
+int handleBatchDepth = 0;
+// Layers whose handles changed while a batch lived.
+QList<QPointer<THandleLayer>>& layersWaiting()
+{
+    static QList<QPointer<THandleLayer>> waiting;
     return waiting;
 }
 
+// More squares than this to draw anew and the layer is drawn anew whole.
+constexpr size_t kDirtySquares = 256;
+
 } // namespace
 
-TMoveHandleLayer::TMoveHandleLayer(QWidget* backdrop) : QWidget(backdrop)
+THandleLayer::THandleLayer(QWidget* backdrop) : QWidget(backdrop)
 {
-    setObjectName(QStringLiteral("MoveHandleLayer"));
+    setObjectName(QStringLiteral("HandleLayer"));
     setGeometry(backdrop->rect());
-    // The hand over each move handle on the layer (the layer takes the mouse only on its handles).
+    // The cursor of the handle under the mouse (the layer takes the mouse only on its handles).
     setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
     // Shown with its first handle shown: until then it takes nothing of the backdrop.
     hide();
     backdrop->installEventFilter(this);
-    // Over the paper and the layers before it, under the eight resize handles.
-    for (const QPointer<THandleWOya>& h : sharedResizeHandles())
-        if (h && h->parentWidget() == backdrop)
-            h->raise();
 }
 
-TMoveHandleLayer* TMoveHandleLayer::withRoomOn(QWidget* backdrop)
+THandleLayer::~THandleLayer()
 {
-    // The newest layer, near the top, is the one most likely to have room.
-    const QObjectList& kids = backdrop->children();
-    for (auto c = kids.crbegin(); c != kids.crend(); ++c)
-        if (auto* layer = qobject_cast<TMoveHandleLayer*>(*c); layer && layer->children().size() < kCapacity)
+    for (THandleWOya* h : m_handles) {
+        h->m_layer = nullptr;
+        h->m_index = -1;
+    }
+}
+
+THandleLayer* THandleLayer::on(QWidget* backdrop)
+{
+    for (QObject* c : backdrop->children())
+        if (auto* layer = qobject_cast<THandleLayer*>(c))
             return layer;
-    return new TMoveHandleLayer(backdrop);
+    return new THandleLayer(backdrop);
 }
 
-QWidget* TMoveHandleLayer::backdropOf(const QWidget* handle)
+QWidget* THandleLayer::backdropOf(const THandleWOya* handle) { return handle ? handle->backdrop() : nullptr; }
+
+void THandleLayer::add(THandleWOya* h)
 {
-    QWidget* layer = handle ? handle->parentWidget() : nullptr;
-    return qobject_cast<TMoveHandleLayer*>(layer) ? layer->parentWidget() : nullptr;
+    h->m_index = int(m_handles.size());
+    h->m_order = ++m_nextOrder;
+    m_handles.push_back(h);
+    if (h->m_shown)
+        note(h->m_rect, h->m_rect);
 }
 
-TMoveHandleLayer::Batch::Batch(QWidget* backdrop)
+void THandleLayer::remove(THandleWOya* h)
 {
+    const int i = h->m_index;
+    if (i < 0 || i >= int(m_handles.size()) || m_handles[size_t(i)] != h)
+        return;
+    m_handles[size_t(i)] = m_handles.back();
+    m_handles[size_t(i)]->m_index = i;
+    m_handles.pop_back();
+    h->m_index = -1;
+    if (m_captured == h)
+        m_captured = nullptr;
+    if (h->m_shown)
+        note(h->m_rect, h->m_rect);
+}
+
+bool THandleLayer::drawnBelow(const THandleWOya* a, const THandleWOya* b)
+{
+    if (a->MoveHandle != b->MoveHandle)
+        return a->MoveHandle;
+    return a->m_order < b->m_order;
+}
+
+THandleWOya* THandleLayer::handleAt(const QPoint& p) const
+{
+    THandleWOya* top = nullptr;
+    for (THandleWOya* h : m_handles)
+        if (h->m_shown && h->m_rect.contains(p) && (!top || drawnBelow(top, h)))
+            top = h;
+    return top;
+}
+
+void THandleLayer::note(const QRect& before, const QRect& now)
+{
+    if (!m_dirtyAll) {
+        if (m_dirty.size() + 2 > kDirtySquares) {
+            m_dirtyAll = true;
+            m_dirty.clear();
+        } else {
+            m_dirty.push_back(before);
+            if (now != before)
+                m_dirty.push_back(now);
+        }
+    }
+    if (handleBatchDepth > 0) {
+        waitForBatchEnd();
+        return;
+    }
+    // Many handles change one after another (a selection placed again, a zoom): the layer takes them
+    // once, when the program next looks at its events.
+    if (!m_settlePosted) {
+        m_settlePosted = true;
+        QMetaObject::invokeMethod(this, &THandleLayer::settle, Qt::QueuedConnection);
+    }
+}
+
+THandleLayer::Batch::Batch(QWidget* backdrop)
+{
+    Q_UNUSED(backdrop);
     ++handleBatchDepth;
-    if (backdrop)
-        for (QObject* c : backdrop->children())
-            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c))
-                layer->waitForBatchEnd();
 }
 
-void TMoveHandleLayer::waitForBatchEnd()
+void THandleLayer::waitForBatchEnd()
 {
-    // While a button is held the layer may hold the handle that took the press: it stays shown, so
-    // that the handle keeps the mouse.
-    if (!isHidden() && QGuiApplication::mouseButtons() == Qt::NoButton)
-        hide();
     if (!m_waiting) {
         m_waiting = true;
         layersWaiting().append(this);
     }
 }
 
-TMoveHandleLayer::Batch::~Batch()
+THandleLayer::Batch::~Batch()
 {
     if (--handleBatchDepth > 0)
         return;
-    QList<QPointer<TMoveHandleLayer>> waiting;
+    QList<QPointer<THandleLayer>> waiting;
     waiting.swap(layersWaiting());
-    for (const QPointer<TMoveHandleLayer>& layer : waiting)
+    for (const QPointer<THandleLayer>& layer : waiting)
         if (layer) {
             layer->m_waiting = false;
-            layer->handlesChanged();
+            layer->settle();
         }
 }
 
-void TMoveHandleLayer::handlesChanged()
+void THandleLayer::settle()
 {
-    if (handleBatchDepth > 0) {
-        // A layer made or changed during the batch stands hidden until it ends.
-        waitForBatchEnd();
-        return;
-    }
-    // Showing the layer delivers its handles' pending moves, which change nothing more.
-    if (layerBeingShown == this)
+    m_settlePosted = false;
+    if (!m_dirtyAll && m_dirty.empty())
         return;
     std::vector<QRect> shown;
-    shown.reserve(size_t(children().size()));
-    for (QObject* c : children())
-        if (c->isWidgetType() && !static_cast<QWidget*>(c)->isHidden())
-            shown.push_back(static_cast<QWidget*>(c)->geometry());
-    shown.erase(std::remove_if(shown.begin(), shown.end(), [](const QRect& r) { return r.isEmpty(); }), shown.end());
-    if (shown.empty()) {
+    shown.reserve(m_handles.size());
+    for (const THandleWOya* h : m_handles)
+        if (h->m_shown)
+            shown.push_back(h->m_rect);
+    const QRegion mask = unitedRects(std::move(shown));
+    if (mask.isEmpty()) {
         // An empty mask is no mask: the layer would take every press on the backdrop.
+        m_dirty.clear();
+        m_dirtyAll = false;
         hide();
         return;
     }
-    std::sort(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) {
-        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
-    });
-    setMask(unitedRects(shown, 0, shown.size()));
+    if (mask != this->mask())
+        setMask(mask);
     if (isHidden()) {
-        layerBeingShown = this;
         show();
-        layerBeingShown = nullptr;
+    } else if (m_dirtyAll) {
+        update();
+    } else {
+        update(unitedRects(m_dirty));
+    }
+    m_dirty.clear();
+    m_dirtyAll = false;
+}
+
+void THandleLayer::paintEvent(QPaintEvent* e)
+{
+    const QRect area = e->rect();
+    std::vector<const THandleWOya*> drawn;
+    for (const THandleWOya* h : m_handles)
+        if (h->m_shown && !h->m_ghost && h->m_rect.intersects(area))
+            drawn.push_back(h);
+    std::sort(drawn.begin(), drawn.end(), drawnBelow);
+    QPainter p(this);
+    GdiCanvas c(&p);
+    for (const THandleWOya* h : drawn) {
+        p.translate(h->m_rect.topLeft());
+        paintShape(c, h->m_style, h->m_rect.width(), h->m_rect.height());
+        p.translate(-h->m_rect.topLeft());
     }
 }
 
-bool TMoveHandleLayer::event(QEvent* e)
+void THandleLayer::mousePressEvent(QMouseEvent* e)
 {
-    // A handle deleted or taken to another parent leaves the mask.
-    if (e->type() == QEvent::ChildRemoved)
-        handlesChanged();
-    // A move handle without a tooltip passes the wish for one on to its layer: its element's hint is
-    // made now, which gives the handle its tooltip.
+    THandleWOya* h = handleAt(e->position().toPoint());
+    if (!h) {
+        e->ignore();
+        return;
+    }
+    m_captured = h;
+    const QPoint q = e->position().toPoint() - h->m_rect.topLeft();
+    if (h->Mouse.down)
+        h->Mouse.down(h, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+}
+
+void THandleLayer::showCursorOf(const THandleWOya* h)
+{
+    const Qt::CursorShape shape = h ? h->cursor() : Qt::PointingHandCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+void THandleLayer::mouseMoveEvent(QMouseEvent* e)
+{
+    THandleWOya* h = m_captured;
+    if (!h) {
+        if (e->buttons() == Qt::NoButton)
+            showCursorOf(handleAt(e->position().toPoint()));
+        return;
+    }
+    const QPoint q = e->position().toPoint() - h->m_rect.topLeft();
+    if (h->Mouse.move)
+        h->Mouse.move(h, shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+}
+
+void THandleLayer::mouseReleaseEvent(QMouseEvent* e)
+{
+    QPointer<THandleWOya> h = m_captured;
+    if (e->buttons() == Qt::NoButton)
+        m_captured = nullptr;
+    if (!h)
+        return;
+    const QPoint q = e->position().toPoint() - h->m_rect.topLeft();
+    if (h->Mouse.up)
+        h->Mouse.up(h, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()), q.x(), q.y());
+}
+
+bool THandleLayer::event(QEvent* e)
+{
+    if (e->type() == QEvent::Enter)
+        showCursorOf(handleAt(mapFromGlobal(QCursor::pos())));
+    // The tooltip of the handle under the mouse; a handle without one asks its element's hint first.
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        auto* h = qobject_cast<THandleWOya*>(childAt(help->pos()));
-        if (h && h->MoveHandle && h->toolTip().isEmpty()) {
+        THandleWOya* h = handleAt(help->pos());
+        if (h && h->toolTip().isEmpty())
             ctlHintWanted(h->Oya);
-            if (!h->toolTip().isEmpty()) {
-                QToolTip::showText(help->globalPos(), h->toolTip(), h);
-                return true;
-            }
-        }
+        if (h && !h->toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), h->toolTip(), this, h->geometry());
+        else
+            QToolTip::hideText();
+        return true;
     }
     return QWidget::event(e);
 }
 
-bool TMoveHandleLayer::eventFilter(QObject* watched, QEvent* e)
+bool THandleLayer::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == parentWidget() && e->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, e);
-}
-
-void THandleWOya::moveEvent(QMoveEvent* e)
-{
-    TShapeWW::moveEvent(e);
-    if (auto* layer = qobject_cast<TMoveHandleLayer*>(parentWidget()))
-        layer->handlesChanged();
-}
-
-void THandleWOya::resizeEvent(QResizeEvent* e)
-{
-    TShapeWW::resizeEvent(e);
-    if (auto* layer = qobject_cast<TMoveHandleLayer*>(parentWidget()))
-        layer->handlesChanged();
-}
-
-void THandleWOya::paintEvent(QPaintEvent*)
-{
-    if (m_ghost)
-        return;
-    QPainter p(this);
-    GdiCanvas c(&p);
-    paintShape(c, m_style, width(), height());
-}
-
-void THandleWOya::mousePressEvent(QMouseEvent* e)
-{
-    if (Mouse.down)
-        Mouse.down(this, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()),
-                   e->position().toPoint().x(), e->position().toPoint().y());
-}
-
-void THandleWOya::mouseMoveEvent(QMouseEvent* e)
-{
-    if (Mouse.move)
-        Mouse.move(this, shiftStateOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
-                   e->position().toPoint().y());
-}
-
-void THandleWOya::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (Mouse.up)
-        Mouse.up(this, mouseButtonCode(e->button()), shiftStateOf(e->modifiers(), e->buttons()),
-                 e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 // ---------------------------------------------------------------- windowless hosting
@@ -545,9 +721,6 @@ QAccessibleInterface* elementAccessible(const QString&, QObject* o)
 {
     if (auto* w = qobject_cast<TControlWW*>(o))
         return new QAccessibleWidget(w);
-    // So is a move handle, first shown by the thousand when a large page is selected whole.
-    if (auto* h = qobject_cast<THandleWOya*>(o))
-        return new QAccessibleWidget(h);
     return nullptr;
 }
 } // namespace

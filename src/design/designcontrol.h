@@ -22,6 +22,7 @@
 #include "platform/tcolor.h"
 
 class THandleWOya;
+class THandleLayer;
 class TImageWW;
 class QDragMoveEvent;
 class QDropEvent;
@@ -144,57 +145,95 @@ protected:
 };
 
 // A grab handle: an element's own move handle (MoveHandle true) or one of the eight shared resize
-// handles. Its mouse events go to the handlers with the handle as sender.
-class THandleWOya : public TShapeWW {
+// handles. It is a small square in backdrop pixels that the handle layer of its backdrop draws and
+// hands the mouse to, with the handle as sender, in the handle's own pixels. It is no widget of its
+// own: a page of thousands of elements selected at once shows thousands of move handles, which as
+// widgets cost their making, showing and taking away, and nested so deep in Qt's painting of the
+// backdrop that the stack ran out.
+class THandleWOya : public QObject {
     Q_OBJECT
 public:
-    explicit THandleWOya(QWidget* parent = nullptr);
+    // On the handle layer of the backdrop, hidden; with no backdrop on none until put on one.
+    explicit THandleWOya(QWidget* backdrop = nullptr);
+    ~THandleWOya() override;
     QPointer<QObject> Oya;
     bool MoveHandle = false;
     MouseHandlers Mouse;
-    // A handle that is being dragged keeps its mouse grab but draws nothing while the drag lasts.
-    void setGhost(bool on) { m_ghost = on; update(); }
+
+    // Taken to the handle layer of another backdrop (nullptr: none).
+    void setBackdrop(QWidget* backdrop);
+    // The backdrop the handle stands on (nullptr for none).
+    QWidget* backdrop() const;
+
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    bool isHidden() const { return !m_shown; }
+    // Shown and on a backdrop that is shown.
+    bool isVisible() const;
+    bool isVisibleTo(const QWidget* ancestor) const;
+    // Drawn over the other handles of its layer.
+    void raise();
+
+    QRect geometry() const { return m_rect; }
+    void setGeometry(const QRect& r);
+    void setGeometry(int x, int y, int w, int h) { setGeometry(QRect(x, y, w, h)); }
+    void resize(int w, int h) { setGeometry(QRect(m_rect.topLeft(), QSize(w, h))); }
+    // A point of the handle in the pixels of a widget (the backdrop or any widget of its window).
+    QPoint mapTo(const QWidget* to, const QPoint& p) const;
+    QPoint mapToGlobal(const QPoint& p) const;
+
+    const ShapeStyle& style() const { return m_style; }
+    void setBrushColor(TColor c);
+    QString toolTip() const { return m_toolTip; }
+    void setToolTip(const QString& t) { m_toolTip = t; }
+    // The mouse cursor over the handle.
+    Qt::CursorShape cursor() const { return m_cursor; }
+    void setCursor(Qt::CursorShape c) { m_cursor = c; }
+
+    // A handle that is being dragged keeps the mouse but is not drawn while the drag lasts; hidden,
+    // it stays where it is, so that the drag keeps its grab.
+    void setGhost(bool on);
     bool ghost() const { return m_ghost; }
-    // A ghost stays where it is when hidden, so that the drag keeps its grab.
-    void setVisible(bool visible) override;
 
 private:
+    friend class THandleLayer;
+    void changed(const QRect& before);
+    QPointer<THandleLayer> m_layer;
+    int m_index = -1;      // its place in the layer's list
+    quint64 m_order = 0;   // drawn over handles of lower order
+    QRect m_rect{0, 0, 8, 8};
+    bool m_shown = false;
     bool m_ghost = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void moveEvent(QMoveEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    ShapeStyle m_style;
+    QString m_toolTip;
+    Qt::CursorShape m_cursor = Qt::PointingHandCursor;
 };
 
-// A layer of move handles on the backdrop, over the paper, as large as the backdrop: the move
-// handles stand on such layers, a few dozen on each, never beside the paper. Qt paints the visible
-// children of a widget by one nested call per child, and paints the paper, with its elements nested
-// again, at the bottom of that nesting: thousands of selected elements would otherwise nest their
-// handles and the elements into a call chain too deep for the stack. Each layer's mask is its handles
-// shown, so that a press anywhere else falls through to the paper and the backdrop; a layer with no
-// handle shown is hidden.
-class TMoveHandleLayer : public QWidget {
+// The layer of grab handles on a backdrop, over the paper, as large as the backdrop. It draws the
+// handles shown, the resize handles over the move handles, and takes the mouse on them only: its mask
+// is their squares, so that a press anywhere else falls through to the paper and the backdrop. With no
+// handle shown it is hidden.
+class THandleLayer : public QWidget {
     Q_OBJECT
 public:
-    // How many handles a layer holds: the mask of a layer is made again whenever one of them is
-    // shown, hidden or moved.
-    static constexpr int kCapacity = 32;
-
-    explicit TMoveHandleLayer(QWidget* backdrop);
-    // A layer of the backdrop with room for one more handle, made when there is none.
-    static TMoveHandleLayer* withRoomOn(QWidget* backdrop);
+    explicit THandleLayer(QWidget* backdrop);
+    ~THandleLayer() override;
+    // The backdrop's layer, made when there is none.
+    static THandleLayer* on(QWidget* backdrop);
     // The backdrop below the handle's layer (nullptr for a handle on no layer).
-    static QWidget* backdropOf(const QWidget* handle);
-    // Follows a handle of the layer being shown, hidden, moved or resized.
-    void handlesChanged();
+    static QWidget* backdropOf(const THandleWOya* handle);
+    // The topmost handle shown at a point of the layer, or nullptr.
+    THandleWOya* handleAt(const QPoint& p) const;
+    // Every handle on the layer, in no order.
+    const std::vector<THandleWOya*>& handles() const { return m_handles; }
+    // Takes the handles as they now stand: the mask, the layer shown or hidden, the squares drawn.
+    // Done of itself soon after a change, and at once when a batch ends.
+    void settle();
 
     // Work on the handles of many elements at once (every element selected or let go): while one
-    // lives, the layers of the backdrop stand hidden, so that a handle shown costs no more than its
-    // flag, and each layer takes its handles as they then stand once, when the last one ends.
+    // lives, the layers of the backdrop stand hidden and each change costs no more than its note;
+    // each layer takes its handles as they then stand once, when the last one ends.
     class Batch {
     public:
         explicit Batch(QWidget* backdrop);
@@ -206,11 +245,28 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    // Waits for the end of a batch.
-    bool m_waiting = false;
+    friend class THandleWOya;
+    void add(THandleWOya* h);
+    void remove(THandleWOya* h);
+    // A handle shown, hidden, moved or drawn anew: its squares before and now.
+    void note(const QRect& before, const QRect& now);
     void waitForBatchEnd();
+    void showCursorOf(const THandleWOya* h);
+    // The resize handles stand over every move handle; among their own kind the one raised last is on top.
+    static bool drawnBelow(const THandleWOya* a, const THandleWOya* b);
+    std::vector<THandleWOya*> m_handles;
+    std::vector<QRect> m_dirty;
+    bool m_dirtyAll = false;
+    bool m_settlePosted = false;
+    bool m_waiting = false;
+    quint64 m_nextOrder = 0;
+    QPointer<THandleWOya> m_captured;
 };
 
 class TControlNW;

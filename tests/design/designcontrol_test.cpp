@@ -136,7 +136,7 @@ TEST(DesignTree, NewElementsMakeAHiddenMoveHandleWhenFirstNeededAndFreeIt)
     EXPECT_EQ(h->toolTip(), QStringLiteral("b"));
     EXPECT_TRUE(h->MoveHandle);
     EXPECT_EQ(h->Oya, img);
-    EXPECT_EQ(h->size(), QSize(8, 8));
+    EXPECT_EQ(h->geometry().size(), QSize(8, 8));
     EXPECT_TRUE(h->isHidden());
     EXPECT_EQ(h->style().brushColor, tc::Blue);  // pictures: blue
     TPaintBoxWW panel;

@@ -135,7 +135,7 @@ protected:
         THandleWOya* h = sharedResizeHandles()[handle - 1];
         ASSERT_TRUE(h && h->isVisible()) << "handle " << handle;
         const QPoint from = h->mapTo(w.get(), QPoint(4, 4));
-        ASSERT_EQ(w->childAt(from), h);
+        ASSERT_EQ(w->childAt(from), THandleLayer::on(h->backdrop()));
         QTest::mousePress(win, Qt::LeftButton, {}, from);
         QTest::mouseMove(win, from + travel / 2);
         QTest::mouseMove(win, from + travel);

@@ -40,14 +40,14 @@ QString format0(const QObject* el)
     return CtlPosSizeText(0, positionRect(el), kindOf(el), lineWidthOf(el), DesignDpi());
 }
 
-// A move handle stands on a handle layer of the design area's backdrop.
+// A move handle stands on the handle layer of the design area's backdrop.
 void putOnBackdrop(THandleWOya* h)
 {
-    if (ds().PaperBase && TMoveHandleLayer::backdropOf(h) != ds().PaperBase)
-        h->setParent(TMoveHandleLayer::withRoomOn(ds().PaperBase));
+    if (ds().PaperBase && h->backdrop() != ds().PaperBase)
+        h->setBackdrop(ds().PaperBase);
 }
 
-void raiseHandle(QWidget* h)
+void raiseHandle(THandleWOya* h)
 {
     h->show();
     h->raise();
@@ -231,13 +231,13 @@ void CtlsSelectAll(QObject* container, bool recurse, int& counter)
 {
     // What the move handle of each element takes when it is first made and shown.
     HeapReserve room(container ? std::size_t(container->children().size()) * 1600 : 0);
-    TMoveHandleLayer::Batch handles(ds().PaperBase);
+    THandleLayer::Batch handles(ds().PaperBase);
     selectAllBelow(container, recurse, counter);
 }
 
 void ContainersSelectAll()
 {
-    TMoveHandleLayer::Batch handles(ds().PaperBase);
+    THandleLayer::Batch handles(ds().PaperBase);
     int n = 0;
     for (QObject* c : designChildren(ds().DesignCtl)) {
         DesignProps* d = designProps(c);
@@ -265,7 +265,7 @@ void CtlDeselect(QObject* element)
 
 void CtlsDeselectAll(QObject* container)
 {
-    TMoveHandleLayer::Batch handles(ds().PaperBase);
+    THandleLayer::Batch handles(ds().PaperBase);
     deselectAllBelow(container);
 }
 
@@ -449,6 +449,9 @@ void HandlesCreate(const std::array<std::function<void(QObject*, int, int, int)>
     for (int i = 0; i < 8; ++i) {
         delete hs[i].data();
         auto* h = new THandleWOya(ds().PaperBase);
+        // The backdrop's handle layer owns the eight, so that they go with the backdrop.
+        if (ds().PaperBase)
+            h->setParent(THandleLayer::on(ds().PaperBase));
         h->setObjectName(QStringLiteral("ResizeHandle%1").arg(i + 1));
         h->Mouse.down = down;
         h->Mouse.up = up;

@@ -57,7 +57,7 @@ void PageRepaintScope::end()
     std::vector<QPointer<QWidget>> handleLayers;
     if (pageShown && m_w.PnlPaperDai)
         for (QObject* c : m_w.PnlPaperDai->children())
-            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c); layer && !layer->isHidden()) {
+            if (auto* layer = qobject_cast<THandleLayer*>(c); layer && !layer->isHidden()) {
                 layer->hide();
                 handleLayers.emplace_back(layer);
             }

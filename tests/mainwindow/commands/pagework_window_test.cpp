@@ -238,12 +238,12 @@ TEST_P(PageWorkCase, LeavesThePageItShouldAndShowsIt)
 INSTANTIATE_TEST_SUITE_P(Window, PageWorkCase, ::testing::ValuesIn(kPageWork),
                          [](const ::testing::TestParamInfo<PageWork>& i) { return std::string(i.param.name); });
 
-// Every element of the page selected: the move handles stand on a few layers over the paper, never
+// Every element of the page selected: the move handles are drawn by one layer over the paper, never
 // as hundreds of widgets beside it (Qt paints the shown children of a widget by one nested call each,
 // with the paper's own elements nested below the last: thousands of them overran the stack). A press
 // on a handle reaches the handle and drags the selection; a press on the page between the handles
 // reaches the page.
-TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnLayersAndThePageStillTakesPresses)
+TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnALayerAndThePageStillTakesPresses)
 {
     ASSERT_NO_FATAL_FAILURE(startWith(large));
     QList<TControlWW*> panels;
@@ -263,27 +263,35 @@ TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnLayersAndThePageStillTakesPresse
     for (TControlWW* p : panels) {
         ASSERT_TRUE(p->GetFocusFlg) << p->objectName().toStdString();
         ASSERT_TRUE(p->OyaHandle && p->OyaHandle->isVisible()) << p->objectName().toStdString();
-        EXPECT_EQ(TMoveHandleLayer::backdropOf(p->OyaHandle), backdrop);
+        EXPECT_EQ(THandleLayer::backdropOf(p->OyaHandle), backdrop);
     }
-    // The backdrop shows the paper, the layers and the resize handles, however many are selected.
+    // The backdrop shows the paper, the handle layer and the resize handles, however many are selected.
     int shownOnBackdrop = 0, layers = 0;
     for (QObject* c : backdrop->children()) {
         shownOnBackdrop += c->isWidgetType() && !static_cast<QWidget*>(c)->isHidden() ? 1 : 0;
-        if (auto* layer = qobject_cast<TMoveHandleLayer*>(c)) {
-            ++layers;
-            EXPECT_LE(layer->children().size(), TMoveHandleLayer::kCapacity);
+        layers += qobject_cast<THandleLayer*>(c) ? 1 : 0;
+    }
+    EXPECT_LE(shownOnBackdrop, 1 + 1 + 8);
+    EXPECT_EQ(layers, 1);
+    THandleLayer* layer = THandleLayer::on(backdrop);
+    // The page as the screen shows it is the page the window paints, each handle drawn in its colour.
+    expectShowsItsPage();
+    {
+        const QImage screen = w->screen()->grabWindow(w->winId()).toImage();
+        for (TControlWW* p : panels) {
+            const QPoint centre = p->OyaHandle->mapTo(w.get(), QPoint(4, 4));
+            if (w->ScrollBox1->viewport()->rect().contains(w->ScrollBox1->viewport()->mapFrom(w.get(), centre))) {
+                EXPECT_EQ(screen.pixelColor(centre), p->OyaHandle->style().brushColor.toQColor())
+                    << p->objectName().toStdString() << " shows no move handle";
+            }
         }
     }
-    EXPECT_LE(shownOnBackdrop, 1 + 8 + (selected + TMoveHandleLayer::kCapacity - 1) / TMoveHandleLayer::kCapacity);
-    EXPECT_LE(layers, (selected + TMoveHandleLayer::kCapacity - 1) / TMoveHandleLayer::kCapacity + 1);
-    // The page as the screen shows it is the page the window paints.
-    expectShowsItsPage();
 
     // A press on a move handle takes it, and the drag moves the whole selection.
     TControlWW* dragged = panels[kPanels / 2];
     THandleWOya* handle = dragged->OyaHandle;
-    const QPoint from = paperPoint(handle, QPoint(4, 4));
-    ASSERT_EQ(w->childAt(from), handle);
+    const QPoint from = paperPoint(layer, handle->mapTo(layer, QPoint(4, 4)));
+    ASSERT_EQ(w->childAt(from), layer);
     QList<QPoint> before;
     for (TControlWW* p : panels)
         before << p->pos();
@@ -307,12 +315,7 @@ TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnLayersAndThePageStillTakesPresse
     std::optional<QPoint> between;
     for (int y = gridArea.top(); y <= gridArea.bottom() && !between; ++y)
         for (int x = gridArea.left(); x <= gridArea.right() && !between; ++x) {
-            bool onHandle = false;
-            for (QObject* c : backdrop->children())
-                if (auto* layer = qobject_cast<TMoveHandleLayer*>(c); layer && layer->isVisible())
-                    for (QObject* h : layer->children())
-                        onHandle = onHandle || (h->isWidgetType() && static_cast<QWidget*>(h)->isVisible() &&
-                                                static_cast<QWidget*>(h)->geometry().contains(QPoint(x, y)));
+            bool onHandle = layer->isVisible() && layer->handleAt(layer->mapFrom(backdrop, QPoint(x, y)));
             for (const QPointer<THandleWOya>& h : sharedResizeHandles())
                 onHandle = onHandle || (h && h->isVisible() && h->geometry().contains(QPoint(x, y)));
             if (!onHandle && w->DesignCtl->rect().contains(w->DesignCtl->mapFrom(backdrop, QPoint(x, y))))
@@ -329,11 +332,9 @@ TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnLayersAndThePageStillTakesPresse
             EXPECT_FALSE(p->GetFocusFlg) << p->objectName().toStdString();
             EXPECT_FALSE(p->OyaHandle && p->OyaHandle->isVisible()) << p->objectName().toStdString();
         }
-        for (QObject* c : backdrop->children()) {
-            if (auto* layer = qobject_cast<TMoveHandleLayer*>(c)) {
-                EXPECT_TRUE(layer->isHidden()) << "a layer without a handle shown stands over the page";
-            }
-        }
+        EXPECT_TRUE(layer->isHidden()) << "a layer without a handle shown stands over the page";
+        // No handle is left drawn on the screen.
+        expectShowsItsPage();
     } else {
         // An element takes the press and becomes the one selected.
         clickInWindow(onPage);

@@ -389,7 +389,7 @@ TEST_F(DesignMouseInWindowTest, ElementsOnThePaperAnswerTheMouseAndFollowTheZoom
     QTest::mouseRelease(win, Qt::LeftButton, {}, c);
     EXPECT_EQ(designState().CurrentCtl, p);
     EXPECT_TRUE(sharedResizeHandles()[0]->isVisible());
-    EXPECT_EQ(sharedResizeHandles()[0]->parentWidget(), w->PnlPaperDai);
+    EXPECT_EQ(sharedResizeHandles()[0]->backdrop(), w->PnlPaperDai);
 
     QTest::mousePress(win, Qt::RightButton, {}, c);
     auto* menu = w->comp<QMenu>(QStringLiteral("PopMenuPanel"));

@@ -142,13 +142,51 @@ TEST_F(ElementHintTest, AMoveHandleOfAnOpenedPageShowsTheHandAndItsElementsHint)
             el = c;
     ASSERT_TRUE(el) << "no move handle shown";
     THandleWOya* handle = el->OyaHandle;
-    ASSERT_EQ(w->childAt(paperPoint(handle, QPoint(4, 4))), handle);
-    const QString shown = restOn(handle, QPoint(4, 4));
+    QWidget* layer = THandleLayer::on(handle->backdrop());
+    const QPoint onLayer = handle->mapTo(layer, QPoint(4, 4));
+    ASSERT_EQ(w->childAt(paperPoint(layer, onLayer)), layer);
+    const QString shown = restOn(layer, onLayer);
     EXPECT_EQ(win->cursor().shape(), Qt::PointingHandCursor) << "the window's cursor over the move handle";
     EXPECT_FALSE(shown.isEmpty()) << "no hint shown";
     CtlHintUpdate(el);
     EXPECT_EQ(shown, el->toolTip());
     EXPECT_TRUE(shown.contains(positionText(el))) << shown.toStdString() << " / " << positionText(el).toStdString();
+}
+
+// Two panels made with the tool, the second clicked with Shift: over each of its eight resize handles
+// the window shows that handle's size cursor and, resting there, its size hint; over the first one's
+// move handle, which stands under no resize handle, the hand.
+TEST_F(ElementHintTest, EachHandleShowsItsOwnCursorUnderTheMouse)
+{
+    dropTool("BBtnPanel", w->DesignCtl, QPoint(60, 60));
+    dropTool("BBtnPanel", w->DesignCtl, QPoint(260, 60));
+    QList<TControlWW*> panels;
+    for (QObject* c : designChildren(w->DesignCtl))
+        if (auto* p = qobject_cast<TControlWW*>(c))
+            panels << p;
+    ASSERT_EQ(panels.size(), 2);
+    clickInWindow(paperPoint(panels[0], QPoint(10, 10)));
+    QTest::mousePress(win, Qt::LeftButton, Qt::ShiftModifier, paperPoint(panels[1], QPoint(10, 10)));
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::ShiftModifier, paperPoint(panels[1], QPoint(10, 10)));
+    ASSERT_EQ(designState().CurrentCtl, panels[1]);
+    const Qt::CursorShape sizes[8] = {Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                      Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor};
+    for (int i = 0; i < 8; ++i) {
+        THandleWOya* h = sharedResizeHandles()[i];
+        ASSERT_TRUE(h && h->isVisible()) << "resize handle " << i + 1;
+        QWidget* layer = THandleLayer::on(h->backdrop());
+        const QPoint onLayer = h->mapTo(layer, QPoint(4, 4));
+        ASSERT_EQ(w->childAt(paperPoint(layer, onLayer)), layer) << "resize handle " << i + 1;
+        const QString shown = restOn(layer, onLayer);
+        EXPECT_EQ(win->cursor().shape(), sizes[i]) << "the window's cursor over resize handle " << i + 1;
+        EXPECT_EQ(shown, h->toolTip()) << "resize handle " << i + 1;
+        EXPECT_FALSE(shown.isEmpty()) << "resize handle " << i + 1;
+    }
+    THandleWOya* move = panels[0]->OyaHandle;
+    ASSERT_TRUE(move && move->isVisible());
+    QWidget* layer = THandleLayer::on(move->backdrop());
+    restOn(layer, move->mapTo(layer, QPoint(4, 4)));
+    EXPECT_EQ(win->cursor().shape(), Qt::PointingHandCursor) << "the window's cursor over the move handle";
 }
 
 } // namespace

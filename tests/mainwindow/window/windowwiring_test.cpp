@@ -183,8 +183,7 @@ TEST_F(WindowWiringTest, MoveHandlesStandOnTheBackdropFromTheStart)
     ASSERT_TRUE(a && line);
     for (DesignProps* d : {static_cast<DesignProps*>(a), static_cast<DesignProps*>(line)}) {
         ASSERT_TRUE(d->moveHandle());
-        EXPECT_EQ(TMoveHandleLayer::backdropOf(d->moveHandle()), w->PnlPaperDai);
-        EXPECT_FALSE(d->moveHandle()->isWindow());
+        EXPECT_EQ(THandleLayer::backdropOf(d->moveHandle()), w->PnlPaperDai);
     }
 }
 
