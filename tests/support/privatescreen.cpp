@@ -1,8 +1,12 @@
 #include "privatescreen.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
@@ -100,6 +104,9 @@ void Hands::xdotool(const QStringList& args)
 
 bool Hands::moveTo(QPoint global)
 {
+    // The server reports no motion to the point where the pointer already stands.
+    if (lastMove == global && QCursor::pos() == global)
+        return true;
     lastMove = QPoint(-1, -1);
     xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     return QTest::qWaitFor([&] { return lastMove == global; }, 30000);
@@ -110,8 +117,47 @@ bool Hands::clickAt(QPoint global)
     if (!moveTo(global))
         return false;
     lastRelease = QPoint(-1, -1);
+    releases.clear();
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    return QTest::qWaitFor([&] { return lastRelease == global; }, 30000);
+    return QTest::qWaitFor([&] { return releases.contains(global); }, 30000);
+}
+
+bool Hands::press()
+{
+    pressedOn.clear();
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    return QTest::qWaitFor([&] { return !pressedOn.isEmpty(); }, 30000);
+}
+
+bool Hands::releaseAt(QPoint global)
+{
+    lastRelease = QPoint(-1, -1);
+    releases.clear();
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    return QTest::qWaitFor([&] { return releases.contains(global); }, 30000);
+}
+
+bool Hands::chooseFromMenuBar(QMenuBar* bar, QAction* item)
+{
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->menu()->actions().contains(item))
+            title = a;
+    if (!title || !item->isEnabled())
+        return false;
+    QMenu* menu = title->menu();
+    int chosen = 0;
+    const QMetaObject::Connection c = QObject::connect(item, &QAction::triggered, bar, [&chosen] { ++chosen; });
+    const bool titleClicked = clickAt(bar->mapToGlobal(bar->actionGeometry(title).center()));
+    EXPECT_TRUE(titleClicked) << "the click on the menu's title did not reach the program";
+    const bool opened =
+        titleClicked && QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) && QTest::qWaitForWindowExposed(menu);
+    EXPECT_TRUE(!titleClicked || opened) << "the menu did not open";
+    const bool itemClicked = opened && clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()));
+    EXPECT_TRUE(!opened || itemClicked) << "the click on the item did not reach the program";
+    const bool ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
+    QObject::disconnect(c);
+    return ok && chosen == 1;
 }
 
 void Hands::keys(const QStringList& names)
@@ -123,7 +169,15 @@ bool Hands::eventFilter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
-    case QEvent::MouseButtonRelease: lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
+    case QEvent::MouseButtonPress:
+        // The widgets it reaches, not the window that hands it to them.
+        if (o->isWidgetType())
+            pressedOn << o;
+        break;
+    case QEvent::MouseButtonRelease:
+        lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        releases << lastRelease;
+        break;
     default: break;
     }
     return QObject::eventFilter(o, e);

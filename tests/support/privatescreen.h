@@ -7,10 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QMenuBar;
 class QProcess;
 
 namespace privatescreen {
@@ -32,16 +35,30 @@ public:
     ~Hands() override;
     // xdotool with these arguments, started now (a run is waited for when the hands go).
     void xdotool(const QStringList& args);
-    // The pointer moved to a point of the screen; true once the program has taken the move.
+    // The pointer moved to a point of the screen; true once the program has taken the move (at once
+    // when the pointer stands there and the program has taken its last move there).
     bool moveTo(QPoint global);
     // The left button clicked at a point of the screen. True once the program has taken the release;
     // a modal dialog the click opens runs (and is to be closed by the case) before this returns.
     bool clickAt(QPoint global);
+    // The left button pressed where the pointer stands; true once a widget has taken the press
+    // (pressedOn lists the widgets it reached, the first one first).
+    bool press();
+    // The left button let go; true once the program has taken the release at global, where the
+    // pointer stands. A modal dialog the release opens runs before this returns.
+    bool releaseAt(QPoint global);
+    // An item of a window's menu bar chosen: its menu's title clicked, then the item. True once the
+    // item was chosen once (and what it runs has ended).
+    bool chooseFromMenuBar(QMenuBar* bar, QAction* item);
     // Keys (xdotool key names such as "w" or "Return") pressed and released one after another, now.
     void keys(const QStringList& names);
 
     QPoint lastMove{-1, -1};
     QPoint lastRelease{-1, -1};
+    // Where each release was taken since the last click or release asked for: a release that opens a
+    // dialog is followed by those of the dialog's own clicks.
+    QList<QPoint> releases;
+    QList<QPointer<QObject>> pressedOn;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

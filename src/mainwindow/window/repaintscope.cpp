@@ -34,10 +34,23 @@ PageRepaintScope::PageRepaintScope(TFrmVelmora& window) : m_w(window)
             m_frozen.emplace_back(v);
         }
     }
+    // A widget moved under a visible sibling is not copied on the screen but marked for a repaint,
+    // which the frozen area does not take: the page area keeps showing what it showed. The cover
+    // paints nothing, takes no mouse events and stands over the whole area, however it is resized.
+    QWidget* view = m_w.ScrollBox1 ? m_w.ScrollBox1->viewport() : nullptr;
+    if (view && !m_frozen.empty() && m_frozen.front() == m_w.ScrollBox1) {
+        m_cover = new QWidget(view);
+        m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_cover->setAttribute(Qt::WA_NoSystemBackground);
+        m_cover->setGeometry(QRect(QPoint(0, 0), m_w.size().expandedTo(view->size())));
+        m_cover->raise();
+        m_cover->show();
+    }
 }
 
 void PageRepaintScope::end()
 {
+    delete m_cover.data();
     if (m_frozen.empty())
         return;
     // Taking updates again asks each widget below for a repaint of its own, and showing the page asks

@@ -24,6 +24,9 @@ public:
 private:
     TFrmVelmora& m_w;
     std::vector<QPointer<QWidget>> m_frozen;
+    // An empty child over the page area: the page's moves (a scroll) then leave the pixels on the
+    // screen as they are, where they would be copied along without the page being painted.
+    QPointer<QWidget> m_cover;
 };
 
 // Work that only shows or hides the move handles over the shown page (every element selected): the

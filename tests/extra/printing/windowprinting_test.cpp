@@ -20,13 +20,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +50,7 @@
 #include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
 #include "layout/editing/jyougi.h"
+#include "mainwindow/dialogs/frmkantandesign.h"
 #include "mainwindow/dialogs/frmpreview.h"
 #include "mainwindow/dialogs/frmprintersetup.h"
 #include "mainwindow/window/captions.h"
@@ -201,13 +201,19 @@ protected:
         ASSERT_EQ(w->CurrentPaper.orientation, OrientationLandscape);
         const QList<TPhoto*> frames = w->DesignCtl->findChildren<TPhoto*>(Qt::FindDirectChildrenOnly);
         ASSERT_EQ(frames.size(), 1);
-        auto* picture = qobject_cast<QWidget*>(FindPhotoCtl(frames.first(), 351));
+        dropPhotoInto(frames.first(), photo);
+    }
+
+    // A photo dropped from the file manager into a photo frame.
+    void dropPhotoInto(TPhoto* frame, const QString& photo)
+    {
+        auto* picture = qobject_cast<QWidget*>(FindPhotoCtl(frame, 351));
         ASSERT_TRUE(picture);
         w->ScrollBox1->ensureWidgetVisible(picture, 10, 10);
         const QPoint at = picture->mapTo(w.get(), QPoint(picture->width() / 3, picture->height() / 3));
         ASSERT_TRUE(picture->isAncestorOf(w->childAt(at)) || w->childAt(at) == picture);
         dropFile(at, photo);
-        auto* img = qobject_cast<TImageWW*>(FindPhotoCtl(frames.first(), 351));
+        auto* img = qobject_cast<TImageWW*>(FindPhotoCtl(frame, 351));
         ASSERT_TRUE(img);
         ASSERT_EQ(img->FileName.toStdString(), photo.toStdString());
     }
@@ -1569,100 +1575,7 @@ const PrinterChangeCase kOnScreenCases[] = {
 
 std::string onScreenCaseName(const ::testing::TestParamInfo<PrinterChangeCase>& i) { return std::string(i.param.name); }
 
-// The pointer's events as the program's widgets take them, in screen pixels, for the case to wait on.
-class PointerWatch : public QObject {
-public:
-    PointerWatch() { qApp->installEventFilter(this); }
-    ~PointerWatch() override { qApp->removeEventFilter(this); }
-    QPoint lastMove{-1, -1}, lastRelease{-1, -1};
-    QList<QPointer<QObject>> pressedOn;  // the widgets each press reached, the first one first
-    // Where each release was taken (a release that opens a dialog is followed by the dialog's own).
-    QList<QPoint> releases;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (!o->isWidgetType())
-            return false;
-        switch (e->type()) {
-        case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
-        case QEvent::MouseButtonPress: pressedOn << o; break;
-        case QEvent::MouseButtonRelease:
-            lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-            releases << lastRelease;
-            break;
-        default: break;
-        }
-        return false;
-    }
-};
-
 } // namespace
-
-// The real pointer, driven with xdotool on the private screen, and what the program's widgets took of it.
-class RealPointer {
-public:
-    ~RealPointer()
-    {
-        for (QProcess* p : hands) {
-            p->waitForFinished(10000);
-            delete p;
-        }
-    }
-    // xdotool with these arguments, started now; its end is waited for when the case ends.
-    void hand(const QStringList& args)
-    {
-        hands << new QProcess;
-        hands.last()->start(QStringLiteral("xdotool"), args);
-    }
-    // The real pointer moved to a point of the screen; true once the program has taken the move.
-    bool moveAndWait(QPoint to)
-    {
-        hand({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
-        return QTest::qWaitFor([&] { return watch.lastMove == to; }, 30000);
-    }
-    bool buttonAndWait(const char* upOrDown, QPoint at)
-    {
-        const bool down = qstrcmp(upOrDown, "mousedown") == 0;
-        const int presses = watch.pressedOn.size();
-        watch.lastRelease = QPoint(-1, -1);
-        watch.releases.clear();
-        hand({QLatin1String(upOrDown), QStringLiteral("1")});
-        return QTest::qWaitFor([&] { return down ? watch.pressedOn.size() > presses : watch.releases.contains(at); }, 30000);
-    }
-    // A click of the real pointer at a point of the screen, taken by the program.
-    bool clickAndWait(QPoint at)
-    {
-        return moveAndWait(at) && buttonAndWait("mousedown", at) && buttonAndWait("mouseup", at);
-    }
-    // An item of the window's menu bar chosen with the real pointer: its menu's title clicked, then the
-    // item; true once the item was chosen (and what it runs has ended).
-    bool chooseFromMenuBar(TFrmVelmora& w, QAction* item)
-    {
-        QAction* title = nullptr;
-        for (QAction* a : w.menuBar()->actions())
-            if (a->menu() && a->menu()->actions().contains(item))
-                title = a;
-        if (!title || !item->isEnabled())
-            return false;
-        QMenu* menu = title->menu();
-        int chosen = 0;
-        const QMetaObject::Connection c = QObject::connect(item, &QAction::triggered, &w, [&chosen] { ++chosen; });
-        const bool titleClicked = clickAndWait(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(title).center()));
-        EXPECT_TRUE(titleClicked) << "the click on the menu's title did not reach the program";
-        const bool opened = titleClicked && QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) &&
-                            QTest::qWaitForWindowExposed(menu);
-        EXPECT_TRUE(!titleClicked || opened) << "the menu did not open";
-        const bool itemClicked = opened && clickAndWait(menu->mapToGlobal(menu->actionGeometry(item).center()));
-        EXPECT_TRUE(!opened || itemClicked) << "the click on the item did not reach the program";
-        const bool ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
-        QObject::disconnect(c);
-        return ok && chosen == 1;
-    }
-
-    PointerWatch watch;
-    QList<QProcess*> hands;
-};
 
 // The printer changed in the print dialog, then a label dragged with the real pointer and the page
 // saved through File > 上書き保存 clicked with it: the saved document has the label moved by the drag
@@ -1679,12 +1592,8 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
-    bool moveAndWait(QPoint to) { return pointer.moveAndWait(to); }
-    bool buttonAndWait(const char* upOrDown, QPoint at) { return pointer.buttonAndWait(upOrDown, at); }
-    bool clickAndWait(QPoint at) { return pointer.clickAndWait(at); }
 
-    RealPointer pointer;
-    PointerWatch& watch = pointer.watch;
+    privatescreen::Hands hands;
 };
 
 TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
@@ -1718,13 +1627,12 @@ TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
     QWidget* view = w->ScrollBox1->viewport();
     ASSERT_TRUE(view->rect().contains(view->mapFromGlobal(from)) && view->rect().contains(view->mapFromGlobal(to)))
         << "the view does not show the whole way of the drag";
-    ASSERT_TRUE(moveAndWait(from)) << "the pointer did not reach the label";
-    watch.pressedOn.clear();
-    ASSERT_TRUE(buttonAndWait("mousedown", from)) << "the press did not reach the program";
-    ASSERT_EQ(watch.pressedOn.value(0).data(), w->DesignCtl) << "the press did not reach the page";
+    ASSERT_TRUE(hands.moveTo(from)) << "the pointer did not reach the label";
+    ASSERT_TRUE(hands.press()) << "the press did not reach the program";
+    ASSERT_EQ(hands.pressedOn.value(0).data(), w->DesignCtl) << "the press did not reach the page";
     for (const QPoint step : {QPoint(travel / 3, 0), QPoint(2 * travel / 3, 0), QPoint(travel, 0)})
-        ASSERT_TRUE(moveAndWait(from + step)) << "the drag's step " << step.x() << " did not reach the program";
-    ASSERT_TRUE(buttonAndWait("mouseup", to)) << "the release did not reach the program";
+        ASSERT_TRUE(hands.moveTo(from + step)) << "the drag's step " << step.x() << " did not reach the program";
+    ASSERT_TRUE(hands.releaseAt(to)) << "the release did not reach the program";
     const QRect boxAfter = ctlBounds(label);
     // The move snaps the label's corner to the paper's grid of 4 pixels.
     EXPECT_NEAR(boxAfter.x() - boxBefore.x(), travel, 3);
@@ -1736,20 +1644,7 @@ TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
     w->MenuSet();
     auto* saveAction = w->comp<QAction>(QStringLiteral("MMenu_File_ControlsUpdate"));
     ASSERT_TRUE(saveAction && saveAction->isEnabled());
-    QAction* fileTitle = nullptr;
-    for (QAction* a : w->menuBar()->actions())
-        if (a->menu() && a->menu()->actions().contains(saveAction))
-            fileTitle = a;
-    ASSERT_TRUE(fileTitle);
-    QMenu* fileMenu = fileTitle->menu();
-    int saves = 0;
-    QObject::connect(saveAction, &QAction::triggered, w.get(), [&saves] { ++saves; });
-    ASSERT_TRUE(clickAndWait(w->menuBar()->mapToGlobal(w->menuBar()->actionGeometry(fileTitle).center())));
-    ASSERT_TRUE(QTest::qWaitFor([fileMenu] { return fileMenu->isVisible(); }, 30000)) << "the File menu did not open";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(fileMenu));
-    ASSERT_TRUE(clickAndWait(fileMenu->mapToGlobal(fileMenu->actionGeometry(saveAction).center())));
-    ASSERT_TRUE(QTest::qWaitFor([&saves] { return saves > 0; }, 30000)) << "上書き保存 was not chosen";
-    EXPECT_EQ(saves, 1);
+    ASSERT_TRUE(hands.chooseFromMenuBar(w->menuBar(), saveAction)) << "上書き保存 was not chosen";
     EXPECT_TRUE(testenv::ui().boxes.isEmpty())
         << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
     ASSERT_EQ(designState().LayoutFilePath.toStdString(), document.toStdString());
@@ -1787,11 +1682,17 @@ struct SequenceStep {
     Printer chosen;
 };
 
+// The page printed: the labels fixture read from its file, a new page made in the run (File > 新規, then
+// photos dropped from the file manager), or the page the easy-design wizard built (a photo dropped into
+// one of its frames).
+enum class Page { Labels, New, Wizard };
+
 struct SequenceCase {
     const char* name;
     int zoom;         // the zoom of the window (the document saved at it)
     Printer current;  // the printer set up before the first step
     std::vector<SequenceStep> steps;
+    Page page = Page::Labels;
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -1815,6 +1716,20 @@ const SequenceCase kSequenceCases[] = {
      {{Entry::Print, Printer::Refusing}, {Entry::Print, Printer::Margins12pt}}},
     {"Zoom50_RefusedPreviewJobThenPdfOutput", 50, Printer::WithoutMargins,
      {{Entry::Preview, Printer::Refusing}, {Entry::Preview, Printer::PdfFile}}},
+    {"Zoom50_NewPagePdfOutputThenQueueThenPreviewQueue", 50, Printer::Margins12pt,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Print, Printer::Margins12pt}, {Entry::Preview, Printer::WithoutMargins}},
+     Page::New},
+    {"Zoom100_NewPagePreviewQueueSetupThenPrint", 100, Printer::WithoutMargins,
+     {{Entry::Preview, Printer::Margins12pt}, {Entry::Setup, Printer::WithoutMargins}, {Entry::Print, Printer::Margins12pt}},
+     Page::New},
+    {"Zoom75_WizardPagePreviewQueueSetupThenPdfOutputThenQueue", 75, Printer::WithoutMargins,
+     {{Entry::Preview, Printer::Margins12pt},
+      {Entry::Setup, Printer::WithoutMargins},
+      {Entry::Print, Printer::PdfFile},
+      {Entry::Print, Printer::Margins12pt}},
+     Page::Wizard},
+    {"Zoom100_WizardPagePdfOutputThenPreviewQueue", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::PdfFile}, {Entry::Preview, Printer::WithoutMargins}}, Page::Wizard},
 };
 
 QByteArray bytesOf(const QString& path)
@@ -1884,8 +1799,15 @@ protected:
         ASSERT_TRUE(setUpPrinter(queueOf(c.current), false).shown);
         ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.current).toStdString());
         expectHintSaysNotBorderless();
-        document = openLabelsAt(c.zoom);
-        ASSERT_FALSE(document.isEmpty());
+        switch (c.page) {
+        case Page::Labels:
+            document = openLabelsAt(c.zoom);
+            ASSERT_FALSE(document.isEmpty());
+            break;
+        case Page::New: ASSERT_NO_FATAL_FAILURE(makeNewPage(c.current, c.zoom)); break;
+        case Page::Wizard: ASSERT_NO_FATAL_FAILURE(buildWizardPage(c.current, c.zoom)); break;
+        }
+        ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.current).toStdString());
         for (const SequenceStep& s : c.steps)
             if (s.entry == Entry::ExifList) {
                 ASSERT_NO_FATAL_FAILURE(dropPhotoAndShowIt());
@@ -1895,6 +1817,89 @@ protected:
         // changes it.
         reference = save(QStringLiteral("start.cp2"));
         ASSERT_FALSE(reference.isEmpty());
+    }
+
+    // File > 新規 (which takes the system's default printer), the printer set up for the new page, the
+    // zoom, and two photos dropped from the file manager on free parts of the page.
+    void makeNewPage(Printer printer, int zoom)
+    {
+        trigger("MMenu_File_ControlsAddNew");
+        ASSERT_TRUE(designState().LayoutFilePath.isEmpty());
+        ASSERT_TRUE(designChildren(w->DesignCtl).isEmpty());
+        ASSERT_TRUE(setUpPrinter(queueOf(printer), false).shown);
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+        const QString first = bandedPhoto(1000, 707);
+        const QString second = dir.filePath(QStringLiteral("second.jpg"));
+        ASSERT_TRUE(QFile::copy(first, second));
+        const QSize base = w->DesignCtl->size();
+        int n = 0;
+        for (const auto& [photo, spot] : {std::pair(first, QPoint(base.width() / 8, base.height() / 8)),
+                                          std::pair(second, QPoint(base.width() * 5 / 8, base.height() * 5 / 8))}) {
+            dropFile(paperPoint(spot), photo);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), ++n) << photo.toStdString() << " was not placed";
+        }
+    }
+
+    // File > かんたんデザイン with the mouse: the photo category's second design (two photo frames and a
+    // title on a landscape A4 sheet), Next, プリンターの設定 (printer, A4 and landscape), Next, ページ作成;
+    // then zoom, and a photo dropped from the file manager into the design's first frame.
+    void buildWizardPage(Printer printer, int zoom)
+    {
+        w->kantanDesignHandler = [window = w.get()] { window->KantanDesign(); };
+        bool setUp = false;
+        testenv::ui().onPrinterSetup = [&setUp, printer](QDialog& d) {
+            auto* dlg = dynamic_cast<TFrmPrinterSetup*>(&d);
+            if (!dlg)
+                return false;
+            // Shown as the program shows it: modal, over the wizard.
+            dlg->setWindowModality(Qt::ApplicationModal);
+            dlg->show();
+            if (!QTest::qWaitForWindowExposed(dlg) ||
+                !chooseWithKeys(dlg, dlg->CBoxPrinter, captions::printerDisplayName(captions::CaptionFile(), queueOf(printer))))
+                return false;
+            dlg->CBoxPaper->setFocus();
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_Home);
+            for (int i = 0; i < dlg->CBoxPaper->count() && !dlg->CBoxPaper->currentText().startsWith(QStringLiteral("A4")); ++i)
+                QTest::keyClick(dlg->windowHandle(), Qt::Key_Down);
+            if (!dlg->CBoxPaper->currentText().startsWith(QStringLiteral("A4")))
+                return false;
+            QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->RBtnYoko->mapTo(dlg, QPoint(8, dlg->RBtnYoko->height() / 2)));
+            QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->PnlOK->mapTo(dlg, dlg->PnlOK->rect().center()));
+            setUp = dlg->result() == QDialog::Accepted;
+            return setUp;
+        };
+        bool driven = false;
+        QTimer::singleShot(0, w.get(), [&driven] {
+            TFrmKantanDesign* d = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* k = qobject_cast<TFrmKantanDesign*>(t); k && k->isVisible())
+                    d = k;
+            if (!d || !QTest::qWaitForWindowExposed(d))
+                return;
+            auto click = [d](QWidget* c) {
+                const bool can = c && c->isVisibleTo(d) && c->isEnabled();
+                if (can)
+                    QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, c->mapTo(d, c->rect().center()));
+                else
+                    ADD_FAILURE() << (c ? c->objectName().toStdString() : std::string("a control")) << " cannot be clicked";
+                return can;
+            };
+            driven = click(d->findChild<QWidget*>(QStringLiteral("PnlPhoto"))) && click(d->slot(2)) && click(d->PnlNext) &&
+                     click(d->PnlSetPrinter) && click(d->PnlNext) && click(d->PnlPageBuild);
+            if (d->isVisible())
+                d->reject();
+        });
+        trigger("MMenu_File_KantanDesign");
+        testenv::ui().onPrinterSetup = nullptr;
+        ASSERT_TRUE(setUp) << "the wizard's printer setup was not confirmed";
+        ASSERT_TRUE(driven) << "the wizard was not run to its end";
+        ASSERT_TRUE(designState().LayoutFilePath.isEmpty());
+        ASSERT_EQ(w->CurrentPaper.orientation, OrientationLandscape);
+        ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+        const QList<TPhoto*> frames = w->DesignCtl->findChildren<TPhoto*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(frames.size(), 2);
+        ASSERT_NO_FATAL_FAILURE(dropPhotoInto(frames.first(), bandedPhoto(1000, 707)));
     }
 
     // フチなし印刷 was never ticked: the paper's hint says so, also on a printer that prints the whole
@@ -1915,9 +1920,11 @@ protected:
     {
         offeredPdf.clear();
         shownDuring = QImage();
+        zoomShownDuring.clear();
         answerPrintDialog(true, [this, to, pdf](QPrintDialog& d) {
             (void)QTest::qWaitForWindowExposed(&d);
             shownDuring = designAreaShown();
+            zoomShownDuring = w->CBoxZoom->currentText();
             auto* list = d.findChild<QComboBox*>(QStringLiteral("printers"));
             ASSERT_TRUE(list);
             const QString entry = to == Printer::PdfFile ? QPrintDialog::tr("Print to File (PDF)") : queueOf(to);
@@ -1931,11 +1938,14 @@ protected:
         });
     }
 
-    // The design area as the window shows it (the page, or what stands over it).
+    // The design area as the window shows it on the screen (the page, or what stands over it), once
+    // the window has painted what it would paint on being uncovered now.
     QImage designAreaShown()
     {
+        w->repaint();
         QWidget* view = w->ScrollBox1->viewport();
-        return w->ScrollBox1->grab(view->geometry()).toImage();
+        const QPoint at = view->mapTo(w.get(), QPoint(0, 0));
+        return w->screen()->grabWindow(w->winId(), at.x(), at.y(), view->width(), view->height()).toImage();
     }
 
     // The preview opened, its 印刷 clicked, and the preview closed; previewPaperAfter holds where its
@@ -1977,11 +1987,18 @@ protected:
         for (const QString& f : written)
             kept[f] = bytesOf(f);
         const QImage shownBefore = designAreaShown();
+        const QString zoomShownBefore = w->CBoxZoom->currentText();
+        const QStringList boxesBefore = pageBoxes(w->DesignCtl);
         const QPoint designBefore = w->lastPaperLayout().design.topLeft();
         const int zoomBefore = designState().DesignZoom;
         const bool toPdf = step.chosen == Printer::PdfFile;
         const bool refused = step.chosen == Printer::Refusing;
-        const QString expectedOffer = lastPagePdf.isEmpty() ? dir.filePath(QStringLiteral("labels.pdf")) : lastPagePdf;
+        // A page without a file is offered its unsaved name in Velmora/ of the documents folder.
+        const QString unsavedOffer = SpecialFolders::myDocuments() + QStringLiteral("Velmora/") +
+                                     captions::CaptionFile().read(QStringLiteral("Main"), QStringLiteral("NONAME")) + QStringLiteral(".pdf");
+        const QString expectedOffer = c.page != Page::Labels ? unsavedOffer
+                                      : lastPagePdf.isEmpty() ? dir.filePath(QStringLiteral("labels.pdf"))
+                                                              : lastPagePdf;
 
         answerChoosing(step.chosen, pdf);
         if (step.entry == Entry::Print)
@@ -1995,12 +2012,15 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
-        // While the dialog of File > 印刷 or of the Exif list stood, the window showed the page at its own
-        // zoom (the page is laid out for paper only once the dialog has closed).
+        // While the print dialog stood (over the preview too), the window showed the page as before, at
+        // its own zoom.
         ASSERT_FALSE(shownDuring.isNull()) << "the print dialog was not shown";
         EXPECT_EQ(designState().DesignZoom, zoomBefore);
-        if (step.entry != Entry::Preview) {
-            EXPECT_EQ(differingPixels(shownDuring, shownBefore), 0) << "the design area changed while the dialog stood";
+        EXPECT_EQ(zoomShownDuring.toStdString(), zoomShownBefore.toStdString());
+        EXPECT_EQ(differingPixels(shownDuring, shownBefore), 0) << "the design area changed while the dialog stood";
+        if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty()) {
+            shownBefore.save(shots + QStringLiteral("/sequence-%1-%2-window-before.png").arg(QLatin1String(c.name)).arg(n + 1));
+            shownDuring.save(shots + QStringLiteral("/sequence-%1-%2-window-during.png").arg(QLatin1String(c.name)).arg(n + 1));
         }
         // Switched to its PDF output, the dialog offered the page's PDF beside the layout.
         if (toPdf && step.entry != Entry::ExifList) {
@@ -2067,9 +2087,12 @@ protected:
         const int m = MmToPixels(dpi, marginMm(now));
         EXPECT_NEAR(design.x(), m, 1);
         EXPECT_NEAR(design.y(), m, 1);
-        if (refused) {
+        // On the same printer, every element stands where it stood before the job.
+        if (queueOf(now) == before) {
             EXPECT_EQ(design, designBefore);
+            EXPECT_EQ(pageBoxes(w->DesignCtl), boxesBefore);
         }
+        EXPECT_EQ(w->CBoxZoom->currentText().toStdString(), zoomShownBefore.toStdString());
         expectHintSaysNotBorderless();
         if (step.entry == Entry::Preview && previewZoom > 0) {
             const int pm = MmToPixels(designState().ScreenPpi * previewZoom / 100, marginMm(now));
@@ -2087,6 +2110,7 @@ protected:
     QString document, reference, offeredPdf, lastPagePdf;
     QStringList written;  // every PDF file the dialogs' PDF output wrote
     QImage shownDuring;
+    QString zoomShownDuring;
     QImage dumped;  // layoutdump's print of the reference
     QPoint previewPaperAfter;
     int previewZoom = 0;
@@ -2118,7 +2142,7 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
-    RealPointer pointer;
+    privatescreen::Hands hands;
 };
 
 TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
@@ -2133,7 +2157,7 @@ TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
     answerChoosing(Printer::PdfFile, first);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    ASSERT_TRUE(pointer.chooseFromMenuBar(*w, print)) << "印刷 was not chosen";
+    ASSERT_TRUE(hands.chooseFromMenuBar(w->menuBar(), print)) << "印刷 was not chosen";
     testenv::ui().onPrintDialog = nullptr;
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
     ASSERT_GT(QFileInfo(first).size(), 0) << "the PDF was not written";
@@ -2146,7 +2170,7 @@ TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
     w->MenuSet();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    ASSERT_TRUE(pointer.chooseFromMenuBar(*w, print)) << "印刷 was not chosen";
+    ASSERT_TRUE(hands.chooseFromMenuBar(w->menuBar(), print)) << "印刷 was not chosen";
     testenv::ui().onPrintDialog = nullptr;
     EXPECT_TRUE(testenv::ui().boxes.isEmpty());
     EXPECT_FALSE(s_cups->waitForPdf(90000, queuePdfs).isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();

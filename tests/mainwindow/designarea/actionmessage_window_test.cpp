@@ -8,12 +8,10 @@
 // window manager, and the pointer is driven from outside with xdotool. That case runs as a second
 // process of this program on that server.
 #include <QDir>
+#include <QDragMoveEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -277,7 +275,8 @@ TEST_F(ActionMessageTest, ARefusedDropIsToldAfterTheDropAndEndsAStandingMessage)
 
 // ---------------------------------------------------------------- with the real pointer
 
-// The events of the program as they are delivered, for the case to wait on and to drive the drag by.
+// The events of the program as they are delivered, beside what the hands take: the drops and the hints
+// that reached the window, and each drag event for the case to drive the drag by.
 class Watcher : public QObject {
 public:
     Watcher() { qApp->installEventFilter(this); }
@@ -289,8 +288,6 @@ public:
         qApp->installEventFilter(this);
     }
     std::function<void(QObject*, QEvent*)> onEvent;
-    QPoint lastMove{-1, -1}, lastRelease{-1, -1};
-    QPointer<QObject> lastPress;
     int drops = 0;
     QStringList tips;  // hints that reached the window
 
@@ -300,12 +297,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::MouseMove: lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
-        case QEvent::MouseButtonPress:
-            if (o->isWidgetType())
-                lastPress = o;
-            break;
-        case QEvent::MouseButtonRelease: lastRelease = static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); break;
         case QEvent::Drop:
             if (o->isWidgetType())
                 ++drops;
@@ -335,28 +326,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         watcher.window = w.get();
     }
-    void TearDown() override
-    {
-        for (QProcess* p : hands) {
-            p->waitForFinished(10000);
-            delete p;
-        }
-        hands.clear();
-        ActionMessageTest::TearDown();
-    }
-    // xdotool with these arguments, started now; its end is waited for when the case ends.
-    void pointer(const QStringList& args)
-    {
-        hands << new QProcess;
-        hands.last()->start(QStringLiteral("xdotool"), args);
-    }
     static QStringList moveArgs(QPoint to) { return {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}; }
-    // Moves the real pointer to a point of the screen and waits until the program has taken the move.
-    bool moveAndWait(QPoint to)
-    {
-        pointer(moveArgs(to));
-        return QTest::qWaitFor([&] { return watcher.lastMove == to; }, 30000);
-    }
     // Lets the program run for a while, watching that the message in the status bar stays text.
     void holdAndWatch(std::chrono::milliseconds span, const QString& text)
     {
@@ -371,8 +341,8 @@ protected:
     }
     QPoint global(QWidget* in, QPoint at) { return in->mapToGlobal(at); }
 
+    privatescreen::Hands hands;
     Watcher watcher;
-    QList<QProcess*> hands;
 };
 
 TEST_F(ActionMessageOnTheScreen, TheExifToolDraggedWithTheRealPointer)
@@ -389,26 +359,26 @@ TEST_F(ActionMessageOnTheScreen, TheExifToolDraggedWithTheRealPointer)
 
     // The tool pressed with the real pointer, then dragged: each step of the hand is made once the
     // program has taken the step before it.
-    ASSERT_TRUE(moveAndWait(from));
-    pointer({QStringLiteral("mousedown"), QStringLiteral("1")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.lastPress == exifTool; }, 30000)) << "the press did not reach the tool";
+    ASSERT_TRUE(hands.moveTo(from));
+    ASSERT_TRUE(hands.press());
+    ASSERT_TRUE(hands.pressedOn.contains(exifTool)) << "the press did not reach the tool";
     bool overTarget = false, released = false;
     watcher.onEvent = [&](QObject* o, QEvent* e) {
         if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove)
             return;
         if (!overTarget) {
             overTarget = true;
-            pointer(moveArgs(to));
+            hands.xdotool(moveArgs(to));
             return;
         }
         auto* widget = qobject_cast<QWidget*>(o);
         const QPoint at = static_cast<QDragMoveEvent*>(e)->position().toPoint();
         if (!released && widget && (widget->mapToGlobal(at) - to).manhattanLength() <= 1) {
             released = true;
-            pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
+            hands.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         }
     };
-    pointer(moveArgs(from + QPoint(30, 30)));
+    hands.xdotool(moveArgs(from + QPoint(30, 30)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.drops > 0 && !QApplication::mouseButtons(); }, 60000))
         << "the drag was not dropped (over the target: " << overTarget << ", released: " << released << ")";
     watcher.onEvent = nullptr;
@@ -423,23 +393,22 @@ TEST_F(ActionMessageOnTheScreen, TheExifToolDraggedWithTheRealPointer)
     for (const QPoint p : {global(w->DesignCtl, bare), global(w->PnlPaper, QPoint(4, 4)),
                            imageTool->mapToGlobal(imageTool->rect().center()), global(picture, QPoint(2, 2)),
                            global(w->DesignCtl, bare - QPoint(20, 20)), global(w->DesignCtl, bare)})
-        ASSERT_TRUE(moveAndWait(p)) << "the move to " << p.x() << "," << p.y() << " did not reach the program";
+        ASSERT_TRUE(hands.moveTo(p)) << "the move to " << p.x() << "," << p.y() << " did not reach the program";
     EXPECT_FALSE(watcher.tips.isEmpty()) << "the moves passed no widget with a hint";
     EXPECT_EQ(shown(), message);
     // A second, then three seconds after the moves, with the pointer moved again between them.
     holdAndWatch(std::chrono::seconds(1), message);
-    ASSERT_TRUE(moveAndWait(imageTool->mapToGlobal(imageTool->rect().center())));
-    ASSERT_TRUE(moveAndWait(global(w->DesignCtl, bare)));
+    ASSERT_TRUE(hands.moveTo(imageTool->mapToGlobal(imageTool->rect().center())));
+    ASSERT_TRUE(hands.moveTo(global(w->DesignCtl, bare)));
     holdAndWatch(std::chrono::seconds(2), message);
 
     // The next action, a click on the page: the hint under the pointer is shown again, and the
     // hints of the widgets the pointer passes after it.
     const QPoint click = global(w->DesignCtl, bare);
-    pointer({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.lastRelease == click; }, 30000)) << "the click did not reach the program";
+    ASSERT_TRUE(hands.clickAt(click)) << "the click did not reach the program";
     EXPECT_EQ(w->actionMessage(), QString());
     EXPECT_EQ(shown(), w->DesignCtl->statusTip());
-    ASSERT_TRUE(moveAndWait(imageTool->mapToGlobal(imageTool->rect().center())));
+    ASSERT_TRUE(hands.moveTo(imageTool->mapToGlobal(imageTool->rect().center())));
     EXPECT_EQ(shown(), imageTool->statusTip());
 }
 
