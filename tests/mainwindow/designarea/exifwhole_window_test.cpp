@@ -49,6 +49,25 @@ QString whitespaceless(QString s)
     return s;
 }
 
+// The corner of a picture an Exif block is dropped near.
+enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+
+// The corner across the picture from this one.
+Corner opposite(Corner c)
+{
+    switch (c) {
+    case Corner::TopLeft:
+        return Corner::BottomRight;
+    case Corner::TopRight:
+        return Corner::BottomLeft;
+    case Corner::BottomLeft:
+        return Corner::TopRight;
+    case Corner::BottomRight:
+        break;
+    }
+    return Corner::TopLeft;
+}
+
 class ExifWholeWindowTest : public PhotoWindowTest {
 protected:
     // The tool bar's Exif options: titles on (unless a case turns them off), a pair per item,
@@ -94,6 +113,24 @@ protected:
     {
         QWidget* cell = picture->parentWidget();
         QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
+    }
+    // A point `in` pixels inside a corner of box, one pixel from its edge where `in` is 1.
+    static QPoint nearCorner(const QRect& box, Corner corner, int inX, int inY)
+    {
+        const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
+        const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
+        return QPoint(right ? box.right() - inX : box.left() + inX, bottom ? box.bottom() - inY : box.top() + inY);
+    }
+    // The block stands nearer the sides of box that meet at the corner it was dropped near than the
+    // sides across from them (a block as wide or as high as the box stands at both).
+    static void expectNearCorner(const QRect& block, const QRect& box, Corner corner)
+    {
+        const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
+        const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
+        const int leftGap = block.left() - box.left(), rightGap = box.right() - block.right();
+        const int topGap = block.top() - box.top(), bottomGap = box.bottom() - block.bottom();
+        EXPECT_LE(right ? rightGap : leftGap, right ? leftGap : rightGap) << "the block stands at the other side";
+        EXPECT_LE(bottom ? bottomGap : topGap, bottom ? topGap : bottomGap) << "the block stands at the other end";
     }
     // Title and value label of one item of a picture.
     std::pair<TLabelNW*, TLabelNW*> pairOf(const TImageWW* picture, const QString& key)
@@ -971,9 +1008,11 @@ int expectDumpedLabelsInsideTheirCells(const QString& saved, const QSet<QString>
 struct SheetAspectCase {
     const char* name;
     int item;  // the item of the aspect box chosen: 3 is 1:1, 6 is 16:9, 7 is 65:24
+    Corner corner = Corner::TopLeft;  // of the first frame, where the Exif tool is dropped
+    const char* key = "FILENM";       // the item dropped: FILENM fills a frame's width, SBR is short
 };
 
-// A contact sheet with a 3:2 and a 4:3 photo, the Exif tool dropped at the top of the first frame:
+// A contact sheet with a 3:2 and a 4:3 photo, the Exif tool dropped near a corner of the first frame:
 // another aspect chosen in the sheet's settings page with the pointer gives the frames another shape
 // and crops the photos elsewhere. Each photo's block stands afterwards where it stood in what its
 // frame shows, moved left and up only as far as the new shape needs (laid out again where the frame
@@ -1006,7 +1045,7 @@ protected:
 
 TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
 {
-    const QStringList keys = {QStringLiteral("FILENM")};
+    const QStringList keys = {QLatin1String(GetParam().key)};
     ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
     QList<std::pair<QString, ExifPhotoSpec>> unused;
     const QList<TImageWW*> pictures = contactSheet({}, &unused);
@@ -1017,9 +1056,9 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
     for (TImageWW* p : labelled)
         ASSERT_NE(p->hImage, 0u);
     clickOn(pictures.first());
-    // Dropped at the top of what the first frame shows, 2 mm in from its left.
+    // Dropped at the top or the bottom of what the first frame shows, 2 mm in from its left or right.
     const int in2mm = MmToPixels(DesignDpi(), 2);
-    dropTool("BBtnExif", pictures.first(), labelClipBox(pictures.first()).topLeft() + QPoint(in2mm, 1));
+    dropTool("BBtnExif", pictures.first(), nearCorner(labelClipBox(pictures.first()), GetParam().corner, in2mm, 1));
     ASSERT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 2 * keys.size() * labelled.size());
     ASSERT_EQ(w->actionMessage(), QString()) << "the blocks fit their frames at the drop";
 
@@ -1037,6 +1076,7 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
         const QRect b = blockOf(p);
         ASSERT_TRUE(box.contains(b)) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << " in " << box.x() << ","
                                      << box.y() << " " << box.width() << "x" << box.height();
+        expectNearCorner(b, box, GetParam().corner);
         before[p] = blockOf(p).translated(-box.topLeft());
     }
 
@@ -1082,16 +1122,40 @@ TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
     EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved, cutBelow), ExifLabelsBelow(w->DesignCtl).size());
 }
 
-const SheetAspectCase kSheetAspectCases[] = {{"Wide16x9", 6}, {"Square1x1", 3}, {"Panorama65x24", 7}};
+const SheetAspectCase kSheetAspectCases[] = {
+    {"Wide16x9", 6},
+    {"Square1x1", 3},
+    {"Panorama65x24", 7},
+    // Near the other corners: the file name, as wide as the frame, at its bottom; the aperture, a short
+    // block, at the right.
+    {"Wide16x9TopRight", 6, Corner::TopRight, "SBR"},
+    {"Wide16x9BottomLeft", 6, Corner::BottomLeft},
+    {"Wide16x9BottomRight", 6, Corner::BottomRight, "SBR"},
+    {"Square1x1TopRight", 3, Corner::TopRight, "SBR"},
+    {"Square1x1BottomLeft", 3, Corner::BottomLeft},
+    {"Square1x1BottomRight", 3, Corner::BottomRight, "SBR"},
+    {"Panorama65x24TopRight", 7, Corner::TopRight, "SBR"},
+    {"Panorama65x24BottomLeft", 7, Corner::BottomLeft},
+    {"Panorama65x24BottomRight", 7, Corner::BottomRight, "SBR"},
+};
 INSTANTIATE_TEST_SUITE_P(Aspects, ExifSheetAspectTest, ::testing::ValuesIn(kSheetAspectCases),
                          [](const ::testing::TestParamInfo<SheetAspectCase>& i) { return std::string(i.param.name); });
 
-// A photo frame 40 mm wide with a lens block near the top of its picture, turned with a tool button
+struct ReshapeCase {
+    const char* change;  // a tool button, or "Trim"
+    Corner corner = Corner::TopLeft;  // of the picture, where the Exif tool is dropped
+    const char* lens = "DT 18-70mm F3.5-5.6";  // wrapped in the upright frame
+    bool titles = true;  // without its title, a short lens name stands at the picture's right
+};
+
+void PrintTo(const ReshapeCase& c, std::ostream* os) { *os << c.change << " corner " << int(c.corner); }
+
+// A photo frame 40 mm wide with a lens block near a corner of its picture, turned with a tool button
 // (the frame stands upright) or cropped from the right in trimming mode (the frame narrows to an
 // upright shape): the block stands inside what the picture shows, its lens name whole (under its
 // title, wrapped where the frame is too narrow for it) on the screen, in the saved millimetres and
 // on paper.
-class ExifReshapedFrameTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<const char*> {
+class ExifReshapedFrameTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<ReshapeCase> {
 protected:
     void TearDown() override
     {
@@ -1108,8 +1172,9 @@ protected:
 
 TEST_P(ExifReshapedFrameTest, TheLensBlockStaysWholeInsideTheFrame)
 {
-    const QByteArray lens = "DT 18-70mm F3.5-5.6";
-    ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("LZ_NM")}));
+    const QByteArray lens = GetParam().lens;
+    const bool titles = GetParam().titles;
+    ASSERT_NO_FATAL_FAILURE(prepareTools({QStringLiteral("LZ_NM")}, titles));
     dropTool("BBtnImage", w->DesignCtl, QPoint(40, 40));
     TPhoto* photo = w->DesignCtl->findChildren<TPhoto*>().value(0);
     ASSERT_TRUE(photo);
@@ -1124,42 +1189,75 @@ TEST_P(ExifReshapedFrameTest, TheLensBlockStaysWholeInsideTheFrame)
     clickOn(picture);
     ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), picture);
     const int in2mm = MmToPixels(DesignDpi(), 2);
-    dropTool("BBtnExif", picture, labelClipBox(picture).topLeft() + QPoint(in2mm, in2mm));
+    dropTool("BBtnExif", picture, nearCorner(labelClipBox(picture), GetParam().corner, in2mm, in2mm));
     auto [title, value] = pairOf(picture, QStringLiteral("LZ_NM"));
-    ASSERT_TRUE(title && value);
+    ASSERT_TRUE(value && bool(title) == titles);
     ASSERT_EQ(value->caption().trimmed(), QString::fromLatin1(lens));
     expectWhole(value);
     expectInsideParent(value);
+    QList<TLabelNW*> block = {value};
+    if (title)
+        block.prepend(title);
+    auto blockBox = [&block] {
+        QRect r;
+        for (const TLabelNW* l : block)
+            r |= l->geometry();
+        return r;
+    };
 
-    // The frame chosen with a click beside the block.
+    ASSERT_EQ(w->actionMessage(), QString()) << "the block fits the frame at the drop";
+    expectNearCorner(blockBox(), labelClipBox(picture), GetParam().corner);
+
+    // The frame chosen with a click across the picture from the block.
     const QRect shown = labelClipBox(picture);
-    QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(picture, shown.bottomRight() - QPoint(in2mm, in2mm)));
+    const QPoint beside = nearCorner(shown, opposite(GetParam().corner), in2mm, in2mm);
+    ASSERT_FALSE(blockBox().contains(beside));
+    QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(picture, beside));
     ASSERT_EQ(designState().CurrentCtl.data(), photo);
-    if (QLatin1String(GetParam()) == QLatin1String("Trim")) {
+    const QLatin1String change(GetParam().change);
+    if (change == QLatin1String("Trim")) {
         ASSERT_NO_FATAL_FAILURE(clickButton("SBtnPhotoTrimming"));
         ASSERT_TRUE(designState().PhotoTrimMode);
         ASSERT_NO_FATAL_FAILURE(dragHandle(2, QPoint(-photo->width() * 6 / 10, 0)));
     } else {
-        ASSERT_NO_FATAL_FAILURE(clickButton(GetParam()));
+        ASSERT_NO_FATAL_FAILURE(clickButton(GetParam().change));
     }
     ASSERT_GT(photo->KomaHeightMiri, photo->KomaWidthMiri) << "the frame is not upright";
 
     EXPECT_EQ(w->actionMessage(), QString()) << "the block fits the frame";
-    for (TLabelNW* l : {title, value}) {
+    for (TLabelNW* l : block) {
         SCOPED_TRACE(l->caption().toStdString());
         ASSERT_EQ(ctlParentWidget(l), picture);
         expectInsideParent(l);
         expectWhole(l);
     }
     const QString saved = save(QStringLiteral("reshaped.cp2"));
-    EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved), 2);
+    EXPECT_EQ(expectDumpedLabelsInsideTheirCells(saved), block.size());
     const QString printed = printedText(saved);
     EXPECT_TRUE(whitespaceless(printed).contains(whitespaceless(QString::fromLatin1(lens))))
         << "the lens name is not printed whole:\n" << printed.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ExifReshapedFrameTest, ::testing::Values("SBtnRotate90", "SBtnRotate270", "Trim"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+const ReshapeCase kReshapeCases[] = {
+    {"SBtnRotate90"},
+    {"SBtnRotate270"},
+    {"Trim"},
+    {"SBtnRotate90", Corner::TopRight, "E 35mm F1.8", false},
+    {"SBtnRotate90", Corner::BottomLeft},
+    {"SBtnRotate90", Corner::BottomRight, "E 35mm F1.8", false},
+    {"SBtnRotate270", Corner::TopRight, "E 35mm F1.8", false},
+    {"SBtnRotate270", Corner::BottomLeft},
+    {"SBtnRotate270", Corner::BottomRight, "E 35mm F1.8", false},
+    {"Trim", Corner::TopRight, "E 35mm F1.8", false},
+    {"Trim", Corner::BottomLeft},
+    {"Trim", Corner::BottomRight, "E 35mm F1.8", false},
+};
+std::string reshapeCaseName(const ::testing::TestParamInfo<ReshapeCase>& i)
+{
+    static const char* const corners[] = {"", "TopRight", "BottomLeft", "BottomRight"};
+    return std::string(i.param.change) + corners[int(i.param.corner)];
+}
+INSTANTIATE_TEST_SUITE_P(Changes, ExifReshapedFrameTest, ::testing::ValuesIn(kReshapeCases), reshapeCaseName);
 
 // What the status bar says of a drop into captions agrees with what the window and the paper show.
 struct CaptionCountCase {
