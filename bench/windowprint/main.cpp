@@ -643,7 +643,6 @@ int main(int argc, char** argv)
     qputenv("CUPS_SERVER", (h + QStringLiteral("/no-scheduler.sock")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    UsePlainEventLoop();
     QApplication app(argc, argv);
     // The running instance of the profile, as the program is at start: a later start of the program
     // hands what it names over to the window connected to it.

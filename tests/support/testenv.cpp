@@ -125,9 +125,6 @@ int main(int argc, char** argv)
     sendChildReportsHere();
     QFile::setPermissions(g_root->path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The event loop the program runs on (UsePlainEventLoop).
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     g_ui = new RecordingUi;
     setUiServices(g_ui);

@@ -32,15 +32,8 @@ bool installQtJapanese(QCoreApplication& app)
     return QCoreApplication::installTranslator(qt);
 }
 
-void UsePlainEventLoop()
-{
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
-}
-
 int runVelmora(int argc, char** argv)
 {
-    UsePlainEventLoop();
     QApplication app(argc, argv);
     QStringList params = QApplication::arguments();
     params.removeFirst();
