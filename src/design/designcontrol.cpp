@@ -192,6 +192,8 @@ void THandleWOya::setVisible(bool visible)
     if (visible == m_shown)
         return;
     m_shown = visible;
+    if (m_layer)
+        m_layer->m_shownCount += visible ? 1 : -1;
     changed(m_rect);
 }
 
@@ -293,6 +295,11 @@ QList<QPointer<THandleLayer>>& layersWaiting()
     return waiting;
 }
 
+// Changes taken at once in one turn of the event loop, while no more handles than these are shown;
+// later ones, or any with more handles shown, wait for its end.
+constexpr int kQuickSettles = 16;
+constexpr int kQuickShown = 256;
+
 // More squares than this to draw anew and the layer is drawn anew whole.
 constexpr size_t kDirtySquares = 256;
 
@@ -333,8 +340,10 @@ void THandleLayer::add(THandleWOya* h)
     h->m_index = int(m_handles.size());
     h->m_order = ++m_nextOrder;
     m_handles.push_back(h);
-    if (h->m_shown)
+    if (h->m_shown) {
+        ++m_shownCount;
         note(h->m_rect, h->m_rect);
+    }
 }
 
 void THandleLayer::remove(THandleWOya* h)
@@ -348,8 +357,10 @@ void THandleLayer::remove(THandleWOya* h)
     h->m_index = -1;
     if (m_captured == h)
         m_captured = nullptr;
-    if (h->m_shown)
+    if (h->m_shown) {
+        --m_shownCount;
         note(h->m_rect, h->m_rect);
+    }
 }
 
 bool THandleLayer::drawnBelow(const THandleWOya* a, const THandleWOya* b)
@@ -384,12 +395,23 @@ void THandleLayer::note(const QRect& before, const QRect& now)
         waitForBatchEnd();
         return;
     }
-    // Many handles change one after another (a selection placed again, a zoom): the layer takes them
-    // once, when the program next looks at its events.
+    // A few changes (a click, a drag) are taken at once, as the user sees them. Many one after another
+    // (a selection placed again, a zoom) are taken once, when the program next looks at its events.
+    if (m_shownCount <= kQuickShown && m_quickSettles < kQuickSettles) {
+        ++m_quickSettles;
+        settle();
+    }
     if (!m_settlePosted) {
         m_settlePosted = true;
-        QMetaObject::invokeMethod(this, &THandleLayer::settle, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &THandleLayer::endOfTurn, Qt::QueuedConnection);
     }
+}
+
+void THandleLayer::endOfTurn()
+{
+    m_settlePosted = false;
+    m_quickSettles = 0;
+    settle();
 }
 
 THandleLayer::Batch::Batch(QWidget* backdrop)
@@ -421,7 +443,6 @@ THandleLayer::Batch::~Batch()
 
 void THandleLayer::settle()
 {
-    m_settlePosted = false;
     if (!m_dirtyAll && m_dirty.empty())
         return;
     std::vector<QRect> shown;

@@ -228,7 +228,8 @@ public:
     // Every handle on the layer, in no order.
     const std::vector<THandleWOya*>& handles() const { return m_handles; }
     // Takes the handles as they now stand: the mask, the layer shown or hidden, the squares drawn.
-    // Done of itself soon after a change, and at once when a batch ends.
+    // Done of itself after a change (at once for the first few of a turn of the event loop, else at
+    // its end), and when a batch ends.
     void settle();
 
     // Work on the handles of many elements at once (every element selected or let go): while one
@@ -264,6 +265,9 @@ private:
     std::vector<QRect> m_dirty;
     bool m_dirtyAll = false;
     bool m_settlePosted = false;
+    int m_quickSettles = 0;
+    int m_shownCount = 0;
+    void endOfTurn();
     bool m_waiting = false;
     quint64 m_nextOrder = 0;
     QPointer<THandleWOya> m_captured;
