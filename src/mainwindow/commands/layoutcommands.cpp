@@ -366,6 +366,8 @@ bool applyToPage(TFrmVelmora& w, LoadedLayout& doc, bool sample)
     in.handlers = designElementHandlers();
     in.progress = progressStep;
     QStringList notes;
+    // The page is shown with its new elements when the scope ends, not also when it is placed.
+    repaint.hidePageUntilEnd();
     const bool placed = PlaceLayoutPage(doc, in, w.DesignCtl, &notes, &detail);
     if (!placed || borderlessRefused)
         repaint.end();

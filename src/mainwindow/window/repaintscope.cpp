@@ -59,13 +59,17 @@ void PageRepaintScope::end()
     // nothing). Then the whole window is marked, the page shown, and what its elements asked on being
     // shown is let go: the mark repaints them all, once.
     QWidget* page = m_w.DesignCtl;
-    const bool pageShown = page && m_w.isVisible() && !page->isHidden();
+    const bool pageShown = page && m_w.isVisible() && (!page->isHidden() || m_pageHidden);
     QWidget* focus = QApplication::focusWidget();
-    const bool focusInPage = pageShown && focus && (focus == page || page->isAncestorOf(focus));
+    const bool focusInPage =
+        pageShown && (m_focusInHiddenPage || (focus && (focus == page || page->isAncestorOf(focus))));
+    const bool hiddenHere = m_pageHidden;
+    m_pageHidden = false;
     // Hiding the page lets the area forget where it was scrolled to: it is scrolled there again.
     QScrollBar* across = m_w.ScrollBox1 ? m_w.ScrollBox1->horizontalScrollBar() : nullptr;
     QScrollBar* down = m_w.ScrollBox1 ? m_w.ScrollBox1->verticalScrollBar() : nullptr;
-    const int x = across ? across->value() : 0, y = down ? down->value() : 0;
+    const int x = hiddenHere ? m_scrolledTo.x() : across ? across->value() : 0;
+    const int y = hiddenHere ? m_scrolledTo.y() : down ? down->value() : 0;
     // The layers of move handles stand over the page: they are hidden with it, and shown with it.
     std::vector<QPointer<QWidget>> handleLayers;
     if (pageShown && m_w.PnlPaperDai)
@@ -80,8 +84,11 @@ void PageRepaintScope::end()
         if (v)
             v->setUpdatesEnabled(true);
     m_frozen.clear();
-    if (!m_w.isVisible())
+    if (!m_w.isVisible()) {
+        if (hiddenHere && page)
+            page->show();
         return;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     markWholeWindowForRepaint(m_w);
     if (pageShown) {
@@ -95,8 +102,22 @@ void PageRepaintScope::end()
         }
         QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
         if (focusInPage)
-            focus->setFocus(Qt::OtherFocusReason);
+            (m_focusInHiddenPage ? page : focus)->setFocus(Qt::OtherFocusReason);
+        m_focusInHiddenPage = false;
     }
+}
+
+void PageRepaintScope::hidePageUntilEnd()
+{
+    QWidget* page = m_w.DesignCtl;
+    if (m_frozen.empty() || m_pageHidden || !page || !m_w.isVisible() || page->isHidden())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    m_focusInHiddenPage = focus && (focus == page || page->isAncestorOf(focus));
+    if (m_w.ScrollBox1)
+        m_scrolledTo = QPoint(m_w.ScrollBox1->horizontalScrollBar()->value(), m_w.ScrollBox1->verticalScrollBar()->value());
+    page->hide();
+    m_pageHidden = true;
 }
 
 HandlesRepaintScope::HandlesRepaintScope(QWidget& window)

@@ -4,6 +4,7 @@
 // its rulers take no repaints; when it ends, the whole window is marked for one repaint, in which each
 // element is painted once, whatever the work asked of each one. Scopes may nest: the outermost one
 // repaints.
+#include <QPoint>
 #include <QPointer>
 #include <vector>
 
@@ -20,10 +21,16 @@ public:
     // Ends the scope before its end, for a message shown over the window: the page it shows is the
     // page as it now stands. Nothing happens when it has ended.
     void end();
+    // Hides the page now, for work that builds it anew: the end of the scope shows it, once, with the
+    // focus it had. A page shown in between would be shown twice, each element each time.
+    void hidePageUntilEnd();
 
 private:
     TFrmVelmora& m_w;
     std::vector<QPointer<QWidget>> m_frozen;
+    bool m_pageHidden = false;
+    bool m_focusInHiddenPage = false;
+    QPoint m_scrolledTo;
     // An empty child over the page area: the page's moves (a scroll) then leave the pixels on the
     // screen as they are, where they would be copied along without the page being painted.
     QPointer<QWidget> m_cover;
