@@ -5,7 +5,6 @@
 #include "design/elementdepth.h"
 #include "layout/page/bounds.h"
 #include "layout/page/designstate.h"
-#include "platform/heapreserve.h"
 #include "platform/vclmath.h"
 
 namespace {
@@ -229,8 +228,6 @@ void deselectAllBelow(QObject* container)
 
 void CtlsSelectAll(QObject* container, bool recurse, int& counter)
 {
-    // What the move handle of each element takes when it is first made and shown.
-    HeapReserve room(container ? std::size_t(container->children().size()) * 1600 : 0);
     THandleLayer::Batch handles(ds().PaperBase);
     selectAllBelow(container, recurse, counter);
 }

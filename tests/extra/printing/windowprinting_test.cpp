@@ -1580,21 +1580,26 @@ std::string onScreenCaseName(const ::testing::TestParamInfo<PrinterChangeCase>& 
 // The printer changed in the print dialog, then a label dragged with the real pointer and the page
 // saved through File > 上書き保存 clicked with it: the saved document has the label moved by the drag
 // alone, and a fresh window on the page saved after the print shows the same picture.
-class PrinterChangeOnTheScreen : public PrinterChangeWindowPrintingTest {
+// A printing case run by the outer case of a window manager's private screen (skipped elsewhere), its
+// window active, with the hands that drive the real pointer.
+template <class Base>
+class OnTheScreen : public Base {
 protected:
     void SetUp() override
     {
         if (!privatescreen::onScreen())
-            GTEST_SKIP() << "runs only as the second process of PrinterChangeUnderAWindowManager, on its X server";
-        PrinterChangeWindowPrintingTest::SetUp();
-        if (HasFatalFailure())
+            GTEST_SKIP() << "runs only as the second process of its UnderAWindowManager case, on its X server";
+        Base::SetUp();
+        if (this->HasFatalFailure())
             return;
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        this->w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this->w.get()));
     }
 
     privatescreen::Hands hands;
 };
+
+class PrinterChangeOnTheScreen : public OnTheScreen<PrinterChangeWindowPrintingTest> {};
 
 TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
 {
@@ -2130,20 +2135,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, PrintSequenceTest, ::testing::ValuesIn(kSequ
 // The print to the dialog's PDF output, then the queue chosen in the next dialog, each through File >
 // 印刷 chosen with the real pointer under a window manager: the second job reaches the queue and the PDF
 // stays as it was written.
-class PrintSequenceOnTheScreen : public PrintSequenceTest {
-protected:
-    void SetUp() override
-    {
-        if (!privatescreen::onScreen())
-            GTEST_SKIP() << "runs only as the second process of PrintSequenceUnderAWindowManager, on its X server";
-        PrintSequenceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-    privatescreen::Hands hands;
-};
+class PrintSequenceOnTheScreen : public OnTheScreen<PrintSequenceTest> {};
 
 TEST_P(PrintSequenceOnTheScreen, PdfOutputThenQueueChosenWithTheRealPointer)
 {
