@@ -46,6 +46,32 @@ void resetTrim(TMlKomaBaseWW* c)
     c->OldImgWidth = c->OldImgHeight = c->OldWidth = c->OldHeight = 0;
 }
 
+// The frames of a new sheet and their empty pictures take the millimetres they have at 100 %, as the
+// sheet takes its size: the pixels of another zoom are only their image there.
+void partsMiriOf100(TContactWW* s)
+{
+    const int ppi = screenPpi();
+    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), ppi, s->HeightMiri);
+    auto take = [ppi](QObject* el, const QRect& r) {
+        DesignProps* d = designProps(el);
+        if (!d)
+            return;
+        d->LeftMiri = PixelsToMm(r.x(), ppi);
+        d->TopMiri = PixelsToMm(r.y(), ppi);
+        d->WidthMiri = PixelsToMm(r.width(), ppi);
+        d->HeightMiri = PixelsToMm(r.height(), ppi);
+        d->MiriBounds = ctlBounds(el);
+    };
+    for (TMlKomaBaseWW* c : contactCellsOf(s)) {
+        if (!c)
+            continue;
+        const QRect r = cgeo::contactCellRect(g, c->KomaNo);
+        take(c, r);
+        if (c->KomaImage && !c->KomaImage->hImage)
+            take(c->KomaImage, QRect(1, 1, std::max(1, r.width() - 2), std::max(1, r.height() - 2)));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- creation
@@ -76,11 +102,12 @@ TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& 
     s->StartKomaNo = GetMaxContactEndKomaNo(ds().DesignCtl, 0) + 1;
     for (int i = 0; i < s->KomaCnt; ++i)
         AddContactKoma(s, s->KomaColor, 99, i, dpi);
-    // The film is 30 mm high in whole pixels of the zoom it is made at, or as high as the smallest film
-    // when that is higher.
-    s->HeightMiri = PixelsToMm(MmToPixels(dpi, 30), dpi);
-    const QSize mn = GetContactMinSize(s, dpi);
-    const double minMiri = cgeo::roundMm2(PixelsToMm(mn.height(), dpi));
+    // The film is 30 mm high in whole pixels of 100 %, or as high as the smallest film there when that
+    // is higher: the same sheet whatever zoom it is made at.
+    const int ppi = screenPpi();
+    s->HeightMiri = PixelsToMm(MmToPixels(ppi, 30), ppi);
+    const QSize mn = cgeo::contactMinSize(contactGeometryCells(s), ppi, cgeo::minImageMiri(ppi, 100));
+    const double minMiri = cgeo::roundMm2(PixelsToMm(mn.height(), ppi));
     if (s->HeightMiri < minMiri)
         s->HeightMiri = minMiri;
     const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), dpi, s->HeightMiri);
@@ -90,6 +117,7 @@ TContactWW* ContactCtlNew(QWidget* parent, int x, int y, const ElementHandlers& 
             placePart(c, cgeo::contactCellRect(g, c->KomaNo), dpi);
     s->OldRect = TRectI::of(s->geometry());
     CtlMiriUpdate(s, dpi);
+    partsMiriOf100(s);
     s->show();
     MoveHandleEventsSet(s, h.mouse);
     SizeHandlesColorSet(0);

@@ -922,9 +922,8 @@ TEST_P(ContainerZoomTest, AContainerKeepsItsMillimetresAtEveryZoom)
     const std::array<KeptSize, 3> sizes = sizesOf(at100);
     for (const KeptSize& k : sizes)
         ASSERT_GT(k.written.width(), 0);
-    // The sheet with one more frame, at 100 %.
+    // A sheet with one more frame, at 100 %.
     TContactWW* wider = ContactCtlNew(base, 8, 600, handlers);
-    ASSERT_DOUBLE_EQ(wider->HeightMiri, static_cast<TContactWW*>(at100[0])->HeightMiri);
     CtlsDeselectAll(base);
     CtlSelect(wider);
     ContactKomaCntSet(base, 4);
@@ -933,19 +932,12 @@ TEST_P(ContainerZoomTest, AContainerKeepsItsMillimetresAtEveryZoom)
     setZoom(zoom);
     EXPECT_EQ(sizesOf(at100), sizes) << "shown at " << zoom << " %";
     const std::array<QWidget*, 3> atZoom = made();
-    // The frames have the size of their settings; a sheet, the film of 30 mm in whole pixels of the
-    // zoom it was made at.
-    const std::array<KeptSize, 3> madeSizes = sizesOf(atZoom);
-    EXPECT_EQ(madeSizes[1], sizes[1]) << "made at " << zoom << " %";
-    EXPECT_EQ(madeSizes[2], sizes[2]) << "made at " << zoom << " %";
-    const int dpi = DesignDpi();
-    EXPECT_DOUBLE_EQ(madeSizes[0].height, PixelsToMm(MmToPixels(dpi, 30), dpi));
+    EXPECT_EQ(sizesOf(atZoom), sizes) << "made at " << zoom << " %";
 
     // Moved with the mouse at the zoom.
     CtlsDeselectAll(base);
-    for (const std::array<QWidget*, 3>& els : {at100, atZoom})
-        for (QWidget* el : els)
-            CtlSelect(el);
+    for (QWidget* el : atZoom)
+        CtlSelect(el);
     const QPoint before = atZoom[0]->pos();
     CtlMouseDownPrepare(base);
     designState().DragStart = QPoint(0, 0);
@@ -953,11 +945,10 @@ TEST_P(ContainerZoomTest, AContainerKeepsItsMillimetresAtEveryZoom)
     CtlsDragMove(base, 0, 12, false, 12);
     CtlsMoveEnd(base);
     ASSERT_NE(atZoom[0]->pos(), before);
-    EXPECT_EQ(sizesOf(at100), sizes) << "moved at " << zoom << " %";
-    EXPECT_EQ(sizesOf(atZoom), madeSizes) << "made and moved at " << zoom << " %";
+    EXPECT_EQ(sizesOf(atZoom), sizes) << "moved at " << zoom << " %";
 
     // One more frame in the sheet at the zoom: as wide as at 100 %, where it stood.
-    auto* sheet = static_cast<TContactWW*>(at100[0]);
+    auto* sheet = static_cast<TContactWW*>(atZoom[0]);
     const double left = sheet->LeftMiri, top = sheet->TopMiri;
     CtlsDeselectAll(base);
     CtlSelect(sheet);

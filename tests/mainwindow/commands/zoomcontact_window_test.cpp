@@ -1,7 +1,8 @@
 // A contact sheet keeps its millimetres at every zoom: clicked at 50, 75 or 125 %, the status bar gives
 // the size it has at 100 %; copied and pasted with the keys of the Edit menu there, the copy is saved
 // as large as its original; a save there writes the millimetres a save at 100 % writes; and layoutdump
-// draws the copy as large as the original, as the sheet stands at 100 %.
+// draws the copy as large as the original, as the sheet stands at 100 %. A sheet made with the tool at
+// any of these zooms is the sheet made at 100 %: saved, printed and named in the status bar alike.
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -15,11 +16,14 @@
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "design/containers.h"
+#include "layout/containers/containerops.h"
 #include "layout/document/layoutdoc.h"
 #include "layout/document/layoutkinds.h"
 #include "layout/page/designstate.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/windowfixture.h"
+#include "mainwindow/paperprint.h"
+#include "pixels.h"
 
 namespace {
 
@@ -83,6 +87,7 @@ protected:
         for (const layoutkinds::IniSection& s : ini.sections)
             out.insert(s.name, {value(s, "Left"), value(s, "Top"), value(s, "Width"), value(s, "Height")});
         lastSaved = saved;
+        lastSections = ini.sections;
         return out;
     }
 
@@ -116,8 +121,21 @@ protected:
         return first < 0 ? 0 : last - first + 1;
     }
 
+    // Every key of an element in the last save but those named, as "key=value".
+    QStringList savedFields(const QObject* el, const QStringList& leftOut) const
+    {
+        QStringList out;
+        for (const layoutkinds::IniSection& s : lastSections)
+            if (el && s.name == el->objectName())
+                for (const auto& [key, value] : s.values)
+                    if (!leftOut.contains(key))
+                        out << key + QLatin1Char('=') + value;
+        return out;
+    }
+
     QTemporaryDir dir;
     QString lastSaved;
+    std::vector<layoutkinds::IniSection> lastSections;
 };
 
 } // namespace
@@ -173,6 +191,69 @@ TEST_P(ZoomContactTest, TheSheetAndItsCopyKeepTheMillimetresOf100)
     const int originalWidth = drawnWidth(page, original), pastedWidth = drawnWidth(page, pasted);
     EXPECT_NEAR(originalWidth, at100.width(), 1);
     EXPECT_EQ(pastedWidth, originalWidth) << "the copy drawn from the save at " << zoom << " %";
+}
+
+TEST_P(ZoomContactTest, ASheetMadeAtTheZoomIsTheSheetMadeAt100)
+{
+    const int zoom = GetParam();
+    // The sheet and its frames and pictures as the save keeps them (the sheet's corner left out: the
+    // drop point is a point of the window, another on the paper at each zoom), the status bar's word
+    // on the sheet clicked and the size layoutdump prints it at.
+    struct Made {
+        QList<QStringList> fields;
+        QSizeF mm;
+        QString status;
+        QSize printed;
+    };
+    auto make = [&](const QString& name) {
+        Made m;
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+        TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+        if (!sheet) {
+            ADD_FAILURE() << "no sheet made at " << designState().DesignZoom << " %";
+            return m;
+        }
+        clickSheet(sheet);
+        EXPECT_EQ(designState().CurrentCtl.data(), sheet);
+        m.status = status();
+        const Place whole = save(name).value(sheet->objectName());
+        m.mm = QSizeF(whole.width, whole.height);
+        const QStringList parent = {QStringLiteral("Parent")};
+        m.fields << savedFields(sheet, parent + QStringList{QStringLiteral("Left"), QStringLiteral("Top")});
+        for (int n = 0; n < sheet->KomaCnt; ++n)
+            for (int kind : {210, 251}) {
+                const QObject* part = FindContactCtl(sheet, kind, n);
+                EXPECT_TRUE(part) << kind << " " << n;
+                m.fields << savedFields(part, parent);
+            }
+        // The sheet alone on the paper: what layoutdump prints of the page is the sheet.
+        const QImage page = paperprint::dumpedPdf(lastSaved, lastSaved + QStringLiteral(".pdf"), lastSaved + QStringLiteral("-p"));
+        EXPECT_FALSE(page.isNull());
+        m.printed = pixels::inkBox(page, {}, 250).size();
+        return m;
+    };
+    const Made at100 = make(QStringLiteral("made100.cp2"));
+    ASSERT_GT(at100.fields.size(), 1);
+    ASSERT_FALSE(at100.fields.first().isEmpty());
+    ASSERT_FALSE(at100.printed.isEmpty());
+
+    // A new page, the zoom stepped to, the tool dropped there.
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
+    const Made atZoom = make(QStringLiteral("made%1.cp2").arg(zoom));
+    TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(atZoom.fields.size(), at100.fields.size());
+    for (qsizetype i = 0; i < at100.fields.size(); ++i)
+        for (qsizetype k = 0; k < std::max(at100.fields[i].size(), atZoom.fields[i].size()); ++k)
+            EXPECT_EQ(atZoom.fields[i].value(k), at100.fields[i].value(k)) << "made at " << zoom << " %, element " << i;
+    EXPECT_EQ(atZoom.status, CtlSizeText(sheet->size(), at100.mm))
+        << "made at " << zoom << " %";
+    // On paper, as large as the sheet made at 100 % (a pixel of the corner's rounding apart).
+    EXPECT_NEAR(atZoom.printed.width(), at100.printed.width(), 1) << "made at " << zoom << " %";
+    EXPECT_NEAR(atZoom.printed.height(), at100.printed.height(), 1) << "made at " << zoom << " %";
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomContactTest, ::testing::Values(50, 75, 100, 125),

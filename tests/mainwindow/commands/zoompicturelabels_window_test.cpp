@@ -328,8 +328,13 @@ TEST_P(ZoomPictureLabelsTest, LabelsOnPicturesFollowEveryZoom)
                                  MmToPixels(dpi, before.miri.width), MmToPixels(dpi, before.miri.height));
             // An Exif label that the roundings of this zoom put a pixel or two out of its picture stands
             // moved back inside it, its size kept; every other label stands in the box of its millimetres.
-            const QRect expected = it.value()->ExifItem.isEmpty() ? fromMiri : exifLabelBoxHeld(it.value(), fromMiri);
-            EXPECT_EQ(expected.size(), fromMiri.size()) << "a label on a picture changed its size";
+            // A frame's picture is inset by whole pixels at every zoom, so a block fitted to its width at
+            // one zoom can be a pixel wider than the picture at a smaller one: there it is as wide as
+            // the picture, no narrower.
+            const bool exif = !it.value()->ExifItem.isEmpty();
+            const QRect expected = exif ? exifLabelBoxHeld(it.value(), fromMiri) : fromMiri;
+            const QSize size = exif ? fromMiri.size().boundedTo(labelClipBox(it.value()->parentWidget()).size()) : fromMiri.size();
+            EXPECT_EQ(expected.size(), size) << "a label on a picture changed its size";
             EXPECT_EQ(it.value()->geometry(), expected) << "not the pixel box of its millimetres";
             EXPECT_EQ(it.value()->canvasDpi(), dpi) << "its text is drawn for another zoom";
         }
