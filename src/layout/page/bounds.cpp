@@ -99,11 +99,29 @@ QSize displayCopySize(int photoW, int photoH, int need)
 {
     if (photoW <= 0 || photoH <= 0)
         return QSize();
-    const int cap = std::max(1, std::min({IkDisplayLongSide, std::max(photoW, photoH), std::max(1, need)}));
+    const int longest = std::min(IkDisplayLongSide, std::max(photoW, photoH));
+    const int cap = std::max(1, std::min(longest, std::max(1, need)));
     const double r = static_cast<double>(photoH) / photoW;
-    if (r >= 1)
-        return QSize(std::max(1, vcl::truncInt(cap / r)), cap);
-    return QSize(cap, std::max(1, vcl::truncInt(cap * r)));
+    const bool upright = r >= 1;
+    auto copyOf = [&](int L) {
+        return upright ? QSize(std::max(1, vcl::truncInt(L / r)), L) : QSize(L, std::max(1, vcl::truncInt(L * r)));
+    };
+    // A document keeps the copy and not the photo, and a picture read back is fitted to the copy's
+    // own shape: the copy takes the first long side from cap on whose whole pixels give the standard
+    // copy's shape back, so that it is fitted there as the photo was. Where none does within a
+    // quarter more (256 pixels more for a small copy), the copy has the long side cap.
+    const double aspect = displayAspect(photoW, photoH);
+    const int shortest = std::min(photoW, photoH);
+    const int limit = std::min(longest, cap + std::max(256, cap / 4));
+    for (int L = cap; L <= limit; ++L) {
+        const QSize c = copyOf(L);
+        for (int more : {0, 1}) {
+            const QSize t = upright ? QSize(c.width() + more, L) : QSize(L, c.height() + more);
+            if (std::min(t.width(), t.height()) <= shortest && displayAspect(t.width(), t.height()) == aspect)
+                return t;
+        }
+    }
+    return copyOf(cap);
 }
 
 // ---------------------------------------------------------------- millimetres

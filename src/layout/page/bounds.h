@@ -24,7 +24,9 @@ double displayAspect(int photoW, int photoH);
 // (125 %) times the screen's device-pixel ratio, rounded up.
 int displayNeedLongSide(QSize elementPixels, int zoom, double devicePixelRatio);
 // The size of the display copy of a photoW x photoH photo for a need: at most 4096 on the long
-// side, never larger than the photo, never larger than needed; the aspect kept as the standard copy's.
+// side, never larger than the photo, as large as needed and, where a few pixels more on the long side
+// give the standard copy's shape exactly back (displayAspect of the copy equals the photo's), that
+// much larger; a picture read back from a document is fitted to its copy as it was to its photo.
 QSize displayCopySize(int photoW, int photoH, int needLongSide);
 
 // Millimetre geometry from the pixel bounds. The position of an element on the design base is

@@ -1132,14 +1132,12 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // Every element of a page with its pixel box, parents before their parts; without the pictures of
 // photos inside their cells when asked.
-QStringList pageBoxes(QWidget* designCtl, bool cellPictures = true)
+QStringList pageBoxes(QWidget* designCtl)
 {
     QStringList out;
     std::function<void(QObject*)> walk = [&](QObject* parent) {
         for (QObject* c : designChildren(parent)) {
             if (!designProps(c))
-                continue;
-            if (!cellPictures && parent != designCtl && qobject_cast<TImageWW*>(c))
                 continue;
             const QRect r = ctlBounds(c);
             out << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -1420,7 +1418,7 @@ protected:
     // A fresh window on each saved document, with the case's chosen printer current, shows the page as
     // the window did, its design base at designOnPaper. Where the window fitted labels to their text,
     // only the corners of the boxes are compared.
-    void expectFreshWindowsShowTheSame(const PrinterChangeCase& c, QPoint designOnPaper, bool cellPictures,
+    void expectFreshWindowsShowTheSame(const PrinterChangeCase& c, QPoint designOnPaper,
                                        const std::vector<ShownWhenSaved>& shown)
     {
         const bool fitted = c.shownAt != c.zoom;
@@ -1436,11 +1434,11 @@ protected:
             EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
             EXPECT_EQ(w->lastPaperLayout().design.topLeft(), designOnPaper);
             if (fitted) {
-                EXPECT_EQ(corners(pageBoxes(w->DesignCtl, cellPictures)), corners(f.boxes));
+                EXPECT_EQ(corners(pageBoxes(w->DesignCtl)), corners(f.boxes));
             } else {
-                EXPECT_EQ(pageBoxes(w->DesignCtl, cellPictures), f.boxes);
+                EXPECT_EQ(pageBoxes(w->DesignCtl), f.boxes);
             }
-            if (!f.page.isNull() && !fitted && cellPictures) {
+            if (!f.page.isNull() && !fitted) {
                 const QImage page = w->DesignCtl->grab().toImage();
                 EXPECT_EQ(differingPixels(page, f.page), 0) << "the page of the fresh window differs";
                 if (const QString shots = qEnvironmentVariable("VELMORA_SHOTS_DIR"); !shots.isEmpty()) {
@@ -1508,11 +1506,9 @@ TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
     }
 
     // What the window shows now, and what a save of it keeps.
-    // The picture of a photo in its frame is laid out again differently by the print's layout on
-    // another paper and by a fresh window's reading (by a pixel of its cover of the cell): it is left
-    // out of the comparisons, and so is the picture of the page.
-    const bool cellPictures = c.where != ChosenIn::ExifList;
-    const QStringList boxesAfterPrint = pageBoxes(w->DesignCtl, cellPictures);
+    // A photo dropped in the run stands in its frame where a fresh window reading the document puts
+    // it: the document keeps a copy of the photo whose shape the picture is fitted by.
+    const QStringList boxesAfterPrint = pageBoxes(w->DesignCtl);
     const QImage pageAfterPrint = w->DesignCtl->grab().toImage();
     for (TLabelNW* l : w->DesignCtl->findChildren<TLabelNW*>())
         EXPECT_EQ(ctlBounds(l).size(), labelSizesBefore[l->objectName()]) << l->objectName().toStdString();
@@ -1546,15 +1542,18 @@ TEST_P(PrinterChangeWindowPrintingTest, WindowIsThePageOnTheChosenPrintersPaper)
     EXPECT_NEAR(boxAfter.x() - boxBefore.x(), travel, 3);
     EXPECT_NEAR(boxAfter.y(), boxBefore.y(), 3);
     EXPECT_EQ(boxAfter.size(), boxBefore.size());
-    const QStringList boxesAfterDrag = pageBoxes(w->DesignCtl, cellPictures);
+    const QStringList boxesAfterDrag = pageBoxes(w->DesignCtl);
     const QString dragged = save(QStringLiteral("dragged.cp2"));
     ASSERT_FALSE(dragged.isEmpty());
     ASSERT_NO_FATAL_FAILURE(expectMovedByTheDragAlone(beforeMm, savedMillimetres(dragged), labelName, travel, boxBefore));
 
     // A fresh window on each saved document, with that printer current, shows the page as the window
     // did.
-    expectFreshWindowsShowTheSame(c, designOnPaper, cellPictures,
-                                  {{printed, boxesAfterPrint, pageAfterPrint}, {dragged, boxesAfterDrag, QImage()}});
+    // The picture of the page is compared where no photo was dropped: a fresh window draws the photo
+    // from the JPEG copy the document keeps, the window from the photo's file.
+    const QImage shownAfterPrint = c.where == ChosenIn::ExifList ? QImage() : pageAfterPrint;
+    expectFreshWindowsShowTheSame(c, designOnPaper,
+                                  {{printed, boxesAfterPrint, shownAfterPrint}, {dragged, boxesAfterDrag, QImage()}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, PrinterChangeWindowPrintingTest, ::testing::ValuesIn(kPrinterChangeCases),
@@ -1655,7 +1654,7 @@ TEST_P(PrinterChangeOnTheScreen, LabelDraggedWithTheRealPointerAfterThePrint)
     ASSERT_EQ(designState().LayoutFilePath.toStdString(), document.toStdString());
     ASSERT_NO_FATAL_FAILURE(expectMovedByTheDragAlone(beforeMm, savedMillimetres(document), labelName, travel, boxBefore));
 
-    expectFreshWindowsShowTheSame(c, designOnPaper, true,
+    expectFreshWindowsShowTheSame(c, designOnPaper,
                                   {{printed, boxesAfterPrint, pageAfterPrint}, {document, boxesAfterDrag, QImage()}});
 }
 

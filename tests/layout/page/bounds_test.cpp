@@ -49,15 +49,31 @@ TEST(Geometry, DisplayCopyIsNoLargerThanTheScreenNeeds)
         QSize expected;
     };
     const Case cases[] = {
-        {6000, 4000, 250, {250, 166}},     // a 200-pixel picture at 125 %
+        {6000, 4000, 250, {252, 168}},     // a 200-pixel picture at 125 %: 250 x 166 is not 2:3 enough
         {6000, 4000, 99999, {4096, 2730}}, // never beyond 4096
         {4000, 6000, 99999, {2730, 4096}},
         {640, 480, 4096, {640, 480}},      // never enlarged beyond the photo
         {640, 480, 300, {300, 225}},
+        {1000, 707, 570, {570, 403}},      // 570 x 402 would be fitted as 0.7051, not 0.7068
         {1, 5000, 100, {1, 100}},          // a sliver keeps at least one pixel
     };
     for (const Case& c : cases)
         EXPECT_EQ(displayCopySize(c.pw, c.ph, c.need), c.expected) << c.pw << "x" << c.ph << " need " << c.need;
+    // A copy has the shape its photo is fitted by, within a quarter more pixels than needed (256 for a
+    // small copy) and never beyond the photo; a document keeps the copy, and a picture read back is
+    // fitted by its shape.
+    for (const QSize photo : {QSize(1000, 707), QSize(707, 1000), QSize(6000, 4000), QSize(4032, 3024), QSize(3000, 2000),
+                              QSize(1920, 1080), QSize(1234, 567), QSize(777, 1333), QSize(5184, 3456)})
+        for (int need : {40, 120, 250, 333, 570, 1000, 1500, 2600, 4000}) {
+            const QSize copy = displayCopySize(photo.width(), photo.height(), need);
+            const int capped = std::min({need, 4096, std::max(photo.width(), photo.height())});
+            SCOPED_TRACE(testing::Message() << photo.width() << "x" << photo.height() << " need " << need);
+            EXPECT_GE(std::max(copy.width(), copy.height()), capped);
+            EXPECT_LE(std::max(copy.width(), copy.height()), capped + std::max(256, capped / 4));
+            EXPECT_LE(copy.width(), photo.width());
+            EXPECT_LE(copy.height(), photo.height());
+            EXPECT_EQ(displayAspect(copy.width(), copy.height()), displayAspect(photo.width(), photo.height()));
+        }
 
     struct NeedCase {
         QSize element;

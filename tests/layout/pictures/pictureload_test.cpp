@@ -61,9 +61,10 @@ TEST_F(PictureLoadTest, StandAlonePictureGetsACopyForItsSizeAndFitsThePhotosShap
     EXPECT_NE(img->hImage, 0u);
     EXPECT_EQ(img->FileName, f);
     EXPECT_EQ(img->Rotate, 0);
-    // 200 pixels at 100 % need 250 at 125 %: not the 4096 of a full display copy.
-    EXPECT_EQ(displaySize(img), QSize(250, 187));
-    EXPECT_EQ(img->DisplayLongSide, 250);
+    // 200 pixels at 100 % need 250 at 125 %, and 252 x 189 is the first copy from there that is 4:3
+    // to the pixel: not the 4096 of a full display copy.
+    EXPECT_EQ(displaySize(img), QSize(252, 189));
+    EXPECT_EQ(img->DisplayLongSide, 252);
     // Box fitted to 4:3 around the old centre.
     EXPECT_EQ(img->geometry(), QRect(100, 125, 200, 150));
     EXPECT_TRUE(designState().DocModified);
@@ -80,11 +81,11 @@ TEST_F(PictureLoadTest, CopyIsMadeAgainWhenThePictureGrowsAndNeverExceedsThePhot
     const QString f = photo("grow.jpg", 1600, 1200);
     TImageWW* img = element<TImageWW>(base, 1, QRect(0, 0, 200, 200));
     ASSERT_EQ(ImageFileLoadToCtl(img, img, f, false), ImageLoaded);
-    EXPECT_EQ(img->DisplayLongSide, 250);
+    EXPECT_EQ(img->DisplayLongSide, 252);
     img->setGeometry(0, 0, 600, 450);
     ASSERT_TRUE(ImageCtlDraw(img));
-    EXPECT_EQ(img->DisplayLongSide, 750);
-    EXPECT_EQ(displaySize(img), QSize(750, 562));
+    EXPECT_EQ(img->DisplayLongSide, 752);
+    EXPECT_EQ(displaySize(img), QSize(752, 564));
     img->setGeometry(0, 0, 3000, 2250);
     ASSERT_TRUE(ImageCtlDraw(img));
     EXPECT_EQ(displaySize(img), QSize(1600, 1200));  // the photo itself is the limit
@@ -262,10 +263,10 @@ TEST_F(PictureLoadTest, PhotosDecodedAheadAreTakenAtTheSizeEachPictureNeeds)
         const char* name;
         QSize ahead;  // the element size the photos were decoded ahead for
         QSize shown;  // the display copy the picture then has
-    } cases[] = {{"decoded for a much larger element", QSize(800, 800), QSize(250, 187)},
-                 {"decoded for a slightly larger element, kept as it is", QSize(210, 210), QSize(263, 197)},
-                 {"decoded for the same element", QSize(200, 200), QSize(250, 187)},
-                 {"decoded for a smaller element", QSize(40, 40), QSize(250, 187)}};
+    } cases[] = {{"decoded for a much larger element", QSize(800, 800), QSize(252, 189)},
+                 {"decoded for a slightly larger element, kept as it is", QSize(210, 210), QSize(264, 198)},
+                 {"decoded for the same element", QSize(200, 200), QSize(252, 189)},
+                 {"decoded for a smaller element", QSize(40, 40), QSize(252, 189)}};
     for (const auto& c : cases) {
         PicturesPredecode({a, b}, c.ahead, 1.0);
         TImageWW* img = element<TImageWW>(base, 1, QRect(100, 100, 200, 200));
