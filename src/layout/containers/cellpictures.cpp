@@ -37,12 +37,9 @@ void PictureOffsetsSave(QObject* container)
         TImageWW* img = cell->KomaImage;
         if (!img)
             continue;
-        // A photo frame's picture where the fitting puts it (at (-1, 0), or a pixel higher where the
-        // fitting made it two pixels taller than its cell) stays fitted, unless it was trimmed before,
-        // whose offsets would otherwise put it back where it was then.
-        const bool fitted = (img->x() == -1 && img->y() == 0) ||
-                            (img->hImage && img->geometry() == coverFitRect(cell->width(), cell->height(), PictureAspect(img)));
-        if (photo && fitted && cell->ImgLeft == 0 && cell->ImgTop == 0)
+        // A photo frame's picture at (-1, 0) is where the fitting puts it: it stays fitted, unless it
+        // was trimmed before, whose offsets would otherwise put it back where it was then.
+        if (photo && img->x() == -1 && img->y() == 0 && cell->ImgLeft == 0 && cell->ImgTop == 0)
             continue;
         cell->OldWidth = cell->width();
         cell->OldHeight = cell->height();
