@@ -237,11 +237,6 @@ QPoint THandleWOya::mapTo(const QWidget* to, const QPoint& p) const
     return to->mapFromGlobal(b->mapToGlobal(onBackdrop));
 }
 
-QPoint THandleWOya::mapToGlobal(const QPoint& p) const
-{
-    const QWidget* b = backdrop();
-    return b ? b->mapToGlobal(m_rect.topLeft() + p) : m_rect.topLeft() + p;
-}
 
 void THandleWOya::setBrushColor(TColor c)
 {
@@ -333,7 +328,6 @@ THandleLayer* THandleLayer::on(QWidget* backdrop)
     return new THandleLayer(backdrop);
 }
 
-QWidget* THandleLayer::backdropOf(const THandleWOya* handle) { return handle ? handle->backdrop() : nullptr; }
 
 void THandleLayer::add(THandleWOya* h)
 {
@@ -414,11 +408,7 @@ void THandleLayer::endOfTurn()
     settle();
 }
 
-THandleLayer::Batch::Batch(QWidget* backdrop)
-{
-    Q_UNUSED(backdrop);
-    ++handleBatchDepth;
-}
+THandleLayer::Batch::Batch() { ++handleBatchDepth; }
 
 void THandleLayer::waitForBatchEnd()
 {

@@ -181,7 +181,6 @@ public:
     void resize(int w, int h) { setGeometry(QRect(m_rect.topLeft(), QSize(w, h))); }
     // A point of the handle in the pixels of a widget (the backdrop or any widget of its window).
     QPoint mapTo(const QWidget* to, const QPoint& p) const;
-    QPoint mapToGlobal(const QPoint& p) const;
 
     const ShapeStyle& style() const { return m_style; }
     void setBrushColor(TColor c);
@@ -221,23 +220,19 @@ public:
     ~THandleLayer() override;
     // The backdrop's layer, made when there is none.
     static THandleLayer* on(QWidget* backdrop);
-    // The backdrop below the handle's layer (nullptr for a handle on no layer).
-    static QWidget* backdropOf(const THandleWOya* handle);
     // The topmost handle shown at a point of the layer, or nullptr.
     THandleWOya* handleAt(const QPoint& p) const;
-    // Every handle on the layer, in no order.
-    const std::vector<THandleWOya*>& handles() const { return m_handles; }
     // Takes the handles as they now stand: the mask, the layer shown or hidden, the squares drawn.
     // Done of itself after a change (at once for the first few of a turn of the event loop, else at
     // its end), and when a batch ends.
     void settle();
 
     // Work on the handles of many elements at once (every element selected or let go): while one
-    // lives, the layers of the backdrop stand hidden and each change costs no more than its note;
-    // each layer takes its handles as they then stand once, when the last one ends.
+    // lives, each change costs no more than its note; each layer takes its handles as they then
+    // stand once, when the last one ends.
     class Batch {
     public:
-        explicit Batch(QWidget* backdrop);
+        Batch();
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;

@@ -101,7 +101,7 @@ int CtlsDelete(QObject* container, bool all, int mode, QStringList* pictureNames
         HandlesHide();
     }
     // The move handles of the elements go with them: their layers take it once, at the end.
-    THandleLayer::Batch handles(ds.PaperBase);
+    THandleLayer::Batch handles;
     const int removed = deleteBelow(container, all, mode, pictureNames);
     if (removed > 0)
         ds.CurrentCtl = nullptr;

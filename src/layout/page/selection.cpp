@@ -228,13 +228,13 @@ void deselectAllBelow(QObject* container)
 
 void CtlsSelectAll(QObject* container, bool recurse, int& counter)
 {
-    THandleLayer::Batch handles(ds().PaperBase);
+    THandleLayer::Batch handles;
     selectAllBelow(container, recurse, counter);
 }
 
 void ContainersSelectAll()
 {
-    THandleLayer::Batch handles(ds().PaperBase);
+    THandleLayer::Batch handles;
     int n = 0;
     for (QObject* c : designChildren(ds().DesignCtl)) {
         DesignProps* d = designProps(c);
@@ -262,7 +262,7 @@ void CtlDeselect(QObject* element)
 
 void CtlsDeselectAll(QObject* container)
 {
-    THandleLayer::Batch handles(ds().PaperBase);
+    THandleLayer::Batch handles;
     deselectAllBelow(container);
 }
 

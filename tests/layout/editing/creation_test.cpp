@@ -45,7 +45,7 @@ TEST_F(DesignAreaTest, NewPanelTakesItsSizeFromTheZoomAndSnapsToTheGrid)
         // Its handlers and its move handle's press handler are the given ones.
         p->Mouse.down(p, 0, 0, 0, 0);
         p->moveHandle()->Mouse.down(p->OyaHandle, 0, 0, 0, 0);
-        EXPECT_EQ(THandleLayer::backdropOf(p->moveHandle()), backdrop.get());
+        EXPECT_EQ(p->moveHandle()->backdrop(), backdrop.get());
     }
     EXPECT_EQ(downs, 6);
     // At 50 % the panel is as large in millimetres as at 100 %.

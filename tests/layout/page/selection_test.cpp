@@ -65,7 +65,7 @@ TEST_F(DesignAreaTest, MoveHandleSitsOnTheCornerOrTheMiddleOfALine)
     EXPECT_EQ(p->moveHandle()->geometry(), QRect(136, 225, 8, 8));
     EXPECT_EQ(thin->moveHandle()->geometry(), QRect(46 + 46, 75 - 2, 8, 8));     // centred on the 3-pixel line
     EXPECT_EQ(thick->moveHandle()->geometry(), QRect(336 + 3, 35 + 46, 8, 8));   // inside the 15-pixel line
-    EXPECT_EQ(THandleLayer::backdropOf(p->moveHandle()), backdrop.get());
+    EXPECT_EQ(p->moveHandle()->backdrop(), backdrop.get());
 }
 
 TEST_F(DesignAreaTest, MoveHandleColourFollowsTheSelectionModeAndHidesOnTheCurrentElement)

@@ -263,7 +263,7 @@ TEST_F(PageWorkTest, SelectAllStandsTheHandlesOnALayerAndThePageStillTakesPresse
     for (TControlWW* p : panels) {
         ASSERT_TRUE(p->GetFocusFlg) << p->objectName().toStdString();
         ASSERT_TRUE(p->OyaHandle && p->OyaHandle->isVisible()) << p->objectName().toStdString();
-        EXPECT_EQ(THandleLayer::backdropOf(p->OyaHandle), backdrop);
+        EXPECT_EQ(p->OyaHandle->backdrop(), backdrop);
     }
     // The backdrop shows the paper, the handle layer and the resize handles, however many are selected.
     int shownOnBackdrop = 0, layers = 0;

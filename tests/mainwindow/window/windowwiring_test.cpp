@@ -183,7 +183,7 @@ TEST_F(WindowWiringTest, MoveHandlesStandOnTheBackdropFromTheStart)
     ASSERT_TRUE(a && line);
     for (DesignProps* d : {static_cast<DesignProps*>(a), static_cast<DesignProps*>(line)}) {
         ASSERT_TRUE(d->moveHandle());
-        EXPECT_EQ(THandleLayer::backdropOf(d->moveHandle()), w->PnlPaperDai);
+        EXPECT_EQ(d->moveHandle()->backdrop(), w->PnlPaperDai);
     }
 }
 
