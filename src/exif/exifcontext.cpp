@@ -360,7 +360,9 @@ QString ExifReadContext::leadingText(qint64 pos) const
 {
     need(pos, 0);
     // Compared with the makers' ASCII marks only: each byte beyond ASCII stays one character.
-    const QByteArrayView text = trimmedBytes(textAt(pos, size() - pos));
+    // The view points into `bytes`, which must outlive it.
+    const QByteArray bytes = textAt(pos, size() - pos);
+    const QByteArrayView text = trimmedBytes(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(text);
     return (utf8.hasError() ? QString::fromLatin1(text) : decoded).toUpper();
