@@ -200,6 +200,8 @@ QString exifBytesToText(QByteArrayView bytes)
 
 namespace {
 // The bytes without the characters up to the blank at their ends, as the platform's Trim takes them.
+// The view points into b: a temporary array is refused, since it would be freed at the end of the
+// statement that made it while the view still points into it.
 QByteArrayView trimmedBytes(const QByteArray& b)
 {
     qsizetype s = 0, e = b.size();
@@ -209,6 +211,7 @@ QByteArrayView trimmedBytes(const QByteArray& b)
         --e;
     return QByteArrayView(b.constData() + s, e - s);
 }
+QByteArrayView trimmedBytes(QByteArray&&) = delete;
 
 QString hex2(uint8_t b)
 {
@@ -229,8 +232,8 @@ QString ExifReadContext::valueToText(qint64 base) const
     switch (t) {
     case kTypeByte: return QString::number(u8(entryValuesPos(base)));
     case kTypeAscii: {
-        const qint64 pos = entryValuesPos(base);
-        return exifBytesToText(trimmedBytes(textAt(pos, entryByteSize())));
+        const QByteArray text = textAt(entryValuesPos(base), entryByteSize());
+        return exifBytesToText(trimmedBytes(text));
     }
     case kTypeShort: return QString::number(u16(entryValuesPos(base)));
     case kTypeLong: return QString::number(u32(entryValuesPos(base)));
@@ -360,7 +363,7 @@ QString ExifReadContext::leadingText(qint64 pos) const
 {
     need(pos, 0);
     // Compared with the makers' ASCII marks only: each byte beyond ASCII stays one character.
-    // The view points into `bytes`, which must outlive it.
+    // The view points into bytes, which lives to the end of the function.
     const QByteArray bytes = textAt(pos, size() - pos);
     const QByteArrayView text = trimmedBytes(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

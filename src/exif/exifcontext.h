@@ -71,6 +71,8 @@ public:
 class ExifMemorySource final : public ExifByteSource {
 public:
     explicit ExifMemorySource(const QByteArray& data) : m_data(data) {}
+    // A temporary array would be freed while the source still reads it.
+    explicit ExifMemorySource(QByteArray&&) = delete;
     qint64 size() const override { return m_data.size(); }
     const uint8_t* at(qint64 pos, qint64) const override
     {
@@ -102,6 +104,10 @@ public:
     // data must outlive the context. exif and titles are the records this read fills.
     ExifReadContext(const QByteArray& data, TExif& exif, TExifTitle& titles);
     ExifReadContext(const ExifByteSource& source, TExif& exif, TExifTitle& titles);
+    // The context keeps what it reads from: a temporary array or source would be gone before the
+    // context's first read.
+    ExifReadContext(QByteArray&&, TExif&, TExifTitle&) = delete;
+    ExifReadContext(const ExifByteSource&&, TExif&, TExifTitle&) = delete;
     ~ExifReadContext();
     ExifReadContext(const ExifReadContext&) = delete;
     ExifReadContext& operator=(const ExifReadContext&) = delete;

@@ -39,6 +39,9 @@ namespace {
 constexpr qint64 kMaxIniBytes = 64 * 1024 * 1024;
 
 // The lines of a text that are not blank, split at CR LF, CR or LF (the lines the parser reads).
+// The lines are views of text: a temporary string is refused, since it would be freed at the end of
+// the statement while the lines still point into it.
+QList<QStringView> contentLines(QString&&) = delete;
 QList<QStringView> contentLines(QStringView text)
 {
     QList<QStringView> out;
