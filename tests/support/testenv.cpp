@@ -59,12 +59,14 @@ RecordingUi* g_ui = nullptr;
 // test with its report, whatever its exit code was checked for.
 QString childReportBase() { return g_root->path() + QStringLiteral("/sanitizer"); }
 
+// The started programs also fill the blocks they free, as the test program does (see
+// __asan_default_options below), when the options the test was given do not say otherwise.
 void sendChildReportsHere()
 {
     QByteArray options = qgetenv("ASAN_OPTIONS");
-    if (!options.isEmpty())
-        options += ':';
-    qputenv("ASAN_OPTIONS", options + "log_path=" + QFile::encodeName(childReportBase()));
+    if (!options.contains("max_free_fill_size="))
+        options += (options.isEmpty() ? "" : ":") + QByteArray(VELMORA_FREE_FILL);
+    qputenv("ASAN_OPTIONS", options + ":log_path=" + QFile::encodeName(childReportBase()));
 }
 
 // Prints the reports the started programs left and answers how many there were.
@@ -110,6 +112,10 @@ QString corpusDir()
 QString fixturesDir() { return QStringLiteral(VELMORA_FIXTURES_DIR); }
 
 } // namespace testenv
+
+// A test program started by hand, without the options CTest gives, fills the blocks it frees all
+// the same: bytes read after their free must not pass for the old ones.
+extern "C" const char* __asan_default_options() { return VELMORA_FREE_FILL; }
 
 int main(int argc, char** argv)
 {
