@@ -14,8 +14,11 @@ BENCH_DIR := build-bench
 deps:
 	@scripts/install-deps
 
+# The release build: what users run.
+CONFIGURE_BUILD = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(CONFIGURE_BUILD)
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The display is looked for before anything is built.
@@ -37,7 +40,11 @@ test-build: deps
 	  -DVELMORA_TESTS=ON -DVELMORA_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
+# The tests also read the photo corpus with the release build's exifdump (only that tool and the
+# libraries it needs are built in build/), so that what users run is tested, not only the sanitizer build.
 test: test-build
+	@$(CONFIGURE_BUILD)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target exifdump
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
