@@ -1947,12 +1947,19 @@ protected:
         const QString second = dir.filePath(QStringLiteral("second.jpg"));
         ASSERT_TRUE(QFile::copy(first, second));
         const QSize base = w->DesignCtl->size();
-        int n = 0;
-        for (const auto& [photo, spot] : {std::pair(first, QPoint(base.width() / 8, base.height() / 8)),
-                                          std::pair(second, QPoint(base.width() * 5 / 8, base.height() * 5 / 8))}) {
-            dropFile(paperPoint(spot), photo);
+        dropFile(paperPoint(QPoint(base.width() / 8, base.height() / 8)), first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), 1) << first.toStdString() << " was not placed";
+        // The second where the paper is free (on a small sheet the first photo covers its middle).
+        for (const QPoint spot : {QPoint(base.width() * 5 / 8, base.height() * 5 / 8), QPoint(base.width() * 7 / 8, base.height() * 7 / 8),
+                                  QPoint(base.width() / 8, base.height() * 7 / 8), QPoint(base.width() * 7 / 8, base.height() / 8)}) {
+            const QPoint at = paperPoint(spot);
+            if (w->childAt(at) != w->DesignCtl)
+                continue;
+            dropFile(at, second);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), ++n) << photo.toStdString() << " was not placed";
+            ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), 2) << second.toStdString() << " was not placed";
+            return;
         }
     }
 
