@@ -66,8 +66,11 @@ State queueState(const QString& queue)
         return State::Missing;
     const char* accepting = lib.getOption("printer-is-accepting-jobs", dest->numOptions, dest->options);
     const bool refuses = accepting && (qstrcmp(accepting, "false") == 0 || qstrcmp(accepting, "0") == 0);
+    // printer-state 5 is "stopped": jobs wait in the queue until it is resumed.
+    const char* state = lib.getOption("printer-state", dest->numOptions, dest->options);
+    const bool stopped = state && qstrcmp(state, "5") == 0;
     lib.freeDests(1, dest);
-    return refuses ? State::NotAccepting : State::Accepting;
+    return refuses ? State::NotAccepting : stopped ? State::Paused : State::Accepting;
 }
 
 bool lastRequestFailed()

@@ -9,6 +9,7 @@ namespace cupsqueue {
 enum class State {
     Accepting,     // the queue takes jobs
     NotAccepting,  // the queue exists but refuses jobs
+    Paused,        // the queue takes jobs but holds them until it is resumed (cupsdisable, or stopped)
     Missing,       // no such queue, or the printing system does not answer
     Unknown,       // the printing library is not there to ask
 };

@@ -181,8 +181,10 @@ public:
         if (!p)
             return nullptr;
         std::unique_ptr<QPrinter> out = makePrinter(m_current);
-        out->setFullPage(p->fullPage());
-        out->setPageLayout(p->pageLayout());
+        QPageLayout layout = p->pageLayout();
+        if (m_current != pdfPrinterName())
+            layout.setPageSize(queuePaper(m_current, layout.pageSize()), layout.margins());
+        SetPrinterPageLayout(*out, layout);
         return out;
     }
 
@@ -290,7 +292,51 @@ private:
 
 PrinterBackend* g_installed = nullptr;
 
+// Qt names a size after the standard size it equals, also when it is made from millimetres; a size is
+// made this much larger (far less than a device pixel) to stay a custom size under its millimetres.
+constexpr double kHairMm = 1e-4;
+
 } // namespace
+
+QPageSize queuePaper(const QString& queue, const QPageSize& paper)
+{
+    if (!paper.isValid())
+        return paper;
+    const QList<QPageSize> listed = QPrinterInfo::printerInfo(queue).supportedPageSizes();
+    // The queue's own form of the paper, found as Qt finds it: by name, by standard size, by sheet.
+    for (const QPageSize& s : listed)
+        if (s.key() == paper.key())
+            return s;
+    if (paper.id() != QPageSize::Custom)
+        for (const QPageSize& s : listed)
+            if (s.id() == paper.id())
+                return s;
+    for (const QPageSize& s : listed)
+        if (s.sizePoints() == paper.sizePoints())
+            return s;
+    // Not listed: the paper's millimetres as a custom size ("Custom.100x148mm"), which a queue that
+    // takes custom sizes prints on, rather than a name the queue does not know.
+    const QSizeF mm = paper.size(QPageSize::Millimeter);
+    QPageSize custom(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    if (custom.id() != QPageSize::Custom)
+        custom = QPageSize(QSizeF(mm.width() + kHairMm, mm.height()), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return custom;
+}
+
+bool SetPrinterPageLayout(QPrinter& printer, const QPageLayout& layout)
+{
+    if (!layout.isValid())
+        return false;
+    // One by one: a queue's printer object refuses a whole layout whose paper its queue does not
+    // list, but takes that paper on its own (with the queue's margins for a custom size).
+    bool took = printer.setPageOrientation(layout.orientation());
+    took = printer.setPageSize(layout.pageSize()) && took;
+    printer.setFullPage(layout.mode() == QPageLayout::FullPageMode);
+    took = printer.setPageMargins(layout.margins(), layout.units()) && took;
+    const QPageLayout now = printer.pageLayout();
+    return took && now.pageSize().isEquivalentTo(layout.pageSize()) && now.orientation() == layout.orientation() &&
+           now.mode() == layout.mode();
+}
 
 QString pdfPrinterName() { return QStringLiteral("PDF file"); }
 

@@ -72,10 +72,21 @@ public:
     virtual bool setBorderless(bool on) = 0;
 
     // A printer object of the caller's own on the current printer, set up with its current settings
-    // (paper, orientation, margins; a PDF for the "PDF file" printer, without a file); nullptr when no
-    // printer is current.
+    // (paper, orientation, margins; a PDF for the "PDF file" printer, without a file): on a queue, the
+    // paper is queuePaper's, so that a paper the queue does not list goes out as a custom size of its
+    // millimetres. nullptr when no printer is current.
     virtual std::unique_ptr<QPrinter> newPrinter() const = 0;
 };
+
+// The paper a job on the named queue goes out on: the queue's own form of paper where the queue lists
+// it (by name, standard size or sheet), else a custom size of paper's millimetres, sent to the queue as
+// such ("Custom.100x148mm"). The page always prints on its own paper, listed or not.
+QPageSize queuePaper(const QString& queue, const QPageSize& paper);
+
+// Gives a printer object the paper, orientation, full-page mode and margins of layout, and says
+// whether it took them all. A queue's printer object refuses a whole layout (QPrinter::setPageLayout)
+// whose paper the queue does not list, leaving the paper it had; here each part is given on its own.
+bool SetPrinterPageLayout(QPrinter& printer, const QPageLayout& layout);
 
 // The name of the printer that writes PDF files.
 QString pdfPrinterName();

@@ -165,6 +165,7 @@ int printLayoutPdf(const QString& file, const QString& pdf)
     printer->setOutputFileName(QFileInfo(pdf).absoluteFilePath());
     switch (RunPrintJob(printer.get())) {
     case PrintResult::Printed:
+    case PrintResult::Held:
         return 0;
     case PrintResult::Aborted:
         return fail(QStringLiteral("a picture could not be printed; nothing was written"));

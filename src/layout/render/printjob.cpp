@@ -18,6 +18,7 @@
 #include "layout/render/pagerender.h"
 #include "platform/cupsqueue.h"
 #include "platform/heapreserve.h"
+#include "platform/printerbackend.h"
 #include "platform/savefile.h"
 
 QString PrintJobTitle()
@@ -99,6 +100,7 @@ PrintResult queueTakesJobs(const QPrinter& printer)
 {
     switch (cupsqueue::queueState(printer.printerName())) {
     case cupsqueue::State::Accepting:
+    case cupsqueue::State::Paused:
     case cupsqueue::State::Unknown: return PrintResult::Printed;
     case cupsqueue::State::NotAccepting: return PrintResult::Refused;
     case cupsqueue::State::Missing: break;
@@ -107,13 +109,14 @@ PrintResult queueTakesJobs(const QPrinter& printer)
 }
 
 // How the hand-over of the finished job went: a queue that stopped accepting jobs meanwhile
-// refused it.
+// refused it; a paused queue holds it.
 PrintResult jobHandedOver(const QPrinter& printer)
 {
-    if (!cupsqueue::lastRequestFailed())
-        return PrintResult::Printed;
-    return cupsqueue::queueState(printer.printerName()) == cupsqueue::State::NotAccepting ? PrintResult::Refused
-                                                                                           : PrintResult::Failed;
+    const bool failed = cupsqueue::lastRequestFailed();
+    const cupsqueue::State state = cupsqueue::queueState(printer.printerName());
+    if (!failed)
+        return state == cupsqueue::State::Paused ? PrintResult::Held : PrintResult::Printed;
+    return state == cupsqueue::State::NotAccepting ? PrintResult::Refused : PrintResult::Failed;
 }
 
 } // namespace
@@ -149,10 +152,8 @@ PrintResult RunPrintJobWith(QPrinter* printer, QProgressBar* progress,
         QPageLayout layout;
         ~FullPage()
         {
-            if (!was) {
-                p->setPageLayout(layout);
-                p->setFullPage(false);
-            }
+            if (!was)
+                SetPrinterPageLayout(*p, layout);
         }
     } fullPage{printer, printer->fullPage(), printer->pageLayout()};
     if (offset.x() <= 2 && offset.y() <= 2) {

@@ -18,7 +18,12 @@ enum class PrintResult {
     Failed,    // the printer could not start or finish the job
     Refused,   // the printer's queue does not accept jobs now; nothing was printed
     FileNotWritten,  // the PDF file could not be written; a file that was there is as it was
+    Held,      // the page went to the printer's queue, which is paused: the job waits there and prints
+               // once the queue is resumed
 };
+
+// True when the page reached the printer: printed, or held in a paused queue.
+inline bool PrintDelivered(PrintResult r) { return r == PrintResult::Printed || r == PrintResult::Held; }
 
 // "<application title>(<layout name without folder and extension, or the unsaved name>)".
 QString PrintJobTitle();

@@ -27,11 +27,16 @@
 
 namespace {
 
-// Reports how a job ended; a job that printed says nothing.
+// Reports how a job ended; a job that printed says nothing, one held by a paused queue says so.
 void reportOutcome(PrintResult r)
 {
     if (r == PrintResult::Printed)
         return;
+    if (r == PrintResult::Held) {
+        ui().beep();
+        ui().messageBox(MsgKind::Information, ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E137")));
+        return;
+    }
     // A picture that could not be printed was reported by the renderer already.
     if (r == PrintResult::Aborted) {
         ui().beep();
@@ -88,6 +93,13 @@ QString proposedPdfPath(const QString& exifPicture)
     return folder + name + QStringLiteral(".pdf");
 }
 
+// Tells the user that the printer a job was to go to is gone; the job goes nowhere else.
+void reportPrinterGone()
+{
+    ui().beep();
+    showError(GetErrMsg_E094() + messages::Break + GetErrMsg_E017());
+}
+
 // The printer chosen in the printer setup is still there (the "PDF file" printer always is); else
 // the user is told, and nothing is printed elsewhere.
 bool currentPrinterThere(PrinterBackend& b)
@@ -95,8 +107,7 @@ bool currentPrinterThere(PrinterBackend& b)
     const QString current = b.currentPrinterName();
     if (current.isEmpty() || current == pdfPrinterName() || b.printerNames().contains(current))
         return true;
-    ui().beep();
-    showError(GetErrMsg_E094() + messages::Break + GetErrMsg_E017());
+    reportPrinterGone();
     return false;
 }
 
@@ -117,6 +128,7 @@ void ReportPrintFailure(PrintResult r)
     QString text = GetErrMsg_E094();
     switch (r) {
     case PrintResult::Printed:
+    case PrintResult::Held:
     case PrintResult::Aborted: return;
     case PrintResult::Failed: break;
     case PrintResult::Refused:
@@ -158,7 +170,7 @@ void offerPdf(QPrinter& dialogPrinter, const QString& pdf)
     dialogPrinter.setOutputFileName(pdf);
     dialogPrinter.setOutputFormat(QPrinter::NativeFormat);
     dialogPrinter.setPrinterName(queue);
-    dialogPrinter.setPageLayout(layout);
+    SetPrinterPageLayout(dialogPrinter, layout);
 }
 
 // What the dialog set besides the printer and the file: the copies and the page range.
@@ -195,15 +207,21 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
     if (!ui().printDialog(dialogPrinter.get(), parent))
         return nullptr;
     const bool toFile = dialogPrinter->outputFormat() == QPrinter::PdfFormat;
-    QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
-    if (chosen.isEmpty() || !b.printerNames().contains(chosen))
-        chosen = current;
+    const QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
+    // The job goes to the printer chosen there or nowhere: a queue deleted while the dialog stood is
+    // reported, and the page keeps its printer.
+    if (chosen.isEmpty() || !b.printerNames().contains(chosen)) {
+        reportPrinterGone();
+        return nullptr;
+    }
     const bool changed = chosen != current;
     if (changed) {
         // Another printer was chosen there: it becomes current as a choice in the printer setup would
         // make it, and prints borderless, or says once that it cannot and prints with its margins.
-        if (!b.selectPrinter(chosen))
+        if (!b.selectPrinter(chosen)) {
+            reportPrinterGone();
             return nullptr;
+        }
         if (borderlessAsked)
             SetPrinterBorderless(true);
     }
@@ -247,10 +265,10 @@ bool PrintWithDialog(TFrmVelmora& window, QWidget* dialogParent, QProgressBar* p
             result = RunPrintJob(&printer, progress);
         }
         // A job that printed nothing changes nothing: the page's printer is the one before the dialog.
-        if (result != PrintResult::Printed)
+        if (!PrintDelivered(result))
             choice->undo();
     }
-    if (result == PrintResult::Printed && choice->changed() && GetPrinterPaper(window.CurrentPaper))
+    if (PrintDelivered(result) && choice->changed() && GetPrinterPaper(window.CurrentPaper))
         window.applyPaperHints();
     reportOutcome(result);
     return true;

@@ -42,8 +42,8 @@ private:
 // backend (the one chosen in the printer setup). The dialog offers a PDF beside the layout (or in the
 // documents folder), for the Exif list of exifPicture one named after that picture, whether the
 // "PDF file" printer or a queue is current. Null when the dialog was cancelled, no printer is current
-// or the printer chosen in the setup is gone (the user is told: nothing prints on another printer
-// unasked).
+// or the printer chosen in the setup or in the dialog is gone (the user is told: nothing prints on
+// another printer unasked, and the page keeps its printer).
 std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exifPicture = QString());
 
 // Draws one job on the printer's painter at its resolution; empty prints the page.

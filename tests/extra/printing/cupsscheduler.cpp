@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QThread>
 
 #include <tuple>
@@ -22,9 +23,14 @@ const char* const kCupsd = "/usr/sbin/cupsd";
 const char* const kLpadmin = "/usr/sbin/lpadmin";
 const char* const kLpstat = "/usr/bin/lpstat";
 const char* const kCupsreject = "/usr/sbin/cupsreject";
+const char* const kCupsdisable = "/usr/sbin/cupsdisable";
+const char* const kCupsenable = "/usr/sbin/cupsenable";
 const char* const kBackend = "/usr/lib/cups/backend/cups-pdf";
 const char* const kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 const char* const kPdftoppm = "/usr/bin/pdftoppm";
+// A description the system ships for a generic PDF printer (package cups-filters), as users' queues
+// are made from: its paper list has no Japanese postcard and no L.
+const char* const kGenericPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 bool writeText(const QString& path, const QByteArray& text)
 {
@@ -94,10 +100,10 @@ bool CupsScheduler::run(const QString& program, const QStringList& args, QString
 
 bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr, double mt)
 {
-    for (const char* f : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd, kPdftoppm})
+    for (const char* f : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd, kPdftoppm, kGenericPpd})
         if (!QFileInfo::exists(QString::fromLatin1(f))) {
             m_error = QStringLiteral("%1 is missing: install the packages of scripts/install-deps "
-                                     "(cups, printer-driver-cups-pdf, poppler-utils)")
+                                     "(cups, printer-driver-cups-pdf, cups-filters, poppler-utils)")
                           .arg(QString::fromLatin1(f));
             return false;
         }
@@ -122,6 +128,8 @@ bool CupsScheduler::start(const QString& queue, double ml, double mb, double mr,
     const QByteArray dir = QFile::encodeName(d);
     const QByteArray cupsd = "Listen " + dir + "/cups.sock\nLogLevel warn\nWebInterface No\nBrowsing No\n"
                              "PageLogFormat \"%j %p %{media}\"\n"
+                             // The documents handed over stay in the spool folder, to be read back.
+                             "PreserveJobFiles Yes\n"
                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                              "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
     const QByteArray files = "ServerRoot " + dir + "\nRequestRoot " + dir + "/spool\nCacheDir " + dir +
@@ -236,6 +244,55 @@ bool CupsScheduler::addQueue(const QString& queue, double ml, double mb, double 
                                                QStringLiteral("-E")});
 }
 
+bool CupsScheduler::addShippedQueue(const QString& queue)
+{
+    if (!m_dir) {
+        m_error = QStringLiteral("the scheduler is not running");
+        return false;
+    }
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    // cups-pdf names each file after its job, so that no job's PDF takes the name of another's.
+    const QString conf = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue);
+    if (!writeText(conf, "Out " + dir + "/out\nLog " + dir + "/log\nLabel 2\nTitlePref 1\n")) {
+        m_error = QStringLiteral("cannot write ") + conf;
+        return false;
+    }
+    m_confFiles << conf;
+    return run(QString::fromLatin1(kLpadmin), {QStringLiteral("-p"), queue, QStringLiteral("-v"),
+                                               QStringLiteral("cups-pdf:/") + queue, QStringLiteral("-P"),
+                                               QString::fromLatin1(kGenericPpd), QStringLiteral("-E")});
+}
+
+bool CupsScheduler::pause(const QString& queue) { return m_dir && run(QString::fromLatin1(kCupsdisable), {queue}); }
+
+bool CupsScheduler::resume(const QString& queue) { return m_dir && run(QString::fromLatin1(kCupsenable), {queue}); }
+
+QStringList CupsScheduler::waitingJobs(const QString& queue)
+{
+    QString out;
+    if (!m_dir || !run(QString::fromLatin1(kLpstat), {QStringLiteral("-o"), queue}, &out))
+        return {QStringLiteral("lpstat failed: ") + m_error};
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString CupsScheduler::lastDocument(const QString& queue) const
+{
+    if (!m_dir)
+        return {};
+    QFile f(m_dir->path() + QStringLiteral("/log/page_log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    int job = 0;
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        line.remove(u'"');
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 3 && fields[1] == queue)
+            job = fields[0].toInt();
+    }
+    const QString path = m_dir->path() + QStringLiteral("/spool/d%1-001").arg(job, 5, 10, QLatin1Char('0'));
+    return job > 0 && QFileInfo::exists(path) ? path : QString();
+}
+
 bool CupsScheduler::rejectJobs(const QString& queue)
 {
     return m_dir && run(QString::fromLatin1(kCupsreject), {queue});
@@ -336,4 +393,17 @@ QImage rasterisePdf(const QString& pdf, int dpi, QString* error)
     if (img.isNull() && error)
         *error = QStringLiteral("pdftoppm wrote no picture");
     return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QSizeF pdfPageMm(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
+    const QRegularExpressionMatch m = size.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    if (!m.hasMatch())
+        return {};
+    return QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);
 }

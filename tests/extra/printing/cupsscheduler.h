@@ -27,6 +27,19 @@ public:
     // sizes of photo printers are offered.
     bool addQueue(const QString& queue, double marginLeft, double marginBottom, double marginRight, double marginTop,
                   bool borderlessForms = false);
+    // One more queue, made from the generic PDF printer's description that the system ships (no
+    // postcard, no L; 6.35 mm margins left and right, 12.7 mm top and bottom), as a user's queue is; its
+    // PDFs go into the same folder, each named after its job.
+    bool addShippedQueue(const QString& queue);
+    // The queue is paused and resumed, as with cupsdisable and cupsenable: while paused it takes jobs
+    // and holds them.
+    bool pause(const QString& queue);
+    bool resume(const QString& queue);
+    // The jobs the queue holds, not yet done (lpstat -o).
+    QStringList waitingJobs(const QString& queue);
+    // The document handed to the scheduler for the last job the queue printed (the scheduler keeps the
+    // documents of its jobs); empty when there is none.
+    QString lastDocument(const QString& queue) const;
     // The queue stops taking jobs, as with cupsreject: the scheduler refuses every job sent to it.
     bool rejectJobs(const QString& queue);
     // Deletes a queue of the scheduler, as lpadmin -x does.
@@ -57,18 +70,24 @@ private:
     QString m_error;
 };
 
-// The scheduler of this test program with its three queues, started on first use and stopped when the
+// The scheduler of this test program with its four queues, started on first use and stopped when the
 // program's tests end: the office queue (10 mm left and top, 15 mm right and bottom margins), a queue
-// whose whole sheet is printable, and a photo printer's queue (5 mm margins) whose A4, A5, postcard
-// and C5 have borderless forms. Null with *error saying why when it cannot run.
+// whose whole sheet is printable, a photo printer's queue (5 mm margins) whose A4, A5, postcard and C5
+// have borderless forms, and a queue made from the generic PDF printer's shipped description. Null with *error saying why when it cannot run.
 CupsScheduler* testScheduler(QString* error);
-// The queue names of testScheduler().
+// The queue names of testScheduler(); shippedQueue() is the one made from the generic PDF printer's
+// description the system ships.
 QString officeQueue();
 QString fullQueue();
 QString photoQueue();
+QString shippedQueue();
+inline constexpr double kShippedSideMm = 18 * 25.4 / 72, kShippedTopMm = 36 * 25.4 / 72;
 inline constexpr double kOfficeLeftMm = 10, kOfficeTopMm = 10, kOfficeRightMm = 15, kOfficeBottomMm = 15;
 inline constexpr double kPhotoMarginMm = 5;
 
 // Rasterises page 1 of a PDF at dpi with pdftoppm; a null image (and *error) on failure.
 class QImage;
 QImage rasterisePdf(const QString& pdf, int dpi, QString* error);
+// The size of page 1 of a PDF in millimetres (pdfinfo), the way it is turned; empty on failure.
+class QSizeF;
+QSizeF pdfPageMm(const QString& pdf);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "layout/render/printjob.h"
 #include "platform/printerbackend.h"
 #include "platform/textvault.h"
+#include "platform/vclmath.h"
 #include "testenv.h"
 
 namespace {
@@ -414,4 +416,100 @@ TEST_F(CupsPrintingTest, BorderlessPaperIsChosenKeptInThePrinterBlockAndRefusedW
     EXPECT_EQ(testenv::ui().boxes.first().text, ReadErrorMessage(QStringLiteral("LibPrint"), QStringLiteral("E078")));
     EXPECT_FALSE(testenv::ui().boxes.first().text.isEmpty());
     EXPECT_NEAR(b.printingOffset().x() * 25.4 / dpi, kLeftMm, 0.3);
+}
+
+namespace {
+
+// A page's paper on the queue made from the generic PDF printer's shipped description, whose list has
+// A4 but no はがき and no L判.
+struct ShippedPaperCase {
+    const char* name;
+    QPageSize paper;
+    QPageLayout::Orientation orientation;
+    const char* media;      // the job's media as the scheduler logs it
+    double shortMm, longMm;  // the sheet
+    // Where the printable area starts: the description's margins for a paper it lists (6.35 mm at the
+    // left, 12.7 mm at the top), none for a custom size (it gives no margins for one).
+    double leftMm, topMm;
+};
+
+void PrintTo(const ShippedPaperCase& c, std::ostream* os) { *os << c.name; }
+
+const ShippedPaperCase kShippedPaperCases[] = {
+    {"HagakiPortrait", QPageSize(QPageSize::Postcard), QPageLayout::Portrait, "Custom.100x148mm", 100, 148, 0, 0},
+    {"HagakiLandscape", QPageSize(QPageSize::Postcard), QPageLayout::Landscape, "Custom.100x148mm", 100, 148, 0, 0},
+    {"LLandscape", QPageSize(QSizeF(89, 127), QPageSize::Millimeter, QStringLiteral("L"), QPageSize::ExactMatch),
+     QPageLayout::Landscape, "Custom.89x127mm", 89, 127, 0, 0},
+    {"A4Portrait", QPageSize(QPageSize::A4), QPageLayout::Portrait, "A4", 210, 297, kShippedSideMm, kShippedTopMm},
+};
+
+} // namespace
+
+class ShippedQueuePrintingTest : public CupsPrintingTest, public ::testing::WithParamInterface<ShippedPaperCase> {};
+
+// The job's printer object takes the page's paper also where the queue does not list it: the job goes
+// out as a custom size of the paper's millimetres (the queue's own size where it lists it), the document
+// handed to the scheduler is a sheet of that paper turned as the page, and the page stands on it where
+// the queue puts the printable area for that paper, not on an A4 sheet.
+TEST_P(ShippedQueuePrintingTest, PageGoesOutOnItsOwnPaper)
+{
+    const ShippedPaperCase& c = GetParam();
+    usePrinter(shippedQueue());
+    PrinterBackend& b = printerBackend();
+    ASSERT_TRUE(b.setPageSize(c.paper));
+    ASSERT_TRUE(b.setOrientation(c.orientation));
+    ownPrinter = b.newPrinter();
+    printer = ownPrinter.get();
+    ASSERT_NE(printer, nullptr);
+    fitBase();
+    // A blue panel 5 mm in from the printable area's corner.
+    auto* panel = new TPaintBoxWW(base);
+    panel->CtlNo = 6;
+    panel->PrintFlg = true;
+    panel->Color = TColor(0xFF0000);
+    panel->setGeometry(mmRect(5, 5, 20, 15));
+
+    ASSERT_FALSE(printToPdf().isEmpty());
+    const QStringList media = s_cups->jobMedia(shippedQueue());
+    ASSERT_FALSE(media.isEmpty());
+    EXPECT_EQ(media.last().toStdString(), std::string(c.media));
+    const QString handed = s_cups->lastDocument(shippedQueue());
+    ASSERT_FALSE(handed.isEmpty()) << "the scheduler kept no document of the job";
+    const bool landscape = c.orientation == QPageLayout::Landscape;
+    const QSizeF sheet = pdfPageMm(handed);
+    EXPECT_NEAR(sheet.width(), landscape ? c.longMm : c.shortMm, 0.6);
+    EXPECT_NEAR(sheet.height(), landscape ? c.shortMm : c.longMm, 0.6);
+    QString error;
+    const QImage page = rasterisePdf(handed, kRasterDpi, &error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    EXPECT_EQ(printerBackend().printingOffset(), QPoint(vcl::roundInt(c.leftMm * dpi / 25.4), vcl::roundInt(c.topMm * dpi / 25.4)));
+    EXPECT_TRUE(near(at(page, c.leftMm + 15, c.topMm + 12), QColor(0, 0, 255)));
+    EXPECT_TRUE(near(at(page, c.leftMm + 3, c.topMm + 12), Qt::white));
+    EXPECT_TRUE(near(at(page, c.leftMm + 15, c.topMm + 3), Qt::white));
+    EXPECT_TRUE(near(at(page, c.leftMm + 27, c.topMm + 12), Qt::white));
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, ShippedQueuePrintingTest, ::testing::ValuesIn(kShippedPaperCases),
+                         [](const ::testing::TestParamInfo<ShippedPaperCase>& i) { return std::string(i.param.name); });
+
+// A paused queue takes the job and holds it; the job says so, and the page prints once the queue is
+// resumed.
+TEST_F(CupsPrintingTest, PausedQueueHoldsTheJobUntilResumed)
+{
+    const QString queue = s_cups->queue() + QStringLiteral("-paused");
+    ASSERT_TRUE(s_cups->addQueue(queue, 0, 0, 0, 0)) << s_cups->error().toStdString();
+    ASSERT_TRUE(s_cups->pause(queue)) << s_cups->error().toStdString();
+    usePrinter(queue);
+    picture(photo("held.jpg"), 20, 20, 40, 30);
+    const QStringList before = s_cups->pdfs();
+    EXPECT_EQ(RunPrintJob(printer), PrintResult::Held);
+    EXPECT_EQ(s_cups->waitingJobs(queue).size(), 1);
+    EXPECT_EQ(s_cups->pdfs(), before);
+    ASSERT_TRUE(s_cups->resume(queue)) << s_cups->error().toStdString();
+    const QString pdf = s_cups->waitForPdf(90000, before);
+    ASSERT_FALSE(pdf.isEmpty()) << "the held job did not print; " << s_cups->log().toStdString();
+    QString error;
+    const QImage page = rasterisePdf(pdf, kRasterDpi, &error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    EXPECT_TRUE(near(at(page, 25, 25), QColor(220, 0, 0)));
 }

@@ -28,6 +28,7 @@ const auto* const g_stop = ::testing::AddGlobalTestEnvironment(new SchedulerStop
 QString officeQueue() { return QStringLiteral("vmtest%1").arg(getpid()); }
 QString fullQueue() { return QStringLiteral("vmtest%1-full").arg(getpid()); }
 QString photoQueue() { return QStringLiteral("vmtest%1-photo").arg(getpid()); }
+QString shippedQueue() { return QStringLiteral("vmtest%1-shipped").arg(getpid()); }
 
 CupsScheduler* testScheduler(QString* error)
 {
@@ -37,7 +38,8 @@ CupsScheduler* testScheduler(QString* error)
         const double m = kPhotoMarginMm * kPt;
         if (!g_scheduler->start(officeQueue(), kOfficeLeftMm * kPt, kOfficeBottomMm * kPt, kOfficeRightMm * kPt,
                                 kOfficeTopMm * kPt) ||
-            !g_scheduler->addQueue(fullQueue(), 0, 0, 0, 0) || !g_scheduler->addQueue(photoQueue(), m, m, m, m, true))
+            !g_scheduler->addQueue(fullQueue(), 0, 0, 0, 0) || !g_scheduler->addQueue(photoQueue(), m, m, m, m, true) ||
+            !g_scheduler->addShippedQueue(shippedQueue()))
             g_error = g_scheduler->error();
     }
     if (error)

@@ -22,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -1097,8 +1098,10 @@ namespace {
 // The printer current before a print, and the one chosen in the print dialog: the office queue with
 // 12 pt margins on every side, the queue whose whole sheet is printable, or the "PDF file" printer
 // (in the dialog, its own print to a PDF file).
-// Refusing: a queue without margins that refuses every job.
-enum class Printer { Margins12pt, WithoutMargins, PdfFile, Refusing };
+// Refusing: a queue without margins that refuses every job. Shipped: the queue made from the generic
+// PDF printer's shipped description (no はがき, no L判). Paused: a queue without margins, paused. Removed:
+// a queue without margins, deleted while the print dialog that chose it stands.
+enum class Printer { Margins12pt, WithoutMargins, PdfFile, Refusing, Shipped, Paused, Removed };
 // Where the other printer is chosen: the print dialog of File > Print, that of the print button of
 // the print preview, or that of the Exif list's print of a photo dropped on the page.
 enum class ChosenIn { Print, Preview, ExifList };
@@ -1190,6 +1193,8 @@ protected:
     static constexpr double kMarginsPt = 12;
     static QString marginsQueue() { return officeQueue() + QStringLiteral("-12pt"); }
     static QString refusingQueue() { return officeQueue() + QStringLiteral("-refusing"); }
+    static QString pausedQueue() { return officeQueue() + QStringLiteral("-paused"); }
+    static QString removedQueue() { return officeQueue() + QStringLiteral("-removed"); }
     static QString queueOf(Printer p)
     {
         switch (p) {
@@ -1197,6 +1202,9 @@ protected:
         case Printer::WithoutMargins: return fullQueue();
         case Printer::PdfFile: return pdfPrinterName();
         case Printer::Refusing: return refusingQueue();
+        case Printer::Shipped: return shippedQueue();
+        case Printer::Paused: return pausedQueue();
+        case Printer::Removed: return removedQueue();
         }
         return QString();
     }
@@ -1687,9 +1695,9 @@ struct SequenceStep {
 };
 
 // The page printed: the labels fixture read from its file, a new page made in the run (File > 新規, then
-// photos dropped from the file manager), or the page the easy-design wizard built (a photo dropped into
-// one of its frames).
-enum class Page { Labels, New, Wizard };
+// photos dropped from the file manager), the page the easy-design wizard built (a photo dropped into
+// one of its frames), or a sample layout of the program opened as a document named on the command line.
+enum class Page { Labels, New, Wizard, Sample };
 
 struct SequenceCase {
     const char* name;
@@ -1697,6 +1705,13 @@ struct SequenceCase {
     Printer current;  // the printer set up before the first step
     std::vector<SequenceStep> steps;
     Page page = Page::Labels;
+    // A new page's or the wizard's paper, chosen in its printer setup (a key of the caption file's
+    // paper names; none: A4 for the wizard, the printer's own for a new page); for a sample, its paper
+    // when it is to be another than the sample's own: "L" (the sample saved on L判).
+    const char* paper = nullptr;
+    const char* sample = nullptr;  // the sample layout of Page::Sample
+    // The media of a job on the shipped queue, as the scheduler logs it.
+    const char* shippedMedia = nullptr;
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
@@ -1734,6 +1749,33 @@ const SequenceCase kSequenceCases[] = {
      Page::Wizard},
     {"Zoom100_WizardPagePdfOutputThenPreviewQueue", 100, Printer::Margins12pt,
      {{Entry::Print, Printer::PdfFile}, {Entry::Preview, Printer::WithoutMargins}}, Page::Wizard},
+    // A queue whose paper list lacks the page's paper prints the page on its own paper all the same:
+    // はがき and L判 as custom sizes of their millimetres, A4 as the queue's A4.
+    {"Zoom100_HagakiSampleOnTheShippedQueue", 100, Printer::Shipped,
+     {{Entry::Print, Printer::Shipped}, {Entry::Preview, Printer::Shipped}}, Page::Sample, nullptr, "Hagaki_02.cp2",
+     "Custom.100x148mm"},
+    {"Zoom75_HagakiSampleShippedQueueChosenInTheDialog", 75, Printer::Margins12pt,
+     {{Entry::Print, Printer::Shipped}, {Entry::Print, Printer::Margins12pt}}, Page::Sample, nullptr, "Hagaki_02.cp2",
+     "Custom.100x148mm"},
+    {"Zoom50_LSampleOnTheShippedQueue", 50, Printer::Shipped, {{Entry::Print, Printer::Shipped}}, Page::Sample, "L",
+     "Hagaki_03.cp2", "Custom.89x127mm"},
+    {"Zoom100_A4SampleOnTheShippedQueue", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::Shipped}, {Entry::Preview, Printer::Shipped}}, Page::Sample, nullptr, "MlImage_01.cp2",
+     "A4"},
+    {"Zoom100_NewHagakiPageShippedQueueChosenInTheDialog", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::Shipped}}, Page::New, "Postcard", nullptr, "Custom.100x148mm"},
+    {"Zoom75_NewLPageShippedQueueChosenInThePreview", 75, Printer::PdfFile, {{Entry::Preview, Printer::Shipped}}, Page::New,
+     "L", nullptr, "Custom.89x127mm"},
+    {"Zoom75_WizardHagakiPageShippedQueueChosenInThePreview", 75, Printer::Margins12pt,
+     {{Entry::Preview, Printer::Shipped}}, Page::Wizard, "Postcard", nullptr, "Custom.100x148mm"},
+    // A queue removed while the dialog that chose it stands gets nothing, nor does any other printer.
+    {"Zoom100_QueueRemovedWhileTheDialogStands", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::Removed}, {Entry::Print, Printer::Margins12pt}}},
+    {"Zoom50_QueueRemovedWhileThePreviewsDialogStands", 50, Printer::WithoutMargins,
+     {{Entry::Preview, Printer::Removed}}},
+    // A paused queue holds the job, which prints once the queue is resumed.
+    {"Zoom100_PausedQueueHoldsTheJob", 100, Printer::Margins12pt,
+     {{Entry::Print, Printer::Paused}, {Entry::Print, Printer::Margins12pt}}},
 };
 
 QByteArray bytesOf(const QString& path)
@@ -1754,8 +1796,8 @@ int jobsOf(const QStringList& jobs, const QString& queue)
 
 // The printed page (a sheet rasterised at paperprint::kLookDpi) against the page layoutdump printed of the
 // same document on the whole sheet: each element keeps its place on the sheet whatever the printer's
-// margins, so the printer's printable area (margin pixels in from each edge) is compared with the same
-// part of the dump's sheet. A sheet the queue turned is turned back.
+// margins, so the printer's printable area (margin pixels in from each edge, the widest of its four
+// margins) is compared with the same part of the dump's sheet. A sheet the queue turned is turned back.
 int pageDifference(QImage printed, const QImage& dumped, int margin)
 {
     if (printed.isNull() || dumped.isNull())
@@ -1774,6 +1816,20 @@ int pageDifference(QImage printed, const QImage& dumped, int margin)
     return paperprint::unmatched(printed.copy(QRect(QPoint(margin, margin), area)), dumped.copy(QRect(QPoint(margin, margin), area)));
 }
 
+// The sheet of a job's media in millimetres, portrait: a custom size ("Custom.100x148mm") or a standard
+// one by its name.
+QSizeF mediaMm(const QString& media)
+{
+    static const QRegularExpression custom(QStringLiteral(R"(^Custom\.([\d.]+)x([\d.]+)mm$)"));
+    if (const QRegularExpressionMatch m = custom.match(media); m.hasMatch())
+        return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id)
+        if (QPageSize(QPageSize::PageSizeId(id)).key() == media)
+            return QPageSize(QPageSize::PageSizeId(id)).size(QPageSize::Millimeter);
+    return {};
+}
+
+
 } // namespace
 
 // A sequence of jobs from the entry points (File > 印刷, the preview's 印刷, the Exif list's print, the
@@ -1784,11 +1840,23 @@ int pageDifference(QImage printed, const QImage& dumped, int margin)
 // the page at its own zoom while a dialog stands, and on the paper of the printer current after the job.
 class PrintSequenceTest : public PrinterChangeFixture, public ::testing::WithParamInterface<SequenceCase> {
 protected:
-    // The margin of a printer's printable area, in millimetres.
-    static double marginMm(Printer p) { return p == Printer::Margins12pt ? kMarginsPt / kPointsPerMm : 0; }
+    // Where a printer's printable area starts on the sheet of the case's page, in millimetres from its
+    // left and top edges. The shipped description's margins are 6.35 mm at the sides and 12.7 mm at the
+    // top and bottom of a paper it lists, in either orientation; it gives none for a custom size.
+    static QPointF offsetMm(Printer p, const SequenceCase& c)
+    {
+        if (p == Printer::Margins12pt)
+            return QPointF(kMarginsPt / kPointsPerMm, kMarginsPt / kPointsPerMm);
+        if (p == Printer::Shipped && !QLatin1String(c.shippedMedia).startsWith(QLatin1String("Custom.")))
+            return QPointF(kShippedSideMm, kShippedTopMm);
+        return QPointF(0, 0);
+    }
+    // The widest margin of a printer's printable area, in millimetres.
+    static double marginMm(Printer p, const SequenceCase& c) { return std::max(offsetMm(p, c).x(), offsetMm(p, c).y()); }
     static Printer printerNamed(const QString& name)
     {
-        for (Printer p : {Printer::Margins12pt, Printer::WithoutMargins, Printer::PdfFile, Printer::Refusing})
+        for (Printer p : {Printer::Margins12pt, Printer::WithoutMargins, Printer::PdfFile, Printer::Refusing,
+                          Printer::Shipped, Printer::Paused, Printer::Removed})
             if (queueOf(p) == name)
                 return p;
         return Printer::PdfFile;
@@ -1800,6 +1868,9 @@ protected:
         ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
         ASSERT_TRUE(s_cups->addQueue(refusingQueue(), 0, 0, 0, 0)) << s_cups->error().toStdString();
         ASSERT_TRUE(s_cups->rejectJobs(refusingQueue())) << s_cups->error().toStdString();
+        ASSERT_TRUE(s_cups->addQueue(pausedQueue(), 0, 0, 0, 0)) << s_cups->error().toStdString();
+        ASSERT_TRUE(s_cups->pause(pausedQueue())) << s_cups->error().toStdString();
+        ASSERT_TRUE(s_cups->addQueue(removedQueue(), 0, 0, 0, 0)) << s_cups->error().toStdString();
         ASSERT_TRUE(setUpPrinter(queueOf(c.current), false).shown);
         ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.current).toStdString());
         expectHintSaysNotBorderless();
@@ -1808,8 +1879,11 @@ protected:
             document = openLabelsAt(c.zoom);
             ASSERT_FALSE(document.isEmpty());
             break;
-        case Page::New: ASSERT_NO_FATAL_FAILURE(makeNewPage(c.current, c.zoom)); break;
-        case Page::Wizard: ASSERT_NO_FATAL_FAILURE(buildWizardPage(c.current, c.zoom)); break;
+        case Page::New: ASSERT_NO_FATAL_FAILURE(makeNewPage(c.current, c.zoom, paperNamed(c.paper))); break;
+        case Page::Wizard:
+            ASSERT_NO_FATAL_FAILURE(buildWizardPage(c.current, c.zoom, paperNamed(c.paper ? c.paper : "A4")));
+            break;
+        case Page::Sample: ASSERT_NO_FATAL_FAILURE(openSample(c)); break;
         }
         ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.current).toStdString());
         for (const SequenceStep& s : c.steps)
@@ -1823,36 +1897,81 @@ protected:
         ASSERT_FALSE(reference.isEmpty());
     }
 
-    // File > 新規 (which takes the system's default printer), the printer set up for the new page, the
-    // zoom, and two photos dropped from the file manager on free parts of the page.
-    void makeNewPage(Printer printer, int zoom)
+    // The name the printer setup lists a paper under (a key of the caption file's paper names); empty
+    // for none.
+    static QString paperNamed(const char* key)
+    {
+        if (!key)
+            return QString();
+        return captions::CaptionFile().read(QStringLiteral("PaperName"), QLatin1String(key));
+    }
+
+    // A sample layout of the program, copied into the test's folder (saved at the case's zoom, and on
+    // L判 where the case asks for it) and opened as a document named on the command line.
+    void openSample(const SequenceCase& c)
+    {
+        QFile in(SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/") + QLatin1String(c.sample));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << c.sample;
+        QByteArray bytes = in.readAll();
+        ASSERT_GT(bytes.size(), 100);
+        auto put = [&bytes](int at, quint32 v, int n) {
+            for (int i = 0; i < n; ++i)
+                bytes[at + i] = char((v >> (8 * i)) & 0xFF);
+        };
+        put(kZoomOffset, quint32(c.zoom), 2);
+        if (c.paper && QLatin1String(c.paper) == QLatin1String("L")) {
+            // The header's paper: a size of the user's own (256), 89 x 127 mm in tenths of a millimetre.
+            put(88, 256, 2);
+            put(92, 890, 4);
+            put(96, 1270, 4);
+        }
+        document = dir.filePath(QLatin1String(c.sample));
+        QFile out(document);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        ASSERT_NO_FATAL_FAILURE(openDocument(document, c.zoom));
+    }
+
+    // File > 新規 (which takes the system's default printer), the printer set up for the new page (on
+    // paper, when given), the zoom, and two photos dropped from the file manager on free parts of the
+    // page.
+    void makeNewPage(Printer printer, int zoom, const QString& paper = QString())
     {
         trigger("MMenu_File_ControlsAddNew");
         ASSERT_TRUE(designState().LayoutFilePath.isEmpty());
         ASSERT_TRUE(designChildren(w->DesignCtl).isEmpty());
-        ASSERT_TRUE(setUpPrinter(queueOf(printer), false).shown);
+        ASSERT_TRUE(setUpPrinter(queueOf(printer), false, paper).shown);
         ASSERT_NO_FATAL_FAILURE(stepZoomTo(zoom));
         const QString first = bandedPhoto(1000, 707);
         const QString second = dir.filePath(QStringLiteral("second.jpg"));
         ASSERT_TRUE(QFile::copy(first, second));
         const QSize base = w->DesignCtl->size();
-        int n = 0;
-        for (const auto& [photo, spot] : {std::pair(first, QPoint(base.width() / 8, base.height() / 8)),
-                                          std::pair(second, QPoint(base.width() * 5 / 8, base.height() * 5 / 8))}) {
-            dropFile(paperPoint(spot), photo);
+        dropFile(paperPoint(QPoint(base.width() / 8, base.height() / 8)), first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), 1) << first.toStdString() << " was not placed";
+        // The second where the paper is free (on a small sheet the first photo covers its middle).
+        for (const QPoint spot : {QPoint(base.width() * 5 / 8, base.height() * 5 / 8), QPoint(base.width() * 7 / 8, base.height() * 7 / 8),
+                                  QPoint(base.width() / 8, base.height() * 7 / 8), QPoint(base.width() * 7 / 8, base.height() / 8)}) {
+            const QPoint at = paperPoint(spot);
+            if (w->childAt(at) != w->DesignCtl)
+                continue;
+            dropFile(at, second);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), ++n) << photo.toStdString() << " was not placed";
+            ASSERT_EQ(w->DesignCtl->findChildren<TImageWW*>().size(), 2) << second.toStdString() << " was not placed";
+            return;
         }
     }
 
     // File > かんたんデザイン with the mouse: the photo category's second design (two photo frames and a
-    // title on a landscape A4 sheet), Next, プリンターの設定 (printer, A4 and landscape), Next, ページ作成;
-    // then zoom, and a photo dropped from the file manager into the design's first frame.
-    void buildWizardPage(Printer printer, int zoom)
+    // title on a landscape sheet), Next, プリンターの設定 (printer, the paper listed as paper and
+    // landscape), Next, ページ作成; then zoom, and a photo dropped from the file manager into the design's
+    // first frame.
+    void buildWizardPage(Printer printer, int zoom, const QString& paper)
     {
         w->kantanDesignHandler = [window = w.get()] { window->KantanDesign(); };
         bool setUp = false;
-        testenv::ui().onPrinterSetup = [&setUp, printer](QDialog& d) {
+        testenv::ui().onPrinterSetup = [&setUp, printer, paper](QDialog& d) {
             auto* dlg = dynamic_cast<TFrmPrinterSetup*>(&d);
             if (!dlg)
                 return false;
@@ -1864,9 +1983,9 @@ protected:
                 return false;
             dlg->CBoxPaper->setFocus();
             QTest::keyClick(dlg->windowHandle(), Qt::Key_Home);
-            for (int i = 0; i < dlg->CBoxPaper->count() && !dlg->CBoxPaper->currentText().startsWith(QStringLiteral("A4")); ++i)
+            for (int i = 0; i < dlg->CBoxPaper->count() && dlg->CBoxPaper->currentText() != paper; ++i)
                 QTest::keyClick(dlg->windowHandle(), Qt::Key_Down);
-            if (!dlg->CBoxPaper->currentText().startsWith(QStringLiteral("A4")))
+            if (dlg->CBoxPaper->currentText() != paper)
                 return false;
             QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->RBtnYoko->mapTo(dlg, QPoint(8, dlg->RBtnYoko->height() / 2)));
             QTest::mouseClick(dlg->windowHandle(), Qt::LeftButton, {}, dlg->PnlOK->mapTo(dlg, dlg->PnlOK->rect().center()));
@@ -1939,6 +2058,10 @@ protected:
                 offeredPdf = file->text();
                 file->setText(pdf);
             }
+            // The queue chosen is deleted while the dialog stands, before OK.
+            if (to == Printer::Removed) {
+                ASSERT_TRUE(s_cups->removeQueue(removedQueue())) << s_cups->error().toStdString();
+            }
         });
     }
 
@@ -1997,12 +2120,18 @@ protected:
         const int zoomBefore = designState().DesignZoom;
         const bool toPdf = step.chosen == Printer::PdfFile;
         const bool refused = step.chosen == Printer::Refusing;
+        const bool removed = step.chosen == Printer::Removed;
+        const bool paused = step.chosen == Printer::Paused;
+        const bool shipped = step.chosen == Printer::Shipped;
         // A page without a file is offered its unsaved name in Velmora/ of the documents folder.
         const QString unsavedOffer = SpecialFolders::myDocuments() + QStringLiteral("Velmora/") +
                                      captions::CaptionFile().read(QStringLiteral("Main"), QStringLiteral("NONAME")) + QStringLiteral(".pdf");
-        const QString expectedOffer = c.page != Page::Labels ? unsavedOffer
-                                      : lastPagePdf.isEmpty() ? dir.filePath(QStringLiteral("labels.pdf"))
-                                                              : lastPagePdf;
+        const bool fromFile = c.page == Page::Labels || c.page == Page::Sample;
+        const QString expectedOffer =
+            !fromFile              ? unsavedOffer
+            : lastPagePdf.isEmpty() ? QFileInfo(document).absolutePath() + u'/' + QFileInfo(document).completeBaseName() +
+                                         QStringLiteral(".pdf")
+                                   : lastPagePdf;
 
         answerChoosing(step.chosen, pdf);
         if (step.entry == Entry::Print)
@@ -2032,17 +2161,35 @@ protected:
         }
 
         // Where the job went.
-        const Printer now = refused ? printerNamed(before) : step.chosen;
+        const Printer now = refused || removed ? printerNamed(before) : step.chosen;
         const QStringList jobsAfter = s_cups->jobs();
         QImage printed;
-        if (refused) {
+        if (refused || removed) {
             ASSERT_EQ(testenv::ui().boxes.size(), 1);
-            EXPECT_NE(testenv::ui().boxes.first().text.indexOf(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E136"))), -1)
-                << testenv::ui().boxes.first().text.toStdString();
+            if (refused) {
+                EXPECT_NE(testenv::ui().boxes.first().text.indexOf(ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E136"))), -1)
+                    << testenv::ui().boxes.first().text.toStdString();
+            } else {
+                // The failed print, the printer gone; no job anywhere, no file.
+                EXPECT_EQ(testenv::ui().boxes.first().text.toStdString(),
+                          (GetErrMsg_E094() + messages::Break + GetErrMsg_E017()).toStdString());
+                EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Error);
+                EXPECT_EQ(jobsAfter, jobsBefore) << jobsAfter.join(u'\n').toStdString();
+                EXPECT_FALSE(QFileInfo::exists(pdf));
+            }
             testenv::ui().boxes.clear();
             EXPECT_EQ(s_cups->pdfs(), queuePdfsBefore);
             EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), before.toStdString());
         } else {
+            if (paused) {
+                // Told that the printer is paused, and that the page waits there.
+                ASSERT_EQ(testenv::ui().boxes.size(), 1);
+                const QString said = ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E137"));
+                EXPECT_FALSE(said.isEmpty());
+                EXPECT_EQ(testenv::ui().boxes.first().text.toStdString(), said.toStdString());
+                EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Information);
+                testenv::ui().boxes.clear();
+            }
             EXPECT_TRUE(testenv::ui().boxes.isEmpty())
                 << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
             EXPECT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(step.chosen).toStdString());
@@ -2056,11 +2203,34 @@ protected:
                 if (step.entry != Entry::ExifList)
                     lastPagePdf = pdf;
             } else {
+                if (paused) {
+                    // The queue holds the job: nothing printed yet, and it prints once resumed.
+                    EXPECT_EQ(s_cups->waitingJobs(pausedQueue()).size(), 1) << s_cups->jobs().join(u'\n').toStdString();
+                    EXPECT_EQ(s_cups->pdfs(), queuePdfsBefore);
+                    ASSERT_TRUE(s_cups->resume(pausedQueue())) << s_cups->error().toStdString();
+                }
                 out = s_cups->waitForPdf(90000, queuePdfsBefore);
                 EXPECT_FALSE(out.isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
                 EXPECT_EQ(jobsOf(s_cups->jobs(), queueOf(step.chosen)), jobsOf(jobsBefore, queueOf(step.chosen)) + 1)
                     << s_cups->jobs().join(u'\n').toStdString();
                 EXPECT_FALSE(QFileInfo::exists(pdf));
+                if (shipped && !out.isEmpty()) {
+                    // The queue lists no such paper: the job's media says the page's paper all the same,
+                    // and the document handed to the scheduler is a sheet of that paper, turned as the
+                    // page is (the queue's own output is a sheet of its default paper with that page on
+                    // it). That document is what is compared below.
+                    const QStringList media = s_cups->jobMedia(shippedQueue());
+                    ASSERT_FALSE(media.isEmpty());
+                    EXPECT_EQ(media.last().toStdString(), std::string(c.shippedMedia));
+                    out = s_cups->lastDocument(shippedQueue());
+                    ASSERT_FALSE(out.isEmpty()) << "the scheduler kept no document of the job";
+                    QSizeF sheet = mediaMm(QLatin1String(c.shippedMedia));
+                    if (w->CurrentPaper.orientation == OrientationLandscape)
+                        sheet.transpose();
+                    const QSizeF handed = pdfPageMm(out);
+                    EXPECT_NEAR(handed.width(), sheet.width(), 0.6) << "the document handed to the scheduler";
+                    EXPECT_NEAR(handed.height(), sheet.height(), 0.6) << "the document handed to the scheduler";
+                }
             }
             if (!out.isEmpty())
                 printed = pixels::rasterisedPdf(out, paperprint::kLookDpi, dir.filePath(QStringLiteral("printed%1").arg(n + 1)));
@@ -2073,7 +2243,7 @@ protected:
         if (!printed.isNull() && step.entry != Entry::ExifList) {
             if (dumped.isNull())
                 dumped = paperprint::dumpedPdf(reference, dir.filePath(QStringLiteral("dump.pdf")), dir.filePath(QStringLiteral("dump")));
-            const int margin = vcl::roundInt(marginMm(now) * paperprint::kLookDpi / 25.4);
+            const int margin = vcl::roundInt(marginMm(now, c) * paperprint::kLookDpi / 25.4);
             const int d = pageDifference(printed, dumped, margin);
             EXPECT_GE(d, 0);
             // A queue's page is drawn again by the scheduler's filters, whose text edges differ from Qt's
@@ -2088,9 +2258,8 @@ protected:
         // The window on the paper of the printer current now, at its own zoom.
         const int dpi = DesignDpi();
         const QPoint design = w->lastPaperLayout().design.topLeft();
-        const int m = MmToPixels(dpi, marginMm(now));
-        EXPECT_NEAR(design.x(), m, 1);
-        EXPECT_NEAR(design.y(), m, 1);
+        EXPECT_NEAR(design.x(), MmToPixels(dpi, offsetMm(now, c).x()), 1);
+        EXPECT_NEAR(design.y(), MmToPixels(dpi, offsetMm(now, c).y()), 1);
         // On the same printer, every element stands where it stood before the job.
         if (queueOf(now) == before) {
             EXPECT_EQ(design, designBefore);
@@ -2099,9 +2268,11 @@ protected:
         EXPECT_EQ(w->CBoxZoom->currentText().toStdString(), zoomShownBefore.toStdString());
         expectHintSaysNotBorderless();
         if (step.entry == Entry::Preview && previewZoom > 0) {
-            const int pm = MmToPixels(designState().ScreenPpi * previewZoom / 100, marginMm(now));
-            EXPECT_NEAR(previewPaperAfter.x(), pm, 1) << "the preview does not show the printer's paper";
-            EXPECT_NEAR(previewPaperAfter.y(), pm, 1) << "the preview does not show the printer's paper";
+            const int previewDpi = designState().ScreenPpi * previewZoom / 100;
+            EXPECT_NEAR(previewPaperAfter.x(), MmToPixels(previewDpi, offsetMm(now, c).x()), 1)
+                << "the preview does not show the printer's paper";
+            EXPECT_NEAR(previewPaperAfter.y(), MmToPixels(previewDpi, offsetMm(now, c).y()), 1)
+                << "the preview does not show the printer's paper";
         }
         // A save keeps the printer now current.
         const QString after = save(QStringLiteral("after%1.cp2").arg(n + 1));
