@@ -77,7 +77,7 @@ const QList<SectionCodes>& expectedCodes()
             {"FrmFileGets2", range(201, 204)},
             {"GetDir", range(81, 85)},
             {"MisinmeFileGet", range(86, 88)},
-            {"FrmVelmora", range(89, 109) + QList<int>{130, 131, 132, 133, 134, 136, 140}},
+            {"FrmVelmora", range(89, 109) + QList<int>{130, 131, 132, 133, 134, 136, 137, 140}},
             {"Common", range(110, 116)},
             {"ALLFORM", {2}},
             {"FrmKantanDesign", {120, 121}},

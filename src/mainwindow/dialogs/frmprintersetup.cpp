@@ -98,6 +98,7 @@ TFrmPrinterSetup::TFrmPrinterSetup(QWidget* parent) : QDialog(parent)
     CBoxPrinter->setCurrentIndex(std::max(0, static_cast<int>(names.indexOf(start))));
     connect(CBoxPrinter, &QComboBox::currentIndexChanged, this, [this] { printerChosen(); });
     connect(CBoxFuchi, &QCheckBox::toggled, this, [this] { fillPapers(shownSize()); });
+    connect(CBoxPaper, &QComboBox::activated, this, [this] { m_paper = shownSize(); });
     printerChosen();
     readCaptions();
     setMinimumWidth(420);
@@ -142,7 +143,9 @@ void TFrmPrinterSetup::printerChosen()
         return std::any_of(m_allSizes.begin(), m_allSizes.end(), [&](const QPageSize& s) { return sameSheet(s, size); });
     };
     QPageSize now = b.pageSize();
-    if (another && shownPaper.isValid() && offered(shownPaper))
+    if (another && m_paper.isValid() && offered(m_paper))
+        now = m_paper;
+    else if (another && shownPaper.isValid() && offered(shownPaper))
         now = shownPaper;
     if (now.isValid() && !offered(now))
         m_allSizes.prepend(now);
@@ -150,6 +153,8 @@ void TFrmPrinterSetup::printerChosen()
     for (const QPageSize& s : m_allSizes)
         m_allForms << b.isBorderlessForm(s);
     fillPapers(now);
+    if (!another)
+        m_paper = shownSize();
     m_filled = true;
 }
 

@@ -40,6 +40,10 @@ private:
 
     QString m_startPrinter;
     bool m_filled = false;  // the controls show a printer's settings
+    // The paper the page is to have: the one shown when the dialog opened, or the one the user chose
+    // in the list since. A printer that lacks it shows its own, and the next one that has it shows it
+    // again.
+    QPageSize m_paper;
     QList<QPageSize> m_allSizes;   // every paper size of the printer
     QList<bool> m_allForms;        // by entry of m_allSizes: a borderless form of the printer
     QList<QPageSize> m_sizes;      // the sizes the paper list shows, in its order
