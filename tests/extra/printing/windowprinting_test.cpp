@@ -1703,7 +1703,7 @@ QSizeF sidesMm(QSizeF mm) { return QSizeF(std::min(mm.width(), mm.height()), std
 class DialogChoiceFixture : public PrinterChangeFixture {
 protected:
     // A copy of a sample of the program's folder opened as a document named on the command line, at
-    // zoom; its path.
+    // zoom (saved at it); its path.
     QString openSampleAt(const QString& name, int zoom)
     {
         const QString copy = dir.filePath(name);
@@ -1711,8 +1711,11 @@ protected:
         w->runCommandLine({copy});
         EXPECT_EQ(designState().LayoutFilePath.toStdString(), copy.toStdString());
         QCoreApplication::sendPostedEvents();
-        if (designState().DesignZoom != zoom)
+        if (designState().DesignZoom != zoom) {
             stepZoomTo(zoom);
+            // Saved at that zoom with File > 上書き保存: nothing is left to save.
+            trigger("MMenu_File_ControlsUpdate");
+        }
         return copy;
     }
 
@@ -1885,6 +1888,10 @@ INSTANTIATE_TEST_SUITE_P(Printers, PrinterChosenInTheDialogTest, ::testing::Valu
 // the window and the preview show the A5 sheet, the page is marked changed, and a save keeps A5.
 class PaperChosenOnTheScreen : public OnTheScreen<DialogChoiceFixture>, public ::testing::WithParamInterface<DialogChoiceCase> {
 protected:
+    // The hands in the print dialog and its properties: their clicks run inside the click that opened
+    // the dialog, whose own hands wait for its release.
+    privatescreen::Hands dialogHands;
+
     // In the print dialog, プロパティ clicked with the real pointer; in the properties dialog, paper
     // chosen in its paper list with it (the list scrolled with the wheel while the paper is out of
     // view) and OK clicked. True once the properties dialog has closed with the paper taken.
@@ -1909,12 +1916,12 @@ protected:
         });
         driver.start(50);
         const QPoint at = button->mapToGlobal(button->rect().center());
-        if (!hands.moveTo(at)) {
+        if (!dialogHands.moveTo(at)) {
             ADD_FAILURE() << "the pointer did not reach プロパティ";
             return false;
         }
         // The properties dialog runs from the click's release: it is driven from its own loop.
-        hands.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        dialogHands.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         if (!QTest::qWaitFor([&] { return driven; }, 30000)) {
             ADD_FAILURE() << "the properties dialog did not open";
             return false;
@@ -1939,7 +1946,7 @@ protected:
             ADD_FAILURE() << "the paper list has no " << paper.toStdString() << ": " << items.join(u',').toStdString();
             return false;
         }
-        if (!hands.clickAt(combo->mapToGlobal(combo->rect().center()))) {
+        if (!dialogHands.clickAt(combo->mapToGlobal(combo->rect().center()))) {
             ADD_FAILURE() << "the click on the paper list did not reach it";
             return false;
         }
@@ -1950,19 +1957,24 @@ protected:
         }
         const QModelIndex index = combo->model()->index(target, combo->modelColumn(), combo->rootModelIndex());
         QWidget* port = view->viewport();
-        for (int turn = 0; turn < 80 && !port->rect().contains(view->visualRect(index)); ++turn) {
-            if (!hands.moveTo(port->mapToGlobal(port->rect().center())))
+        // The middle of the entry, at least 4 pixels inside the list's shown part.
+        auto shown = [&] { return port->rect().adjusted(0, 4, 0, -4).contains(view->visualRect(index).center()); };
+        for (int turn = 0; turn < 40 && !shown(); ++turn) {
+            if (!dialogHands.moveTo(port->mapToGlobal(port->rect().center())))
                 return false;
             const int before = view->verticalScrollBar()->value();
-            hands.xdotool({QStringLiteral("click"), view->visualRect(index).top() < 0 ? QStringLiteral("4") : QStringLiteral("5")});
-            (void)QTest::qWaitFor([&] { return view->verticalScrollBar()->value() != before; }, 5000);
+            const bool up = view->visualRect(index).center().y() < port->height() / 2;
+            dialogHands.xdotool({QStringLiteral("click"), up ? QStringLiteral("4") : QStringLiteral("5")});
+            if (!QTest::qWaitFor([&] { return view->verticalScrollBar()->value() != before; }, 3000))
+                break;
         }
         const QRect item = view->visualRect(index);
-        if (!port->rect().contains(item)) {
-            ADD_FAILURE() << "the wheel did not bring " << paper.toStdString() << " into view";
+        if (!shown()) {
+            ADD_FAILURE() << "the wheel did not bring " << paper.toStdString() << " into view: " << item.y() << " of "
+                          << port->height() << ", scrolled to " << view->verticalScrollBar()->value();
             return false;
         }
-        if (!hands.clickAt(port->mapToGlobal(item.center())) || !QTest::qWaitFor([view] { return !view->isVisible(); }, 10000)) {
+        if (!dialogHands.clickAt(port->mapToGlobal(item.center())) || !QTest::qWaitFor([view] { return !view->isVisible(); }, 10000)) {
             ADD_FAILURE() << "the click on " << paper.toStdString() << " did not close the list";
             return false;
         }
@@ -1972,7 +1984,7 @@ protected:
         }
         auto* box = props.findChild<QDialogButtonBox*>();
         QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
-        if (!ok || !hands.clickAt(ok->mapToGlobal(ok->rect().center()))) {
+        if (!ok || !dialogHands.clickAt(ok->mapToGlobal(ok->rect().center()))) {
             ADD_FAILURE() << "OK of the properties dialog was not clicked";
             return false;
         }
