@@ -89,7 +89,36 @@ QPageSize PageSizeFromPaperCode(int code, int lengthTenthMm, int widthTenthMm)
     return QPageSize(id);
 }
 
+bool SameSheet(const QPageSize& a, const QPageSize& b)
+{
+    const QSizeF x = a.size(QPageSize::Point), y = b.size(QPageSize::Point);
+    return std::abs(x.width() - y.width()) < 1.5 && std::abs(x.height() - y.height()) < 1.5;
+}
+
 // ---------------------------------------------------------------- the current printer
+
+QPageSize PrinterPaperOfSheet(const QPageSize& size)
+{
+    if (!size.isValid())
+        return size;
+    const PrinterBackend& b = printerBackend();
+    QPageSize named, other, form;
+    for (const QPageSize& s : b.paperSizes()) {
+        if (!SameSheet(s, size))
+            continue;
+        if (b.isBorderlessForm(s)) {
+            if (!form.isValid())
+                form = s;
+            continue;
+        }
+        const bool sameName = s.key() == size.key() || (s.id() != QPageSize::Custom && s.id() == size.id());
+        if (sameName && !named.isValid())
+            named = s;
+        else if (!other.isValid())
+            other = s;
+    }
+    return named.isValid() ? named : other.isValid() ? other : form.isValid() ? form : size;
+}
 
 bool PrinterIsBorderless()
 {

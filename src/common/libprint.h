@@ -50,6 +50,8 @@ int PaperCodeFromPageSize(const QPageSize& size);
 // The page size of a code; 256 makes a size of widthTenthMm x lengthTenthMm (0.1 mm). An unknown
 // code, or 256 without a positive size, gives an invalid QPageSize.
 QPageSize PageSizeFromPaperCode(int code, int lengthTenthMm = 0, int widthTenthMm = 0);
+// True when two page sizes are the same sheet (within 1.5 points each way), whatever their names.
+bool SameSheet(const QPageSize& a, const QPageSize& b);
 
 // ---- The current printer ----
 // True when the printing offset of the current printer is at most 2 device pixels on both axes.
@@ -58,6 +60,12 @@ bool PrinterIsBorderless();
 // When borderless was asked and the printer cannot, the user is told once (message E078) and the
 // printer keeps its margins; false then.
 bool SetPrinterBorderless(bool on);
+// The current printer's own paper size of the sheet of size, as プリンターの設定 lists it: the one of
+// the same name where the printer lists it under that name, else another it lists of that sheet. A
+// borderless form stands for its sheet only where the printer has no other (borderless printing is
+// asked for on its own, and takes the borderless form then). size itself where the printer lists no
+// such sheet.
+QPageSize PrinterPaperOfSheet(const QPageSize& size);
 // True when a printer of exactly that name is installed.
 bool PrinterExists(const QString& name);
 // Makes the system's default printer current with fresh settings and landscape orientation and

@@ -203,6 +203,51 @@ public:
 
 bool UiServices::printDialog(QPrinter*, QWidget*) { return false; }
 
+namespace {
+
+// Whether the user confirmed the print dialog's properties for the printer chosen at the end. The
+// toolkit drops the properties when another printer is chosen, and on OK applies those of the printer
+// chosen whether or not they were shown: a printer chosen without its properties would get a paper of
+// the page setup's own choosing.
+class PropertiesWatch final : public QObject {
+public:
+    explicit PropertiesWatch(QDialog* printDialog) : m_dialog(printDialog) { qApp->installEventFilter(this); }
+    ~PropertiesWatch() override { qApp->removeEventFilter(this); }
+    bool taken() const { return m_taken; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || o == m_dialog)
+            return false;
+        auto* properties = qobject_cast<QDialog*>(o);
+        if (!properties || m_seen.contains(properties) || !within(properties))
+            return false;
+        m_seen << properties;
+        connect(properties, &QDialog::accepted, this, [this] { m_taken = true; });
+        connect(properties, &QObject::destroyed, this, [this, properties] {
+            m_seen.removeAll(properties);
+            m_taken = false;
+        });
+        return false;
+    }
+
+private:
+    bool within(QObject* o) const
+    {
+        for (QObject* p = o->parent(); p; p = p->parent())
+            if (p == m_dialog)
+                return true;
+        return false;
+    }
+
+    QDialog* m_dialog;
+    QList<QObject*> m_seen;
+    bool m_taken = false;
+};
+
+} // namespace
+
 bool execPrintDialog(QPrinter* printer, QWidget* parent)
 {
     if (!printer)
@@ -222,8 +267,15 @@ bool execPrintDialog(QPrinter* printer, QWidget* parent)
     // writes its file again, and the dialog, seeing that, offers the file.
     if (toFile)
         backToFile();
-    if (dialog.exec() == QDialog::Accepted)
+    const PropertiesWatch properties(&dialog);
+    if (dialog.exec() == QDialog::Accepted) {
+        // A paper and orientation the user did not confirm in the properties are the printer's as before.
+        if (!properties.taken()) {
+            printer->setPageSize(layout.pageSize());
+            printer->setPageOrientation(layout.orientation());
+        }
         return true;
+    }
     if (toFile)
         backToFile();
     return false;

@@ -55,7 +55,9 @@ void setUiServices(UiServices* services);
 
 // The system's print dialog for printer, as the Qt implementation shows it; true when the user chose
 // OK. A printer that writes a PDF file is offered as that file (Qt's dialog would otherwise turn it into
-// the first print queue as it opens), and a cancelled dialog leaves it as it was.
+// the first print queue as it opens), and a cancelled dialog leaves it as it was. The printer's paper
+// and orientation change only where the user confirmed them in the dialog's properties for the printer
+// chosen there (Qt's dialog would otherwise give a printer chosen in it a paper of its own choosing).
 bool execPrintDialog(QPrinter* printer, QWidget* parent = nullptr);
 // Message boxes and dialogs of these services standing open right now (one opened from within
 // another counts twice).

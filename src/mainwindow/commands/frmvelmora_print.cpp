@@ -112,13 +112,32 @@ bool currentPrinterThere(PrinterBackend& b)
 }
 
 // The page's paper and orientation on the printer the job goes to, whatever paper that printer was
-// last set to (or starts with): the job's paper is the page's, whatever the dialog's paper list shows.
+// last set to (or starts with): a printer chosen without a paper chosen with it prints on the page's.
 void keepPagePaper(PrinterBackend& b, const QPageSize& paper, QPageLayout::Orientation orientation)
 {
     if (paper.isValid() && b.pageSize().key() != paper.key())
         b.setPageSize(paper);
     if (b.orientation() != orientation)
         b.setOrientation(orientation);
+}
+
+// A paper or orientation chosen in the print dialog's properties: another sheet than the page's, or
+// the page's turned. The dialog lists the toolkit's names of the sheets, so it is told by its size.
+bool paperChosenIn(const QPageLayout& dialogLayout, const QPageSize& paper, QPageLayout::Orientation orientation)
+{
+    const QPageSize chosen = dialogLayout.pageSize();
+    return (chosen.isValid() && paper.isValid() && !SameSheet(chosen, paper)) || dialogLayout.orientation() != orientation;
+}
+
+// The sheet and orientation chosen in the dialog become those of the current printer, as the same
+// sheet chosen in the printer setup: the printer's own paper of that sheet.
+void takeChosenPaper(PrinterBackend& b, const QPageLayout& dialogLayout)
+{
+    const QPageSize paper = PrinterPaperOfSheet(dialogLayout.pageSize());
+    if (paper.isValid() && b.pageSize().key() != paper.key())
+        b.setPageSize(paper);
+    if (b.orientation() != dialogLayout.orientation())
+        b.setOrientation(dialogLayout.orientation());
 }
 
 } // namespace
@@ -140,8 +159,8 @@ void ReportPrintFailure(PrintResult r)
     showError(text);
 }
 
-PrintChoice::PrintChoice(std::unique_ptr<QPrinter> job, const QString& printerBefore, bool printerChanged)
-    : m_job(std::move(job)), m_before(printerBefore), m_changed(printerChanged)
+PrintChoice::PrintChoice(std::unique_ptr<QPrinter> job, Before before, bool printerChanged, bool paperChosen)
+    : m_job(std::move(job)), m_before(std::move(before)), m_changed(printerChanged), m_paperChosen(paperChosen)
 {
 }
 
@@ -149,9 +168,13 @@ PrintChoice::~PrintChoice() = default;
 
 void PrintChoice::undo()
 {
-    if (m_changed && !m_before.isEmpty())
-        printerBackend().selectPrinter(m_before);
+    PrinterBackend& b = printerBackend();
+    if (m_changed && !m_before.printer.isEmpty())
+        b.selectPrinter(m_before.printer);
+    else if (m_paperChosen)
+        keepPagePaper(b, m_before.paper, m_before.orientation);
     m_changed = false;
+    m_paperChosen = false;
 }
 
 namespace {
@@ -201,11 +224,14 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
     // The page prints borderless where it was set up so; a printer chosen in the dialog takes that.
     const bool borderlessAsked = exifPicture.isEmpty() && b.borderlessAsked();
     offerPdf(*dialogPrinter, proposedPdfPath(exifPicture));
-    // The page's paper: the job prints on it whatever the dialog's own paper list shows.
+    // The page's paper: the job prints on it unless another paper or orientation is chosen in the
+    // dialog's properties.
     const QPageSize paper = b.pageSize();
     const QPageLayout::Orientation orientation = b.orientation();
     if (!ui().printDialog(dialogPrinter.get(), parent))
         return nullptr;
+    const QPageLayout dialogLayout = dialogPrinter->pageLayout();
+    const bool paperChosen = paperChosenIn(dialogLayout, paper, orientation);
     const bool toFile = dialogPrinter->outputFormat() == QPrinter::PdfFormat;
     const QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
     // The job goes to the printer chosen there or nowhere: a queue deleted while the dialog stood is
@@ -225,11 +251,14 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
         if (borderlessAsked)
             SetPrinterBorderless(true);
     }
-    keepPagePaper(b, paper, orientation);
+    if (paperChosen)
+        takeChosenPaper(b, dialogLayout);
+    else
+        keepPagePaper(b, paper, orientation);
+    PrintChoice::Before before{current, paper, orientation};
     std::unique_ptr<QPrinter> job = b.newPrinter();
     if (!job) {
-        if (changed)
-            b.selectPrinter(current);
+        PrintChoice(nullptr, std::move(before), changed, paperChosen).undo();
         return nullptr;
     }
     if (toFile) {
@@ -243,7 +272,7 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
     if (!changed && chosenLayout.pageSize().key() == job->pageLayout().pageSize().key() &&
         chosenLayout.orientation() == job->pageLayout().orientation())
         job->setPageMargins(chosenLayout.margins(), chosenLayout.units());
-    return std::make_unique<PrintChoice>(std::move(job), current, changed);
+    return std::make_unique<PrintChoice>(std::move(job), std::move(before), changed, paperChosen);
 }
 
 bool PrintWithDialog(TFrmVelmora& window, QWidget* dialogParent, QProgressBar* progress, const QString& exifPicture,
@@ -268,8 +297,9 @@ bool PrintWithDialog(TFrmVelmora& window, QWidget* dialogParent, QProgressBar* p
         if (!PrintDelivered(result))
             choice->undo();
     }
-    if (PrintDelivered(result) && choice->changed() && GetPrinterPaper(window.CurrentPaper))
-        window.applyPaperHints();
+    // The page is on the printer and paper chosen, as after the same choice in the printer setup.
+    if (PrintDelivered(result) && (choice->changed() || choice->paperChosen()))
+        window.printerChoiceTaken();
     reportOutcome(result);
     return true;
 }
@@ -335,13 +365,27 @@ bool TFrmVelmora::SBtnPrinterSet()
         applyPaperHints();
     SetPaper(true);
     FResize();
+    markPrinterChoice();
+    return true;
+}
+
+void TFrmVelmora::markPrinterChoice()
+{
     bool movable = false;
     for (QObject* c : designChildren(DesignCtl))
         if (const DesignProps* d = designProps(c); d && d->CanMoveFlg)
             movable = true;
-    if (movable)
-        DesignChanged();
-    return true;
+    if (!movable)
+        return;
+    ++m_printerChoiceMarks;
+    DesignChanged();
+}
+
+void TFrmVelmora::printerChoiceTaken()
+{
+    if (GetPrinterPaper(CurrentPaper))
+        applyPaperHints();
+    markPrinterChoice();
 }
 
 void TFrmVelmora::SBtnPreView2Click()

@@ -25,6 +25,7 @@ PaperLayoutScope::PaperLayoutScope(TFrmVelmora& window) : m_w(window)
     DesignState& ds = designState();
     m_zoom = ds.DesignZoom;
     m_modified = ds.DocModified;
+    m_choiceMarks = m_w.printerChoiceMarks();
     if (m_w.ScrollBox1) {
         m_scrollX = m_w.ScrollBox1->horizontalScrollBar()->value();
         m_scrollY = m_w.ScrollBox1->verticalScrollBar()->value();
@@ -59,7 +60,9 @@ PaperLayoutScope::~PaperLayoutScope()
     // were last laid out.)
     const PaperLayout now = m_w.lastPaperLayout();
     WindowLayoutRestore(m_miri, now.paper.size() != m_paperSize || now.design != m_designOnPaper);
-    ds.DocModified = m_modified;
+    // A printer or paper chosen meanwhile (in the preview's print dialog) marked the page changed.
+    if (m_w.printerChoiceMarks() == m_choiceMarks)
+        ds.DocModified = m_modified;
     m_w.FResize();
     if (m_w.ScrollBox1) {
         m_w.ScrollBox1->horizontalScrollBar()->setValue(m_scrollX);

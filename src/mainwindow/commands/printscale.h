@@ -6,7 +6,7 @@
 // While the scope lives the design area is not painted; when it ends the window is as before: zoom,
 // element bounds and millimetres, selection, scroll position and the modified flag. Where another
 // printer or paper was chosen meanwhile (in the print dialog), the page is laid out again from its
-// millimetres on the paper now chosen.
+// millimetres on the paper now chosen, and stays marked changed where the choice marked it.
 #include <optional>
 #include <vector>
 
@@ -34,6 +34,7 @@ private:
     TFrmVelmora& m_w;
     int m_zoom = 0;
     bool m_modified = false;
+    int m_choiceMarks = 0;
     int m_scrollX = 0, m_scrollY = 0;
     std::vector<MiriKept> m_miri;
     // The paper and the design base on it as the window showed them, and the printer's page the page

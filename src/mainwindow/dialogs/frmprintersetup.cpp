@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "common/libprint.h"
 #include "mainwindow/window/captions.h"
@@ -21,12 +20,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("FrmPrinterSetup");
-
-bool sameSheet(const QPageSize& a, const QPageSize& b)
-{
-    const QSizeF x = a.size(QPageSize::Point), y = b.size(QPageSize::Point);
-    return std::abs(x.width() - y.width()) < 1.5 && std::abs(x.height() - y.height()) < 1.5;
-}
 
 // A printer's own name of a borderless form without the printer's own word for it, which our mark
 // stands in for: "C5 (Borderless)", "C5.Borderless" and "C5 Borderless" become "C5".
@@ -140,7 +133,7 @@ void TFrmPrinterSetup::printerChosen()
     // The paper sizes of this printer, the one in use chosen.
     m_allSizes = b.paperSizes();
     auto offered = [&](const QPageSize& size) {
-        return std::any_of(m_allSizes.begin(), m_allSizes.end(), [&](const QPageSize& s) { return sameSheet(s, size); });
+        return std::any_of(m_allSizes.begin(), m_allSizes.end(), [&](const QPageSize& s) { return SameSheet(s, size); });
     };
     QPageSize now = b.pageSize();
     if (another && m_paper.isValid() && offered(m_paper))
@@ -203,8 +196,8 @@ void TFrmPrinterSetup::fillPapers(const QPageSize& keep)
                     chosen = i;
         };
         find([&](int i) { return m_sizes[i].key() == keep.key() && m_borderlessForm[i] == ticked; });
-        find([&](int i) { return sameSheet(m_sizes[i], keep) && m_borderlessForm[i] == ticked; });
-        find([&](int i) { return sameSheet(m_sizes[i], keep); });
+        find([&](int i) { return SameSheet(m_sizes[i], keep) && m_borderlessForm[i] == ticked; });
+        find([&](int i) { return SameSheet(m_sizes[i], keep); });
     }
     CBoxPaper->setCurrentIndex(std::max(0, chosen));
 }

@@ -139,6 +139,15 @@ public:
     void MenuSet();
     // The paper hints of the paper panel and the design base from CurrentPaper.
     void applyPaperHints();
+    // A printer or paper chosen in the printer setup or a print dialog is the page's: a page holding an
+    // element that can be moved is marked changed (so that closing asks to save it).
+    void markPrinterChoice();
+    // After a job on a printer or paper chosen in its print dialog: CurrentPaper and the hints follow
+    // the paper taken, and the page is marked as by markPrinterChoice.
+    void printerChoiceTaken();
+    // How many times a choice marked the page changed; a scope that keeps the modified flag through
+    // its work keeps such a mark.
+    int printerChoiceMarks() const { return m_printerChoiceMarks; }
     void DesignInit();
     void DesignChanged();
     void PastDisable();
@@ -306,6 +315,7 @@ private:
     bool m_lensOpen = false;
     bool m_closing = false;
     bool m_settingPaper = false;
+    int m_printerChoiceMarks = 0;
     QList<QStringList> m_handOvers;
     bool m_handOversPosted = false;
     bool m_handingOver = false;

@@ -2,6 +2,7 @@
 // printer setup dialog (driven with real events), the print command of the File menu, and the PDF the
 // queue writes rasterised and measured at the sheet's four edges.
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1679,6 +1681,413 @@ TEST_P(PrinterChangeUnderAWindowManager, LabelDraggedWithTheRealPointerAfterTheP
 }
 
 INSTANTIATE_TEST_SUITE_P(OnScreen, PrinterChangeUnderAWindowManager, ::testing::ValuesIn(kOnScreenCases), onScreenCaseName);
+
+// ---------------------------------------------------------------- a paper or printer chosen in the print dialog
+
+namespace {
+
+// A print dialog's choice: where the dialog is opened from, the printer chosen in its list (PdfFile: its
+// PDF output), and the zoom of the window.
+struct DialogChoiceCase {
+    const char* name;
+    ChosenIn where;
+    Printer to;
+    int zoom;
+    // The printer is set up in プリンターの設定 before the page is opened: the dialog keeps it.
+    bool setUpFirst = false;
+};
+
+void PrintTo(const DialogChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+std::string dialogChoiceName(const ::testing::TestParamInfo<DialogChoiceCase>& i) { return std::string(i.param.name); }
+
+// The short and long side of a sheet, in millimetres.
+QSizeF sidesMm(QSizeF mm) { return QSizeF(std::min(mm.width(), mm.height()), std::max(mm.width(), mm.height())); }
+
+} // namespace
+
+// The window on the office queue with the queue with 12 pt margins beside it; the entry points of the
+// print dialog driven as in the printer change cases.
+class DialogChoiceFixture : public PrinterChangeFixture {
+protected:
+    // A copy of a sample of the program's folder opened as a document named on the command line, at
+    // zoom (saved at it); its path.
+    QString openSampleAt(const QString& name, int zoom)
+    {
+        const QString copy = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(SpecialFolders::programFolder() + QStringLiteral("SampleLayOut/") + name, copy));
+        w->runCommandLine({copy});
+        EXPECT_EQ(designState().LayoutFilePath.toStdString(), copy.toStdString());
+        QCoreApplication::sendPostedEvents();
+        if (designState().DesignZoom != zoom) {
+            stepZoomTo(zoom);
+            // Saved at that zoom with File > 上書き保存: nothing is left to save.
+            trigger("MMenu_File_ControlsUpdate");
+        }
+        return copy;
+    }
+
+    // The print dialog opened from the case's entry, answered as answerPrintDialog was set up; for the
+    // preview, what its sheet shows after the print is kept in previewSheet (in its pixels) at
+    // previewZoom.
+    void openPrintDialogFrom(ChosenIn where)
+    {
+        previewSheet = QSize();
+        if (where == ChosenIn::Print) {
+            trigger("MMenu_File_Print");
+        } else if (where == ChosenIn::Preview) {
+            bool shown = false;
+            w->previewHook = [this, &shown](TFrmPreview* p) {
+                QTimer::singleShot(0, p, [this, p, &shown] {
+                    shown = QTest::qWaitForWindowExposed(p);
+                    if (shown) {
+                        QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, p->PnlPrint->mapTo(p, p->PnlPrint->rect().center()));
+                        previewSheet = p->PnlPaper->size();
+                        previewZoom = p->zoom();
+                    }
+                    p->reject();
+                });
+            };
+            trigger("MMenu_File_Preview");
+            w->previewHook = nullptr;
+            EXPECT_TRUE(shown) << "the preview was not shown";
+        } else {
+            trigger("MMenu_Fille_Exif_Print");
+        }
+        testenv::ui().onPrintDialog = nullptr;
+        EXPECT_TRUE(dialogMessages.isEmpty()) << dialogMessages.join(u' ').toStdString();
+        EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+            << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+    }
+
+    // The preview opened from the File menu and closed: its sheet in its pixels, at previewZoom.
+    QSize previewSheetNow()
+    {
+        QSize sheet;
+        w->previewHook = [this, &sheet](TFrmPreview* p) {
+            QTimer::singleShot(0, p, [this, p, &sheet] {
+                if (QTest::qWaitForWindowExposed(p)) {
+                    sheet = p->PnlPaper->size();
+                    previewZoom = p->zoom();
+                }
+                p->reject();
+            });
+        };
+        trigger("MMenu_File_Preview");
+        w->previewHook = nullptr;
+        return sheet;
+    }
+
+    // The sheet a job wrote (the dialog's PDF file, or the queue's PDF), in millimetres; the job's
+    // media in the scheduler's page log is checked to be media for a queue.
+    QSizeF printedSheetMm(Printer to, const QString& pdf, const QStringList& queuePdfsBefore, const QString& media)
+    {
+        QString out = pdf;
+        if (to != Printer::PdfFile) {
+            out = s_cups->waitForPdf(90000, queuePdfsBefore);
+            EXPECT_FALSE(out.isEmpty()) << "no PDF from the queue; " << s_cups->log().toStdString();
+            const QStringList logged = s_cups->jobMedia(queueOf(to));
+            EXPECT_EQ(logged.value(logged.size() - 1).toStdString(), media.toStdString());
+        }
+        if (out.isEmpty() || !QFileInfo::exists(out)) {
+            ADD_FAILURE() << "no PDF at " << out.toStdString();
+            return {};
+        }
+        QString error;
+        const QImage page = rasterisePdf(out, 72, &error);
+        EXPECT_FALSE(page.isNull()) << error.toStdString();
+        return QSizeF(page.width() * 25.4 / 72, page.height() * 25.4 / 72);
+    }
+
+    // The window shows the page on paper (short and long side in millimetres, landscape or not) at
+    // its zoom, CurrentPaper and the printer say so, and a save keeps it.
+    void expectPageOnPaper(QPageSize::PageSizeId paper, bool landscape, QSizeF sides)
+    {
+        const int code = PaperCodeFromPageSize(QPageSize(paper));
+        EXPECT_EQ(w->CurrentPaper.paperSize, code);
+        EXPECT_EQ(w->CurrentPaper.orientation, landscape ? OrientationLandscape : OrientationPortrait);
+        EXPECT_EQ(PaperCodeFromPageSize(printerBackend().pageSize()), code);
+        const int dpi = DesignDpi();
+        const QSize sheet = w->lastPaperLayout().paper.size();
+        const QSize expected = landscape ? QSize(MmToPixels(dpi, sides.height()), MmToPixels(dpi, sides.width()))
+                                         : QSize(MmToPixels(dpi, sides.width()), MmToPixels(dpi, sides.height()));
+        EXPECT_NEAR(sheet.width(), expected.width(), 2) << "the window's sheet";
+        EXPECT_NEAR(sheet.height(), expected.height(), 2) << "the window's sheet";
+        const QString saved = save(QStringLiteral("saved-after-print.cp2"));
+        ASSERT_FALSE(saved.isEmpty());
+        LoadedLayout doc;
+        QString detail;
+        ASSERT_EQ(LoadLayoutFile(saved, &doc, &detail), LoadError::None) << detail.toStdString();
+        EXPECT_EQ(doc.header.paperSize, code);
+        EXPECT_EQ(doc.header.orientation, landscape ? OrientationLandscape : OrientationPortrait);
+    }
+
+    // A sheet the preview showed (in its pixels at previewZoom) is the sheet of sides, turned as asked.
+    void expectPreviewSheet(QSize shown, bool landscape, QSizeF sides)
+    {
+        ASSERT_TRUE(shown.isValid()) << "the preview was not shown";
+        const double px = designState().ScreenPpi * previewZoom / 100.0 / 25.4;
+        const QSizeF mm = landscape ? QSizeF(sides.height(), sides.width()) : sides;
+        EXPECT_NEAR(shown.width(), mm.width() * px, 2) << "the preview's sheet";
+        EXPECT_NEAR(shown.height(), mm.height() * px, 2) << "the preview's sheet";
+    }
+
+    QSize previewSheet;
+    int previewZoom = 0;
+};
+
+// A printer chosen in the print dialog without a paper chosen there: the job goes out on the page's
+// paper (a postcard, which every test queue has), the window keeps that paper, and the page is marked
+// changed as the same choice in プリンターの設定 marks it: closing the window asks to save it.
+class PrinterChosenInTheDialogTest : public DialogChoiceFixture, public ::testing::WithParamInterface<DialogChoiceCase> {};
+
+TEST_P(PrinterChosenInTheDialogTest, KeepsThePagesPaperAndMarksThePageChanged)
+{
+    const DialogChoiceCase& c = GetParam();
+    const double m = kMarginsPt;
+    ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
+    const QString document = openLabelsAt(c.zoom);
+    ASSERT_FALSE(document.isEmpty());
+    const QString postcard = PaperDisplayName(captions::CaptionFile(), QPageSize(QPageSize::Postcard), QString());
+    ASSERT_TRUE(setUpPrinter(officeQueue(), false, postcard, true).shown);
+    ASSERT_EQ(w->CurrentPaper.paperSize, PaperCodeFromPageSize(QPageSize(QPageSize::Postcard)));
+    // Saved with File > 上書き保存: nothing is left to save.
+    trigger("MMenu_File_ControlsUpdate");
+    ASSERT_TRUE(testenv::ui().boxes.isEmpty()) << testenv::ui().boxes.first().text.toStdString();
+    ASSERT_FALSE(designState().DocModified);
+
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    const QStringList queuePdfs = s_cups->pdfs();
+    answerPrintDialogChoosing(c.to, pdf);
+    ASSERT_NO_FATAL_FAILURE(openPrintDialogFrom(c.where));
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
+    const QSizeF sheet = printedSheetMm(c.to, pdf, queuePdfs, QStringLiteral("Postcard"));
+    EXPECT_NEAR(sheet.width(), 100, 1) << "the job's sheet";
+    EXPECT_NEAR(sheet.height(), 148, 1) << "the job's sheet";
+    if (c.where == ChosenIn::Preview) {
+        expectPreviewSheet(previewSheet, false, QSizeF(100, 148));
+    }
+    EXPECT_TRUE(designState().DocModified) << "the printer chosen left the page unmarked";
+
+    // Closing asks to save the page (answered No).
+    testenv::ui().boxes.clear();
+    testenv::ui().answers = {MsgResult::No};
+    w->close();
+    ASSERT_EQ(testenv::ui().boxes.size(), 1);
+    EXPECT_EQ(testenv::ui().boxes.first().kind, MsgKind::Confirmation);
+    EXPECT_EQ(testenv::ui().boxes.first().text.toStdString(), BuildErrMsg_E019().toStdString());
+    w.reset();
+    testenv::ui().reset();
+}
+
+namespace {
+const DialogChoiceCase kPrinterChosenCases[] = {
+    {"PrintToQueueWithoutMargins", ChosenIn::Print, Printer::WithoutMargins, 75},
+    {"PrintToPdfOutput", ChosenIn::Print, Printer::PdfFile, 100},
+    {"PreviewToMarginsQueue", ChosenIn::Preview, Printer::Margins12pt, 125},
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Printers, PrinterChosenInTheDialogTest, ::testing::ValuesIn(kPrinterChosenCases), dialogChoiceName);
+
+// A5 chosen with the real pointer in the print dialog's プロパティ (its paper list lists the toolkit's
+// names, "A5" where プリンターの設定 says 「A5（148×210mm）」) for the A4 landscape sample MlImage_01:
+// the job goes out on A5 landscape, and the page is on A5 as after the same choice in プリンターの設定:
+// the window and the preview show the A5 sheet, the page is marked changed, and a save keeps A5.
+class PaperChosenOnTheScreen : public OnTheScreen<DialogChoiceFixture>, public ::testing::WithParamInterface<DialogChoiceCase> {
+protected:
+    // The hands in the print dialog and its properties: their clicks run inside the click that opened
+    // the dialog, whose own hands wait for its release.
+    privatescreen::Hands dialogHands;
+
+    // In the print dialog, プロパティ clicked with the real pointer; in the properties dialog, paper
+    // chosen in its paper list with it (the list scrolled with the wheel while the paper is out of
+    // view) and OK clicked. True once the properties dialog has closed with the paper taken.
+    bool choosePaperInProperties(QPrintDialog& d, const QString& paper)
+    {
+        auto* button = d.findChild<QPushButton*>(QStringLiteral("properties"));
+        if (!button || !button->isEnabled()) {
+            ADD_FAILURE() << "the print dialog has no プロパティ to click";
+            return false;
+        }
+        bool taken = false, driven = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* props = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!props || props == &d || !props->isVisible())
+                return;
+            driver.stop();
+            taken = pickPaper(*props, paper);
+            if (props->isVisible())
+                props->reject();
+            driven = true;
+        });
+        driver.start(50);
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        if (!dialogHands.moveTo(at)) {
+            ADD_FAILURE() << "the pointer did not reach プロパティ";
+            return false;
+        }
+        // The properties dialog runs from the click's release: it is driven from its own loop.
+        dialogHands.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        if (!QTest::qWaitFor([&] { return driven; }, 30000)) {
+            ADD_FAILURE() << "the properties dialog did not open";
+            return false;
+        }
+        return taken && QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &d; }, 10000);
+    }
+
+    bool pickPaper(QDialog& props, const QString& paper)
+    {
+        if (!QTest::qWaitForWindowExposed(&props))
+            return false;
+        auto* combo = props.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        if (!combo || !combo->isVisible()) {
+            ADD_FAILURE() << "the properties dialog shows no paper list";
+            return false;
+        }
+        const int target = combo->findText(paper);
+        if (target < 0) {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            ADD_FAILURE() << "the paper list has no " << paper.toStdString() << ": " << items.join(u',').toStdString();
+            return false;
+        }
+        if (!dialogHands.clickAt(combo->mapToGlobal(combo->rect().center()))) {
+            ADD_FAILURE() << "the click on the paper list did not reach it";
+            return false;
+        }
+        QAbstractItemView* view = combo->view();
+        if (!QTest::qWaitFor([view] { return view->isVisible(); }, 10000) || !QTest::qWaitForWindowExposed(view->window())) {
+            ADD_FAILURE() << "the paper list did not open";
+            return false;
+        }
+        const QModelIndex index = combo->model()->index(target, combo->modelColumn(), combo->rootModelIndex());
+        QWidget* port = view->viewport();
+        // The middle of the entry, at least 4 pixels inside the list's shown part.
+        auto shown = [&] { return port->rect().adjusted(0, 4, 0, -4).contains(view->visualRect(index).center()); };
+        for (int turn = 0; turn < 40 && !shown(); ++turn) {
+            if (!dialogHands.moveTo(port->mapToGlobal(port->rect().center())))
+                return false;
+            const int before = view->verticalScrollBar()->value();
+            const bool up = view->visualRect(index).center().y() < port->height() / 2;
+            dialogHands.xdotool({QStringLiteral("click"), up ? QStringLiteral("4") : QStringLiteral("5")});
+            if (!QTest::qWaitFor([&] { return view->verticalScrollBar()->value() != before; }, 3000))
+                break;
+        }
+        const QRect item = view->visualRect(index);
+        if (!shown()) {
+            ADD_FAILURE() << "the wheel did not bring " << paper.toStdString() << " into view: " << item.y() << " of "
+                          << port->height() << ", scrolled to " << view->verticalScrollBar()->value();
+            return false;
+        }
+        if (!dialogHands.clickAt(port->mapToGlobal(item.center())) || !QTest::qWaitFor([view] { return !view->isVisible(); }, 10000)) {
+            ADD_FAILURE() << "the click on " << paper.toStdString() << " did not close the list";
+            return false;
+        }
+        if (combo->currentIndex() != target) {
+            ADD_FAILURE() << "the paper list shows " << combo->currentText().toStdString();
+            return false;
+        }
+        auto* box = props.findChild<QDialogButtonBox*>();
+        QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+        if (!ok || !dialogHands.clickAt(ok->mapToGlobal(ok->rect().center()))) {
+            ADD_FAILURE() << "OK of the properties dialog was not clicked";
+            return false;
+        }
+        return props.result() == QDialog::Accepted;
+    }
+};
+
+TEST_P(PaperChosenOnTheScreen, JobAndPageAreOnThePaperChosenInTheDialogsProperties)
+{
+    const DialogChoiceCase& c = GetParam();
+    if (c.to == Printer::Margins12pt) {
+        const double m = kMarginsPt;
+        ASSERT_TRUE(s_cups->addQueue(marginsQueue(), m, m, m, m)) << s_cups->error().toStdString();
+    }
+    if (c.setUpFirst) {
+        ASSERT_TRUE(setUpPrinter(queueOf(c.to), false).shown);
+    }
+    const QString document = openSampleAt(QStringLiteral("MlImage_01.cp2"), c.zoom);
+    ASSERT_FALSE(document.isEmpty());
+    ASSERT_EQ(w->CurrentPaper.paperSize, PaperCodeFromPageSize(QPageSize(QPageSize::A4)));
+    ASSERT_EQ(w->CurrentPaper.orientation, OrientationLandscape);
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), (c.setUpFirst ? queueOf(c.to) : officeQueue()).toStdString());
+    ASSERT_FALSE(designState().DesignZoom != c.zoom || designState().DocModified);
+
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    const QStringList queuePdfs = s_cups->pdfs();
+    bool chosen = false;
+    answerPrintDialog(true, [&](QPrintDialog& d) {
+        (void)QTest::qWaitForWindowExposed(&d);
+        auto* list = d.findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_TRUE(list);
+        const QString entry = c.to == Printer::PdfFile ? QPrintDialog::tr("Print to File (PDF)") : queueOf(c.to);
+        ASSERT_TRUE(chooseWithKeys(&d, list, entry)) << entry.toStdString();
+        if (c.to == Printer::PdfFile) {
+            auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(file);
+            file->setText(pdf);
+        }
+        chosen = choosePaperInProperties(d, QStringLiteral("A5"));
+    });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    if (c.where == ChosenIn::Print) {
+        // File > 印刷 chosen with the real pointer.
+        w->MenuSet();
+        auto* print = w->comp<QAction>(QStringLiteral("MMenu_File_Print"));
+        ASSERT_TRUE(print);
+        ASSERT_TRUE(hands.chooseFromMenuBar(w->menuBar(), print)) << "印刷 was not chosen";
+        testenv::ui().onPrintDialog = nullptr;
+    } else {
+        ASSERT_NO_FATAL_FAILURE(openPrintDialogFrom(c.where));
+    }
+    ASSERT_TRUE(chosen) << "A5 was not chosen in the dialog's properties";
+    EXPECT_TRUE(testenv::ui().boxes.isEmpty())
+        << (testenv::ui().boxes.isEmpty() ? std::string() : testenv::ui().boxes.first().text.toStdString());
+    ASSERT_EQ(printerBackend().currentPrinterName().toStdString(), queueOf(c.to).toStdString());
+
+    // The job's sheet is A5, turned as the page is.
+    const QSizeF sheet = printedSheetMm(c.to, pdf, queuePdfs, QStringLiteral("A5"));
+    EXPECT_NEAR(sidesMm(sheet).width(), 148, 1) << "the job's sheet";
+    EXPECT_NEAR(sidesMm(sheet).height(), 210, 1) << "the job's sheet";
+    if (c.to == Printer::PdfFile) {
+        EXPECT_GT(sheet.width(), sheet.height()) << "the job's sheet is not landscape";
+    }
+    const QSizeF a5(148, 210);
+    if (c.where == ChosenIn::Preview) {
+        expectPreviewSheet(previewSheet, true, a5);
+    }
+    EXPECT_TRUE(designState().DocModified) << "the paper chosen left the page unmarked";
+    EXPECT_EQ(designState().DesignZoom, c.zoom);
+    // The window, a preview opened now and a save show A5 landscape.
+    ASSERT_NO_FATAL_FAILURE(expectPageOnPaper(QPageSize::A5, true, a5));
+    expectPreviewSheet(previewSheetNow(), true, a5);
+}
+
+namespace {
+const DialogChoiceCase kPaperChosenCases[] = {
+    {"PrintToPdfOutput", ChosenIn::Print, Printer::PdfFile, 75},
+    {"PreviewOnTheQueueSetUp", ChosenIn::Preview, Printer::Margins12pt, 125, true},
+    {"PrintToQueueWithoutMargins", ChosenIn::Print, Printer::WithoutMargins, 50},
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PaperChosenOnTheScreen, ::testing::ValuesIn(kPaperChosenCases), dialogChoiceName);
+
+// The case above on a private X server with openbox, as a second process of this program.
+class PaperChosenUnderAWindowManager : public ::testing::TestWithParam<DialogChoiceCase> {};
+
+TEST_P(PaperChosenUnderAWindowManager, JobAndPageAreOnThePaperChosenInTheDialogsProperties)
+{
+    privatescreen::runInnerCase(QStringLiteral("OnScreen/PaperChosenOnTheScreen.JobAndPageAreOnThePaperChosenInTheDialogsProperties/") +
+                                QLatin1String(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnScreen, PaperChosenUnderAWindowManager, ::testing::ValuesIn(kPaperChosenCases), dialogChoiceName);
 
 // ---------------------------------------------------------------- sequences of jobs
 
