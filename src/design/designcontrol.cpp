@@ -298,6 +298,32 @@ constexpr int kQuickShown = 256;
 // More squares than this to draw anew and the layer is drawn anew whole.
 constexpr size_t kDirtySquares = 256;
 
+// Has the squares a layer left (in its backdrop's pixels) painted again with what stands under them.
+// Neither the layer nor the backdrop can ask for it: an update of the layer is cut to its mask, and one
+// of the backdrop leaves out the paper and every other child that paints its whole area. A widget that
+// is hidden has its area, cut to its mask, painted again with whatever stands there, children and all:
+// an empty child of the backdrop, masked to the squares left, shown and hidden at once marks them so.
+// Their repaint then comes with that of the squares taken, in one paint.
+void repaintLeft(QWidget* backdrop, const QRegion& left)
+{
+    if (!backdrop || left.isEmpty())
+        return;
+    static const QString kName = QStringLiteral("HandleLayerEraser");
+    auto* eraser = backdrop->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly);
+    if (!eraser) {
+        eraser = new QWidget(backdrop);
+        eraser->setObjectName(kName);
+        // Never under the mouse: shown and hidden, it sends no one an enter or a leave.
+        eraser->setAttribute(Qt::WA_TransparentForMouseEvents);
+        eraser->setAttribute(Qt::WA_NoSystemBackground);
+        eraser->hide();
+    }
+    eraser->setGeometry(backdrop->rect());
+    eraser->setMask(left);
+    eraser->show();
+    eraser->hide();
+}
+
 } // namespace
 
 THandleLayer::THandleLayer(QWidget* backdrop) : QWidget(backdrop)
@@ -442,14 +468,19 @@ void THandleLayer::settle()
             shown.push_back(h->m_rect);
     const QRegion mask = unitedRects(std::move(shown));
     if (mask.isEmpty()) {
-        // An empty mask is no mask: the layer would take every press on the backdrop.
+        // An empty mask is no mask: the layer would take every press on the backdrop. Hidden, the
+        // layer has the squares it drew (its mask) repainted with what stands under them.
         m_dirty.clear();
         m_dirtyAll = false;
         hide();
         return;
     }
-    if (mask != this->mask())
+    if (mask != this->mask()) {
+        // What the layer drew where no square stands now: the squares left.
+        if (!isHidden())
+            repaintLeft(parentWidget(), this->mask() - mask);
         setMask(mask);
+    }
     if (isHidden()) {
         show();
     } else if (m_dirtyAll) {
