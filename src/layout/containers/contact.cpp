@@ -46,30 +46,14 @@ void resetTrim(TMlKomaBaseWW* c)
     c->OldImgWidth = c->OldImgHeight = c->OldWidth = c->OldHeight = 0;
 }
 
-// The frames of a new sheet and their empty pictures take the millimetres they have at 100 %, as the
-// sheet takes its size: the pixels of another zoom are only their image there.
+// The frames of a sheet and their pictures take the millimetres they have at 100 %, as the sheet
+// takes its size: the pixels of another zoom are only their image there.
 void partsMiriOf100(TContactWW* s)
 {
-    const int ppi = screenPpi();
-    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), ppi, s->HeightMiri);
-    auto take = [ppi](QObject* el, const QRect& r) {
-        DesignProps* d = designProps(el);
-        if (!d)
-            return;
-        d->LeftMiri = PixelsToMm(r.x(), ppi);
-        d->TopMiri = PixelsToMm(r.y(), ppi);
-        d->WidthMiri = PixelsToMm(r.width(), ppi);
-        d->HeightMiri = PixelsToMm(r.height(), ppi);
-        d->MiriBounds = ctlBounds(el);
-    };
-    for (TMlKomaBaseWW* c : contactCellsOf(s)) {
-        if (!c)
-            continue;
-        const QRect r = cgeo::contactCellRect(g, c->KomaNo);
-        take(c, r);
-        if (c->KomaImage && !c->KomaImage->hImage)
-            take(c->KomaImage, QRect(1, 1, std::max(1, r.width() - 2), std::max(1, r.height() - 2)));
-    }
+    const cgeo::ContactGeometry g = cgeo::contactGeometry(contactGeometryCells(s), screenPpi(), s->HeightMiri);
+    for (TMlKomaBaseWW* c : contactCellsOf(s))
+        if (c)
+            partMiriOf100(c, cgeo::contactCellRect(g, c->KomaNo));
 }
 
 } // namespace
@@ -233,6 +217,7 @@ void ContactPartsLayout(TContactWW* s, int dpi, bool redisplay)
             cellPictureRefresh(c);
         freeElementsRelayout(c);
     }
+    partsMiriOf100(s);
     ContactEndNumbersUpdate(s);
 }
 

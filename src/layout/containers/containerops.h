@@ -185,6 +185,9 @@ uint32_t GetPhotoImageHandle(TPhoto* photo);
 double GetPhotoImageRatio(TPhoto* photo);
 QObject* FindPhotoCtl(TPhoto* photo, int kind);
 void PhotoKomaRatioUpdate(TPhoto* photo);
+// The height / width a resize of the frame's cell keeps: the photo's own when the cell has the photo's
+// shape (its sides to the hundredth of a millimetre), else the cell's.
+double PhotoCellRatio(TPhoto* photo);
 void PhotoKomasShow(TPhoto* photo, bool visible);
 // Resets a cell's trimming: offsets and remembered sizes 0, the picture fitted again.
 void TrimResetCell(TMlKomaBaseWW* cell);

@@ -66,6 +66,30 @@ void placePart(QObject* el, const QRect& r, int dpi)
     CtlMiriUpdate(el, dpi);
 }
 
+void partMiriOf100(QObject* part, const QRect& r100)
+{
+    const int ppi = screenPpi();
+    auto take = [ppi](QObject* el, const QRect& r) {
+        DesignProps* d = designProps(el);
+        if (!d)
+            return;
+        d->LeftMiri = PixelsToMm(r.x(), ppi);
+        d->TopMiri = PixelsToMm(r.y(), ppi);
+        d->WidthMiri = PixelsToMm(r.width(), ppi);
+        d->HeightMiri = PixelsToMm(r.height(), ppi);
+        d->MiriBounds = ctlBounds(el);
+    };
+    take(part, r100);
+    auto* cell = qobject_cast<TMlKomaBaseWW*>(part);
+    TImageWW* img = cell ? cell->KomaImage.data() : nullptr;
+    if (!img || img->parentWidget() != cell)
+        return;
+    if (!img->hImage)
+        take(img, QRect(1, 1, r100.width() - 2, r100.height() - 2));
+    else if (cell->ImgLeft == 0 && cell->ImgTop == 0 && r100.width() > 0)
+        take(img, coverFitRect(r100.width(), r100.height(), PictureAspect(img)));
+}
+
 void selectionRefreshBelow(QWidget* container)
 {
     for (QObject* c : designChildren(container)) {

@@ -27,6 +27,10 @@ void partSetup(QObject* el, int kind, QWidget* container, int komaNo);
 void keepPlacedMiri(QWidget* container, double leftMm, double topMm);
 // Sets a part's bounds and stores its millimetre geometry.
 void placePart(QObject* el, const QRect& r, int dpi);
+// A part placed at the zoom takes the millimetres of its box at 100 % (r100, in pixels of the screen's
+// resolution), as its container takes its size: the pixels of another zoom are only their image. The
+// picture of a cell base follows where it is fitted to the cell (a trimmed one keeps its pixels').
+void partMiriOf100(QObject* part, const QRect& r100);
 // Marks selected parts again, refreshes the current element's handles and rebuilds the hints.
 void selectionRefreshBelow(QWidget* container);
 // Children of a container that are cell bases of the kind, in child order.

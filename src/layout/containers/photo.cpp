@@ -286,6 +286,12 @@ void PhotoPartsLayout(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
         if (zoomRelayout)
             freeElementsRelayout(cap);
     }
+    // The parts keep the millimetres of 100 %, as the frame keeps its size.
+    const cgeo::PhotoPx x100 = pixelsOf(p, screenPpi(), 100);
+    if (TMlKomaBaseWW* cell = photoCell(p))
+        partMiriOf100(cell, cgeo::photoKomaRect(x100, p->CaptionIchi));
+    if (TMlKomaBaseWW* cap = p->CaptionFlg ? photoCaption(p) : nullptr)
+        partMiriOf100(cap, cgeo::photoCaptionRect(x100, p->CaptionIchi, p->CaptionFuchiFlg));
 }
 
 QSize CalcPhotoLimitSize(TPhoto* p, bool max, int dpi)
@@ -294,19 +300,40 @@ QSize CalcPhotoLimitSize(TPhoto* p, bool max, int dpi)
     return cgeo::photoLimitSize(x, p->CaptionIchi, cgeo::photoCellLimit(max, ruleRatio(p), hasImage(p), dpi, zoom()));
 }
 
-QSize CalcPhotoResize(TPhoto* p, int s, bool height, bool keepRatio, int dpi)
+namespace {
+
+// The resize rules with the frame's pixels at dpi of the zoom atZoom.
+void photoResizeAt(TPhoto* p, int s, bool height, bool keepRatio, int dpi, int atZoom)
 {
-    const double lower = GetMinImageMiri();
+    const double lower = atZoom == zoom() ? GetMinImageMiri() : cgeo::minImageMiri(screenPpi(), atZoom);
     if (p->KomaRatio == 0)
         p->KomaRatio = GetPhotoImageRatio(p);
     const double q = ruleRatio(p);
     const bool img = hasImage(p);
-    const QSize maxCell = cgeo::photoCellLimit(true, q, img, dpi, zoom());
+    const QSize maxCell = cgeo::photoCellLimit(true, q, img, dpi, atZoom);
     const QSizeF upper(PixelsToMm(maxCell.width(), dpi), PixelsToMm(maxCell.height(), dpi));
     const bool applyRatio = img && (!ds().PhotoTrimMode || keepRatio);
-    const cgeo::PhotoResize r = cgeo::photoResize(p->params(), pixelsOf(p, dpi), dpi, s, height, applyRatio, q, lower, upper);
+    const cgeo::PhotoResize r =
+        cgeo::photoResize(p->params(), pixelsOf(p, dpi, atZoom), dpi, s, height, applyRatio, q, lower, upper);
     p->KomaWidthMiri = r.komaWidthMiri;
     p->KomaHeightMiri = r.komaHeightMiri;
+}
+
+// Whether the cell already has the shape of a photo of ratio q (height / width) to the hundredth of
+// a millimetre its sides are kept in.
+bool cellHasRatio(const TPhoto* p, double q)
+{
+    if (!(q > 0) || !(p->KomaWidthMiri > 0) || !(p->KomaHeightMiri > 0))
+        return false;
+    return cgeo::roundMm2(p->KomaWidthMiri * q) == cgeo::roundMm2(p->KomaHeightMiri) ||
+           cgeo::roundMm2(p->KomaHeightMiri / q) == cgeo::roundMm2(p->KomaWidthMiri);
+}
+
+} // namespace
+
+QSize CalcPhotoResize(TPhoto* p, int s, bool height, bool keepRatio, int dpi)
+{
+    photoResizeAt(p, s, height, keepRatio, dpi, zoom());
     return CalcPhotoSize(p, dpi);
 }
 
@@ -379,11 +406,18 @@ void FitPhotoToImage(TPhoto* p, int dpi)
     const QRect g = p->geometry();
     const bool byHeight = q0 >= 1;
     const int centre = byHeight ? g.x() + g.width() / 2 : g.y() + g.height() / 2;
-    const QSize computed = CalcPhotoSize(p, dpi);
     const double q = GetPhotoImageRatio(p);
+    const bool fitted = cellHasRatio(p, q);
     if (q > 0)
         p->KomaRatio = q;
-    CalcPhotoResize(p, byHeight ? computed.height() : computed.width(), byHeight, true, dpi);
+    // A cell that has the photo's shape keeps its millimetres (a quarter turn has swapped them).
+    // Otherwise the kept side is taken in whole pixels of 100 %, whatever zoom the page is shown at:
+    // the frame fitted at any zoom is the frame fitted at 100 %.
+    if (!fitted) {
+        const int ppi = screenPpi();
+        const QSize computed = cgeo::photoSize(pixelsOf(p, ppi, 100), p->CaptionIchi);
+        photoResizeAt(p, byHeight ? computed.height() : computed.width(), byHeight, true, ppi, 100);
+    }
     PhotoKomaRatioUpdate(p);
     LayoutPhoto(p, dpi, true, true);
     QRect ng = p->geometry();
@@ -413,12 +447,10 @@ void RotatePhotoImage(TPhoto* p, int angle, bool mirrorX, bool mirrorY)
         ImageCtlRotate(img, angle, mirrorX, mirrorY);
         CtlDeselect(img);
         const int dpi = designDpi();
+        // A quarter turn swaps the cell's sides as they are: the turned photo has the swapped shape.
         if (angle == 9000 || angle == 27000 || angle == -9000 || angle == -27000) {
             std::swap(p->KomaWidthMiri, p->KomaHeightMiri);
             PhotoKomaRatioUpdate(p);
-            const QSize s = CalcPhotoSize(p, dpi);
-            const bool byHeight = p->KomaRatio >= 1;
-            CalcPhotoResize(p, byHeight ? s.height() : s.width(), byHeight, true, dpi);
         }
         LayoutPhoto(p, dpi, true, false);
         QRect ng = p->geometry();
@@ -508,6 +540,16 @@ void PhotoKomaRatioUpdate(TPhoto* p)
 {
     if (p)
         p->KomaRatio = p->KomaWidthMiri != 0 && p->KomaHeightMiri != 0 ? p->KomaHeightMiri / p->KomaWidthMiri : 0;
+}
+
+double PhotoCellRatio(TPhoto* p)
+{
+    if (!p)
+        return 0;
+    const double q = GetPhotoImageRatio(p);
+    if (cellHasRatio(p, q))
+        return q;
+    return p->KomaWidthMiri > 0 && p->KomaHeightMiri > 0 ? p->KomaHeightMiri / p->KomaWidthMiri : 0;
 }
 
 void PhotoKomasShow(TPhoto* p, bool visible)

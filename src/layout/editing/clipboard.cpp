@@ -7,6 +7,7 @@
 #include "design/designcontrol.h"
 #include "design/labelcontrol.h"
 #include "layout/containers/containerops.h"
+#include "layout/page/bounds.h"
 #include "layout/page/designstate.h"
 #include "layout/pictures/exiflabels.h"
 #include "layout/document/layoutio.h"
@@ -419,6 +420,10 @@ int CtlsPaste(const ClipboardEnv& env, int* pasted)
         md->CanMoveFlg = true;
         ctlSetVisible(made, true);
         CtlMiriUpdate(made, dpi);
+        // Only the pasted element moved: everything in it stands where the millimetres it was read
+        // with put it, and keeps them.
+        if (made->isWidgetType())
+            MiriBoundsNote(made);
         hintsBelow(made);
         placed << made;
     }

@@ -717,8 +717,16 @@ void photoSizeEdited(bool height)
     auto* p = qobject_cast<TPhoto*>(current());
     if (!pg.photoH || !pg.photoW || !p)
         return;
+    // A size left as the frame has it (nothing typed, or the same value again) changes nothing.
+    const double typed = cpage::parseMm((height ? pg.photoH : pg.photoW)->text());
+    if (cpage::formatMm(typed) == cpage::formatMm(height ? p->KomaHeightMiri : p->KomaWidthMiri)) {
+        setText(pg.photoH, cpage::formatMm(p->KomaHeightMiri));
+        setText(pg.photoW, cpage::formatMm(p->KomaWidthMiri));
+        return;
+    }
     const bool hasPicture = GetPhotoImageHandle(p) != 0;
-    const double r = 1 / cpage::parseRatio(comp<QLabel>("LblPhotoKomaLock") ? comp<QLabel>("LblPhotoKomaLock")->text() : QString());
+    // The ratio kept is the cell's own, not the two decimals its label shows.
+    const double r = hasPicture ? PhotoCellRatio(p) : 0;
     const cpage::SizeLimits l = cpage::photoSizeLimits(hasPicture, p->KomaRatio, r, minCellMiri());
     const cpage::SizePair s = height ? cpage::photoHeightCheck(cpage::parseMm(pg.photoH->text()),
                                                                cpage::parseMm(pg.photoW->text()), hasPicture,

@@ -3,10 +3,22 @@
 // as large as its original; a save there writes the millimetres a save at 100 % writes; and layoutdump
 // draws the copy as large as the original, as the sheet stands at 100 %. A sheet made with the tool at
 // any of these zooms is the sheet made at 100 %: saved, printed and named in the status bar alike.
+// Work on a container at any of these zooms saves what the same work saves at 100 %: a sheet's copy
+// has its original's frames, a sheet taken through two aspects back to automatic is the sheet it was,
+// a photo frame made by a dropped photo, turned a quarter (its sides swapped exactly), its width typed
+// (the other side from the photo's own ratio) or its height field left with nothing typed (no change).
 #include <QFile>
 #include <QImage>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUrl>
+#include <functional>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +47,8 @@ struct Place {
 
 void PrintTo(const Place& p, std::ostream* os) { *os << p.left << ", " << p.top << " " << p.width << " x " << p.height; }
 
-class ZoomContactTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+// The window with the imaging kit, a folder for the saves and what a save keeps of each element.
+class ZoomSaveTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
@@ -133,10 +146,32 @@ protected:
         return out;
     }
 
+    // Copied with the keys of the Edit menu, the bare page pressed below the sheet, pasted there: the
+    // copy, or null.
+    TContactWW* copyBelow(TContactWW* sheet)
+    {
+        editMenuKey(Qt::Key_C, "MMenu_Edit_Copy");
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        const QPoint below = sheet->geometry().bottomLeft() + QPoint(0, 24);
+        const QPoint press = paperPoint(w->DesignCtl, below);
+        EXPECT_EQ(w->childAt(press), w->DesignCtl) << "the point below the sheet is not bare";
+        clickInWindow(press);
+        editMenuKey(Qt::Key_P, "MMenu_Edit_Paste");
+        const QList<TContactWW*> sheets = w->DesignCtl->findChildren<TContactWW*>();
+        EXPECT_EQ(sheets.size(), 2);
+        for (TContactWW* s : sheets)
+            if (s != sheet)
+                return s;
+        return nullptr;
+    }
+
     QTemporaryDir dir;
     QString lastSaved;
     std::vector<layoutkinds::IniSection> lastSections;
 };
+
+class ZoomContactTest : public ZoomSaveTest, public ::testing::WithParamInterface<int> {};
 
 } // namespace
 
@@ -164,15 +199,9 @@ TEST_P(ZoomContactTest, TheSheetAndItsCopyKeepTheMillimetresOf100)
     EXPECT_EQ(status(), CtlSizeText(sheet->size(), mm100)) << "clicked at " << zoom << " %";
 
     // Copied, the bare page pressed below the sheet, pasted there.
-    ASSERT_NO_FATAL_FAILURE(editMenuKey(Qt::Key_C, "MMenu_Edit_Copy"));
-    const QPoint below = sheet->geometry().bottomLeft() + QPoint(0, 24);
-    const QPoint press = paperPoint(w->DesignCtl, below);
-    ASSERT_EQ(w->childAt(press), w->DesignCtl) << "the point below the sheet is not bare";
-    clickInWindow(press);
-    ASSERT_NO_FATAL_FAILURE(editMenuKey(Qt::Key_P, "MMenu_Edit_Paste"));
-    const QList<TContactWW*> sheets = w->DesignCtl->findChildren<TContactWW*>();
-    ASSERT_EQ(sheets.size(), 2);
-    TContactWW* copy = sheets.value(0) == sheet ? sheets.value(1) : sheets.value(0);
+    TContactWW* copy = copyBelow(sheet);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(copy);
     EXPECT_EQ(copy->size(), sheet->size());
     clickSheet(copy);
     ASSERT_EQ(designState().CurrentCtl.data(), copy);
@@ -258,3 +287,305 @@ TEST_P(ZoomContactTest, ASheetMadeAtTheZoomIsTheSheetMadeAt100)
 
 INSTANTIATE_TEST_SUITE_P(Zooms, ZoomContactTest, ::testing::Values(50, 75, 100, 125),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+// ---------------------------------------------------------------- the same work at every zoom
+
+namespace {
+
+// Work done on a container through the window.
+enum class Work {
+    SheetPasted,          // a sheet made at 100 %, copied and pasted at the zoom
+    SheetAspectsBack,     // a new sheet's aspect chosen 16:9, 4:3, then automatic again
+    PhotoDropped,         // a 3:2 photo dropped on the paper
+    PhotoTurned,          // the same, turned a quarter with the button
+    SquareTurned,         // a square photo, its width typed 40, turned a quarter
+    WidthTyped,           // a 2:3 photo, its width typed 89
+    HeightLeftUntouched,  // a 3:2 photo, the height field entered and left with nothing typed
+};
+
+struct WorkCase {
+    Work work;
+    const char* name;
+};
+
+void PrintTo(const WorkCase& c, std::ostream* os) { *os << c.name; }
+
+class ZoomWorkTest : public ZoomSaveTest, public ::testing::WithParamInterface<std::tuple<WorkCase, int>> {
+protected:
+    // What the save keeps of the container worked on (its corner left out: the drop point is a point
+    // of the window) and of every element below it, one list an element; and the container's state
+    // before the work's last step, saved the same way.
+    struct Done {
+        QList<QStringList> fields, before;
+        QString name;  // the container's
+    };
+
+    QString photoFile(const char* name, int width, int height)
+    {
+        const QString file = dir.filePath(QLatin1String(name));
+        if (!QFile::exists(file)) {
+            QImage img(width, height, QImage::Format_RGB32);
+            img.fill(Qt::darkCyan);
+            EXPECT_TRUE(img.save(file, "JPEG"));
+        }
+        return file;
+    }
+
+    // A photo file dropped from the file manager on a point of the paper; the frame it made.
+    TPhoto* dropPhoto(const QString& file)
+    {
+        QMimeData m;
+        m.setUrls({QUrl::fromLocalFile(file)});
+        dropOnWindow(paperPoint(w->DesignCtl, QPoint(40, 40)), &m);
+        TPhoto* p = w->DesignCtl->findChildren<TPhoto*>().value(0);
+        EXPECT_TRUE(p && GetPhotoImageHandle(p)) << "the drop made no photo frame";
+        return p;
+    }
+
+    // A click on the middle of an element, which makes it current.
+    void clickOn(QWidget* el)
+    {
+        w->ScrollBox1->ensureWidgetVisible(el, 20, 20);
+        clickInWindow(el->mapTo(w.get(), el->rect().center()));
+        EXPECT_EQ(designState().CurrentCtl.data(), el);
+    }
+    void clickButton(const char* name)
+    {
+        auto* b = w->comp<QToolButton>(QLatin1String(name));
+        ASSERT_TRUE(b && b->isEnabled() && b->isVisibleTo(w.get())) << name;
+        clickInWindow(b->mapTo(w.get(), b->rect().center()));
+    }
+    // A field of a settings page clicked into with the pointer.
+    QLineEdit* enterField(const char* name)
+    {
+        auto* e = w->comp<QLineEdit>(QLatin1String(name));
+        EXPECT_TRUE(e && e->isEnabled() && e->isVisibleTo(w.get())) << name;
+        if (!e)
+            return nullptr;
+        for (QWidget* p = e->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(e);
+                break;
+            }
+        clickInWindow(e->mapTo(w.get(), QPoint(6, e->height() / 2)));
+        EXPECT_TRUE(e->hasFocus()) << name;
+        return e;
+    }
+    // A number typed into a field, replacing its text, then Enter.
+    void typeInto(const char* name, const QString& digits)
+    {
+        ASSERT_TRUE(enterField(name));
+        QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : digits)
+            QTest::keyClick(win, c.toLatin1());
+        QTest::keyClick(win, Qt::Key_Return);
+    }
+    // An item of a combo box of the settings pages chosen with the pointer: a click opens its list, a
+    // click on the item chooses it.
+    void chooseWithPointer(const char* name, int item)
+    {
+        auto* box = w->comp<QComboBox>(QLatin1String(name));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->isEnabled(); }, 5000));
+        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(box);
+                break;
+            }
+        QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
+        QWidget* popup = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
+        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
+        QTest::mouseMove(popup->windowHandle(), at);
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
+        ASSERT_EQ(box->currentIndex(), item);
+    }
+
+    // The container and every element below it as the last save keeps them.
+    QList<QStringList> savedBelow(QObject* container)
+    {
+        const QStringList parent = {QStringLiteral("Parent")};
+        QList<QStringList> out;
+        out << savedFields(container, parent + QStringList{QStringLiteral("Left"), QStringLiteral("Top")});
+        std::function<void(QObject*)> walk = [&](QObject* in) {
+            for (QObject* c : designChildren(in)) {
+                if (!designProps(c))
+                    continue;
+                out << savedFields(c, parent);
+                if (c->isWidgetType())
+                    walk(c);
+            }
+        };
+        walk(container);
+        return out;
+    }
+    QList<QStringList> saveOf(QObject* container, const QString& name)
+    {
+        save(name);
+        return savedBelow(container);
+    }
+
+    // The work done on a new page at the zoom.
+    Done run(Work work, int zoom)
+    {
+        Done d;
+        openWindow();
+        if (HasFatalFailure())
+            return d;
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        if (work != Work::SheetPasted)
+            stepZoomTo(zoom);
+        if (HasFatalFailure())
+            return d;
+        const QString tag = QStringLiteral("-%1.cp2").arg(zoom);
+        switch (work) {
+        case Work::SheetPasted: {
+            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+            if (!sheet) {
+                ADD_FAILURE() << "no sheet";
+                return d;
+            }
+            clickSheet(sheet);
+            d.before = saveOf(sheet, QStringLiteral("original") + tag);
+            stepZoomTo(zoom);
+            clickSheet(sheet);
+            TContactWW* copy = copyBelow(sheet);
+            if (!copy)
+                return d;
+            d.fields = saveOf(copy, QStringLiteral("pasted") + tag);
+            d.name = copy->objectName();
+            break;
+        }
+        case Work::SheetAspectsBack: {
+            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+            if (!sheet) {
+                ADD_FAILURE() << "no sheet";
+                return d;
+            }
+            clickSheet(sheet);
+            d.before = saveOf(sheet, QStringLiteral("fresh") + tag);
+            for (int item : {6, 2, 0}) {
+                chooseWithPointer("CBoxAspect", item);
+                if (HasFatalFailure())
+                    return d;
+            }
+            d.fields = saveOf(sheet, QStringLiteral("aspects") + tag);
+            d.name = sheet->objectName();
+            break;
+        }
+        case Work::PhotoDropped:
+        case Work::PhotoTurned:
+        case Work::SquareTurned:
+        case Work::WidthTyped:
+        case Work::HeightLeftUntouched: {
+            const QString file = work == Work::SquareTurned ? photoFile("square.jpg", 900, 900)
+                                 : work == Work::WidthTyped  ? photoFile("upright.jpg", 1000, 1500)
+                                                             : photoFile("wide.jpg", 1500, 1000);
+            TPhoto* p = dropPhoto(file);
+            if (!p)
+                return d;
+            clickOn(p);
+            d.name = p->objectName();
+            if (work == Work::SquareTurned)
+                typeInto("EdtPhotoKomaWidth", QStringLiteral("40"));
+            d.before = saveOf(p, QStringLiteral("dropped") + tag);
+            if (work == Work::PhotoTurned || work == Work::SquareTurned) {
+                clickButton("SBtnRotate270");
+            } else if (work == Work::WidthTyped) {
+                typeInto("EdtPhotoKomaWidth", QStringLiteral("89"));
+            } else if (work == Work::HeightLeftUntouched) {
+                QLineEdit* height = enterField("EdtPhotoKomaHeight");
+                if (!height)
+                    return d;
+                QTest::keyClick(win, Qt::Key_Tab);
+                EXPECT_FALSE(height->hasFocus()) << "the focus stayed in the field";
+            }
+            d.fields = saveOf(p, QStringLiteral("worked") + tag);
+            break;
+        }
+        }
+        return d;
+    }
+
+    // A key of the container worked on in one of its saves.
+    static QString key(const QList<QStringList>& fields, const QString& name)
+    {
+        for (const QString& f : fields.value(0))
+            if (f.startsWith(name + QLatin1Char('=')))
+                return f.mid(name.size() + 1);
+        return QStringLiteral("<none>");
+    }
+};
+
+} // namespace
+
+TEST_P(ZoomWorkTest, TheWorkKeepsTheMillimetresOf100)
+{
+    const WorkCase c = std::get<0>(GetParam());
+    const int zoom = std::get<1>(GetParam());
+    const Done at100 = run(c.work, 100);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GT(at100.fields.size(), 1);
+    const Done atZoom = run(c.work, zoom);
+    ASSERT_FALSE(HasFailure());
+
+    // The same as the work at 100 %, key by key.
+    ASSERT_EQ(atZoom.fields.size(), at100.fields.size());
+    for (qsizetype i = 0; i < at100.fields.size(); ++i)
+        EXPECT_EQ(atZoom.fields[i].join(u'\n').toStdString(), at100.fields[i].join(u'\n').toStdString())
+            << c.name << " at " << zoom << " %, element " << i;
+
+    // And what the work itself must give.
+    const QList<QStringList>& done = atZoom.fields;
+    const QList<QStringList>& before = atZoom.before;
+    const QString width = QStringLiteral("KomaWidthMiri"), height = QStringLiteral("KomaHeightMiri");
+    switch (c.work) {
+    case Work::SheetPasted:
+    case Work::SheetAspectsBack:
+        // The copy as its original, the sheet back at automatic as it was made.
+        ASSERT_EQ(done.size(), before.size());
+        for (qsizetype i = 0; i < done.size(); ++i)
+            EXPECT_EQ(done[i].join(u'\n').toStdString(), before[i].join(u'\n').toStdString()) << c.name << " at " << zoom << " %, element " << i;
+        break;
+    case Work::PhotoDropped:
+        break;
+    case Work::PhotoTurned:
+        EXPECT_EQ(key(done, width), key(before, height));
+        EXPECT_EQ(key(done, height), key(before, width));
+        break;
+    case Work::SquareTurned:
+        EXPECT_EQ(key(before, width).toDouble(), 40);
+        EXPECT_EQ(key(before, height).toDouble(), 40);
+        EXPECT_EQ(key(done, width).toDouble(), 40);
+        EXPECT_EQ(key(done, height).toDouble(), 40);
+        break;
+    case Work::WidthTyped:
+        EXPECT_EQ(key(done, width).toDouble(), 89);
+        EXPECT_EQ(key(done, height).toDouble(), 133.5);
+        EXPECT_EQ(w->comp<QLineEdit>(QStringLiteral("EdtPhotoKomaHeight"))->text(), QStringLiteral("133.50"));
+        break;
+    case Work::HeightLeftUntouched:
+        EXPECT_EQ(done, before);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, ZoomWorkTest,
+    ::testing::Combine(::testing::Values(WorkCase{Work::SheetPasted, "SheetPasted"},
+                                         WorkCase{Work::SheetAspectsBack, "SheetAspectsBack"},
+                                         WorkCase{Work::PhotoDropped, "PhotoDropped"},
+                                         WorkCase{Work::PhotoTurned, "PhotoTurned"},
+                                         WorkCase{Work::SquareTurned, "SquareTurned"},
+                                         WorkCase{Work::WidthTyped, "WidthTyped"},
+                                         WorkCase{Work::HeightLeftUntouched, "HeightLeftUntouched"}),
+                       ::testing::Values(50, 75, 100, 125)),
+    [](const ::testing::TestParamInfo<std::tuple<WorkCase, int>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
