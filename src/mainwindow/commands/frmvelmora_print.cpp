@@ -16,6 +16,7 @@
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/commands/dialogbesidepage.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/commands/printerchoice.h"
 #include "mainwindow/commands/printscale.h"
@@ -192,8 +193,12 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
     // The page's paper: the job prints on it whatever the dialog's own paper list shows.
     const QPageSize paper = b.pageSize();
     const QPageLayout::Orientation orientation = b.orientation();
-    if (!ui().printDialog(dialogPrinter.get(), parent))
-        return nullptr;
+    {
+        // The page stays in sight behind the dialog.
+        const DialogBesidePage beside(parent);
+        if (!ui().printDialog(dialogPrinter.get(), parent))
+            return nullptr;
+    }
     const bool toFile = dialogPrinter->outputFormat() == QPrinter::PdfFormat;
     QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
     if (chosen.isEmpty() || !b.printerNames().contains(chosen))
