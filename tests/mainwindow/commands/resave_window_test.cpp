@@ -1,8 +1,8 @@
 // An unchanged page saved again is the same file: on a private X server under a window manager, a
 // document is opened in a fresh window and File > 上書き保存 clicked with the real pointer, twice; each
-// time the file keeps every byte it had, its preview picture too. The documents: a sample of the
-// easy-design wizard as it ships, a page made in the run with photos dropped from the file manager,
-// and a page the wizard built, each saved once before. The cases run as second processes of this
+// time the file keeps every byte it had, its preview picture too. The documents: samples of the
+// easy-design wizard, a page made in the run with photos dropped from the file manager, and a page
+// the wizard built, each saved by the window once before. The cases run as second processes of this
 // program on that server.
 #include <QBuffer>
 #include <QFile>
@@ -11,13 +11,17 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "browse/exifdisplay.h"
 #include "common/files.h"
 #include "design/containers.h"
 #include "layout/document/layoutdoc.h"
+#include "layout/containers/containerops.h"
 #include "layout/page/designstate.h"
+#include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
@@ -27,7 +31,7 @@
 
 namespace {
 
-enum class Made { Sample, InTheRun, Wizard };
+enum class Made { Sample, InTheRun, Wizard, ExifSheet };
 
 struct ResaveCase {
     const char* name;
@@ -41,8 +45,10 @@ const ResaveCase kResaveCases[] = {
     {"SamplePostcard", Made::Sample, "Hagaki_02.cp2"},
     {"PageMadeInTheRun", Made::InTheRun},
     {"WizardPage", Made::Wizard},
+    {"ContactSheetWithExifBlocks", Made::ExifSheet},
 };
 
+void PrintTo(const ResaveCase& c, std::ostream* os) { *os << c.name; }
 std::string resaveCase(const ::testing::TestParamInfo<ResaveCase>& i) { return std::string(i.param.name); }
 
 QByteArray bytesOf(const QString& path)
@@ -81,8 +87,8 @@ protected:
         PhotoWindowTest::SetUp();
     }
 
-    // Photo files with Exif, dropped from the file manager at a point of the page.
-    void dropPhotos(QPoint at, const QStringList& names, QSize size)
+    // Photo files with Exif, dropped from the file manager at a point of an element (of the page).
+    void dropPhotos(QPoint at, const QStringList& names, QSize size, QWidget* on = nullptr)
     {
         QList<QUrl> urls;
         for (const QString& name : names) {
@@ -94,7 +100,7 @@ protected:
         }
         QMimeData m;
         m.setUrls(urls);
-        dropOnWindow(paperPoint(w->DesignCtl, at), &m);
+        dropOnWindow(paperPoint(on ? on : w->DesignCtl, at), &m);
     }
 
     // The document of the case, saved as the window saves it, unless it is a shipped sample.
@@ -102,14 +108,34 @@ protected:
     {
         const QString path = dir.filePath(QStringLiteral("page.cp2"));
         if (c.made == Made::Sample) {
+            // Opened and saved by the window, which keeps its own printer with it.
             EXPECT_TRUE(QFile::copy(GetSampleLayoutFolder() + QLatin1String(c.sample), path));
-            return path;
-        }
-        if (c.made == Made::InTheRun) {
+            EXPECT_TRUE(ControlsRead2(*w, path));
+        } else if (c.made == Made::InTheRun) {
             trigger("MMenu_File_ControlsAddNew");
             dropPhotos(QPoint(40, 40), {QStringLiteral("wide.jpg")}, QSize(640, 427));
             dropPhotos(QPoint(w->DesignCtl->width() / 2, w->DesignCtl->height() / 2), {QStringLiteral("tall.jpg")}, QSize(300, 400));
             EXPECT_EQ(w->DesignCtl->findChildren<TPhoto*>().size(), 2u);
+        } else if (c.made == Made::ExifSheet) {
+            // A contact sheet, two photos dropped onto its first frame, the Exif tool onto that photo
+            // with two items ticked.
+            TFrmExifDisplay* panel = w->FrmExifDisplay1;
+            for (int r = 0; r < panel->KoumokuCount; ++r)
+                if (panel->SelButtons[r]->isChecked())
+                    panel->SelButtons[r]->click();
+            for (const char* key : {"SBR", "M_MODEL"})
+                panel->SelButtons[panel->GetExifKoumokuPos(QLatin1String(key))]->click();
+            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+            auto* cell = sheet ? qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, 0)) : nullptr;
+            EXPECT_TRUE(cell && cell->KomaImage);
+            if (!cell || !cell->KomaImage)
+                return QString();
+            dropPhotos(cell->rect().center(), {QStringLiteral("s1.jpg"), QStringLiteral("s2.jpg")}, QSize(150, 100), cell);
+            TImageWW* picture = cell->KomaImage.data();
+            QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
+            dropTool("BBtnExif", picture, QPoint(picture->width() / 4, picture->height() / 4));
+            EXPECT_EQ(ExifLabelsBelow(w->DesignCtl).size(), 8);
         } else {
             EXPECT_TRUE(buildWithWizard(0, 1));
             const QList<TPhoto*> frames = w->DesignCtl->findChildren<TPhoto*>();
