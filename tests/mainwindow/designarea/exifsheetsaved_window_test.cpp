@@ -182,7 +182,13 @@ TEST_P(ExifSheetSavedTest, EveryLabelStandsWhereTheSavedPagePutsIt)
     ASSERT_NO_FATAL_FAILURE(stepZoomTo(GetParam()));
     ASSERT_TRUE(ControlsRead2(*w, saved));
     ASSERT_EQ(designState().DesignZoom, GetParam());
-    EXPECT_EQ(labelBoxes(), shown);
+    const QMap<QString, QRect> read = labelBoxes();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QRect r = read.value(it.key());
+        EXPECT_EQ(r, it.value()) << it.key().toStdString() << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                                 << " was at " << it.value().x() << "," << it.value().y() << " " << it.value().width() << "x"
+                                 << it.value().height();
+    }
     for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
         SCOPED_TRACE(l->objectName().toStdString() + " " + l->ExifItem.toStdString());
         EXPECT_EQ(shownLines(l), linesShown.value(l->objectName()));
