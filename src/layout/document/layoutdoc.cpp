@@ -2,6 +2,7 @@
 
 #include "platform/savefile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -233,6 +234,31 @@ QByteArray encodeDocument(const Document& doc)
         out.append(p.jpeg);
     }
     return out;
+}
+
+QByteArray fingerprintWithoutPreview(const Document& doc)
+{
+    // What encodeDocument writes, the preview left out, fed to the digest part by part so that a
+    // large document is not copied.
+    Header h = doc.header;
+    const bool withPrinter = h.kind == KindLayout && !doc.printerBlock.isEmpty() && doc.printerBlock.size() <= 0xFFFF;
+    h.printerOffset = kPrinterBlockOffset;
+    h.printerLength = withPrinter ? static_cast<int>(doc.printerBlock.size()) : 0;
+    h.previewLength = 0;
+    h.iniLength = doc.iniText.size();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(encodeHeader(h));
+    if (withPrinter)
+        digest.addData(doc.printerBlock);
+    digest.addData(doc.iniText);
+    for (const Picture& p : doc.pictures) {
+        QByteArray e(kEntrySize, '\0');
+        putShortString(e, 0, p.name.left(kEntryNameMax), kEntryNameMax);
+        put32(e, 12, p.jpeg.size());
+        digest.addData(e);
+        digest.addData(p.jpeg);
+    }
+    return digest.result();
 }
 
 int inferAddend(const QByteArray& stored)

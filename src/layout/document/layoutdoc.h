@@ -81,6 +81,9 @@ struct Document {
 
 // The whole file. Header lengths are taken from the parts; names are cut to 11 bytes.
 QByteArray encodeDocument(const Document& doc);
+// A digest of every byte encodeDocument writes but the preview's: two documents with the same
+// digest differ at most in their previews.
+QByteArray fingerprintWithoutPreview(const Document& doc);
 // The INI block's addend as a reader infers it: ours when it gives "[" as the first byte,
 // otherwise the difference of the first byte to "["; -1 when the first line is then no section line.
 int inferAddend(const QByteArray& stored);

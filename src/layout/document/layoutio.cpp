@@ -146,7 +146,7 @@ QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* 
     return head + wr.body;
 }
 
-QByteArray BuildLayoutDocument(const LayoutSaveInput& in)
+QByteArray BuildLayoutDocument(const LayoutSaveInput& in, QByteArray* fingerprint, QByteArray* preview)
 {
     layoutdoc::Document doc;
     doc.header = in.header;
@@ -154,8 +154,16 @@ QByteArray BuildLayoutDocument(const LayoutSaveInput& in)
     doc.header.version = layoutdoc::kWrittenVersion;
     if (in.kind == layoutdoc::KindLayout)
         doc.printerBlock = in.printerBlock;
-    doc.preview = previewJpeg(in.preview, previewLongSide(in.kind));
     doc.iniText = WriteLayoutIni(in, &doc.pictures);
+    const QByteArray print = layoutdoc::fingerprintWithoutPreview(doc);
+    if (!in.keptPreview.isEmpty() && !in.keptFingerprint.isEmpty() && print == in.keptFingerprint)
+        doc.preview = in.keptPreview;
+    else
+        doc.preview = previewJpeg(in.preview.isNull() && in.makePreview ? in.makePreview() : in.preview, previewLongSide(in.kind));
+    if (fingerprint)
+        *fingerprint = print;
+    if (preview)
+        *preview = doc.preview;
     return layoutdoc::encodeDocument(doc);
 }
 

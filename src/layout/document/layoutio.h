@@ -30,6 +30,14 @@ struct LayoutSaveInput {
     layoutdoc::Header header;    // paper, design colour, zoom, contact rotation
     QByteArray printerBlock;     // the current printer's settings block (kind 1 only)
     QImage preview;              // the page preview (scaled to the kind's long side here)
+    // Draws the page preview when preview is null and a new one is needed.
+    std::function<QImage()> makePreview;
+    // The preview of a document read or written before, with its fingerprint
+    // (layoutdoc::fingerprintWithoutPreview): a document whose every other byte is the same keeps
+    // that preview byte for byte. (Drawn again from the pictures as read back, which their JPEGs
+    // change a little, the same page gives a preview of other bytes.)
+    QByteArray keptPreview;
+    QByteArray keptFingerprint;
     std::function<void(int)> progress;  // advances of the progress bar while writing; may be empty
     // The month every calendar starts from, kept in "Head" as "CalendarYear" and "CalendarMonth";
     // nothing is written unless both are given (a year 1900..2150 and a month 1..12).
@@ -40,8 +48,9 @@ struct LayoutSaveInput {
 // The layout INI text of the page (our form: "[Head]" with the text marker, "ThumbCnt" and the
 // calendar month first, then one section per element, parents before their children) and the embedded pictures.
 QByteArray WriteLayoutIni(const LayoutSaveInput& in, QList<layoutdoc::Picture>* pictures);
-// The whole document file.
-QByteArray BuildLayoutDocument(const LayoutSaveInput& in);
+// The whole document file; *fingerprint and *preview (when given) receive the document's
+// fingerprint and the preview it holds, to be kept for the next save.
+QByteArray BuildLayoutDocument(const LayoutSaveInput& in, QByteArray* fingerprint = nullptr, QByteArray* preview = nullptr);
 // Preview long side of a kind (100 pixels for a template, else 160).
 int previewLongSide(int kind);
 // A JPEG of the image at quality 80, scaled so that its long side is longSide; empty on failure.

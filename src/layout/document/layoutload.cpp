@@ -225,6 +225,8 @@ LoadError loadLayout(const QByteArray& bytes, QByteArray* owned, LoadedLayout* o
                     : layoutdoc::decodeDocument(bytes, &doc, detail)))
             return LoadError::Damaged;
         h = doc.header;
+        out->preview = doc.preview;
+        out->fingerprint = layoutdoc::fingerprintWithoutPreview(doc);
         if (!IniText::parse(doc.iniText, &out->ini, detail)) {
             if (out->ini.sectionLines == 0)
                 return LoadError::Damaged;

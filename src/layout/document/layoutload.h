@@ -20,6 +20,8 @@ struct LoadedLayout {
     QByteArray printerBlock;
     layoutkinds::IniText ini;
     QList<layoutdoc::Picture> pictures;   // the first "ThumbCnt" records
+    QByteArray preview;                   // the document's preview JPEG, as stored
+    QByteArray fingerprint;               // layoutdoc::fingerprintWithoutPreview of the document
     QStringList messages;                 // values the reading had to drop or correct
     bool zoomGiven = true;                // a text layout without "Scale" keeps the current zoom
     int calendarYear = 0;                 // the month the calendars started from when it was saved;

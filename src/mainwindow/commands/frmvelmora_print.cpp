@@ -16,6 +16,7 @@
 #include "layout/render/pagerender.h"
 #include "layout/render/printjob.h"
 #include "mainwindow/dialogs/frmpreview.h"
+#include "mainwindow/commands/dialogbesidepage.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/commands/printerchoice.h"
 #include "mainwindow/commands/printscale.h"
@@ -228,8 +229,12 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
     // dialog's properties.
     const QPageSize paper = b.pageSize();
     const QPageLayout::Orientation orientation = b.orientation();
-    if (!ui().printDialog(dialogPrinter.get(), parent))
-        return nullptr;
+    {
+        // The page stays in sight behind the dialog.
+        const DialogBesidePage beside(parent);
+        if (!ui().printDialog(dialogPrinter.get(), parent))
+            return nullptr;
+    }
     const QPageLayout dialogLayout = dialogPrinter->pageLayout();
     const bool paperChosen = paperChosenIn(dialogLayout, paper, orientation);
     const bool toFile = dialogPrinter->outputFormat() == QPrinter::PdfFormat;

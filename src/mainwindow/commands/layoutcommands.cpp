@@ -92,6 +92,18 @@ void informOverWindow(TFrmVelmora& w, const QString& text, MsgKind kind = MsgKin
 
 DesignState& ds() { return designState(); }
 
+// The preview of the document last read or written, with the fingerprint of the rest of it: the page
+// saved again unchanged keeps it (LayoutSaveInput::keptPreview).
+struct KeptPreview {
+    QByteArray fingerprint;
+    QByteArray jpeg;
+};
+KeptPreview& keptPreview()
+{
+    static KeptPreview kept;
+    return kept;
+}
+
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -486,6 +498,7 @@ bool ControlsRead2(TFrmVelmora& w, const QString& path)
             ds().CtlNameCounter = 0;
             clearPage(w);
             w.DesignInit();
+            keptPreview() = {doc.fingerprint, doc.preview};
             ok = applyToPage(w, doc, false);
             // A page that could not be built leaves an empty page that belongs to no file.
             setCaption(w, ok ? path : QString());
@@ -624,16 +637,20 @@ bool SaveLayoutTo(TFrmVelmora& w, const QString& path, QString* savedPath, QStri
     in.header.paperLength = user ? w.CurrentPaper.paperLength : 0;
     in.header.contactRotate = ReadContactRotate();
     in.printerBlock = GetPrinterDevMode();
-    in.preview = MakeLayoutPreview(previewLongSide(in.kind));
+    in.makePreview = [kind = in.kind] { return MakeLayoutPreview(previewLongSide(kind)); };
+    in.keptPreview = keptPreview().jpeg;
+    in.keptFingerprint = keptPreview().fingerprint;
     in.progress = progressStep;
     // The month the calendars show is kept with a page that has calendars.
     if (CalendarsPresent(w.DesignCtl)) {
         in.calendarYear = calendarShared().CalendarYear;
         in.calendarMonth = calendarShared().CalendarMonth;
     }
-    const QByteArray bytes = BuildLayoutDocument(in);
+    KeptPreview written;
+    const QByteArray bytes = BuildLayoutDocument(in, &written.fingerprint, &written.jpeg);
     if (!layoutdoc::writeFileAtomically(target, bytes, error))
         return false;
+    keptPreview() = written;
     if (savedPath)
         *savedPath = target;
     return true;

@@ -16,7 +16,9 @@
 #include "design/labelcontrol.h"
 #include "exif/exifdatetime.h"
 #include "exif/exifgetters.h"
+#include "layout/page/bounds.h"
 #include "layout/page/designstate.h"
+#include "layout/page/labelbox.h"
 #include "layout/containers/exifdropplace.h"
 #include "layout/pictures/exiflabels.h"
 #include "layout/pictures/pictureload.h"
@@ -142,6 +144,14 @@ int TFrmVelmora::DragDropExif(QObject* target, int mode, QPoint at)
     ExifDropRun run(parent, at, startCurrent);
     for (QObject* e : elements)
         run.label(e, create);
+    // A label that the whole pixels of this zoom put a pixel or two out of what its element shows
+    // stands inside it, as the page read back puts it, and its millimetres say so.
+    for (TLabelNW* l : labels)
+        if (const QRect held = exifLabelBoxHeld(l, l->geometry()); held != l->geometry()) {
+            ctlSetBounds(l, held);
+            l->OldRect = TRectI::of(held);
+            CtlMiriUpdate(l, DesignDpi());
+        }
     ds().MultiSelectFlag = made >= 2;
     if (made == 0)
         return 0;
