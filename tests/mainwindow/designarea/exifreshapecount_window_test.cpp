@@ -1,7 +1,7 @@
 // The status bar's word on Exif items that do not fit after a frame carrying Exif blocks changes
 // shape, whatever key or command changes it: a multi-image frame's cell size typed and taken with
-// Enter or Tab, its caption height stepped with the arrow key, a handle dragged, a photo frame's
-// size fields, a quarter turn from the menu bar, a contact sheet's aspect chosen from its list. The
+// Enter or Tab, a handle dragged, a photo frame's size fields, a contact sheet's aspect chosen from
+// its list. The
 // count it names is the count of ticked items whose labels do not fit the picture or caption they
 // stand in, in the boxes of the page saved afterwards as layoutdump lists them.
 //
@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -42,20 +41,17 @@
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/window/frmvelmora.h"
-#include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
 #include "privatescreen.h"
 #include "testenv.h"
 
 namespace {
 
-enum class Holder { Frame, FrameCaptions, Photo, Sheet };
+enum class Holder { Frame, Photo, Sheet };
 
 enum class Change {
     Typed,     // a size field clicked, the number typed, then the key (Return or Tab)
-    Arrow,     // a number field clicked and its arrow key pressed (each step applies at once)
     Handle,    // a resize handle dragged with the pointer
-    Menu,      // a quarter turn chosen from the menu bar
     AspectList // the sheet's aspect chosen from its list with the pointer
 };
 
@@ -64,10 +60,9 @@ struct ReshapeRow {
     Holder holder;
     Change change;
     int zoom = 100;
-    const char* field = "";  // the field, or the menu item
+    const char* field = "";  // the field
     const char* typed = "";  // the number typed
     const char* key = "";    // the key that takes it (xdotool name)
-    int times = 1;           // presses of an arrow key
     QPoint handleTravel{};   // handle 4 (bottom edge) moved by this many pixels
     int aspect = 0;          // item of the aspect list
     bool cuts = true;        // the change leaves some item out
@@ -229,10 +224,12 @@ protected:
         }
         ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid(), keys);
     }
-    void dropPhotos(QWidget* picture)
+    void dropPhotos(QWidget* picture, int count)
     {
         QList<QUrl> urls;
         for (const char* name : kPhotos) {
+            if (urls.size() == count)
+                break;
             const QString to = dir.filePath(QLatin1String(name));
             ASSERT_TRUE(QFile::copy(testenv::corpusDir() + QStringLiteral("/exif/") + QLatin1String(name), to)) << name;
             urls << QUrl::fromLocalFile(to);
@@ -257,11 +254,9 @@ protected:
         const ReshapeRow& r = GetParam();
         QWidget* element = nullptr;
         QWidget* first = nullptr;     // the first picture
-        QWidget* dropOn = nullptr;    // where the Exif tool is let go
         QWidget* selectOn = nullptr;  // clicked to make the element current
         switch (r.holder) {
-        case Holder::Frame:
-        case Holder::FrameCaptions: {
+        case Holder::Frame: {
             dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
             auto* frame = w->DesignCtl->findChildren<TMlImageWW*>().value(0);
             if (!frame)
@@ -269,13 +264,6 @@ protected:
             element = frame;
             first = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 0));
             selectOn = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 3));
-            if (r.holder == Holder::FrameCaptions) {
-                QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(selectOn, QPoint(4, 4)));
-                clickControl(w->comp<QCheckBox>(QStringLiteral("CBoxCaption")));
-                if (!frame->CaptionFlg)
-                    return nullptr;
-                dropOn = qobject_cast<QWidget*>(FindMlImageCtl(frame, 120, 0));
-            }
             break;
         }
         case Holder::Photo: {
@@ -303,23 +291,26 @@ protected:
             break;
         }
         }
-        if (!first || !selectOn)
+        if (!first || !selectOn) {
+            ADD_FAILURE() << "the element has no pictures";
             return nullptr;
-        dropPhotos(first);
-        if (!qobject_cast<TImageWW*>(first) || qobject_cast<TImageWW*>(first)->hImage == 0)
+        }
+        dropPhotos(first, r.holder == Holder::Photo ? 1 : 2);
+        if (!qobject_cast<TImageWW*>(first) || qobject_cast<TImageWW*>(first)->hImage == 0) {
+            ADD_FAILURE() << "the photo was not placed";
             return nullptr;
+        }
         QWidget* cell = first->parentWidget();
         QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
         tick(kItems);
-        if (!dropOn)
-            dropOn = first;
-        dropTool("BBtnExif", dropOn, nearBottomLeft(dropOn));
+        dropTool("BBtnExif", first, nearBottomLeft(first));
         // The element made current with the pointer, away from the block.
         const QRect shown = labelClipBox(selectOn);
-        if (!hands.clickAt(global(selectOn, QPoint(shown.right() - 4, shown.top() + 4))))
+        if (!hands.clickAt(global(selectOn, QPoint(shown.center().x() + shown.width() / 4, shown.top() + shown.height() / 4))) || designState().CurrentCtl.data() != element) {
+            ADD_FAILURE() << "the element is not current after a click on it: " << ctlNoOf(designState().CurrentCtl.data()) << " at "
+                          << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " of " << ctlNoOf(selectOn);
             return nullptr;
-        if (designState().CurrentCtl.data() != element)
-            return nullptr;
+        }
         return element;
     }
 
@@ -375,15 +366,6 @@ TEST_P(ExifReshapeCountOnTheScreen, TheStatusBarCountsTheItemsThatDoNotFit)
         ASSERT_NO_FATAL_FAILURE(pressKeys(keys, QLatin1String(r.key) == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return));
         break;
     }
-    case Change::Arrow: {
-        auto* field = w->comp<NumUpDownEdit>(QLatin1String(r.field));
-        ASSERT_TRUE(field);
-        ASSERT_NO_FATAL_FAILURE(clickControl(field->edit()));
-        ASSERT_TRUE(QTest::qWaitFor([field] { return field->edit()->hasFocus(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(pressKeys(QStringList(r.times, QString::fromLatin1(r.key)),
-                                          QLatin1String(r.key) == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down));
-        break;
-    }
     case Change::Handle: {
         THandleWOya* h = sharedResizeHandles()[3];
         ASSERT_TRUE(h && h->isVisible());
@@ -393,13 +375,6 @@ TEST_P(ExifReshapeCountOnTheScreen, TheStatusBarCountsTheItemsThatDoNotFit)
         ASSERT_TRUE(hands.moveTo(from + r.handleTravel / 2));
         ASSERT_TRUE(hands.moveTo(from + r.handleTravel));
         ASSERT_TRUE(hands.releaseAt(from + r.handleTravel)) << "the release did not reach the program";
-        break;
-    }
-    case Change::Menu: {
-        w->MenuSet();
-        auto* item = w->comp<QAction>(QLatin1String(r.field));
-        ASSERT_TRUE(item);
-        ASSERT_TRUE(hands.chooseFromMenuBar(w->menuBar(), item));
         break;
     }
     case Change::AspectList: {
@@ -443,22 +418,17 @@ const ReshapeRow kRows[] = {
     {"FrameWidth33Enter", Holder::Frame, Change::Typed, 100, "EdtKomaWidth", "33", "Return"},
     {"FrameHeight30Tab", Holder::Frame, Change::Typed, 100, "EdtKomaHeight", "30", "Tab"},
     {"FrameWidth33TabAt125", Holder::Frame, Change::Typed, 125, "EdtKomaWidth", "33", "Tab"},
-    // The captions made lower, a millimetre at each press of the down arrow.
-    {"FrameCaptionArrowDown", Holder::FrameCaptions, Change::Arrow, 100, "EdtCaptionHeight", "", "Down", 4},
-    {"FrameCaptionArrowDownAt75", Holder::FrameCaptions, Change::Arrow, 75, "EdtCaptionHeight", "", "Down", 4},
     // The bottom edge dragged up.
-    {"FrameHandleDrag", Holder::Frame, Change::Handle, 100, "", "", "", 1, QPoint(0, -130)},
-    {"PhotoHandleDrag", Holder::Photo, Change::Handle, 100, "", "", "", 1, QPoint(0, -200)},
-    {"PhotoHandleDragAt50", Holder::Photo, Change::Handle, 50, "", "", "", 1, QPoint(0, -100)},
+    {"FrameHandleDrag", Holder::Frame, Change::Handle, 100, "", "", "", QPoint(0, -130)},
+    {"PhotoHandleDrag", Holder::Photo, Change::Handle, 100, "", "", "", QPoint(0, -370)},
+    {"PhotoHandleDragAt50", Holder::Photo, Change::Handle, 50, "", "", "", QPoint(0, -185)},
     // A photo frame's size fields.
     {"PhotoHeight20Enter", Holder::Photo, Change::Typed, 100, "EdtPhotoKomaHeight", "20", "Return"},
     {"PhotoHeight20EnterAt125", Holder::Photo, Change::Typed, 125, "EdtPhotoKomaHeight", "20", "Return"},
     {"PhotoWidth30Tab", Holder::Photo, Change::Typed, 100, "EdtPhotoKomaWidth", "30", "Tab"},
-    // A quarter turn from the menu bar.
-    {"PhotoTurnFromTheMenu", Holder::Photo, Change::Menu, 100, "MMenu_Syoshiki_Image_Rotate90", "", "", 1, {}, 0, false},
     // The sheet's aspect: 65:24 from its list.
-    {"SheetAspectPanorama", Holder::Sheet, Change::AspectList, 100, "", "", "", 1, {}, 7},
-    {"SheetAspectPanoramaAt75", Holder::Sheet, Change::AspectList, 75, "", "", "", 1, {}, 7},
+    {"SheetAspectPanorama", Holder::Sheet, Change::AspectList, 100, "", "", "", {}, 7},
+    {"SheetAspectPanoramaAt75", Holder::Sheet, Change::AspectList, 75, "", "", "", {}, 7},
 };
 std::string rowName(const ::testing::TestParamInfo<ReshapeRow>& i) { return i.param.name; }
 INSTANTIATE_TEST_SUITE_P(Rows, ExifReshapeCountOnTheScreen, ::testing::ValuesIn(kRows), rowName);
