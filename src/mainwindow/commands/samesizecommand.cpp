@@ -61,7 +61,8 @@ void SameSizeFromDialog(TFrmVelmora& w, const TFrmSetCtlSize& dlg)
     if (qobject_cast<TContactWW*>(cur) && wm != 0 && hm != 0)
         wm = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ControlsSameSize(wm, hm, dots(dlg.EdtWidth), dots(dlg.EdtHeight));
+    // Frames given another size keep their Exif blocks inside their cells and captions.
+    w.ExifBlocksKeptThrough([&] { ControlsSameSize(wm, hm, dots(dlg.EdtWidth), dots(dlg.EdtHeight)); });
     QObject* now = designState().CurrentCtl;
     if (qobject_cast<TMlImageWW*>(now))
         FromCtlToMlImageParam(now);

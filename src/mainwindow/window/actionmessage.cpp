@@ -1,7 +1,9 @@
 #include "mainwindow/window/actionmessage.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QWidget>
@@ -11,15 +13,23 @@ ActionMessage::ActionMessage(QMainWindow* window) : QObject(window), m_window(wi
 {
     // The hints reach the window as status-tip events, sent up from the widget under the pointer.
     window->installEventFilter(this);
+    // The user's actions are watched on the whole program: a press goes to the widget under the
+    // pointer, a key to the focus, a shortcut to its action. Each is noted as it comes, also while
+    // no message stands, so that a message it shows is not ended by the same key or press handed on
+    // to the widgets around the first one.
+    qApp->installEventFilter(this);
 }
 
-ActionMessage::~ActionMessage() { watchActions(false); }
+ActionMessage::~ActionMessage()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
 
 void ActionMessage::show(const QString& text)
 {
     m_text = text;
     m_standing = true;
-    watchActions(true);
     m_window->statusBar()->showMessage(text);
 }
 
@@ -28,7 +38,6 @@ void ActionMessage::end()
     if (!m_standing)
         return;
     m_standing = false;
-    watchActions(false);
     QStatusBar* bar = m_window->statusBar();
     if (bar->currentMessage() != m_text)
         return;
@@ -38,17 +47,23 @@ void ActionMessage::end()
         bar->showMessage(m_hint);
 }
 
-void ActionMessage::watchActions(bool on)
+ActionMessage::Action ActionMessage::actionOf(const QEvent* e)
 {
-    if (on == m_watching)
-        return;
-    m_watching = on;
-    // The user's actions are watched on the whole program only while a message stands: a press goes
-    // to the widget under the pointer, a key to the focus, a shortcut to its action.
-    if (on)
-        qApp->installEventFilter(this);
-    else if (qApp)
-        qApp->removeEventFilter(this);
+    Action a;
+    a.type = int(e->type());
+    if (const auto* m = dynamic_cast<const QMouseEvent*>(e)) {
+        // A press handed on to the parents of a widget reaches each as a copy of its own.
+        a.timestamp = m->timestamp();
+        a.global = m->globalPosition();
+        a.button = int(m->button());
+        return a;
+    }
+    a.event = e;
+    if (const auto* k = dynamic_cast<const QKeyEvent*>(e)) {
+        a.timestamp = k->timestamp();
+        a.key = k->key();
+    }
+    return a;
 }
 
 bool ActionMessage::ofWindow(QObject* o) const
@@ -82,9 +97,25 @@ bool ActionMessage::eventFilter(QObject* o, QEvent* e)
     case QEvent::Shortcut:
     case QEvent::Drop:
         // The next action ends the message before the action itself runs, so that a message the
-        // action gives stands after it.
-        if (m_standing && o != qApp && ofWindow(o))
+        // action gives stands after it, also while the action is handed on to other widgets.
+        if (o == qApp || !ofWindow(o))
+            break;
+        if (const Action a = actionOf(e); !m_actionKept || !(a == m_action)) {
+            m_action = a;
+            if (!m_actionKept) {
+                // Forgotten once the event loop turns again: the delivery has ended by then, and an
+                // event made later at the same place is another action.
+                m_actionKept = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_actionKept = false;
+                        m_action = {};
+                    },
+                    Qt::QueuedConnection);
+            }
             end();
+        }
         break;
     default: break;
     }
