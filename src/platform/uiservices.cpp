@@ -270,7 +270,10 @@ bool execPrintDialog(QPrinter* printer, QWidget* parent)
     const PropertiesWatch properties(&dialog);
     if (dialog.exec() == QDialog::Accepted) {
         // A paper and orientation the user did not confirm in the properties are the printer's as before.
-        if (!properties.taken()) {
+        const QPageLayout now = printer->pageLayout();
+        if (!properties.taken() &&
+            (now.pageSize().key() != layout.pageSize().key() || now.orientation() != layout.orientation()) &&
+            !printer->setPageLayout(layout)) {
             printer->setPageSize(layout.pageSize());
             printer->setPageOrientation(layout.orientation());
         }
