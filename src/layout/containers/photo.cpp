@@ -428,8 +428,11 @@ void FitPhotoToImage(TPhoto* p, int dpi)
     p->setGeometry(ng);
     CtlSelect(p);
     OyaHandleColorSet(p, 0);
-    if (TMlKomaBaseWW* cell = photoCell(p); cell && cell->KomaImage)
+    if (TMlKomaBaseWW* cell = photoCell(p); cell && cell->KomaImage) {
         TrimResetCell(cell);
+        // The picture fitted again keeps the millimetres of its place at 100 %.
+        partMiriOf100(cell, cgeo::photoKomaRect(pixelsOf(p, screenPpi(), 100), p->CaptionIchi));
+    }
     CtlMiriUpdate(p, dpi);
     frameHints(p);
     DocModifiedSet();
