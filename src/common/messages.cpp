@@ -45,7 +45,7 @@ constexpr CodeRange kCodeRanges[] = {
     {"FrmKantanDesign", 120, 121, false},
     {"FrmVelmora", 108, 109, false},
     {"FrmVelmora", 130, 134, false},
-    {"FrmVelmora", 136, 136, false},
+    {"FrmVelmora", 136, 137, false},
     {"FrmVelmora", 140, 140, false},
     {"LibPrint", 78, 78, false},
 };

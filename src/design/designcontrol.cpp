@@ -304,21 +304,12 @@ constexpr size_t kDirtySquares = 256;
 // is hidden has its area, cut to its mask, painted again with whatever stands there, children and all:
 // an empty child of the backdrop, masked to the squares left, shown and hidden at once marks them so.
 // Their repaint then comes with that of the squares taken, in one paint.
-void repaintLeft(QWidget* backdrop, const QRegion& left)
+void repaintLeft(QWidget* eraser, const QRegion& left)
 {
-    if (!backdrop || left.isEmpty())
+    // A backdrop not on the screen has nothing to paint again.
+    if (!eraser || left.isEmpty() || !eraser->parentWidget()->isVisible())
         return;
-    static const QString kName = QStringLiteral("HandleLayerEraser");
-    auto* eraser = backdrop->findChild<QWidget*>(kName, Qt::FindDirectChildrenOnly);
-    if (!eraser) {
-        eraser = new QWidget(backdrop);
-        eraser->setObjectName(kName);
-        // Never under the mouse: shown and hidden, it sends no one an enter or a leave.
-        eraser->setAttribute(Qt::WA_TransparentForMouseEvents);
-        eraser->setAttribute(Qt::WA_NoSystemBackground);
-        eraser->hide();
-    }
-    eraser->setGeometry(backdrop->rect());
+    eraser->setGeometry(eraser->parentWidget()->rect());
     eraser->setMask(left);
     eraser->show();
     eraser->hide();
@@ -329,6 +320,12 @@ void repaintLeft(QWidget* backdrop, const QRegion& left)
 THandleLayer::THandleLayer(QWidget* backdrop) : QWidget(backdrop)
 {
     setObjectName(QStringLiteral("HandleLayer"));
+    m_eraser = new QWidget(backdrop);
+    m_eraser->setObjectName(QStringLiteral("HandleLayerEraser"));
+    // Never under the mouse: shown and hidden, it sends no one an enter or a leave.
+    m_eraser->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_eraser->setAttribute(Qt::WA_NoSystemBackground);
+    m_eraser->hide();
     setGeometry(backdrop->rect());
     // The cursor of the handle under the mouse (the layer takes the mouse only on its handles).
     setCursor(Qt::PointingHandCursor);
@@ -478,7 +475,7 @@ void THandleLayer::settle()
     if (mask != this->mask()) {
         // What the layer drew where no square stands now: the squares left.
         if (!isHidden())
-            repaintLeft(parentWidget(), this->mask() - mask);
+            repaintLeft(m_eraser, this->mask() - mask);
         setMask(mask);
     }
     if (isHidden()) {

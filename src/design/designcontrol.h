@@ -266,6 +266,9 @@ private:
     bool m_waiting = false;
     quint64 m_nextOrder = 0;
     QPointer<THandleWOya> m_captured;
+    // An empty child of the backdrop that has the squares the layer leaves painted again (made with
+    // the layer: never while the backdrop is being taken down).
+    QPointer<QWidget> m_eraser;
 };
 
 class TControlNW;
