@@ -238,7 +238,11 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
     const QPageLayout dialogLayout = dialogPrinter->pageLayout();
     const bool paperChosen = paperChosenIn(dialogLayout, paper, orientation);
     const bool toFile = dialogPrinter->outputFormat() == QPrinter::PdfFormat;
-    const QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
+    QString chosen = toFile ? pdfPrinterName() : dialogPrinter->printerName();
+    // The dialog's PDF output needs no queue: where no PDF printer is offered beside the queues, the
+    // page's printer writes the file.
+    if (toFile && !b.printerNames().contains(chosen))
+        chosen = current;
     // The job goes to the printer chosen there or nowhere: a queue deleted while the dialog stood is
     // reported, and the page keeps its printer.
     if (chosen.isEmpty() || !b.printerNames().contains(chosen)) {
