@@ -276,9 +276,11 @@ std::unique_ptr<PrintChoice> RunPrintDialog(QWidget* parent, const QString& exif
         rememberPdf(exifPicture, dialogPrinter->outputFileName());
     }
     takeCopiesAndRange(*dialogPrinter, *job);
-    // Margins the dialog set on the page's paper of the printer that was current stay for this job.
+    // Margins the dialog set on the page's paper of the printer that was current stay for this job
+    // (a paper the queue does not list goes out as a custom size without margins).
     const QPageLayout chosenLayout = dialogPrinter->pageLayout();
-    if (!changed && chosenLayout.pageSize().key() == job->pageLayout().pageSize().key() &&
+    if (!changed && job->pageLayout().pageSize().id() != QPageSize::Custom &&
+        chosenLayout.pageSize().key() == job->pageLayout().pageSize().key() &&
         chosenLayout.orientation() == job->pageLayout().orientation())
         job->setPageMargins(chosenLayout.margins(), chosenLayout.units());
     return std::make_unique<PrintChoice>(std::move(job), std::move(before), changed, paperChosen);
