@@ -286,6 +286,15 @@ void PhotoPartsLayout(TPhoto* p, int dpi, bool redisplay, bool zoomRelayout)
         if (zoomRelayout)
             freeElementsRelayout(cap);
     }
+    // The parts keep the millimetres of 100 %, as the frame keeps its size (a photo being trimmed
+    // keeps the place the trimming gave its picture).
+    if (!ds().PhotoTrimMode) {
+        const cgeo::PhotoPx x100 = pixelsOf(p, screenPpi(), 100);
+        if (TMlKomaBaseWW* cell = photoCell(p))
+            partMiriOf100(cell, cgeo::photoKomaRect(x100, p->CaptionIchi));
+        if (TMlKomaBaseWW* cap = p->CaptionFlg ? photoCaption(p) : nullptr)
+            partMiriOf100(cap, cgeo::photoCaptionRect(x100, p->CaptionIchi, p->CaptionFuchiFlg));
+    }
 }
 
 QSize CalcPhotoLimitSize(TPhoto* p, bool max, int dpi)

@@ -174,6 +174,8 @@ void CtlMiriUpdate(QObject* el, int dpi)
             d->WidthMiri = PixelsToMm(b.width(), dpi);
             d->HeightMiri = PixelsToMm(b.height(), dpi);
         }
+        if (isLabelKind(k))
+            exifLabelMiriInBox(el, dpi);
     }
 }
 

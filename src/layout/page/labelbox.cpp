@@ -138,6 +138,60 @@ QRect labelClipBox(const QWidget* parent)
     return box;
 }
 
+void exifLabelMiriInBox(QObject* label, int dpi)
+{
+    auto* l = qobject_cast<TLabelNW*>(label);
+    DesignProps* d = designProps(label);
+    if (!l || !d || l->ExifItem.isEmpty() || dpi <= 0)
+        return;
+    const QWidget* parent = l->parentWidget();
+    const DesignProps* pd = designProps(parent);
+    if (!pd)
+        return;
+    const int k = pd->CtlNo;
+    const bool caption = k == 120 || k == 320;
+    const bool picture = k == 151 || k == 251 || k == 351;
+    if (!caption && !picture)
+        return;
+    QRect px = parent->rect();
+    QRectF mm(0, 0, pd->WidthMiri, pd->HeightMiri);
+    if (picture) {
+        const QWidget* cell = parent->parentWidget();
+        const DesignProps* cd = designProps(cell);
+        if (!cd)
+            return;
+        px &= cell->rect().translated(-parent->pos());
+        mm &= QRectF(-pd->LeftMiri, -pd->TopMiri, cd->WidthMiri, cd->HeightMiri);
+    }
+    if (px.isEmpty() || mm.isEmpty())
+        return;
+    // A label cut on the screen keeps the millimetres its pixels give: it runs out of the box on
+    // the paper as well, the box in pixels being the one of its millimetres within a pixel.
+    if (!px.contains(l->geometry()))
+        return;
+    const QRectF was(d->LeftMiri, d->TopMiri, d->WidthMiri, d->HeightMiri);
+    QRectF r = was;
+    r.setWidth(std::min(r.width(), mm.width()));
+    r.setHeight(std::min(r.height(), mm.height()));
+    r.moveLeft(std::max(mm.left(), std::min(r.left(), mm.right() - r.width())));
+    r.moveTop(std::max(mm.top(), std::min(r.top(), mm.bottom() - r.height())));
+    // A photo frame's parts take the millimetres of 100 % after every change of its size, whatever
+    // the zoom: its labels go into them. Elsewhere a label moves only by what no pixel shows, so that
+    // a page read again stands as the window showed it.
+    auto shown = [dpi](const QRectF& m) {
+        return QRect(MmToPixels(dpi, m.left()), MmToPixels(dpi, m.top()), MmToPixels(dpi, m.width()), MmToPixels(dpi, m.height()));
+    };
+    const bool photoFrame = k == 351 || k == 320;
+    if (r == was || (!photoFrame && shown(r) != shown(was)))
+        return;
+    d->LeftMiri = r.left();
+    d->TopMiri = r.top();
+    d->WidthMiri = r.width();
+    d->HeightMiri = r.height();
+    // Kept as they are while the label stands there (a save writes them, not its pixels).
+    d->MiriBounds = ctlBounds(l);
+}
+
 int labelRoomRightOf(const QWidget* parent, int x)
 {
     const QRect box = labelClipBox(parent);

@@ -30,6 +30,12 @@ QSize labelFitSize(bool across, QSize current, int cx, int cy);
 // element it lies in (a cell clips its picture, a frame its cells). An empty rectangle for the
 // design base, which clips nothing of the page.
 QRect labelClipBox(const QWidget* parent);
+// An Exif label on a picture or in a caption that fits what that element shows on the screen (the
+// picture cut by its cell, the caption) fits it on the paper too: where the box's millimetres were
+// taken at another zoom than the one shown and differ from its pixels by a fraction of one, the
+// label's millimetres are moved (or, wider than the box, narrowed) by that fraction into the box,
+// in a photo frame always, elsewhere as long as that changes none of the pixels they give at dpi.
+void exifLabelMiriInBox(QObject* label, int dpi);
 // Less room than this, in pixels, is too little to fit a label into: it keeps the width it has.
 inline constexpr int kLabelMinRoom = 8;
 // The room from x to the right edge of parent's clip box; 0 where parent clips nothing.

@@ -529,10 +529,6 @@ TEST_P(ZoomWorkTest, TheWorkKeepsTheMillimetresOf100)
 {
     const WorkCase c = std::get<0>(GetParam());
     const int zoom = std::get<1>(GetParam());
-    if (c.work == Work::WidthTyped && zoom != 100)
-        GTEST_SKIP() << "known fault: a photo frame's cell and picture take the millimetres of the zoom's "
-                        "pixels after a typed size (taking those of 100 % there makes the window's Exif fit "
-                        "count differ from the saved page's)";
     const Done at100 = run(c.work, 100);
     ASSERT_FALSE(HasFailure());
     ASSERT_GT(at100.fields.size(), 1);
