@@ -137,25 +137,50 @@ bool Hands::releaseAt(QPoint global)
     return QTest::qWaitFor([&] { return releases.contains(global); }, 30000);
 }
 
+namespace {
+
+// The actions that open the menus leading to item, from the menu bar's title down.
+bool menuPath(const QList<QAction*>& actions, QAction* item, QList<QAction*>* path)
+{
+    for (QAction* a : actions) {
+        if (!a->menu())
+            continue;
+        path->append(a);
+        if (a->menu()->actions().contains(item) || menuPath(a->menu()->actions(), item, path))
+            return true;
+        path->removeLast();
+    }
+    return false;
+}
+
+} // namespace
+
 bool Hands::chooseFromMenuBar(QMenuBar* bar, QAction* item)
 {
-    QAction* title = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->menu() && a->menu()->actions().contains(item))
-            title = a;
-    if (!title || !item->isEnabled())
+    QList<QAction*> path;
+    if (!menuPath(bar->actions(), item, &path) || !item->isEnabled())
         return false;
-    QMenu* menu = title->menu();
     int chosen = 0;
     const QMetaObject::Connection c = QObject::connect(item, &QAction::triggered, bar, [&chosen] { ++chosen; });
-    const bool titleClicked = clickAt(bar->mapToGlobal(bar->actionGeometry(title).center()));
-    EXPECT_TRUE(titleClicked) << "the click on the menu's title did not reach the program";
-    const bool opened =
-        titleClicked && QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) && QTest::qWaitForWindowExposed(menu);
-    EXPECT_TRUE(!titleClicked || opened) << "the menu did not open";
-    const bool itemClicked = opened && clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()));
-    EXPECT_TRUE(!opened || itemClicked) << "the click on the item did not reach the program";
-    const bool ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
+    // The title clicked, each submenu's entry clicked in the menu above it, then the item.
+    QWidget* in = bar;
+    bool ok = true;
+    for (QAction* opens : path) {
+        const QRect at = in == bar ? bar->actionGeometry(opens) : static_cast<QMenu*>(in)->actionGeometry(opens);
+        const bool clicked = clickAt(in->mapToGlobal(at.center()));
+        EXPECT_TRUE(clicked) << "the click on " << opens->text().toStdString() << " did not reach the program";
+        QMenu* menu = opens->menu();
+        const bool opened = clicked && QTest::qWaitFor([menu] { return menu->isVisible(); }, 30000) && QTest::qWaitForWindowExposed(menu);
+        EXPECT_TRUE(!clicked || opened) << "the menu of " << opens->text().toStdString() << " did not open";
+        if (!opened) {
+            ok = false;
+            break;
+        }
+        in = menu;
+    }
+    const bool itemClicked = ok && clickAt(in->mapToGlobal(static_cast<QMenu*>(in)->actionGeometry(item).center()));
+    EXPECT_TRUE(!ok || itemClicked) << "the click on the item did not reach the program";
+    ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
     QObject::disconnect(c);
     return ok && chosen == 1;
 }

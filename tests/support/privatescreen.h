@@ -47,8 +47,8 @@ public:
     // The left button let go; true once the program has taken the release at global, where the
     // pointer stands. A modal dialog the release opens runs before this returns.
     bool releaseAt(QPoint global);
-    // An item of a window's menu bar chosen: its menu's title clicked, then the item. True once the
-    // item was chosen once (and what it runs has ended).
+    // An item of a window's menu bar chosen: its menu's title clicked, the entries of the submenus
+    // leading to it, then the item. True once the item was chosen once (and what it runs has ended).
     bool chooseFromMenuBar(QMenuBar* bar, QAction* item);
     // Keys (xdotool key names such as "w" or "Return") pressed and released one after another, now.
     void keys(const QStringList& names);

@@ -1,13 +1,15 @@
 // The status bar's word on Exif items that do not fit after a frame carrying Exif blocks changes
 // shape, whatever key or command changes it: a multi-image frame's cell size typed and taken with
-// Enter or Tab, a handle dragged, a photo frame's size fields, a contact sheet's aspect chosen from
-// its list. The
-// count it names is the count of ticked items whose labels do not fit the picture or caption they
-// stand in, in the boxes of the page saved afterwards as layoutdump lists them.
+// Enter or Tab, a handle dragged, a photo frame's size fields, its caption's height stepped down
+// with the field's arrow, a photo frame turned from the menu bar, a contact sheet's aspect chosen
+// from its list. The count it names is the count of ticked items whose labels do not fit the
+// picture or caption they stand in, in the boxes of the page saved afterwards as layoutdump lists
+// them.
 //
 // Every row runs on a private X server under a window manager, with the real pointer and keys
 // driven from outside with xdotool, as a second process of this program.
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,19 +42,26 @@
 #include "layout/page/selection.h"
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
+#include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
 #include "privatescreen.h"
 #include "testenv.h"
 
 namespace {
 
-enum class Holder { Frame, Photo, Sheet };
+// The element that carries the Exif blocks: a multi-image frame, a photo frame made with its tool
+// (its cell square), one with its caption ticked (the block in the caption), one made by a photo
+// dropped on the paper (its cell of the photo's shape), a contact sheet.
+enum class Holder { Frame, Photo, PhotoCaption, PhotoOnPaper, Sheet };
 
 enum class Change {
     Typed,     // a size field clicked, the number typed, then the key (Return or Tab)
     Handle,    // a resize handle dragged with the pointer
-    AspectList // the sheet's aspect chosen from its list with the pointer
+    AspectList, // the sheet's aspect chosen from its list with the pointer
+    SpinArrow,  // the down arrow of a number field clicked, steps times
+    MenuBar     // an item chosen from the menu bar with the pointer
 };
 
 struct ReshapeRow {
@@ -66,6 +75,8 @@ struct ReshapeRow {
     QPoint handleTravel{};   // handle 4 (bottom edge) moved by this many pixels
     int aspect = 0;          // item of the aspect list
     bool cuts = true;        // the change leaves some item out
+    int steps = 0;           // clicks on the field's down arrow
+    const char* action = ""; // the item of the menu bar
 };
 
 void PrintTo(const ReshapeRow& r, std::ostream* os) { *os << r.name; }
@@ -178,8 +189,9 @@ protected:
         paperPoint(in, at);
         return in->mapToGlobal(at);
     }
-    // A control of the settings pages scrolled into view and clicked with the pointer.
-    void clickControl(QWidget* c)
+    // A control of the settings pages scrolled into view and clicked with the pointer, in its middle
+    // or at the point given.
+    void clickControl(QWidget* c, std::optional<QPoint> at = std::nullopt)
     {
         ASSERT_TRUE(c);
         ASSERT_TRUE(QTest::qWaitFor([c] { return c->isVisible() && c->isEnabled(); }, 5000)) << c->objectName().toStdString();
@@ -188,7 +200,7 @@ protected:
                 area->ensureWidgetVisible(c);
                 break;
             }
-        ASSERT_TRUE(hands.clickAt(c->mapToGlobal(c->rect().center()))) << "the click did not reach " << c->objectName().toStdString();
+        ASSERT_TRUE(hands.clickAt(c->mapToGlobal(at.value_or(c->rect().center())))) << "the click did not reach " << c->objectName().toStdString();
     }
     // Keys pressed with the real keyboard; returns once the program has taken the release of the
     // last one (and so everything the presses ran).
@@ -210,6 +222,18 @@ protected:
         const int want = int(std::count_if(names.begin(), names.end(), [&](const QString& k) { return k == names.last(); }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return watch.n >= want; }, 30000)) << "the keys did not reach the program";
         qApp->removeEventFilter(&watch);
+    }
+    // A size field clicked, the number typed, then the key that takes it (Return or Tab).
+    void typeInto(const char* name, const char* typed, const char* key)
+    {
+        auto* field = w->comp<QLineEdit>(QLatin1String(name));
+        ASSERT_NO_FATAL_FAILURE(clickControl(field));
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 5000));
+        QStringList keys{QStringLiteral("ctrl+a")};
+        for (const QChar c : QString::fromLatin1(typed))
+            keys << (c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
+        keys << QLatin1String(key);
+        ASSERT_NO_FATAL_FAILURE(pressKeys(keys, QLatin1String(key) == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return));
     }
     void tick(const QStringList& keys)
     {
@@ -239,6 +263,19 @@ protected:
         QWidget* cell = picture->parentWidget();
         dropOnWindow(paperPoint(cell, cell->rect().center()), &m);
     }
+    // A photo three to two wide (the corpus photos are tiny squares) with the Exif of the first
+    // corpus photo, dropped on the bare paper: a photo frame of its shape is made for it.
+    void dropWidePhotoOnThePaper()
+    {
+        const QString file = dir.filePath(QStringLiteral("wide.jpg"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exifPhotoJpeg(ExifPhotoSpec("Canon EOS-1D Mark III", QSize(150, 100), "Canon", "EF24-70mm f/2.8L USM")));
+        f.close();
+        QMimeData m;
+        m.setUrls({QUrl::fromLocalFile(file)});
+        dropOnWindow(paperPoint(w->DesignCtl, QPoint(40, 40)), &m);
+    }
     // A point near the bottom-left corner of what a picture shows: 2 mm in from its left, 1 pixel
     // above its bottom.
     static QPoint nearBottomLeft(QWidget* holder)
@@ -255,6 +292,8 @@ protected:
         QWidget* element = nullptr;
         QWidget* first = nullptr;     // the first picture
         QWidget* selectOn = nullptr;  // clicked to make the element current
+        QWidget* target = nullptr;    // where the Exif tool is dropped, when not on the first picture
+        bool ownPhoto = false;        // the element came with its photo
         switch (r.holder) {
         case Holder::Frame: {
             dropTool("BBtnMlImage", w->DesignCtl, QPoint(40, 40));
@@ -266,14 +305,36 @@ protected:
             selectOn = qobject_cast<QWidget*>(FindMlImageCtl(frame, 151, 3));
             break;
         }
-        case Holder::Photo: {
-            dropTool("BBtnImage", w->DesignCtl, QPoint(40, 40));
+        case Holder::Photo:
+        case Holder::PhotoCaption:
+        case Holder::PhotoOnPaper: {
+            if (r.holder == Holder::PhotoOnPaper) {
+                dropWidePhotoOnThePaper();
+                ownPhoto = true;
+            } else {
+                dropTool("BBtnImage", w->DesignCtl, QPoint(40, 40));
+            }
             auto* photo = w->DesignCtl->findChildren<TPhoto*>().value(0);
             if (!photo)
                 return nullptr;
             element = photo;
             first = qobject_cast<QWidget*>(FindPhotoCtl(photo, 351));
             selectOn = first;
+            if (r.holder == Holder::PhotoCaption) {
+                // The caption ticked on the photo frame's page.
+                auto* box = w->comp<QCheckBox>(QStringLiteral("CBoxPhotoCaption"));
+                if (!box || box->isChecked()) {
+                    ADD_FAILURE() << "the photo frame's page offers no caption to tick";
+                    return nullptr;
+                }
+                // Clicked on its square: the box is wider than its text.
+                clickControl(box, QPoint(7, box->height() / 2));
+                if (!QTest::qWaitFor([photo] { return photo->CaptionFlg && FindPhotoCtl(photo, 320); }, 5000)) {
+                    ADD_FAILURE() << "the photo frame has no caption after the tick";
+                    return nullptr;
+                }
+                target = qobject_cast<QWidget*>(FindPhotoCtl(photo, 320));
+            }
             break;
         }
         case Holder::Sheet: {
@@ -295,7 +356,8 @@ protected:
             ADD_FAILURE() << "the element has no pictures";
             return nullptr;
         }
-        dropPhotos(first, r.holder == Holder::Photo ? 1 : 2);
+        if (!ownPhoto)
+            dropPhotos(first, r.holder == Holder::Frame || r.holder == Holder::Sheet ? 2 : 1);
         if (!qobject_cast<TImageWW*>(first) || qobject_cast<TImageWW*>(first)->hImage == 0) {
             ADD_FAILURE() << "the photo was not placed";
             return nullptr;
@@ -303,7 +365,7 @@ protected:
         QWidget* cell = first->parentWidget();
         QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
         tick(kItems);
-        dropTool("BBtnExif", first, nearBottomLeft(first));
+        dropTool("BBtnExif", target ? target : first, nearBottomLeft(target ? target : first));
         // The element made current with the pointer, away from the block.
         const QRect shown = labelClipBox(selectOn);
         if (!hands.clickAt(global(selectOn, QPoint(shown.center().x() + shown.width() / 4, shown.top() + shown.height() / 4))) || designState().CurrentCtl.data() != element) {
@@ -351,21 +413,13 @@ TEST_P(ExifReshapeCountOnTheScreen, TheStatusBarCountsTheItemsThatDoNotFit)
     QWidget* element = build();
     ASSERT_TRUE(element) << "the element with its photos and Exif block was not built";
     const qsizetype labels = ExifLabelsBelow(w->DesignCtl).size();
-    ASSERT_EQ(labels, (r.holder == Holder::Photo ? 1 : 2) * 2 * kItems.size());
+    ASSERT_EQ(labels, (r.holder == Holder::Frame || r.holder == Holder::Sheet ? 2 : 1) * 2 * kItems.size());
 
     const QString boxesBefore = elementBoxes().join(QLatin1Char('\n'));
     switch (r.change) {
-    case Change::Typed: {
-        auto* field = w->comp<QLineEdit>(QLatin1String(r.field));
-        ASSERT_NO_FATAL_FAILURE(clickControl(field));
-        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 5000));
-        QStringList keys{QStringLiteral("ctrl+a")};
-        for (const QChar c : QString::fromLatin1(r.typed))
-            keys << (c == QLatin1Char('.') ? QStringLiteral("period") : QString(c));
-        keys << QLatin1String(r.key);
-        ASSERT_NO_FATAL_FAILURE(pressKeys(keys, QLatin1String(r.key) == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return));
+    case Change::Typed:
+        ASSERT_NO_FATAL_FAILURE(typeInto(r.field, r.typed, r.key));
         break;
-    }
     case Change::Handle: {
         THandleWOya* h = sharedResizeHandles()[3];
         ASSERT_TRUE(h && h->isVisible());
@@ -387,6 +441,25 @@ TEST_P(ExifReshapeCountOnTheScreen, TheStatusBarCountsTheItemsThatDoNotFit)
         ASSERT_TRUE(hands.clickAt(box->view()->viewport()->mapToGlobal(item.center())));
         ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
         ASSERT_EQ(box->currentIndex(), r.aspect);
+        break;
+    }
+    case Change::SpinArrow: {
+        auto* field = w->comp<NumUpDownEdit>(QLatin1String(r.field));
+        ASSERT_TRUE(field) << r.field;
+        auto* down = field->findChild<QToolButton*>(QStringLiteral("down"));
+        ASSERT_NO_FATAL_FAILURE(clickControl(down));
+        for (int n = 1; n < r.steps; ++n)
+            ASSERT_TRUE(hands.clickAt(down->mapToGlobal(down->rect().center()))) << "the click did not reach the arrow";
+        break;
+    }
+    case Change::MenuBar: {
+        if (*r.field) {
+            ASSERT_NO_FATAL_FAILURE(typeInto(r.field, r.typed, r.key));
+        }
+        auto* item = w->comp<QAction>(QLatin1String(r.action));
+        ASSERT_TRUE(item) << r.action;
+        w->MenuSet();
+        ASSERT_TRUE(hands.chooseFromMenuBar(w->menuBar(), item)) << r.action;
         break;
     }
     }
@@ -429,6 +502,14 @@ const ReshapeRow kRows[] = {
     // The sheet's aspect: 65:24 from its list.
     {"SheetAspectPanorama", Holder::Sheet, Change::AspectList, 100, "", "", "", {}, 7},
     {"SheetAspectPanoramaAt75", Holder::Sheet, Change::AspectList, 75, "", "", "", {}, 7},
+    // A photo frame's caption made lower with its field's arrow, a step at a time.
+    {"PhotoCaptionDownArrow", Holder::PhotoCaption, Change::SpinArrow, 100, "EdtPhotoCaptionH", "", "", {}, 0, true, 4},
+    {"PhotoCaptionDownArrowAt50", Holder::PhotoCaption, Change::SpinArrow, 50, "EdtPhotoCaptionH", "", "", {}, 0, true, 4},
+    // A photo frame of a photo's shape made lower, then turned from the menu bar.
+    {"PhotoTurnedFromTheMenuBar", Holder::PhotoOnPaper, Change::MenuBar, 100, "EdtPhotoKomaHeight", "20", "Return", {}, 0, true, 0,
+     "MMenu_Syoshiki_Image_Rotate90"},
+    {"PhotoTurnedFromTheMenuBarAt125", Holder::PhotoOnPaper, Change::MenuBar, 125, "EdtPhotoKomaHeight", "20", "Return", {}, 0, true, 0,
+     "MMenu_Syoshiki_Image_Rotate90"},
 };
 std::string rowName(const ::testing::TestParamInfo<ReshapeRow>& i) { return i.param.name; }
 INSTANTIATE_TEST_SUITE_P(Rows, ExifReshapeCountOnTheScreen, ::testing::ValuesIn(kRows), rowName);
