@@ -116,10 +116,12 @@ bool Hands::clickAt(QPoint global)
 {
     if (!moveTo(global))
         return false;
+    // Releases are counted from here, never cleared: a click that opens a modal dialog waits while
+    // the dialog is driven with clicks of its own.
     lastRelease = QPoint(-1, -1);
-    releases.clear();
+    const qsizetype from = releases.size();
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    return QTest::qWaitFor([&] { return releases.contains(global); }, 30000);
+    return QTest::qWaitFor([&] { return releases.mid(from).contains(global); }, 30000);
 }
 
 bool Hands::press()
@@ -132,9 +134,9 @@ bool Hands::press()
 bool Hands::releaseAt(QPoint global)
 {
     lastRelease = QPoint(-1, -1);
-    releases.clear();
+    const qsizetype from = releases.size();
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    return QTest::qWaitFor([&] { return releases.contains(global); }, 30000);
+    return QTest::qWaitFor([&] { return releases.mid(from).contains(global); }, 30000);
 }
 
 namespace {

@@ -55,8 +55,8 @@ public:
 
     QPoint lastMove{-1, -1};
     QPoint lastRelease{-1, -1};
-    // Where each release was taken since the last click or release asked for: a release that opens a
-    // dialog is followed by those of the dialog's own clicks.
+    // Where each release was taken, in order: a click or release asked for looks at those taken since
+    // it began (a release that opens a dialog is followed by those of the dialog's own clicks).
     QList<QPoint> releases;
     QList<QPointer<QObject>> pressedOn;
 

@@ -64,7 +64,7 @@ void CopyLabelAttributes(const TLabelNW* s, TLabelNW* t, int dpi)
         LabelTurn(t);
         t->TateYokoKbn = s->TateYokoKbn;
     }
-    LabelFitText(t);
+    LabelFitText(t, true);
     t->setColor(s->color());
     t->setTransparent(s->transparent());
     t->Gyoukan = s->Gyoukan;

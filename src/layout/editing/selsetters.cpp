@@ -57,7 +57,7 @@ void SelFontNameSet(QObject* start, const QString& name)
     forSelectedLabels(start, any, [&](TLabelNW* l) {
         l->Font.Name = name;
         l->update();
-        LabelFitText(l);
+        LabelFitText(l, true);
     });
 }
 
@@ -68,7 +68,7 @@ void SelFontSizeSet(QObject* start, int points)
         l->FSize = points;
         l->setCanvasDpi(DesignDpi());
         l->update();
-        LabelFitText(l);
+        LabelFitText(l, true);
     });
 }
 
@@ -98,7 +98,7 @@ void SelFontStyleSet(QObject* start, int kind, bool on)
         else if (kind == 2)
             l->UnderLine = on;
         l->update();
-        LabelFitText(l);
+        LabelFitText(l, true);
     });
 }
 

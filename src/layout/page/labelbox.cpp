@@ -297,13 +297,14 @@ int wrappedLineCount(const TLabelNW* l, const GdiText& t, int width)
 
 } // namespace
 
-QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current)
+QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current, bool everyZoom)
 {
     const GdiText t(labelGdiFont(l, dpi));
     const QStringList lines = labelLines(l->GetLabelText());
+    const int here = DesignDpi() > 0 ? DesignDpi() : dpi;
     double cx = 0;
     for (const QString& line : lines)
-        cx = std::max(cx, TLabelNW::GetTextWidth(t, line));
+        cx = std::max(cx, everyZoom ? labelTextWidthAtEveryZoom(l, line) * dpi / here : TLabelNW::GetTextWidth(t, line));
     const int cy = t.height() * int(lines.size());
     const QSize grown = labelFitSize(l->TateYokoKbn, current, vcl::roundInt(cx), cy);
     if (grown.width() == current.width() || !labelWrapsInParent(l))
@@ -319,11 +320,11 @@ QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current)
 
 QSize labelFittedSize(const TLabelNW* l) { return labelFittedSizeAt(l, l->canvasDpi(), l->geometry().size()); }
 
-void LabelFitText(TLabelNW* l)
+void LabelFitText(TLabelNW* l, bool everyZoom)
 {
     if (!l)
         return;
-    const QSize s = labelFittedSize(l);
+    const QSize s = labelFittedSizeAt(l, l->canvasDpi(), l->geometry().size(), everyZoom);
     if (s != l->geometry().size())
         l->setGeometry(QRect(l->geometry().topLeft(), s));
     CtlMiriUpdate(l, DesignDpi());

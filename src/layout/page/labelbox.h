@@ -17,12 +17,15 @@ int labelNewHeight();
 // A label colour on parent: white on a white design base or panel becomes black, black on black white.
 TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
 
-// Grows the label so that its text fits (never shrinks it).
-void LabelFitText(TLabelNW* label);
+// Grows the label so that its text fits (never shrinks it). everyZoom: the text is measured as it
+// is drawn at every zoom of the window, its widest taken (a text or font the user has just given
+// the label gets the same millimetres at whatever zoom it is given); otherwise at the current zoom.
+void LabelFitText(TLabelNW* label, bool everyZoom = false);
 // The size LabelFitText gives the label (its own size when the text fits).
 QSize labelFittedSize(const TLabelNW* label);
-// The size a box of `current` pixels takes to hold the label's text drawn at `dpi`.
-QSize labelFittedSizeAt(const TLabelNW* label, int dpi, QSize current);
+// The size a box of `current` pixels takes to hold the label's text drawn at `dpi` (everyZoom: as
+// LabelFitText).
+QSize labelFittedSizeAt(const TLabelNW* label, int dpi, QSize current, bool everyZoom = false);
 // The size a label grows to for a text measuring cx x cy (never smaller than its current size).
 QSize labelFitSize(bool across, QSize current, int cx, int cy);
 

@@ -28,6 +28,7 @@
 #include "common/imagekit6.h"
 #include "common/libprint.h"
 #include "design/containers.h"
+#include "design/labelcontrol.h"
 #include "layout/containers/containerops.h"
 #include "layout/document/layoutdoc.h"
 #include "layout/document/layoutkinds.h"
@@ -301,6 +302,7 @@ enum class Work {
     SquareTurned,         // a square photo, its width typed 40, turned a quarter
     WidthTyped,           // a 2:3 photo, its width typed 89
     HeightLeftUntouched,  // a 3:2 photo, the height field entered and left with nothing typed
+    FontSizeChosen,       // a new text's font size chosen three steps larger
 };
 
 struct WorkCase {
@@ -479,6 +481,20 @@ protected:
             d.name = sheet->objectName();
             break;
         }
+        case Work::FontSizeChosen: {
+            dropTool("BBtnLabel", w->DesignCtl, QPoint(40, 40));
+            TLabelNW* label = w->DesignCtl->findChildren<TLabelNW*>().value(0);
+            auto* sizes = w->comp<QComboBox>(QStringLiteral("CBoxFontSize"));
+            if (!label || !sizes || sizes->count() <= sizes->currentIndex() + 3) {
+                ADD_FAILURE() << "no text, or no larger font size to choose";
+                return d;
+            }
+            d.name = label->objectName();
+            d.before = saveOf(label, QStringLiteral("made") + tag);
+            chooseWithPointer("CBoxFontSize", sizes->currentIndex() + 3);
+            d.fields = saveOf(label, QStringLiteral("worked") + tag);
+            break;
+        }
         case Work::PhotoDropped:
         case Work::PhotoTurned:
         case Work::SquareTurned:
@@ -573,6 +589,10 @@ TEST_P(ZoomWorkTest, TheWorkKeepsTheMillimetresOf100)
     case Work::HeightLeftUntouched:
         EXPECT_EQ(done, before);
         break;
+    case Work::FontSizeChosen:
+        // The text grew to its larger letters.
+        EXPECT_NE(key(done, QStringLiteral("Width")), key(before, QStringLiteral("Width")));
+        break;
     }
 }
 
@@ -584,7 +604,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          WorkCase{Work::PhotoTurned, "PhotoTurned"},
                                          WorkCase{Work::SquareTurned, "SquareTurned"},
                                          WorkCase{Work::WidthTyped, "WidthTyped"},
-                                         WorkCase{Work::HeightLeftUntouched, "HeightLeftUntouched"}),
+                                         WorkCase{Work::HeightLeftUntouched, "HeightLeftUntouched"},
+                                         WorkCase{Work::FontSizeChosen, "FontSizeChosen"}),
                        ::testing::Values(50, 75, 100, 125)),
     [](const ::testing::TestParamInfo<std::tuple<WorkCase, int>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));

@@ -1,26 +1,35 @@
 // Grab handles stand only round the selected elements, where they are now: after a size typed and
 // Enter, a resize handle dragged, a quarter turn, a contact sheet's frame count typed, a photo or the
-// Exif tool dropped into a sheet, a group dragged and a click on the bare paper, the screen shows the
-// squares of the handles shown, each at its element's bounds, and nowhere a square a handle left. A
-// press where a square stood reaches what stands there now.
+// Exif tool dropped into a sheet, a group dragged, a sheet's aspect chosen, a text's dialog answered
+// with OK, its font size chosen, the text turned upright, sizes made the same from the menu and a
+// click on the bare paper, the screen shows the squares of the handles shown, each at its element's
+// bounds, and nowhere a square a handle left. A press where a square stood reaches what stands there
+// now.
 //
 // The window runs on a private X server under a window manager and the pointer and keys are driven
 // from outside with xdotool; what is checked is the X screen itself, grabbed from the server: each case
 // runs as a second process of this program on that server, at 50 and at 100 %.
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -32,6 +41,8 @@
 #include "layout/page/selection.h"
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/designarea/drops.h"
+#include "mainwindow/dialogs/frmedittext.h"
+#include "mainwindow/dialogs/frmsetline.h"
 #include "mainwindow/exifphotos.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/numedit.h"
@@ -152,6 +163,78 @@ public:
             keys << QString(QLatin1Char(*c));
         keys << QStringLiteral("Return");
         hands->keys(keys);
+    }
+    // A control of the tool bars or the settings pages scrolled into view and clicked with the
+    // pointer, in its middle or at the point given.
+    void clickControl(QWidget* c, std::optional<QPoint> at = std::nullopt)
+    {
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(QTest::qWaitFor([c] { return c->isVisible() && c->isEnabled(); }, 20000)) << c->objectName().toStdString();
+        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(c);
+                break;
+            }
+        ASSERT_NO_FATAL_FAILURE(click(global(c, at.value_or(c->rect().center()))));
+    }
+    // An item of a list box of the window chosen with the pointer from its opened list.
+    void chooseFromList(const char* name, int item)
+    {
+        auto* box = w->comp<QComboBox>(QLatin1String(name));
+        ASSERT_TRUE(box) << name;
+        ASSERT_NO_FATAL_FAILURE(clickControl(box));
+        QWidget* popup = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 20000)) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        const QModelIndex at = box->model()->index(item, 0);
+        // The item's part that the list's window shows (a narrow box's list is narrower than its items).
+        const QRect inList = box->view()->visualRect(at).translated(box->view()->viewport()->mapToGlobal(QPoint(0, 0)));
+        const QRect shown = inList & QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        ASSERT_FALSE(shown.isEmpty()) << name << ": item " << item << " is not shown";
+        ASSERT_NO_FATAL_FAILURE(click(shown.center()));
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 20000)) << name;
+        ASSERT_EQ(box->currentIndex(), item) << name;
+    }
+    // The modal dialog of kind D that the next action opens, driven by the user's hands once it
+    // stands on the screen (dialogDriven says when that has been done).
+    template <class D>
+    void onTheNextDialog(std::function<void(D*)> act)
+    {
+        dialogDriven = false;
+        dialogPoll = std::make_unique<QTimer>();
+        QObject::connect(dialogPoll.get(), &QTimer::timeout, dialogPoll.get(), [this, act] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || !QTest::qWaitForWindowExposed(d))
+                return;
+            dialogPoll->stop();
+            act(d);
+            dialogDriven = true;
+        });
+        dialogPoll->start(50);
+    }
+    // A button of a dialog clicked with the pointer.
+    void clickIn(QWidget* dialog, const char* name)
+    {
+        auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(b && b->isVisible()) << name;
+        ASSERT_NO_FATAL_FAILURE(click(global(b, b->rect().center())));
+    }
+    std::unique_ptr<QTimer> dialogPoll;
+    bool dialogDriven = false;
+    // Once a dialog has gone: the X server hands the window the exposure of where it stood, and the
+    // window paints it, before the page area shows the same twice running.
+    void untilTheScreenIsSteady()
+    {
+        QImage before;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage now = screenOfPage();
+                const bool steady = now == before;
+                before = now;
+                return steady;
+            },
+            20000))
+            << "the page area kept changing";
     }
     // The left button pressed on a grab handle and let go travel further, in two moves.
     void dragHandle(THandleWOya* h, QPoint travel)
@@ -424,6 +507,82 @@ const Change kChanges[] = {
          const QPoint before = b->pos();
          ASSERT_NO_FATAL_FAILURE(t.dragHandle(h, QPoint(48, 32)));
          t.waitFor([&] { return b->pos() != before; }, "the group stayed");
+     }},
+    {"AnAspectChosenFromTheList",
+     [](HandleSquaresOnTheScreen& t) {
+         auto* sheet = t.toolElement<TContactWW>("BBtnContact", QPoint(40, 40));
+         ASSERT_TRUE(sheet);
+         // The sheet made current with the pointer on its film's edge.
+         ASSERT_NO_FATAL_FAILURE(t.click(t.global(sheet, QPoint(sheet->width() / 2, 2))));
+         t.waitFor([&] { return ds().CurrentCtl.data() == sheet; }, "the sheet is not current");
+         const QSize before = sheet->size();
+         ASSERT_NO_FATAL_FAILURE(t.chooseFromList("CBoxAspect", 6));
+         t.waitFor([&] { return sheet->size() != before; }, "the sheet kept its size");
+     }},
+    {"TheTextDialogsOK",
+     [](HandleSquaresOnTheScreen& t) {
+         auto* label = t.toolElement<TLabelNW>("BBtnLabel", QPoint(60, 60));
+         ASSERT_TRUE(label);
+         const QRect before = label->geometry();
+         t.onTheNextDialog<TFrmEditText>([&t](TFrmEditText* d) {
+             auto* text = d->findChild<QPlainTextEdit*>(QStringLiteral("EdtHensyuu"));
+             ASSERT_NO_FATAL_FAILURE(t.clickControl(text));
+             ASSERT_TRUE(QTest::qWaitFor([text] { return text->hasFocus(); }, 20000));
+             t.hands->keys({QStringLiteral("ctrl+a"), QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("d"), QStringLiteral("e"),
+                            QStringLiteral("r"), QStringLiteral("space"), QStringLiteral("t"), QStringLiteral("e"), QStringLiteral("x"),
+                            QStringLiteral("t"), QStringLiteral("space"), QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("e")});
+             ASSERT_TRUE(QTest::qWaitFor([text] { return text->toPlainText() == QStringLiteral("Wider text one"); }, 20000));
+             ASSERT_NO_FATAL_FAILURE(t.clickIn(d, "PnlOk"));
+         });
+         ASSERT_NO_FATAL_FAILURE(t.clickControl(t.w->comp<QWidget>(QStringLiteral("SBtnLabelSet"))));
+         t.waitFor([&] { return t.dialogDriven && !QApplication::activeModalWidget(); }, "the text dialog was not answered");
+         t.waitFor([&] { return label->geometry() != before; }, "the text kept its bounds");
+         ASSERT_NO_FATAL_FAILURE(t.untilTheScreenIsSteady());
+     }},
+    {"AFontSizeChosen",
+     [](HandleSquaresOnTheScreen& t) {
+         auto* label = t.toolElement<TLabelNW>("BBtnLabel", QPoint(60, 60));
+         ASSERT_TRUE(label);
+         const QRect before = label->geometry();
+         auto* sizes = t.w->comp<QComboBox>(QStringLiteral("CBoxFontSize"));
+         ASSERT_TRUE(sizes && sizes->count() > sizes->currentIndex() + 3);
+         ASSERT_NO_FATAL_FAILURE(t.chooseFromList("CBoxFontSize", sizes->currentIndex() + 3));
+         t.waitFor([&] { return label->geometry() != before; }, "the text kept its bounds");
+     }},
+    {"TheTextTurnedUpright",
+     [](HandleSquaresOnTheScreen& t) {
+         auto* label = t.toolElement<TLabelNW>("BBtnLabel", QPoint(60, 60));
+         ASSERT_TRUE(label);
+         const QRect before = label->geometry();
+         ASSERT_NO_FATAL_FAILURE(t.clickControl(t.w->comp<QWidget>(QStringLiteral("SBtnTateYoko"))));
+         t.waitFor([&] { return label->geometry() != before; }, "the text kept its bounds");
+     }},
+    {"SizesMadeTheSame",
+     [](HandleSquaresOnTheScreen& t) {
+         auto* a = t.toolElement<TPaintBoxWW>("BBtnPanel", QPoint(40, 40));
+         ASSERT_TRUE(a);
+         auto* b = t.toolElement<TPaintBoxWW>("BBtnPanel", QPoint(a->x() + a->width() + 40, 40));
+         ASSERT_TRUE(b);
+         // The second made larger with its corner handle, then both selected.
+         const QSize small = b->size();
+         ASSERT_NO_FATAL_FAILURE(t.dragHandle(sharedResizeHandles()[2], QPoint(40, 30)));
+         t.waitFor([&] { return b->size() != small; }, "the panel kept its size");
+         auto* selectAll = t.w->comp<QAction>(QStringLiteral("MMenu_Edit_SelectAll"));
+         t.w->MenuSet();
+         ASSERT_TRUE(t.hands->chooseFromMenuBar(t.w->menuBar(), selectAll));
+         t.settle();
+         ASSERT_TRUE(a->GetFocusFlg && b->GetFocusFlg);
+         t.expectSquaresOnlyRoundTheSelection("both selected");
+         t.onTheNextDialog<TFrmSetCtlSize>([&t](TFrmSetCtlSize* d) {
+             ASSERT_NO_FATAL_FAILURE(t.clickIn(d, "RBtnWMax"));
+             ASSERT_NO_FATAL_FAILURE(t.clickIn(d, "RBtnHMax"));
+             ASSERT_NO_FATAL_FAILURE(t.clickIn(d, "PnlOK"));
+         });
+         auto* same = t.w->comp<QAction>(QStringLiteral("MMenu_Edit_Size"));
+         t.w->MenuSet();
+         ASSERT_TRUE(t.hands->chooseFromMenuBar(t.w->menuBar(), same));
+         t.waitFor([&] { return t.dialogDriven && a->size() == b->size(); }, "the sizes were not made the same");
+         ASSERT_NO_FATAL_FAILURE(t.untilTheScreenIsSteady());
      }},
     {"AClickOnTheBarePaper",
      [](HandleSquaresOnTheScreen& t) {
