@@ -467,14 +467,6 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
     const QImage drawn = paperprint::dumpedPng(saved, dir.filePath(QStringLiteral("captions.png")), DesignDpi());
     ASSERT_FALSE(drawn.isNull());
     const QPoint offset = w->DesignCtl->mapTo(designState().PaperPanel, QPoint(0, 0));
-    auto dark = [](const QImage& img, const QRect& r) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 100)
-                    ++n;
-        return n;
-    };
     // Inside each label, without its outline (drawn in the window only) and its underline: the part
     // of it that its caption shows.
     for (QWidget* caption : captions) {
@@ -488,8 +480,8 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
                                 .adjusted(1, 1, -1, -3);
             if (r.isEmpty())
                 continue;
-            onScreen += dark(screen, r);
-            byTool += dark(drawn, r.translated(offset));
+            onScreen += paperprint::darkPixels(screen, r);
+            byTool += paperprint::darkPixels(drawn, r.translated(offset));
         }
         EXPECT_GT(onScreen, 20);
         EXPECT_NEAR(byTool, onScreen, onScreen / 4 + 10);
