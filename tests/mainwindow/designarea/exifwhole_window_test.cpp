@@ -1010,30 +1010,7 @@ struct SheetAspectCase {
 // frame shows, moved left and up only as far as the new shape needs (laid out again where the frame
 // became too narrow for it), or the status bar counts the items that do not fit; the saved page holds
 // the same boxes.
-class ExifSheetAspectTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<SheetAspectCase> {
-protected:
-    // Chooses an item of a combo box of the settings pages with the pointer: a click opens its list,
-    // a click on the item chooses it.
-    void chooseWithPointer(QComboBox* box, int item)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->isEnabled(); }, 5000));
-        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(box);
-                break;
-            }
-        QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
-        QWidget* popup = box->view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
-        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
-        ASSERT_FALSE(r.isEmpty());
-        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
-        QTest::mouseMove(popup->windowHandle(), at);
-        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
-        ASSERT_EQ(box->currentIndex(), item);
-    }
-};
+class ExifSheetAspectTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<SheetAspectCase> {};
 
 TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
 {
