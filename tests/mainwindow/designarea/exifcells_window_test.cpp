@@ -29,6 +29,7 @@
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/exifphotos.h"
+#include "mainwindow/exifwindow.h"
 #include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
 #include "platform/gditext.h"
@@ -58,13 +59,7 @@ protected:
         setDown("SBtnExif1Gyou", false);
         setDown("SBtnWidthAut", false);
         // The camera model, the item with the longest value here, is the one item labelled.
-        TFrmExifDisplay* panel = w->FrmExifDisplay1;
-        for (int r = 0; r < panel->KoumokuCount; ++r)
-            if (panel->SelButtons[r]->isChecked())
-                panel->SelButtons[r]->click();
-        const int row = panel->GetExifKoumokuPos(QStringLiteral("M_MODEL"));
-        ASSERT_NE(row, 999);
-        panel->SelButtons[row]->click();
+        ASSERT_NO_FATAL_FAILURE(tickExifItems(w->FrmExifDisplay1, {QStringLiteral("M_MODEL")}));
     }
     void setDown(const char* name, bool down)
     {
