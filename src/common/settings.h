@@ -220,6 +220,9 @@ QString ReadWindowPlacementText(PlacementKind kind);
 // rect itself when it shows on one of the screens; otherwise moved (and shrunk when larger) into
 // the first screen's area.
 QRect BringRectOnScreen(const QRect& rect, const QList<QRect>& screens);
+// rect moved (not resized) into area as far as it fits; one larger than area keeps its top-left
+// corner inside it.
+QRect KeepRectInArea(QRect rect, const QRect& area);
 // Restores the window's stored placement; a rectangle that lies off every screen is brought back
 // onto one. A stored text that is not ten whole numbers leaves the window as it is (false). The
 // stored rectangle is the window's frame, title bar included, in both directions.

@@ -189,6 +189,19 @@ QRect BringRectOnScreen(const QRect& rect, const QList<QRect>& screens)
     return r;
 }
 
+QRect KeepRectInArea(QRect rect, const QRect& area)
+{
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
+}
+
 bool LoadWindowPlacement(QWidget* window, PlacementKind kind)
 {
     if (!window)

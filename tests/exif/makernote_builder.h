@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -186,6 +187,32 @@ inline QByteArray note(const QByteArray& prefix, const Order& o, const std::vect
                        bool withLink = true)
 {
     return prefix + o.ifd(entries, kNotePos + prefix.size(), offsetBase, withLink);
+}
+
+// One entry of a note and the text it gives one field.
+struct EntryCase {
+    const char* name;
+    std::function<E(const Order&)> entry;
+    QString TExif::*field;
+    QString expected;
+};
+
+// Each case's entry alone in a note made by form, read for makerKey in both byte orders: its field
+// holds what the case expects. With group given, each read also succeeds and finds that maker group.
+inline void expectEntryFields(const QString& makerKey, const std::function<QByteArray(const Order&, const std::vector<E>&)>& form,
+                              const std::vector<EntryCase>& cases, const QString& group = {})
+{
+    for (bool be : {false, true}) {
+        const Order o(be);
+        for (const EntryCase& c : cases) {
+            const auto r = run(makerKey, form(o, {c.entry(o)}), be);
+            if (!group.isEmpty()) {
+                EXPECT_TRUE(r.result) << c.name;
+                EXPECT_EQ(r.exif.MakerGroup, group) << c.name;
+            }
+            EXPECT_EQ(r.exif.*c.field, c.expected) << c.name << (be ? " (MM)" : " (II)");
+        }
+    }
 }
 
 // Every key of a decoder's key table has a text in the default value-text file, and the table

@@ -35,13 +35,7 @@ QByteArray pentaxForm(const Order& o, const std::vector<E>& entries)
 
 TEST_F(PentaxNote, EntriesBecomeLookupsOfTheirSections)
 {
-    struct Case {
-        const char* name;
-        std::function<E(const Order&)> entry;
-        QString TExif::*field;
-        QString expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<mkb::EntryCase> cases = {
         {"quality", [](const Order& o) { return o.shorts(0x0008, {2}); }, &TExif::QUALITY, "P15[2]"},
         {"flash mode, first short", [](const Order& o) { return o.shorts(0x000C, {258, 63}); }, &TExif::FLASH_1, "P13[258]"},
         {"focus mode", [](const Order& o) { return o.shorts(0x000D, {16}); }, &TExif::AF_MD, "P08[16]"},
@@ -75,15 +69,7 @@ TEST_F(PentaxNote, EntriesBecomeLookupsOfTheirSections)
         {"toning", [](const Order& o) { return o.shorts(0x0074, {4}); }, &TExif::PICTSTYLE_3, "P19[4]"},
         {"quality out of line", [](const Order& o) { return o.shorts(0x0008, {1, 7, 7}); }, &TExif::QUALITY, "P15[1]"},
     };
-    for (bool be : {false, true}) {
-        const Order o(be);
-        for (const Case& c : cases) {
-            const auto r = mkb::run("PENTAX", aoc(o, {c.entry(o)}), be);
-            EXPECT_TRUE(r.result) << c.name;
-            EXPECT_EQ(r.exif.MakerGroup, ExifGroup::Pentax) << c.name;
-            EXPECT_EQ(r.exif.*c.field, c.expected) << c.name << (be ? " (MM)" : " (II)");
-        }
-    }
+    mkb::expectEntryFields(QStringLiteral("PENTAX"), aoc, cases, ExifGroup::Pentax);
 }
 
 TEST_F(PentaxNote, AcceptanceAndLeadingTexts)
@@ -274,13 +260,7 @@ TEST_F(PentaxNote, CorpusFiles)
 // value field.
 TEST_F(PentaxNote, ShortEntriesGiveNothingTheyDoNotHold)
 {
-    struct Case {
-        const char* name;
-        std::function<E(const Order&)> entry;
-        QString TExif::*field;
-        QString expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<mkb::EntryCase> cases = {
         {"white balance without values", [](const Order& o) { return o.raw(0x0019, 3, 0, 0x00050005u); }, &TExif::WHITE_BLC, "---"},
         {"flash mode without values", [](const Order& o) { return o.raw(0x000C, 3, 0, 0x01020102u); }, &TExif::FLASH_1, "---"},
         {"picture mode of one byte", [](const Order& o) {
@@ -296,13 +276,7 @@ TEST_F(PentaxNote, ShortEntriesGiveNothingTheyDoNotHold)
              return e;
          }, &TExif::VR, "---"},
     };
-    for (bool be : {false, true}) {
-        const Order o(be);
-        for (const Case& c : cases) {
-            const auto r = mkb::run("PENTAX", aoc(o, {c.entry(o)}), be);
-            EXPECT_EQ(r.exif.*c.field, c.expected) << c.name << (be ? " (MM)" : " (II)");
-        }
-    }
+    mkb::expectEntryFields(QStringLiteral("PENTAX"), aoc, cases);
 }
 
 } // namespace

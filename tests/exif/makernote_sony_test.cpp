@@ -93,13 +93,7 @@ TEST_F(SonyPanasonicNote, SonyWhiteBalanceTexts)
 
 TEST_F(SonyPanasonicNote, SonySettingsAndLookups)
 {
-    struct Case {
-        const char* name;
-        std::function<E(const Order&)> entry;
-        QString TExif::*field;
-        QString expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<mkb::EntryCase> cases = {
         {"quality", [](const Order& o) { return o.longs(0x0102, {2}); }, &TExif::QUALITY, "S09[2]"},
         {"flash compensation", [](const Order& o) { return o.srational(0x0104, -1, 3); }, &TExif::FLASH_3, "-0.3EV"},
         {"flash compensation zero", [](const Order& o) { return o.srational(0x0104, 0, 3); }, &TExif::FLASH_3, "0EV"},
@@ -121,13 +115,7 @@ TEST_F(SonyPanasonicNote, SonySettingsAndLookups)
         {"setting given as a short has no text", [](const Order& o) { return o.sshorts(0x2004, {2}); },
          &TExif::PICTSTYLE_3, "---"},
     };
-    for (bool be : {false, true}) {
-        const Order o(be);
-        for (const Case& c : cases) {
-            const auto r = mkb::run("SONY", sony(o, {c.entry(o)}), be);
-            EXPECT_EQ(r.exif.*c.field, c.expected) << c.name << (be ? " (MM)" : " (II)");
-        }
-    }
+    mkb::expectEntryFields(QStringLiteral("SONY"), sony, cases);
 }
 
 TEST_F(SonyPanasonicNote, SonyZeroSettingWithoutTextIsEmpty)

@@ -20,6 +20,17 @@ namespace paperprint {
 // The dpi printed pages are looked at.
 inline constexpr int kLookDpi = 150;
 
+// The dark pixels of img within r (a grey level under below): the ink of a drawing there.
+inline int darkPixels(const QImage& img, const QRect& r, int below = 100)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < below)
+                ++n;
+    return n;
+}
+
 // Pixels of a that no pixel of b within one pixel matches (in grey level, to a tolerance for the
 // smoothing of edges), and the other way round: what one page has that the other lacks, a pixel of
 // rounding apart counted as the same place.

@@ -1,6 +1,7 @@
 #pragma once
 // The main window as a user meets it: started with a fake printer list, shown and exposed before a
 // case begins, and closed at the end answering No to the question whether to save a changed page.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -167,6 +168,28 @@ protected:
         QMimeData m;
         m.setData(QLatin1String(kToolButtonMime), QByteArray(tool));
         dropOnWindow(paperPoint(in, at), &m);
+    }
+    // An item of a combo box of the settings pages chosen with the pointer: a click opens its list, a
+    // click on the item chooses it.
+    void chooseWithPointer(QComboBox* box, int item)
+    {
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->isEnabled(); }, 5000));
+        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(box);
+                break;
+            }
+        QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
+        QWidget* popup = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
+        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
+        ASSERT_FALSE(r.isEmpty());
+        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
+        QTest::mouseMove(popup->windowHandle(), at);
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
+        ASSERT_EQ(box->currentIndex(), item);
     }
     // The zoom box stepped with the arrow keys until it shows zoom.
     void stepZoomTo(int zoom)

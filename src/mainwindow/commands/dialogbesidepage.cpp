@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "common/settings.h"
 #include "layout/editing/jyougi.h"
 #include "mainwindow/window/frmvelmora.h"
 
@@ -15,21 +16,6 @@ namespace {
 constexpr int kGap = 8;
 
 qint64 areaOf(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
-
-// The rectangle moved (not resized) into area as far as it fits; one larger than area keeps its
-// top-left corner inside it.
-QRect keptIn(QRect r, const QRect& area)
-{
-    if (r.right() > area.right())
-        r.moveRight(area.right());
-    if (r.bottom() > area.bottom())
-        r.moveBottom(area.bottom());
-    if (r.left() < area.left())
-        r.moveLeft(area.left());
-    if (r.top() < area.top())
-        r.moveTop(area.top());
-    return r;
-}
 
 // The part of the sheet that the design area shows, in the screen's pixels.
 QRect shownPage(const TFrmVelmora& w)
@@ -70,7 +56,7 @@ QRect DialogBesidePage::placeBeside(QSize frameSize, QRect centred, QRect page, 
     QRect best;
     qint64 least = -1;
     for (const QRect& c : {at, right, left, below, above}) {
-        const QRect r = screen.isEmpty() ? c : keptIn(c, screen);
+        const QRect r = screen.isEmpty() ? c : KeepRectInArea(c, screen);
         const qint64 covered = areaOf(r & page);
         if (least < 0 || covered < least) {
             least = covered;

@@ -411,15 +411,7 @@ void TFrmVelmora::fitIntoScreen()
     const bool resized = w != width() || h != height();
     if (resized)
         resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
-    QRect f = frameGeometry();
-    if (f.right() > avail.right())
-        f.moveRight(avail.right());
-    if (f.bottom() > avail.bottom())
-        f.moveBottom(avail.bottom());
-    if (f.left() < avail.left())
-        f.moveLeft(avail.left());
-    if (f.top() < avail.top())
-        f.moveTop(avail.top());
+    const QRect f = KeepRectInArea(frameGeometry(), avail);
     // A resize places the window by its client area again: the frame, title bar included, is put
     // back where it belongs.
     if (resized || f.topLeft() != frameGeometry().topLeft())

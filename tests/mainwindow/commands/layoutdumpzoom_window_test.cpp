@@ -13,6 +13,7 @@
 #include "design/labelcontrol.h"
 #include "layout/page/designstate.h"
 #include "mainwindow/commands/layoutcommands.h"
+#include "mainwindow/paperprint.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
 #include "testenv.h"
@@ -43,17 +44,6 @@ QImage drawn(const QString& doc, const QString& png, QString* err)
 QImage reduced(const QImage& img)
 {
     return img.scaled(img.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-}
-
-// The dark pixels of a rectangle: the ink of a text, wherever a pixel of rounding puts it.
-int ink(const QImage& img, const QRect& r)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 128)
-                ++n;
-    return n;
 }
 
 // The mean difference of the grey levels of two images over a rectangle.
@@ -116,8 +106,9 @@ TEST_P(LayoutDumpZoomTest, SavedAtAnotherZoomDrawsAsAt100)
     ASSERT_LE(std::abs(a.height() - b.height()), 1);
     EXPECT_LT(meanDiff(reduced(a), reduced(b), reduced(a).rect()), 4.0) << "the page";
     ASSERT_FALSE(labels.isEmpty()) << "the sample has no text label";
+    // Each label's ink: its dark pixels, as many wherever a pixel of rounding puts them.
     for (const QRect& r : labels) {
-        const int at = ink(a, r), other = ink(b, r);
+        const int at = paperprint::darkPixels(a, r, 128), other = paperprint::darkPixels(b, r, 128);
         EXPECT_GT(at, 10) << "label at " << r.x() << "," << r.y();
         EXPECT_NEAR(other, at, at / 3 + 5) << "label at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }

@@ -9,7 +9,6 @@
 // (the other side from the photo's own ratio) or its height field left with nothing typed (no change).
 #include <QFile>
 #include <QImage>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -382,30 +381,6 @@ protected:
             QTest::keyClick(win, c.toLatin1());
         QTest::keyClick(win, Qt::Key_Return);
     }
-    // An item of a combo box of the settings pages chosen with the pointer: a click opens its list, a
-    // click on the item chooses it.
-    void chooseWithPointer(const char* name, int item)
-    {
-        auto* box = w->comp<QComboBox>(QLatin1String(name));
-        ASSERT_TRUE(box);
-        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->isEnabled(); }, 5000));
-        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(box);
-                break;
-            }
-        QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
-        QWidget* popup = box->view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
-        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
-        ASSERT_FALSE(r.isEmpty());
-        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
-        QTest::mouseMove(popup->windowHandle(), at);
-        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
-        ASSERT_EQ(box->currentIndex(), item);
-    }
-
     // The container and every element below it as the last save keeps them.
     QList<QStringList> savedBelow(QObject* container)
     {
@@ -473,7 +448,7 @@ protected:
             clickSheet(sheet);
             d.before = saveOf(sheet, QStringLiteral("fresh") + tag);
             for (int item : {6, 2, 0}) {
-                chooseWithPointer("CBoxAspect", item);
+                chooseWithPointer(w->comp<QComboBox>(QStringLiteral("CBoxAspect")), item);
                 if (HasFatalFailure())
                     return d;
             }

@@ -29,6 +29,7 @@
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/exifphotos.h"
+#include "mainwindow/exifwindow.h"
 #include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
 #include "platform/gditext.h"
@@ -58,13 +59,7 @@ protected:
         setDown("SBtnExif1Gyou", false);
         setDown("SBtnWidthAut", false);
         // The camera model, the item with the longest value here, is the one item labelled.
-        TFrmExifDisplay* panel = w->FrmExifDisplay1;
-        for (int r = 0; r < panel->KoumokuCount; ++r)
-            if (panel->SelButtons[r]->isChecked())
-                panel->SelButtons[r]->click();
-        const int row = panel->GetExifKoumokuPos(QStringLiteral("M_MODEL"));
-        ASSERT_NE(row, 999);
-        panel->SelButtons[row]->click();
+        ASSERT_NO_FATAL_FAILURE(tickExifItems(w->FrmExifDisplay1, {QStringLiteral("M_MODEL")}));
     }
     void setDown(const char* name, bool down)
     {
@@ -214,21 +209,13 @@ TEST_F(ExifCellsWindowTest, LabelsComeBackFromSaveAndOpenAndTheToolDrawsThemInPl
     ASSERT_FALSE(drawn.isNull());
     // The tool's page is the whole sheet; the window's design base starts at its paper offset.
     const QPoint offset = w->DesignCtl->mapTo(designState().PaperPanel, QPoint(0, 0));
-    auto dark = [](const QImage& img, const QRect& r) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 100)
-                    ++n;
-        return n;
-    };
     for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
         if (l->ExifTitle)
             continue;
         SCOPED_TRACE(l->objectName().toStdString());
         const QRect r(ctlParentWidget(l)->mapTo(w->DesignCtl, l->geometry().topLeft()), l->geometry().size());
-        const int onScreen = dark(screen, r.adjusted(1, 1, -1, -3));
-        const int byTool = dark(drawn, r.translated(offset).adjusted(1, 1, -1, -3));
+        const int onScreen = paperprint::darkPixels(screen, r.adjusted(1, 1, -1, -3));
+        const int byTool = paperprint::darkPixels(drawn, r.translated(offset).adjusted(1, 1, -1, -3));
         EXPECT_GT(onScreen, 20);
         EXPECT_NEAR(byTool, onScreen, onScreen / 4 + 10);
     }

@@ -18,6 +18,7 @@
 #include "layout/page/selection.h"
 #include "mainwindow/designarea/drops.h"
 #include "mainwindow/exifphotos.h"
+#include "mainwindow/exifwindow.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
 #include "imagingmodule.h"
@@ -40,12 +41,7 @@ protected:
         setDown("SBtnWidthAut", false);
         // One checked item: a title and a value label per picture.
         TFrmExifDisplay* panel = w->FrmExifDisplay1;
-        for (int r = 0; r < panel->KoumokuCount; ++r)
-            if (panel->SelButtons[r]->isChecked())
-                panel->SelButtons[r]->click();
-        const int row = panel->GetExifKoumokuPos(QStringLiteral("M_MODEL"));
-        ASSERT_NE(row, 999);
-        panel->SelButtons[row]->click();
+        ASSERT_NO_FATAL_FAILURE(tickExifItems(panel, {QStringLiteral("M_MODEL")}));
         ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid().size(), 1);
     }
     void setDown(const char* name, bool down)

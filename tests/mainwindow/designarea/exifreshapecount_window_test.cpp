@@ -22,7 +22,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QProcess>
 #include <QScrollArea>
 #include <QSet>
 #include <QStatusBar>
@@ -46,6 +45,7 @@
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/window/numedit.h"
 #include "mainwindow/windowfixture.h"
+#include "mainwindow/exifwindow.h"
 #include "privatescreen.h"
 #include "testenv.h"
 
@@ -80,52 +80,6 @@ struct ReshapeRow {
 };
 
 void PrintTo(const ReshapeRow& r, std::ostream* os) { *os << r.name; }
-
-// The status bar's word on the items that do not fit, for a count.
-QString cutMessage(qsizetype items)
-{
-    return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140")).replace(QLatin1String("%1"), QString::number(items));
-}
-
-// The boxes of a saved page as layoutdump lists them.
-struct DumpedBox {
-    int kind = 0;
-    QString parent, exifItem;
-    QRectF mm;
-};
-QMap<QString, DumpedBox> dumpedBoxes(const QString& saved)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved});
-    EXPECT_TRUE(dump.waitForFinished(120000));
-    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-    QMap<QString, DumpedBox> out;
-    QString section;
-    QMap<QString, QString> keys;
-    auto flush = [&] {
-        if (section.isEmpty() || !keys.contains(QStringLiteral("CtlNo")))
-            return;
-        DumpedBox b;
-        b.kind = keys.value(QStringLiteral("CtlNo")).toInt();
-        b.parent = keys.value(QStringLiteral("Parent"));
-        b.exifItem = keys.value(QStringLiteral("ExifItem"));
-        b.mm = QRectF(keys.value(QStringLiteral("Left")).toDouble(), keys.value(QStringLiteral("Top")).toDouble(),
-                      keys.value(QStringLiteral("Width")).toDouble(), keys.value(QStringLiteral("Height")).toDouble());
-        out.insert(section, b);
-    };
-    for (const QString& raw : QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            flush();
-            section = line.mid(1, line.size() - 2);
-            keys.clear();
-        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0 && !section.isEmpty()) {
-            keys.insert(line.left(eq), line.mid(eq + 1));
-        }
-    }
-    flush();
-    return out;
-}
 
 // The ticked items whose labels do not fit what they stand in on the saved page, each once: a label
 // on a cell's picture fits the part of its picture the cell shows, a label in a caption the caption.
@@ -238,14 +192,7 @@ protected:
     void tick(const QStringList& keys)
     {
         TFrmExifDisplay* panel = w->FrmExifDisplay1;
-        for (int r = 0; r < panel->KoumokuCount; ++r)
-            if (panel->SelButtons[r]->isChecked())
-                panel->SelButtons[r]->click();
-        for (const QString& key : keys) {
-            const int row = panel->GetExifKoumokuPos(key);
-            ASSERT_NE(row, 999) << key.toStdString();
-            panel->SelButtons[row]->click();
-        }
+        ASSERT_NO_FATAL_FAILURE(tickExifItems(panel, keys));
         ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid(), keys);
     }
     void dropPhotos(QWidget* picture, int count)

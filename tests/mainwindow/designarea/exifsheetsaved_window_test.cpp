@@ -3,14 +3,8 @@
 // every label's box in the window before the save is the box its saved millimetres give at that zoom
 // (as layoutdump lists them) and the box a fresh window reading the page shows; its text shows whole
 // there and breaks at the words the print breaks it at.
-#include <QFile>
-#include <QMimeData>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -23,6 +17,7 @@
 #include "layout/pictures/exiflabels.h"
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/exifphotos.h"
+#include "mainwindow/exifwindow.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/windowfixture.h"
 #include "platform/gditext.h"
@@ -30,78 +25,8 @@
 
 namespace {
 
-QString whitespaceless(QString s)
-{
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
-}
-
-// The saved millimetres of each element of a document, by name, as layoutdump lists them.
-QMap<QString, QRectF> dumpedMillimetres(const QString& saved)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved});
-    EXPECT_TRUE(dump.waitForFinished(120000));
-    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-    QMap<QString, QRectF> out;
-    QString section;
-    QMap<QString, QString> keys;
-    auto flush = [&] {
-        if (!section.isEmpty() && keys.contains(QStringLiteral("Left")))
-            out.insert(section, QRectF(keys.value(QStringLiteral("Left")).toDouble(), keys.value(QStringLiteral("Top")).toDouble(),
-                                       keys.value(QStringLiteral("Width")).toDouble(), keys.value(QStringLiteral("Height")).toDouble()));
-    };
-    for (const QString& raw : QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            flush();
-            section = line.mid(1, line.size() - 2);
-            keys.clear();
-        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0 && !section.isEmpty()) {
-            keys.insert(line.left(eq), line.mid(eq + 1));
-        }
-    }
-    flush();
-    return out;
-}
-
-// pdftotext of the saved page printed by layoutdump, in the order drawn.
-QString printedText(const QString& saved)
-{
-    const QString pdf = saved + QStringLiteral(".pdf");
-    QProcess dump;
-    dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved, QStringLiteral("--pdf"), pdf});
-    EXPECT_TRUE(dump.waitForFinished(120000));
-    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(60000));
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
-class ExifSheetSavedTest : public PhotoWindowTest, public ::testing::WithParamInterface<int> {
+class ExifSheetSavedTest : public ExifLabelWindowTest, public ::testing::WithParamInterface<int> {
 protected:
-    // The tool bar's Exif options: titles on, a pair per item, measured width; the panel's rows ticked.
-    void prepareTools(const QStringList& keys)
-    {
-        const std::pair<const char*, bool> options[] = {{"SBtnExifTitle", true}, {"SBtnExif1Gyou", false}, {"SBtnWidthAut", true}};
-        for (auto [name, down] : options) {
-            auto* b = w->comp<QToolButton>(QLatin1String(name));
-            ASSERT_TRUE(b) << name;
-            if (b->isChecked() != down)
-                b->click();
-        }
-        TFrmExifDisplay* panel = w->FrmExifDisplay1;
-        for (int r = 0; r < panel->KoumokuCount; ++r)
-            if (panel->SelButtons[r]->isChecked())
-                panel->SelButtons[r]->click();
-        for (const QString& key : keys) {
-            const int row = panel->GetExifKoumokuPos(key);
-            ASSERT_NE(row, 999) << key.toStdString();
-            panel->SelButtons[row]->click();
-        }
-        ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid(), keys);
-    }
     // A contact sheet made with its tool, the photos dropped from the file manager onto its first
     // frame (they fill the frames from there), the first photo clicked and the Exif tool dropped 2 mm
     // into what its frame shows.
@@ -112,20 +37,10 @@ protected:
         ASSERT_TRUE(sheet);
         auto* cell = qobject_cast<TMlKomaBaseWW*>(FindContactCtl(sheet, 210, 0));
         ASSERT_TRUE(cell && cell->KomaImage);
-        QList<QUrl> urls;
-        for (const auto& [name, spec] : photos) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(exifPhotoJpeg(spec));
-            f.close();
-            urls << QUrl::fromLocalFile(f.fileName());
-        }
-        QMimeData m;
-        m.setUrls(urls);
-        dropOnWindow(paperPoint(cell, cell->rect().center()), &m);
+        ASSERT_NO_FATAL_FAILURE(dropPhotos(cell->KomaImage.data(), photos));
         TImageWW* first = cell->KomaImage.data();
         ASSERT_NE(first->hImage, 0u);
-        QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
+        clickOn(first);
         ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), first);
         const int in2mm = MmToPixels(DesignDpi(), 2);
         dropTool("BBtnExif", first, labelClipBox(first).topLeft() + QPoint(in2mm, in2mm));
@@ -137,14 +52,6 @@ protected:
         for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
             out.insert(l->objectName(), l->geometry());
         return out;
-    }
-    // The lines a label draws on its own canvas, as the window draws it.
-    static QStringList shownLines(TLabelNW* l)
-    {
-        QImage own(l->geometry().size(), QImage::Format_ARGB32_Premultiplied);
-        own.fill(Qt::transparent);
-        QPainter p(&own);
-        return LabelTextOutYoko(l, p, l->canvasDpi(), LabelTarget{});
     }
 };
 
@@ -162,17 +69,17 @@ TEST_P(ExifSheetSavedTest, EveryLabelStandsWhereTheSavedPagePutsIt)
     ASSERT_EQ(shown.size(), 12);
     QMap<QString, QStringList> linesShown;
     for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl))
-        linesShown.insert(l->objectName(), shownLines(l));
+        linesShown.insert(l->objectName(), drawnLines(l));
 
     QString saved, error;
     ASSERT_TRUE(SaveLayoutTo(*w, dir.filePath(QStringLiteral("sheet.cp2")), &saved, &error)) << error.toStdString();
     // The saved millimetres give each label the box the window showed.
     const int dpi = DesignDpi();
-    const QMap<QString, QRectF> mm = dumpedMillimetres(saved);
+    const QMap<QString, DumpedBox> dumped = dumpedBoxes(saved);
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
-        ASSERT_TRUE(mm.contains(it.key()));
-        const QRectF m = mm[it.key()];
+        ASSERT_TRUE(dumped.contains(it.key()));
+        const QRectF m = dumped[it.key()].mm;
         EXPECT_EQ(QRect(MmToPixels(dpi, m.left()), MmToPixels(dpi, m.top()), MmToPixels(dpi, m.width()), MmToPixels(dpi, m.height())),
                   it.value());
     }
@@ -191,7 +98,7 @@ TEST_P(ExifSheetSavedTest, EveryLabelStandsWhereTheSavedPagePutsIt)
     }
     for (TLabelNW* l : ExifLabelsBelow(w->DesignCtl)) {
         SCOPED_TRACE(l->objectName().toStdString() + " " + l->ExifItem.toStdString());
-        EXPECT_EQ(shownLines(l), linesShown.value(l->objectName()));
+        EXPECT_EQ(drawnLines(l), linesShown.value(l->objectName()));
     }
 }
 
@@ -207,7 +114,7 @@ TEST_P(ExifSheetSavedTest, AWrappedValueBreaksAtTheWordsOfThePrintAndShowsWhole)
         if (l->ExifTitle)
             continue;
         SCOPED_TRACE(l->ExifItem.toStdString());
-        const QStringList lines = shownLines(l);
+        const QStringList lines = drawnLines(l);
         const GdiText t(labelGdiFont(l, l->canvasDpi()));
         EXPECT_EQ(whitespaceless(lines.join(QString())), whitespaceless(labelLines(l->caption()).join(QString())));
         for (const QString& line : lines)

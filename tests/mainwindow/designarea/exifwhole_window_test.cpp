@@ -5,20 +5,12 @@
 // on paper; the pairs of a frame's cells stand inside their cells, also in a cell whose photo has
 // another shape (its cell crops it elsewhere).
 #include <QComboBox>
-#include <QFile>
-#include <QAbstractItemView>
-#include <QScrollArea>
 #include <QImage>
-#include <QMimeData>
-#include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "browse/exifdisplay.h"
@@ -35,6 +27,7 @@
 #include "mainwindow/commands/layoutcommands.h"
 #include "mainwindow/commands/printscale.h"
 #include "mainwindow/exifphotos.h"
+#include "mainwindow/exifwindow.h"
 #include "mainwindow/window/frmvelmora.h"
 #include "mainwindow/paperprint.h"
 #include "mainwindow/windowfixture.h"
@@ -42,12 +35,6 @@
 #include "testenv.h"
 
 namespace {
-
-QString whitespaceless(QString s)
-{
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
-}
 
 // The corner of a picture an Exif block is dropped near.
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
@@ -68,52 +55,8 @@ Corner opposite(Corner c)
     return Corner::TopLeft;
 }
 
-class ExifWholeWindowTest : public PhotoWindowTest {
+class ExifWholeWindowTest : public ExifLabelWindowTest {
 protected:
-    // The tool bar's Exif options: titles on (unless a case turns them off), a pair per item,
-    // measured width.
-    void prepareTools(const QStringList& keys, bool titles = true)
-    {
-        const std::pair<const char*, bool> options[] = {{"SBtnExifTitle", titles}, {"SBtnExif1Gyou", false}, {"SBtnWidthAut", true}};
-        for (auto [name, down] : options) {
-            auto* b = w->comp<QToolButton>(QLatin1String(name));
-            ASSERT_TRUE(b) << name;
-            if (b->isChecked() != down)
-                b->click();
-        }
-        TFrmExifDisplay* panel = w->FrmExifDisplay1;
-        for (int r = 0; r < panel->KoumokuCount; ++r)
-            if (panel->SelButtons[r]->isChecked())
-                panel->SelButtons[r]->click();
-        for (const QString& key : keys) {
-            const int row = panel->GetExifKoumokuPos(key);
-            ASSERT_NE(row, 999) << key.toStdString();
-            panel->SelButtons[row]->click();
-        }
-        ASSERT_EQ(panel->GetExifKoumokuList_Form_StringGrid(), keys);
-    }
-    // Photo files dropped from the file manager onto a picture: they fill the cells from there.
-    void dropPhotos(QWidget* picture, const QList<std::pair<QString, ExifPhotoSpec>>& photos)
-    {
-        QList<QUrl> urls;
-        for (const auto& [name, spec] : photos) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(exifPhotoJpeg(spec));
-            f.close();
-            urls << QUrl::fromLocalFile(f.fileName());
-        }
-        QMimeData m;
-        m.setUrls(urls);
-        // The point lies in what the picture's cell shows of it.
-        QWidget* cell = picture->parentWidget();
-        dropOnWindow(paperPoint(cell, cell->rect().center()), &m);
-    }
-    void clickOn(QWidget* picture)
-    {
-        QWidget* cell = picture->parentWidget();
-        QTest::mouseClick(win, Qt::LeftButton, {}, paperPoint(cell, cell->rect().center()));
-    }
     // A point `in` pixels inside a corner of box, one pixel from its edge where `in` is 1.
     static QPoint nearCorner(const QRect& box, Corner corner, int inX, int inY)
     {
@@ -146,11 +89,7 @@ protected:
     // the box down to its baseline.
     static QStringList expectWhole(TLabelNW* l)
     {
-        QImage own(l->geometry().size(), QImage::Format_ARGB32_Premultiplied);
-        own.fill(Qt::transparent);
-        QPainter p(&own);
-        const QStringList lines = LabelTextOutYoko(l, p, l->canvasDpi(), LabelTarget{});
-        p.end();
+        const QStringList lines = drawnLines(l);
         const GdiText t(labelGdiFont(l, l->canvasDpi()));
         EXPECT_EQ(whitespaceless(lines.join(QString())), whitespaceless(labelLines(l->caption()).join(QString())));
         EXPECT_LE(2 + (int(lines.size()) - 1) * t.height() + t.ascent(), l->height())
@@ -167,25 +106,34 @@ protected:
             << l->caption().toStdString() << " at " << l->geometry().x() << "," << l->geometry().y() << " " << l->width() << "x" << l->height()
             << " runs out of " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     }
+    // The items of keys ticked, a photo for every picture dropped onto the first one, and the first
+    // one clicked: the panel shows its photo.
+    void fillAndShow(const QList<TImageWW*>& pictures, const QStringList& keys, const QList<std::pair<QString, ExifPhotoSpec>>& photos)
+    {
+        ASSERT_FALSE(pictures.isEmpty());
+        ASSERT_EQ(pictures.size(), photos.size());
+        ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
+        ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
+        for (TImageWW* p : pictures)
+            ASSERT_NE(p->hImage, 0u);
+        clickOn(pictures.first());
+        ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), pictures.first());
+    }
+    // The millimetres of a label on a cell's picture, from the picture's place in the cell, lie
+    // inside the cell's.
+    static void expectSavedInsideCell(const DesignProps& label, const DesignProps& picture, const DesignProps& cell)
+    {
+        const double left = picture.LeftMiri + label.LeftMiri, top = picture.TopMiri + label.TopMiri;
+        EXPECT_GE(left, -0.01);
+        EXPECT_GE(top, -0.01);
+        EXPECT_LE(left + label.WidthMiri, cell.WidthMiri + 0.01);
+        EXPECT_LE(top + label.HeightMiri, cell.HeightMiri + 0.01);
+    }
     QString save(const QString& name)
     {
         QString saved, error;
         EXPECT_TRUE(SaveLayoutTo(*w, dir.filePath(name), &saved, &error)) << error.toStdString();
         return saved;
-    }
-    // The saved document printed by the tool's print path, as text.
-    QString printedText(const QString& saved)
-    {
-        const QString pdf = saved + QStringLiteral(".pdf");
-        QProcess dump;
-        dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved, QStringLiteral("--pdf"), pdf});
-        EXPECT_TRUE(dump.waitForFinished(120000));
-        EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-        QProcess text;
-        // In the order drawn: the lines of one label follow each other.
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(60000));
-        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
     // A contact sheet made with its tool: its frames' pictures in order (none when it was not made), and
@@ -203,19 +151,6 @@ protected:
         for (const QString& name : names)
             photos->append({name, ExifPhotoSpec("Z-1")});
         return pictures;
-    }
-    // The status bar's word on the items whose pairs run out of their cells.
-    static QString cutMessage(int items)
-    {
-        return ReadErrorMessage(QStringLiteral("FrmVelmora"), QStringLiteral("E140")).replace(QLatin1String("%1"), QString::number(items));
-    }
-    // pdftotext of a printed PDF, in the order drawn (the lines of one label follow each other).
-    static QString pdfText(const QString& pdf)
-    {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(60000));
-        return QString::fromUtf8(text.readAllStandardOutput());
     }
 };
 
@@ -369,12 +304,7 @@ TEST_P(ExifWholeZoomTest, FramePairsStandInsideEveryCellWhateverItCropsOfItsPhot
             if (l->ImageCtlName != picture->objectName())
                 continue;
             SCOPED_TRACE(l->caption().toStdString());
-            const DesignProps* d = designProps(l);
-            const double left = pic->LeftMiri + d->LeftMiri, top = pic->TopMiri + d->TopMiri;
-            EXPECT_GE(left, -0.01);
-            EXPECT_GE(top, -0.01);
-            EXPECT_LE(left + d->WidthMiri, cell->WidthMiri + 0.01);
-            EXPECT_LE(top + d->HeightMiri, cell->HeightMiri + 0.01);
+            expectSavedInsideCell(*designProps(l), *pic, *cell);
             ++pairs;
         }
     }
@@ -467,14 +397,6 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
     const QImage drawn = paperprint::dumpedPng(saved, dir.filePath(QStringLiteral("captions.png")), DesignDpi());
     ASSERT_FALSE(drawn.isNull());
     const QPoint offset = w->DesignCtl->mapTo(designState().PaperPanel, QPoint(0, 0));
-    auto dark = [](const QImage& img, const QRect& r) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 100)
-                    ++n;
-        return n;
-    };
     // Inside each label, without its outline (drawn in the window only) and its underline: the part
     // of it that its caption shows.
     for (QWidget* caption : captions) {
@@ -488,8 +410,8 @@ TEST_P(ExifWholeZoomTest, ACaptionTooLowForEveryPairShowsWhatThePrintShows)
                                 .adjusted(1, 1, -1, -3);
             if (r.isEmpty())
                 continue;
-            onScreen += dark(screen, r);
-            byTool += dark(drawn, r.translated(offset));
+            onScreen += paperprint::darkPixels(screen, r);
+            byTool += paperprint::darkPixels(drawn, r.translated(offset));
         }
         EXPECT_GT(onScreen, 20);
         EXPECT_NEAR(byTool, onScreen, onScreen / 4 + 10);
@@ -664,14 +586,7 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
     QStringList keys;
     QList<std::pair<QString, ExifPhotoSpec>> photos;
     QList<TImageWW*> pictures = build(c.holder, &keys, &photos);
-    ASSERT_FALSE(pictures.isEmpty());
-    ASSERT_EQ(pictures.size(), photos.size());
-    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
-    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
-    for (TImageWW* p : pictures)
-        ASSERT_NE(p->hImage, 0u);
-    clickOn(pictures.first());
-    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), pictures.first());
+    ASSERT_NO_FATAL_FAILURE(fillAndShow(pictures, keys, photos));
     const QRect firstBox = labelClipBox(pictures.first());
     const QPoint at = spotIn(firstBox, c.spot);
     dropTool("BBtnExif", pictures.first(), at);
@@ -745,11 +660,7 @@ TEST_P(ExifFitWindowTest, EveryPairLiesInsideItsCellAndPrintsWhole)
         const DesignProps* cell = designProps(picture->parentWidget());
         const DesignProps* d = designProps(l);
         ASSERT_TRUE(pic && cell && d);
-        const double left = pic->LeftMiri + d->LeftMiri, top = pic->TopMiri + d->TopMiri;
-        EXPECT_GE(left, -0.01);
-        EXPECT_GE(top, -0.01);
-        EXPECT_LE(left + d->WidthMiri, cell->WidthMiri + 0.01);
-        EXPECT_LE(top + d->HeightMiri, cell->HeightMiri + 0.01);
+        expectSavedInsideCell(*d, *pic, *cell);
         ++checked;
     }
     EXPECT_EQ(checked, 2 * keys.size() * cells);
@@ -833,14 +744,7 @@ TEST_P(ExifMovedBlockZoomTest, TheBlockStaysInsideItsPictureAtEveryZoom)
     QStringList keys;
     QList<std::pair<QString, ExifPhotoSpec>> photos;
     QList<TImageWW*> pictures = build(&keys, &photos);
-    ASSERT_FALSE(pictures.isEmpty());
-    ASSERT_EQ(pictures.size(), photos.size());
-    ASSERT_NO_FATAL_FAILURE(prepareTools(keys));
-    ASSERT_NO_FATAL_FAILURE(dropPhotos(pictures.first(), photos));
-    for (TImageWW* p : pictures)
-        ASSERT_NE(p->hImage, 0u);
-    clickOn(pictures.first());
-    ASSERT_EQ(w->FrmExifDisplay1->TargetControl.data(), pictures.first());
+    ASSERT_NO_FATAL_FAILURE(fillAndShow(pictures, keys, photos));
     const QRect firstBox = labelClipBox(pictures.first());
     const int in1mm = MmToPixels(DesignDpi(), 1);
     dropTool("BBtnExif", pictures.first(), firstBox.bottomRight() - QPoint(in1mm, in1mm));
@@ -933,49 +837,6 @@ INSTANTIATE_TEST_SUITE_P(Containers, ExifPhotoCellsWindowTest, ::testing::Values
 
 // ---------------------------------------------------------------- blocks kept through shape changes
 
-// The boxes of a saved page as layoutdump lists them: per element its kind, parent and millimetres,
-// and for a label its Exif item.
-struct DumpedBox {
-    int kind = 0;
-    QString parent, exifItem, picture;
-    QRectF mm;
-};
-QMap<QString, DumpedBox> dumpedBoxes(const QString& saved)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(VELMORA_BIN_DIR) + QStringLiteral("/layoutdump"), {saved});
-    EXPECT_TRUE(dump.waitForFinished(120000));
-    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
-    QMap<QString, DumpedBox> out;
-    QString section;
-    QMap<QString, QString> keys;
-    auto flush = [&] {
-        if (section.isEmpty() || !keys.contains(QStringLiteral("CtlNo")))
-            return;
-        DumpedBox b;
-        b.kind = keys.value(QStringLiteral("CtlNo")).toInt();
-        b.parent = keys.value(QStringLiteral("Parent"));
-        b.exifItem = keys.value(QStringLiteral("ExifItem"));
-        b.picture = keys.value(QStringLiteral("ImageCtlNM"));
-        b.mm = QRectF(keys.value(QStringLiteral("Left")).toDouble(), keys.value(QStringLiteral("Top")).toDouble(),
-                      keys.value(QStringLiteral("Width")).toDouble(), keys.value(QStringLiteral("Height")).toDouble());
-        out.insert(section, b);
-    };
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            flush();
-            section = line.mid(1, line.size() - 2);
-            keys.clear();
-        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0 && !section.isEmpty()) {
-            keys.insert(line.left(eq), line.mid(eq + 1));
-        }
-    }
-    flush();
-    return out;
-}
-
 // Every Exif label of the saved page that stands on a cell's picture lies inside the cell, in the
 // millimetres layoutdump lists, but for the items of a picture that run below it (cutBelow: picture
 // name, a blank, item); returns how many were checked.
@@ -1018,30 +879,7 @@ struct SheetAspectCase {
 // frame shows, moved left and up only as far as the new shape needs (laid out again where the frame
 // became too narrow for it), or the status bar counts the items that do not fit; the saved page holds
 // the same boxes.
-class ExifSheetAspectTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<SheetAspectCase> {
-protected:
-    // Chooses an item of a combo box of the settings pages with the pointer: a click opens its list,
-    // a click on the item chooses it.
-    void chooseWithPointer(QComboBox* box, int item)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible() && box->isEnabled(); }, 5000));
-        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(box);
-                break;
-            }
-        QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
-        QWidget* popup = box->view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
-        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
-        ASSERT_FALSE(r.isEmpty());
-        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
-        QTest::mouseMove(popup->windowHandle(), at);
-        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
-        ASSERT_EQ(box->currentIndex(), item);
-    }
-};
+class ExifSheetAspectTest : public ExifWholeWindowTest, public ::testing::WithParamInterface<SheetAspectCase> {};
 
 TEST_P(ExifSheetAspectTest, EveryBlockStaysInsideItsFrame)
 {
