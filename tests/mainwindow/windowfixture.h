@@ -183,9 +183,12 @@ protected:
         QTest::mouseClick(win, Qt::LeftButton, {}, box->mapTo(w.get(), box->rect().center()));
         QWidget* popup = box->view()->window();
         ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
-        const QRect r = box->view()->visualRect(box->model()->index(item, 0));
-        ASSERT_FALSE(r.isEmpty());
-        const QPoint at = box->view()->viewport()->mapTo(popup, r.center());
+        // The part of the item that the list's window shows: a narrow box's list is narrower than
+        // its items.
+        const QRect r = box->view()->visualRect(box->model()->index(item, 0)).translated(box->view()->viewport()->mapTo(popup, QPoint(0, 0)));
+        const QRect shown = r & popup->rect();
+        ASSERT_FALSE(shown.isEmpty());
+        const QPoint at = shown.center();
         QTest::mouseMove(popup->windowHandle(), at);
         QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));

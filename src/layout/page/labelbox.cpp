@@ -305,7 +305,13 @@ QSize labelFittedSizeAt(const TLabelNW* l, int dpi, QSize current, bool everyZoo
     double cx = 0;
     for (const QString& line : lines)
         cx = std::max(cx, everyZoom ? labelTextWidthAtEveryZoom(l, line) * dpi / here : TLabelNW::GetTextWidth(t, line));
-    const int cy = t.height() * int(lines.size());
+    double lineHeight = t.height();
+    if (everyZoom)
+        for (int zoom : kWindowZooms) {
+            const int at = dpiAtZoom(zoom);
+            lineHeight = std::max(lineHeight, GdiText(labelGdiFont(l, at)).height() * double(dpi) / at);
+        }
+    const int cy = int(std::ceil(lineHeight * int(lines.size()) - 1e-9));
     const QSize grown = labelFitSize(l->TateYokoKbn, current, vcl::roundInt(cx), cy);
     if (grown.width() == current.width() || !labelWrapsInParent(l))
         return grown;
@@ -324,10 +330,27 @@ void LabelFitText(TLabelNW* l, bool everyZoom)
 {
     if (!l)
         return;
-    const QSize s = labelFittedSizeAt(l, l->canvasDpi(), l->geometry().size(), everyZoom);
-    if (s != l->geometry().size())
-        l->setGeometry(QRect(l->geometry().topLeft(), s));
-    CtlMiriUpdate(l, DesignDpi());
+    DesignProps* d = designProps(l);
+    const int ppi = ds().ScreenPpi;
+    if (everyZoom && d && ppi > 0 && DesignDpi() > 0) {
+        // Fitted in the pixels of 100 % and kept in the millimetres they give: the same text and
+        // font give the same box on paper whatever zoom they were given at.
+        const QSize at100(MmToPixels(ppi, d->WidthMiri), MmToPixels(ppi, d->HeightMiri));
+        const QSize s100 = labelFittedSizeAt(l, ppi, at100, true);
+        CtlMiriUpdate(l, DesignDpi());
+        if (s100 != at100) {
+            d->WidthMiri = PixelsToMm(s100.width(), ppi);
+            d->HeightMiri = PixelsToMm(s100.height(), ppi);
+            const QSize now(MmToPixels(DesignDpi(), d->WidthMiri), MmToPixels(DesignDpi(), d->HeightMiri));
+            l->setGeometry(QRect(l->geometry().topLeft(), now));
+            d->MiriBounds = ctlBounds(l);
+        }
+    } else {
+        const QSize s = labelFittedSizeAt(l, l->canvasDpi(), l->geometry().size(), everyZoom);
+        if (s != l->geometry().size())
+            l->setGeometry(QRect(l->geometry().topLeft(), s));
+        CtlMiriUpdate(l, DesignDpi());
+    }
     CtlHintUpdate(l);
     refreshSelected(l);
 }

@@ -18,8 +18,9 @@ int labelNewHeight();
 TColor LabelColorAgainstParent(TColor c, const QWidget* parent);
 
 // Grows the label so that its text fits (never shrinks it). everyZoom: the text is measured as it
-// is drawn at every zoom of the window, its widest taken (a text or font the user has just given
-// the label gets the same millimetres at whatever zoom it is given); otherwise at the current zoom.
+// is drawn at every zoom of the window, its widest and tallest taken, and fitted in the pixels of
+// 100 % (a text or font the user has just given the label gets the same millimetres at whatever
+// zoom it is given); otherwise at the current zoom.
 void LabelFitText(TLabelNW* label, bool everyZoom = false);
 // The size LabelFitText gives the label (its own size when the text fits).
 QSize labelFittedSize(const TLabelNW* label);

@@ -466,7 +466,7 @@ protected:
             }
             d.name = label->objectName();
             d.before = saveOf(label, QStringLiteral("made") + tag);
-            chooseWithPointer("CBoxFontSize", sizes->currentIndex() + 3);
+            chooseWithPointer(sizes, sizes->currentIndex() + 3);
             d.fields = saveOf(label, QStringLiteral("worked") + tag);
             break;
         }
@@ -522,7 +522,8 @@ TEST_P(ZoomWorkTest, TheWorkKeepsTheMillimetresOf100)
     const int zoom = std::get<1>(GetParam());
     const Done at100 = run(c.work, 100);
     ASSERT_FALSE(HasFailure());
-    ASSERT_GT(at100.fields.size(), 1);
+    // A container with its parts; a text alone.
+    ASSERT_GT(at100.fields.size(), c.work == Work::FontSizeChosen ? 0 : 1);
     const Done atZoom = run(c.work, zoom);
     ASSERT_FALSE(HasFailure());
 
@@ -565,8 +566,8 @@ TEST_P(ZoomWorkTest, TheWorkKeepsTheMillimetresOf100)
         EXPECT_EQ(done, before);
         break;
     case Work::FontSizeChosen:
-        // The text grew to its larger letters.
-        EXPECT_NE(key(done, QStringLiteral("Width")), key(before, QStringLiteral("Width")));
+        // The text grew to its taller letters.
+        EXPECT_GT(key(done, QStringLiteral("Height")).toDouble(), key(before, QStringLiteral("Height")).toDouble());
         break;
     }
 }
