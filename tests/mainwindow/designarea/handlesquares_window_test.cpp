@@ -140,6 +140,24 @@ public:
         return made;
     }
 
+    // A new contact sheet with a photo dropped into its first frame: the frame's picture, once it
+    // shows the photo.
+    TImageWW* photoIntoANewSheet(TContactWW** sheet)
+    {
+        *sheet = toolElement<TContactWW>("BBtnContact", QPoint(40, 40));
+        auto* cell = *sheet ? qobject_cast<QWidget*>(FindContactCtl(*sheet, 210, 0)) : nullptr;
+        if (!cell) {
+            ADD_FAILURE() << "no sheet with a first frame";
+            return nullptr;
+        }
+        dropPhoto(cell, cell->rect().center(), "Sheet");
+        auto* picture = qobject_cast<TImageWW*>(FindContactCtl(*sheet, 251, 0));
+        EXPECT_TRUE(picture);
+        if (picture)
+            waitFor([&] { return picture->hImage != 0; }, "the sheet did not take the photo");
+        return picture;
+    }
+
     // ---- the user's hands
 
     QPoint global(const QWidget* in, QPoint at) const { return in->mapToGlobal(at); }
@@ -468,23 +486,14 @@ const Change kChanges[] = {
      }},
     {"APhotoDroppedIntoASheet",
      [](HandleSquaresOnTheScreen& t) {
-         auto* sheet = t.toolElement<TContactWW>("BBtnContact", QPoint(40, 40));
-         ASSERT_TRUE(sheet);
-         auto* cell = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 0));
-         ASSERT_TRUE(cell);
-         t.dropPhoto(cell, cell->rect().center(), "Sheet");
-         auto* picture = qobject_cast<TImageWW*>(FindContactCtl(sheet, 251, 0));
-         ASSERT_TRUE(picture);
-         t.waitFor([&] { return picture->hImage != 0; }, "the sheet did not take the photo");
+         TContactWW* sheet = nullptr;
+         ASSERT_NO_FATAL_FAILURE(t.photoIntoANewSheet(&sheet));
      }},
     {"TheExifToolDroppedIntoASheet",
      [](HandleSquaresOnTheScreen& t) {
-         auto* sheet = t.toolElement<TContactWW>("BBtnContact", QPoint(40, 40));
-         ASSERT_TRUE(sheet);
-         auto* cell = qobject_cast<QWidget*>(FindContactCtl(sheet, 210, 0));
-         ASSERT_TRUE(cell);
-         t.dropPhoto(cell, cell->rect().center(), "Sheet");
-         auto* picture = qobject_cast<TImageWW*>(FindContactCtl(sheet, 251, 0));
+         TContactWW* sheet = nullptr;
+         TImageWW* picture = nullptr;
+         ASSERT_NO_FATAL_FAILURE(picture = t.photoIntoANewSheet(&sheet));
          ASSERT_TRUE(picture && picture->hImage);
          t.expectSquaresOnlyRoundTheSelection("the photo dropped");
          t.dropTool("BBtnExif", picture, QPoint(4, 4));
