@@ -67,6 +67,8 @@ bool isVerticalLineKind(int k) { return k == 5 || k == 155 || k == 255 || k == 3
 bool isLineKind(int k) { return isHorizontalLineKind(k) || isVerticalLineKind(k); }
 bool isLabelKind(int k) { return k == 2 || k == 111 || k == 121 || k == 152 || k == 252 || k == 321 || k == 352; }
 bool isContainerKind(int k) { return k == 100 || k == 200 || k == 300; }
+bool isCaptionKind(int k) { return k == 120 || k == 320; }
+bool isCellPictureKind(int k) { return k == 151 || k == 251 || k == 351; }
 
 int linePenPixels(int dpi, int lineWidth) { return std::max(1, vcl::mulDiv(dpi, lineWidth, 144)); }
 

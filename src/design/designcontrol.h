@@ -466,6 +466,9 @@ bool isVerticalLineKind(int kind);
 bool isLineKind(int kind);
 bool isLabelKind(int kind);
 bool isContainerKind(int kind);
+// A caption base (a photo frame's or a multi-image frame's), and a cell's picture.
+bool isCaptionKind(int kind);
+bool isCellPictureKind(int kind);
 
 // Colours of handles by state: 0 lime, 1 red, 2 white, 3 yellow.
 void SizeHandlesColorSet(int state);

@@ -1,6 +1,8 @@
 #include "privatescreen.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -9,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTest>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -185,6 +188,34 @@ bool Hands::chooseFromMenuBar(QMenuBar* bar, QAction* item)
     ok = itemClicked && QTest::qWaitFor([&chosen] { return chosen > 0; }, 30000);
     QObject::disconnect(c);
     return ok && chosen == 1;
+}
+
+bool Hands::clickControl(QWidget* c, std::optional<QPoint> at)
+{
+    if (!c || !QTest::qWaitFor([c] { return c->isVisible() && c->isEnabled(); }, 20000))
+        return false;
+    for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(c);
+            break;
+        }
+    return clickAt(c->mapToGlobal(at.value_or(c->rect().center())));
+}
+
+bool Hands::chooseFromList(QComboBox* box, int item)
+{
+    if (!box || !clickControl(box))
+        return false;
+    QWidget* popup = box->view()->window();
+    if (!QTest::qWaitFor([popup] { return popup->isVisible(); }, 20000) || !QTest::qWaitForWindowExposed(popup))
+        return false;
+    // The part of the item that the list's window shows: a narrow box's list is narrower than its
+    // items.
+    const QRect inList = box->view()->visualRect(box->model()->index(item, 0)).translated(box->view()->viewport()->mapToGlobal(QPoint(0, 0)));
+    const QRect shown = inList & QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    if (shown.isEmpty() || !clickAt(shown.center()))
+        return false;
+    return QTest::qWaitFor([popup] { return !popup->isVisible(); }, 20000) && box->currentIndex() == item;
 }
 
 void Hands::keys(const QStringList& names)

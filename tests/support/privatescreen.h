@@ -11,8 +11,10 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QAction;
+class QComboBox;
 class QMenuBar;
 class QProcess;
 
@@ -50,6 +52,12 @@ public:
     // An item of a window's menu bar chosen: its menu's title clicked, the entries of the submenus
     // leading to it, then the item. True once the item was chosen once (and what it runs has ended).
     bool chooseFromMenuBar(QMenuBar* bar, QAction* item);
+    // A control of a window (a tool bar's, a settings page's, a dialog's) scrolled into view once it
+    // is shown and enabled, and clicked in its middle or at the point given. True once the click was
+    // taken.
+    bool clickControl(QWidget* control, std::optional<QPoint> at = std::nullopt);
+    // An item of a list box chosen with the pointer from its opened list. True once the box shows it.
+    bool chooseFromList(QComboBox* box, int item);
     // Keys (xdotool key names such as "w" or "Return") pressed and released one after another, now.
     void keys(const QStringList& names);
 

@@ -5,9 +5,8 @@
 #include "layout/page/designstate.h"
 
 namespace {
-bool isCaptionKind(int k) { return k == 120 || k == 320; }
 // A picture of a container; a picture on its own takes the labels itself.
-bool isCellPicture(const ExifDropTarget& t) { return t.picture && (t.kind == 151 || t.kind == 251 || t.kind == 351); }
+bool isCellPicture(const ExifDropTarget& t) { return t.picture && isCellPictureKind(t.kind); }
 } // namespace
 
 QPoint ExifDropPlanner::elementStart(bool elementIsPicture, QPoint elementAt) const

@@ -27,8 +27,6 @@ DesignState& ds() { return designState(); }
 
 int scaled(int n, int zoom) { return vcl::roundInt(n * zoom / 100.0); }
 
-bool isCellPictureKind(int k) { return k == 151 || k == 251 || k == 351; }
-
 bool hasImage(const QObject* o)
 {
     auto* img = qobject_cast<const TImageWW*>(o);

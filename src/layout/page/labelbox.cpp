@@ -149,8 +149,8 @@ void exifLabelMiriInBox(QObject* label, int dpi)
     if (!pd)
         return;
     const int k = pd->CtlNo;
-    const bool caption = k == 120 || k == 320;
-    const bool picture = k == 151 || k == 251 || k == 351;
+    const bool caption = isCaptionKind(k);
+    const bool picture = isCellPictureKind(k);
     if (!caption && !picture)
         return;
     QRect px = parent->rect();
@@ -209,8 +209,8 @@ QRect exifLabelBoxHeld(const TLabelNW* l, const QRect& r)
         return r;
     const QWidget* parent = l->parentWidget();
     const int k = ctlNoOf(parent);
-    const bool caption = k == 120 || k == 320;
-    const bool picture = k == 151 || k == 251 || k == 351;
+    const bool caption = isCaptionKind(k);
+    const bool picture = isCellPictureKind(k);
     if (!caption && !picture)
         return r;
     const QRect box = labelClipBox(parent);

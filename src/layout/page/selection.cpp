@@ -15,8 +15,6 @@ bool isElement(const QObject* o) { return designProps(o) != nullptr; }
 
 int kindOf(const QObject* o) { return ctlNoOf(o); }
 
-bool isCellPictureKind(int k) { return k == 151 || k == 251 || k == 351; }
-
 // The element's rectangle for the position texts: in paper pixels on the design base, else in its
 // parent's pixels.
 QRect positionRect(const QObject* el)

@@ -32,8 +32,6 @@ namespace {
 
 DesignState& ds() { return designState(); }
 
-bool isCellPictureKind(int k) { return k == 151 || k == 251 || k == 351; }
-
 QByteArray kitPath(const QString& f) { return QFile::encodeName(f); }
 
 void release(uint32_t& h)

@@ -405,6 +405,20 @@ protected:
         return savedBelow(container);
     }
 
+    // A contact sheet dropped from the tool box and clicked, saved under name as the work's start.
+    TContactWW* newSheet(Done* d, const QString& name)
+    {
+        dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
+        TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
+        if (!sheet) {
+            ADD_FAILURE() << "no sheet";
+            return nullptr;
+        }
+        clickSheet(sheet);
+        d->before = saveOf(sheet, name);
+        return sheet;
+    }
+
     // The work done on a new page at the zoom.
     Done run(Work work, int zoom)
     {
@@ -421,14 +435,9 @@ protected:
         const QString tag = QStringLiteral("-%1.cp2").arg(zoom);
         switch (work) {
         case Work::SheetPasted: {
-            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
-            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
-            if (!sheet) {
-                ADD_FAILURE() << "no sheet";
+            TContactWW* sheet = newSheet(&d, QStringLiteral("original") + tag);
+            if (!sheet)
                 return d;
-            }
-            clickSheet(sheet);
-            d.before = saveOf(sheet, QStringLiteral("original") + tag);
             stepZoomTo(zoom);
             clickSheet(sheet);
             TContactWW* copy = copyBelow(sheet);
@@ -439,14 +448,9 @@ protected:
             break;
         }
         case Work::SheetAspectsBack: {
-            dropTool("BBtnContact", w->DesignCtl, QPoint(40, 40));
-            TContactWW* sheet = w->DesignCtl->findChildren<TContactWW*>().value(0);
-            if (!sheet) {
-                ADD_FAILURE() << "no sheet";
+            TContactWW* sheet = newSheet(&d, QStringLiteral("fresh") + tag);
+            if (!sheet)
                 return d;
-            }
-            clickSheet(sheet);
-            d.before = saveOf(sheet, QStringLiteral("fresh") + tag);
             for (int item : {6, 2, 0}) {
                 chooseWithPointer(w->comp<QComboBox>(QStringLiteral("CBoxAspect")), item);
                 if (HasFatalFailure())

@@ -143,18 +143,10 @@ protected:
         paperPoint(in, at);
         return in->mapToGlobal(at);
     }
-    // A control of the settings pages scrolled into view and clicked with the pointer, in its middle
-    // or at the point given.
+    // A control clicked with the pointer, in its middle or at the point given.
     void clickControl(QWidget* c, std::optional<QPoint> at = std::nullopt)
     {
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(QTest::qWaitFor([c] { return c->isVisible() && c->isEnabled(); }, 5000)) << c->objectName().toStdString();
-        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(c);
-                break;
-            }
-        ASSERT_TRUE(hands.clickAt(c->mapToGlobal(at.value_or(c->rect().center())))) << "the click did not reach " << c->objectName().toStdString();
+        ASSERT_TRUE(hands.clickControl(c, at)) << "the click did not reach " << (c ? c->objectName().toStdString() : "a control");
     }
     // Keys pressed with the real keyboard; returns once the program has taken the release of the
     // last one (and so everything the presses ran).
@@ -378,18 +370,9 @@ TEST_P(ExifReshapeCountOnTheScreen, TheStatusBarCountsTheItemsThatDoNotFit)
         ASSERT_TRUE(hands.releaseAt(from + r.handleTravel)) << "the release did not reach the program";
         break;
     }
-    case Change::AspectList: {
-        auto* box = w->comp<QComboBox>(QStringLiteral("CBoxAspect"));
-        ASSERT_NO_FATAL_FAILURE(clickControl(box));
-        QWidget* popup = box->view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        const QRect item = box->view()->visualRect(box->model()->index(r.aspect, 0));
-        ASSERT_TRUE(hands.clickAt(box->view()->viewport()->mapToGlobal(item.center())));
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 5000));
-        ASSERT_EQ(box->currentIndex(), r.aspect);
+    case Change::AspectList:
+        ASSERT_TRUE(hands.chooseFromList(w->comp<QComboBox>(QStringLiteral("CBoxAspect")), r.aspect)) << "the aspect list does not show item " << r.aspect;
         break;
-    }
     case Change::SpinArrow: {
         auto* field = w->comp<NumUpDownEdit>(QLatin1String(r.field));
         ASSERT_TRUE(field) << r.field;

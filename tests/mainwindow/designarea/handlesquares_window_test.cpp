@@ -182,36 +182,11 @@ public:
         keys << QStringLiteral("Return");
         hands->keys(keys);
     }
-    // A control of the tool bars or the settings pages scrolled into view and clicked with the
-    // pointer, in its middle or at the point given.
-    void clickControl(QWidget* c, std::optional<QPoint> at = std::nullopt)
-    {
-        ASSERT_TRUE(c);
-        ASSERT_TRUE(QTest::qWaitFor([c] { return c->isVisible() && c->isEnabled(); }, 20000)) << c->objectName().toStdString();
-        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(c);
-                break;
-            }
-        ASSERT_NO_FATAL_FAILURE(click(global(c, at.value_or(c->rect().center()))));
-    }
-    // An item of a list box of the window chosen with the pointer from its opened list.
+    // A control clicked, and an item of a list box chosen, with the pointer.
+    void clickControl(QWidget* c) { ASSERT_TRUE(hands->clickControl(c)) << "the click did not reach " << (c ? c->objectName().toStdString() : "a control"); }
     void chooseFromList(const char* name, int item)
     {
-        auto* box = w->comp<QComboBox>(QLatin1String(name));
-        ASSERT_TRUE(box) << name;
-        ASSERT_NO_FATAL_FAILURE(clickControl(box));
-        QWidget* popup = box->view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 20000)) << name;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        const QModelIndex at = box->model()->index(item, 0);
-        // The item's part that the list's window shows (a narrow box's list is narrower than its items).
-        const QRect inList = box->view()->visualRect(at).translated(box->view()->viewport()->mapToGlobal(QPoint(0, 0)));
-        const QRect shown = inList & QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-        ASSERT_FALSE(shown.isEmpty()) << name << ": item " << item << " is not shown";
-        ASSERT_NO_FATAL_FAILURE(click(shown.center()));
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }, 20000)) << name;
-        ASSERT_EQ(box->currentIndex(), item) << name;
+        ASSERT_TRUE(hands->chooseFromList(w->comp<QComboBox>(QLatin1String(name)), item)) << name << " does not show item " << item;
     }
     // The modal dialog of kind D that the next action opens, driven by the user's hands once it
     // stands on the screen (dialogDriven says when that has been done).
